@@ -1,0 +1,52 @@
+# Adds every listed subfolder that has a CMakeLists.txt, so that subsystems
+# can be added one at a time without touching their parent.
+function(olvarin_add_subdirectories)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# olvarin_add_test(<name> SOURCES <files...> LIBS <targets...> [QML_MODULES <Module>...])
+# One test executable with the shared test main; each case runs as its own
+# CTest test in a private environment (see tests/support/test_main.cpp).
+function(olvarin_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;QML_MODULES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE olvarin_testsupport ${ARG_LIBS})
+  if(ARG_QML_MODULES)
+    olvarin_import_qml_modules(${name} ${ARG_QML_MODULES})
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
+# olvarin_import_qml_modules(<target> <Module>...)
+# Links the static QML plugins of the named modules (Design, App, ...) into an
+# executable and imports them, so their types and files are found under
+# qrc:/qt/qml/Olvarin/<Module>/.
+function(olvarin_import_qml_modules target)
+  set(imports "#include <QtQml/qqmlextensionplugin.h>\n")
+  foreach(module IN LISTS ARGN)
+    string(TOLOWER "${module}" lower)
+    target_link_libraries(${target} PRIVATE olvarin_${lower}plugin)
+    string(APPEND imports "Q_IMPORT_QML_PLUGIN(Olvarin_${module}Plugin)\n")
+  endforeach()
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_imports.cpp")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${imports}")
+  target_sources(${target} PRIVATE "${file}")
+endfunction()
+
+# olvarin_add_qml_module(<target> <Module> [qt_add_qml_module arguments...])
+# The QML module Olvarin.<Module> backed by <target>, its files under
+# qrc:/qt/qml/Olvarin/<Module>/.
+function(olvarin_add_qml_module target module)
+  qt_add_qml_module(${target}
+    URI Olvarin.${module}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Olvarin/${module}
+    ${ARGN})
+endfunction()

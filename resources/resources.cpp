@@ -1,0 +1,1 @@
+// Anchor for the resources library; its content is the embedded files.

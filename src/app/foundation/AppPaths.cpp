@@ -1,0 +1,60 @@
+#include "AppPaths.h"
+
+#include "EngineError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace olvarin::appPaths {
+
+QString applicationFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Olvarin");
+}
+
+namespace {
+QString chooseTemporaryFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && info.st_uid == ::getuid())
+        return QFile::decodeName(runtime) + QStringLiteral("/olvarin");
+    QByteArray base = qgetenv("TMPDIR");
+    if (base.isEmpty())
+        base = "/tmp";
+    return QFile::decodeName(base) + QStringLiteral("/olvarin-%1").arg(::getuid());
+}
+} // namespace
+
+std::variant<QString, QString> privateTemporaryFolder()
+{
+    const QString folder = chooseTemporaryFolder();
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return std::variant<QString, QString>(std::in_place_index<1>,
+                                              QStringLiteral("Could not create the temporary folder: %1")
+                                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
+        || (info.st_mode & 0777) != 0700)
+        return std::variant<QString, QString>(std::in_place_index<1>,
+                                              QStringLiteral("The temporary folder %1 is not private.").arg(folder));
+    return std::variant<QString, QString>(std::in_place_index<0>, folder);
+}
+
+QString requirePrivateTemporaryFolder()
+{
+    const auto folder = privateTemporaryFolder();
+    if (folder.index() == 1)
+        throw EngineError(std::get<1>(folder));
+    return std::get<0>(folder);
+}
+
+} // namespace olvarin::appPaths

@@ -1,0 +1,65 @@
+#include "AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace olvarin {
+
+namespace {
+QString systemError(const QString& what)
+{
+    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
+
+std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo target(path);
+    if (!QDir().mkpath(target.absolutePath()))
+        return QStringLiteral("Could not create the folder %1").arg(target.absolutePath());
+
+    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.")
+                                             + target.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return systemError(QStringLiteral("Could not create a temporary file"));
+
+    const auto fail = [&](const QString& what) {
+        const QString message = systemError(what);
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return std::optional<QString>(message);
+    };
+    if (fchmod(fd, 0600) != 0)
+        return fail(QStringLiteral("Could not restrict the file"));
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QStringLiteral("Could not write %1").arg(path));
+        }
+        written += n;
+    }
+    if (fsync(fd) != 0)
+        return fail(QStringLiteral("Could not write %1").arg(path));
+    if (::close(fd) != 0) {
+        const QString message = systemError(QStringLiteral("Could not write %1").arg(path));
+        ::unlink(temporary.constData());
+        return message;
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const QString message = systemError(QStringLiteral("Could not replace %1").arg(path));
+        ::unlink(temporary.constData());
+        return message;
+    }
+    return std::nullopt;
+}
+
+} // namespace olvarin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+namespace olvarin {
+
+// The user's settings under fixed keys. Values keep their types on disk
+// (a JSON file behind QSettings), so "a Boolean false", "absent" and
+// "not a Boolean" stay distinguishable. One instance per process, handed to
+// the services that need it.
+class Settings : public QObject {
+    Q_OBJECT
+public:
+    // The default store: $XDG_CONFIG_HOME/Olvarin/settings.json.
+    explicit Settings(QObject* parent = nullptr);
+    // A store at an explicit path (tests).
+    explicit Settings(const QString& path, QObject* parent = nullptr);
+    ~Settings() override;
+
+    bool contains(const QString& key) const;
+    // Invalid QVariant when absent.
+    QVariant value(const QString& key) const;
+
+    // The value when it is a Boolean; nullopt when absent or of another type.
+    std::optional<bool> boolean(const QString& key) const;
+    // The value when it is a whole number (a Boolean is not one).
+    std::optional<qint64> integer(const QString& key) const;
+    std::optional<double> number(const QString& key) const;
+    std::optional<QString> string(const QString& key) const;
+
+    // The stored Boolean, or fallback when absent or not a Boolean.
+    bool boolOr(const QString& key, bool fallback) const { return boolean(key).value_or(fallback); }
+
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    void sync();
+
+signals:
+    void valueChanged(const QString& key);
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace olvarin

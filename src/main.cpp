@@ -1,0 +1,14 @@
+#include "app/Application.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Olvarin"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(OLVARIN_VERSION));
+    olvarin::Application application;
+    if (!application.start())
+        return 1;
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,89 @@
+#include "app/foundation/AppPaths.h"
+#include "app/foundation/AtomicFile.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace olvarin;
+
+namespace {
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+} // namespace
+
+TEST(AtomicFile, WritesPrivateFileAndReplacesWholly)
+{
+    const QString path = test::processRoot() + QStringLiteral("/data/Olvarin/history.json");
+    ASSERT_FALSE(writeFileAtomically(path, "first"));
+    ASSERT_FALSE(writeFileAtomically(path, "second"));
+    EXPECT_EQ(contents(path), QByteArray("second"));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(QDir(test::processRoot() + QStringLiteral("/data/Olvarin")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST(AtomicFile, FailedWriteLeavesTheOldFileAsItWas)
+{
+    const QString path = test::processRoot() + QStringLiteral("/dictionary.json");
+    ASSERT_FALSE(writeFileAtomically(path, "kept"));
+
+    // A file size limit makes the write fail part-way, even for root.
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = previous;
+    small.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const auto error = writeFileAtomically(path, QByteArray(4096, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(contents(path), QByteArray("kept"));
+    EXPECT_EQ(QDir(test::processRoot()).entryList({QStringLiteral(".dictionary*")}, QDir::Files | QDir::Hidden),
+              QStringList());
+}
+
+TEST(AtomicFile, FailsWhenTheTargetIsAFolder)
+{
+    const QString path = test::processRoot() + QStringLiteral("/a-folder");
+    QDir().mkpath(path + QStringLiteral("/inside"));
+    EXPECT_TRUE(writeFileAtomically(path, "x"));
+    EXPECT_TRUE(QDir(path + QStringLiteral("/inside")).exists());
+}
+
+TEST(AppPaths, ApplicationFolderIsUnderTheDataHome)
+{
+    EXPECT_EQ(appPaths::applicationFolder(), test::processRoot() + QStringLiteral("/data/Olvarin"));
+}
+
+TEST(AppPaths, TemporaryFolderIsPrivateAndRefusedWhenItIsNot)
+{
+    const QString expected = test::processRoot() + QStringLiteral("/runtime/olvarin");
+    EXPECT_EQ(appPaths::requirePrivateTemporaryFolder(), expected);
+    EXPECT_EQ(modeOf(expected), mode_t(0700));
+
+    ::chmod(QFile::encodeName(expected).constData(), 0755);
+    EXPECT_EQ(appPaths::privateTemporaryFolder().index(), 1u);
+    ::chmod(QFile::encodeName(expected).constData(), 0700);
+
+    QDir(expected).removeRecursively();
+    const QString elsewhere = test::processRoot() + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(expected).constData()), 0);
+    EXPECT_EQ(appPaths::privateTemporaryFolder().index(), 1u);
+}

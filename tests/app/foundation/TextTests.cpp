@@ -1,0 +1,76 @@
+#include "app/foundation/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace olvarin;
+using text::Range;
+
+TEST(Text, CanonicalEquivalenceWithoutCaseFolding)
+{
+    const QString composed = QStringLiteral("caf\u00e9");
+    const QString decomposed = QStringLiteral("cafe\u0301");
+    EXPECT_TRUE(text::canonicallyEqual(composed, decomposed));
+    EXPECT_EQ(text::nfc(decomposed), composed);
+    EXPECT_FALSE(text::canonicallyEqual(QStringLiteral("Cafe"), QStringLiteral("cafe")));
+    EXPECT_FALSE(text::canonicallyEqual(QStringLiteral(" cafe"), QStringLiteral("cafe")));
+    EXPECT_EQ(text::foldCase(QStringLiteral("Straße")), QStringLiteral("strasse"));
+}
+
+TEST(Text, GraphemesKeepMyanmarClustersTogether)
+{
+    // မြန်မာ: two syllables, each a base with medials, vowels and killer.
+    const QStringList clusters = text::graphemes(QStringLiteral("မြန်မာ"));
+    EXPECT_EQ(clusters.join(QString()), QStringLiteral("မြန်မာ"));
+    EXPECT_LT(clusters.size(), QStringLiteral("မြန်မာ").size());
+    EXPECT_EQ(text::graphemeCount(QStringLiteral("e\u0301a")), 2);
+    EXPECT_EQ(text::graphemeCount(QStringLiteral("👍🏽")), 1);
+}
+
+TEST(Text, WordBoundariesNextToMyanmarText)
+{
+    const QString sample = QStringLiteral("Hello မင်္ဂလာပါ, GPT-4 ok");
+    std::vector<QString> found;
+    for (const Range& r : text::words(sample))
+        found.push_back(sample.mid(r.start, r.length));
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front(), QStringLiteral("Hello"));
+    EXPECT_EQ(found.back(), QStringLiteral("ok"));
+    // The Myanmar run is split into words of its own, never joined to the Latin ones.
+    QString myanmar;
+    for (const QString& w : found) {
+        if (w.front().unicode() >= 0x1000 && w.front().unicode() <= 0x109F)
+            myanmar += w;
+        else
+            EXPECT_FALSE(w.contains(QChar(0x1000)));
+    }
+    EXPECT_EQ(myanmar, QStringLiteral("မင်္ဂလာပါ"));
+}
+
+TEST(Text, Properties)
+{
+    EXPECT_TRUE(text::isAlphabetic(U'က'));
+    EXPECT_FALSE(text::isAlphabetic(U'၁'));
+    EXPECT_EQ(text::numericType(U'၁'), 1);
+    EXPECT_TRUE(text::isWhiteSpace(U'\u00a0'));
+    EXPECT_FALSE(text::isWhiteSpace(U'\u200b'));
+}
+
+TEST(Regex, IcuSyntaxAndLiteralReplacement)
+{
+    QString error;
+    auto regex = text::Regex::compile(QStringLiteral("(?<![\\p{L}\\p{M}])ok\\s*ပါ(?![\\p{L}\\p{M}])"), {}, &error);
+    ASSERT_TRUE(regex) << error.toStdString();
+    EXPECT_EQ(regex->replaceLiteral(QStringLiteral("ok ပါ okပါ bookပါ"), QStringLiteral("$1\\0")),
+              QStringLiteral("$1\\0 $1\\0 bookပါ"));
+    EXPECT_FALSE(text::Regex::compile(QStringLiteral("(unclosed")));
+
+    auto literal = text::Regex::compile(text::Regex::escape(QStringLiteral("a.b\\E*")));
+    ASSERT_TRUE(literal);
+    EXPECT_TRUE(literal->matchesWhole(QStringLiteral("a.b\\E*")));
+    EXPECT_FALSE(literal->contains(QStringLiteral("axb\\E")));
+
+    auto caseless = text::Regex::compile(QStringLiteral("\\bhello\\b"), {.caseInsensitive = true});
+    const auto matches = caseless->allMatches(QStringLiteral("Hello, HELLO; helloX"));
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[1].range, (Range{7, 5}));
+}
