@@ -50,3 +50,18 @@ function(olvarin_add_qml_module target module)
     OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Olvarin/${module}
     ${ARGN})
 endfunction()
+
+# olvarin_add_desktop_test(<name> SOURCES <files...> LIBS <targets...> [QML_MODULES ...])
+# A test executable that needs a real X display: it runs as one CTest test
+# (label "desktop") inside tests/support/with-desktop, which gives it its own
+# Xvfb, window manager, D-Bus session and accessibility bus.
+function(olvarin_add_desktop_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;QML_MODULES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE olvarin_testsupport ${ARG_LIBS})
+  if(ARG_QML_MODULES)
+    olvarin_import_qml_modules(${name} ${ARG_QML_MODULES})
+  endif()
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-desktop $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS desktop TIMEOUT 300)
+endfunction()
