@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/TerminationSignals.h"
 
 #include <QGuiApplication>
 
@@ -7,6 +8,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Olvarin"));
     QGuiApplication::setApplicationVersion(QStringLiteral(OLVARIN_VERSION));
+    olvarin::TerminationSignals termination;
+    QObject::connect(&termination, &olvarin::TerminationSignals::terminationRequested, &app, &QGuiApplication::quit);
     olvarin::Application application;
     if (!application.start())
         return 1;
