@@ -1,0 +1,61 @@
+#include "ClipPlayer.h"
+#include "WavFormat.h"
+
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
+
+namespace olvarin {
+
+namespace {
+
+class AudioOutputClipPlayer final : public ClipPlayer {
+public:
+    AudioOutputClipPlayer(const QAudioFormat& format, QByteArray samples)
+        : m_samples(std::move(samples)), m_sink(QMediaDevices::defaultAudioOutput(), format)
+    {
+        m_buffer.setData(m_samples);
+        m_buffer.open(QIODevice::ReadOnly);
+    }
+
+    void setVolume(double volume) override { m_sink.setVolume(volume); }
+
+    void playFromStart() override
+    {
+        m_sink.stop();
+        m_buffer.seek(0);
+        m_sink.start(&m_buffer);
+    }
+
+private:
+    QByteArray m_samples;
+    QBuffer m_buffer;
+    QAudioSink m_sink;
+};
+
+QAudioFormat::SampleFormat sampleFormat(int bits)
+{
+    switch (bits) {
+    case 8: return QAudioFormat::UInt8;
+    case 16: return QAudioFormat::Int16;
+    case 32: return QAudioFormat::Int32;
+    default: return QAudioFormat::Unknown;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<ClipPlayer> AudioOutputClipPlayerFactory::create(const QByteArray& wav)
+{
+    const auto parsed = parsePcmWav(wav);
+    if (!parsed)
+        return nullptr;
+    QAudioFormat format;
+    format.setSampleRate(parsed->sampleRate);
+    format.setChannelCount(parsed->channels);
+    format.setSampleFormat(sampleFormat(parsed->bitsPerSample));
+    return std::make_unique<AudioOutputClipPlayer>(format, parsed->samples);
+}
+
+} // namespace olvarin
