@@ -17,7 +17,7 @@ QString rawValue(AppLanguage language);
 
 // The process-wide interface language. The composition root creates one and
 // installs it with setShared(); tr() and the phrase builders read the shared
-// instance (English when none is installed).
+// instance (English when none is installed). Confined to the main thread.
 class Localization : public QObject {
     Q_OBJECT
     // "en" or "my".
@@ -26,7 +26,9 @@ class Localization : public QObject {
 public:
     // Reads "appLanguage"; when absent or invalid, Burmese if any preferred
     // language tag begins with "my".
+    // The stored value is never written back at start-up, only on a change.
     Localization(Settings& settings, const QStringList& preferredLanguages, QObject* parent = nullptr);
+    ~Localization() override;
 
     // The user's preferred language tags: QLocale::uiLanguages() and LANGUAGE.
     static QStringList systemPreferredLanguages();
@@ -38,12 +40,15 @@ public:
     // Saves "appLanguage" every time; announces only a real change.
     void setLanguage(AppLanguage language);
     QString languageCode() const { return rawValue(m_language); }
+    // Ignores any code other than "en" and "my".
     void setLanguageCode(const QString& code);
     bool isBurmese() const { return m_language == AppLanguage::burmese; }
 
     Q_INVOKABLE QString tr(const QString& text) const;
     Q_INVOKABLE QString digits(const QString& text) const;
     Q_INVOKABLE QString trAdded(const QString& word) const;
+    // hasHeard false leaves out the misheard-form clause; an empty heard form
+    // with hasHeard true keeps it.
     Q_INVOKABLE QString trLearned(const QString& word, const QString& heard, bool hasHeard) const;
     Q_INVOKABLE QString trDictations(qint64 count) const;
     Q_INVOKABLE QString clockTime(double seconds) const;
