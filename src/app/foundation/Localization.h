@@ -25,8 +25,8 @@ class Localization : public QObject {
     Q_PROPERTY(bool burmese READ isBurmese NOTIFY languageChanged)
 public:
     // Reads "appLanguage"; when absent or invalid, Burmese if any preferred
-    // language tag begins with "my".
-    // The stored value is never written back at start-up, only on a change.
+    // language tag begins with "my". That default is not saved: only
+    // setLanguage() writes the key.
     Localization(Settings& settings, const QStringList& preferredLanguages, QObject* parent = nullptr);
     ~Localization() override;
 
