@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/foundation/Localization.h"
+#include "app/foundation/LocalizationTranslator.h"
+#include "app/foundation/Settings.h"
+
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QUrl>
@@ -12,14 +16,19 @@ class Application : public QObject {
     Q_OBJECT
 public:
     explicit Application(QObject* parent = nullptr);
+    ~Application() override;
 
     // Loads the main window; false when it could not be created.
     bool start();
     QQmlApplicationEngine& engine() { return m_engine; }
+    Localization& localization() { return m_localization; }
 
     static QUrl mainWindowUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Olvarin/App/MainWindow.qml")); }
 
 private:
+    Settings m_settings;
+    Localization m_localization;
+    LocalizationTranslator m_translator;
     QQmlApplicationEngine m_engine;
 };
 

@@ -4,7 +4,7 @@ import QtQuick.Window
 Window {
     id: mainWindow
     objectName: "main"
-    title: "Olvarin"
+    title: qsTr("Olvarin")
     width: 1060
     height: 720
     minimumWidth: 880

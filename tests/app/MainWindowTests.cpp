@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
@@ -15,4 +16,15 @@ TEST(MainWindow, OpensWithItsIdentifierTitleAndSizes)
     EXPECT_EQ(window->title(), QStringLiteral("Olvarin"));
     EXPECT_EQ(window->size(), QSize(1060, 720));
     EXPECT_EQ(window->minimumSize(), QSize(880, 600));
+}
+
+TEST(Application, QmlTextsFollowTheInterfaceLanguage)
+{
+    Application application;
+    application.localization().setLanguage(AppLanguage::burmese);
+    const QString home = QCoreApplication::translate("Sidebar", "Home");
+    EXPECT_NE(home, QStringLiteral("Home"));
+    EXPECT_EQ(home, tr(QStringLiteral("Home")));
+    application.localization().setLanguage(AppLanguage::english);
+    EXPECT_EQ(QCoreApplication::translate("Sidebar", "Home"), QStringLiteral("Home"));
 }
