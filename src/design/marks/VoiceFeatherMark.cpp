@@ -87,7 +87,7 @@ qreal VoiceFeatherMark::widthForHeight(qreal height)
     return box.width() * height / box.height();
 }
 
-QImage VoiceFeatherMark::menuBarImage(bool recording, qreal pixelRatio)
+QImage VoiceFeatherMark::menuBarImage(bool recording, qreal pixelRatio, const QColor& ink)
 {
     const QRectF box = outline().boundingRect();
     const qreal s = 17 / box.height();
@@ -104,12 +104,12 @@ QImage VoiceFeatherMark::menuBarImage(bool recording, qreal pixelRatio)
     painter.translate(0, 0.5);
     painter.scale(s, s);
     painter.translate(-box.topLeft());
-    painter.fillPath(outline(), Qt::black);
+    painter.fillPath(outline(), ink);
     painter.restore();
     if (recording) {
         QPainterPath dot;
         dot.addEllipse(QRectF(markWidth + 2, 11, 4, 4));
-        painter.fillPath(dot, Qt::black);
+        painter.fillPath(dot, ink);
     }
     return image;
 }

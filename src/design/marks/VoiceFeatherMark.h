@@ -28,7 +28,8 @@ public:
     // dot of diameter 4 beside the mark. Built once, at 2 pixels per point.
     static const QImage& menuBarIdle();
     static const QImage& menuBarRecording();
-    static QImage menuBarImage(bool recording, qreal pixelRatio);
+    // The same drawing in another ink, for panels that do not tint icons.
+    static QImage menuBarImage(bool recording, qreal pixelRatio, const QColor& ink = Qt::black);
 
     QColor color() const { return m_color; }
     void setColor(const QColor& color);

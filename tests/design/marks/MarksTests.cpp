@@ -209,8 +209,7 @@ TEST(Marks, ContactSheet)
         p.drawImage(QPointF(12, y), VoiceFeatherMark::menuBarIdle());
         p.drawImage(QPointF(40, y), VoiceFeatherMark::menuBarRecording());
         p.fillRect(QRectF(80, y - 3, 60, 24), QColor(0x2A2A2E));
-        QImage light = VoiceFeatherMark::menuBarRecording();
-        light.invertPixels(QImage::InvertRgb);
+        const QImage light = VoiceFeatherMark::menuBarImage(true, scale, Qt::white);
         p.drawImage(QPointF(90, y), light);
         p.end();
         test::saveRender(sheet, QStringLiteral("marks-%1x").arg(scale));
