@@ -73,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"M0 0L1e-1 2", "M0 0 L0.1 2"},                // "-" right after "e" stays in the number
         ParseCase{"M0 0L1e2 3", "M0 0 L100 3"},
         ParseCase{"M0 0L+1 2", "M0 0 L1 2"},
+        ParseCase{"M0 0L1. 2", "M0 0 L1 2"},                   // a trailing "." is still a number
+        ParseCase{"M0 0L.5.5", "M0 0 L0.5 0.5"},
+        ParseCase{"M0 0L1e 2 3", "M0 0 L2 3"},                  // an exponent without digits is dropped
+        ParseCase{"M0 0L1e2.5 3 4", "M0 0 L3 4"},               // so is a fraction after the exponent
         ParseCase{"M0 0l5 5", "M0 0"},                          // relative commands draw nothing
         ParseCase{"M0 0Q1 1 2 2L3 3", "M0 0 L3 3"},             // unknown command loses its numbers only
         ParseCase{"M0 0A1 1 0 0 1 5 5", "M0 0"},
