@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMutexLocker>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

@@ -2,6 +2,7 @@
 
 #include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace olvarin {

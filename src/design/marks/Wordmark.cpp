@@ -1,5 +1,6 @@
 #include "Wordmark.h"
 
+#include <cctype>
 #include <vector>
 
 namespace olvarin {
