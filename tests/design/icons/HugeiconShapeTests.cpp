@@ -47,9 +47,24 @@ struct ParseCase {
     const char* drawn;
 };
 
+// Control characters are written as escapes so that test names stay on one line.
+std::string escaped(const char* data)
+{
+    std::string text;
+    for (const char* c = data; *c; ++c) {
+        if (*c == '\t')
+            text += "\\t";
+        else if (*c == '\n')
+            text += "\\n";
+        else
+            text += *c;
+    }
+    return '"' + text + '"';
+}
+
 void PrintTo(const ParseCase& c, std::ostream* os)
 {
-    *os << '"' << c.data << '"';
+    *os << escaped(c.data);
 }
 
 class PathDataParsing : public ::testing::TestWithParam<ParseCase> {};
@@ -104,7 +119,7 @@ struct CircleCase {
 
 void PrintTo(const CircleCase& c, std::ostream* os)
 {
-    *os << '"' << c.data << '"';
+    *os << escaped(c.data);
 }
 
 class CircleForm : public ::testing::TestWithParam<CircleCase> {};
