@@ -83,7 +83,8 @@ QCoro::Task<void> SmartFormatter::connectDirect(QString root, QUuid generation, 
         throw EngineError(
             QStringLiteral("Set up a Groq API key with Tools/compare_groq_cleanup.py --configure-key, then retry."));
     }
-    const HttpResponse response = co_await send(makeRequest(QStringLiteral("models"), key), cancel);
+    auto exchange = send(makeRequest(QStringLiteral("models"), key), cancel);
+    const HttpResponse response = co_await exchange;
     checkStatus(response);
     const QJsonValue document = json::parse(response.body);
     const QJsonValue data = document.toObject().value(QStringLiteral("data"));
@@ -131,7 +132,8 @@ QCoro::Task<QString> SmartFormatter::directPolish(QString text, QStringList voca
         {QStringLiteral("messages"), std::move(messages)},
     }));
 
-    const HttpResponse response = co_await send(std::move(request), cancel);
+    auto exchange = send(std::move(request), cancel);
+    const HttpResponse response = co_await exchange;
     if (response.status == 401 || response.status == 403) {
         m_apiKey.reset();
         setState(State::unavailable(QStringLiteral("Groq access was denied. Check your API key, then retry.")));

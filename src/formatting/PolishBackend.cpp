@@ -43,8 +43,8 @@ QCoro::Task<void> runRegistration(std::pair<QString, QString> key, std::shared_p
                                   QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile, Clock& clock)
 {
     try {
-        const HttpResponse response
-            = co_await performHttp(session, registrationRequest(base), clock, pending->exchange.token());
+        auto exchange = performHttp(session, registrationRequest(base), clock, pending->exchange.token());
+        const HttpResponse response = co_await exchange;
         const QString token = registrationToken(response);
         tokenFile.save(token);
         qCDebug(formattingLog) << "device registered";
@@ -175,7 +175,8 @@ QCoro::Task<QString> sharedRegistration(QUrl base, QNetworkAccessManager& sessio
         });
         runRegistration(key, pending, base, session, tokenFile, clock);
     }
-    co_return co_await pending->outcome.wait(cancel);
+    auto outcome = pending->outcome.wait(cancel);
+    co_return co_await outcome;
 }
 
 QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile, bool renew,
@@ -186,7 +187,8 @@ QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, Devi
     } else if (auto stored = tokenFile.load()) {
         co_return *stored;
     }
-    co_return co_await sharedRegistration(base, session, tokenFile, clock, cancel);
+    auto registration = sharedRegistration(base, session, tokenFile, clock, cancel);
+    co_return co_await registration;
 }
 
 } // namespace olvarin::PolishBackend

@@ -47,14 +47,17 @@ public:
     QCoro::Task<T> wait(CancellationToken cancel = {}) const
     {
         const std::shared_ptr<State> state = m_state;
-        const bool left = co_await Awaiter{state, cancel};
+        Awaiter awaiter{state, cancel};
+        const bool left = co_await awaiter;
         if (left)
             throw CancellationError();
         if (state->error)
             std::rethrow_exception(state->error);
         if (!state->value)
             throw CancellationError();
-        co_return *state->value;
+        // A copy: every waiter receives the value.
+        T value = *state->value;
+        co_return value;
     }
 
 private:

@@ -91,7 +91,8 @@ QCoro::Task<void> SmartFormatter::prepare(QString root, bool forComparison, Canc
         co_return;
     if (const std::shared_ptr<Startup> running = m_startup) {
         // Joining callers only wait: their cancellation does not stop the start-up.
-        co_await running->finished.wait();
+        auto finished = running->finished.wait();
+        co_await finished;
         co_return;
     }
     const QUuid generation = m_generation.current();
@@ -99,7 +100,8 @@ QCoro::Task<void> SmartFormatter::prepare(QString root, bool forComparison, Canc
     m_startup = startup;
     const quint64 link = cancel.onCancel([startup] { startup->cancel.cancel(); });
     runStartup(startup, std::move(root), generation);
-    co_await startup->finished.wait();
+    auto finished = startup->finished.wait();
+    co_await finished;
     cancel.removeCallback(link);
     if (m_generation.isCurrent(generation) && m_startup == startup)
         m_startup.reset();
@@ -107,7 +109,8 @@ QCoro::Task<void> SmartFormatter::prepare(QString root, bool forComparison, Canc
 
 QCoro::Task<void> SmartFormatter::runStartup(std::shared_ptr<Startup> startup, QString root, QUuid generation)
 {
-    co_await connectService(std::move(root), generation, startup->cancel.token());
+    auto connecting = connectService(std::move(root), generation, startup->cancel.token());
+    co_await connecting;
     startup->finished.setValue(true);
 }
 
@@ -127,16 +130,19 @@ QCoro::Task<void> SmartFormatter::connectService(QString root, QUuid generation,
                 setState({Status::ready, {}});
                 co_return;
             } else {
-                const QString token = co_await registerDevice(m_service.baseUrl(), cancel);
+                auto registration = registerDevice(m_service.baseUrl(), cancel);
+                const QString token = co_await registration;
                 if (m_generation.isCurrent(generation)) {
                     m_deviceToken = token;
                     setState({Status::ready, {}});
                 }
             }
             break;
-        case PolishService::Kind::groqDirect:
-            co_await connectDirect(std::move(root), generation, cancel);
+        case PolishService::Kind::groqDirect: {
+            auto connecting = connectDirect(std::move(root), generation, cancel);
+            co_await connecting;
             break;
+        }
         case PolishService::Kind::unconfigured:
             throw EngineError(QStringLiteral("Polish isn’t set up in this build."));
         }
@@ -173,7 +179,8 @@ QCoro::Task<T> SmartFormatter::tracked(Work work, CancellationToken cancel)
     std::optional<T> result;
     std::exception_ptr failure;
     try {
-        result = co_await work(source->token());
+        auto running = work(source->token());
+        result = co_await running;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -189,20 +196,22 @@ QCoro::Task<T> SmartFormatter::tracked(Work work, CancellationToken cancel)
 
 QCoro::Task<HttpResponse> SmartFormatter::send(HttpRequest request, CancellationToken cancel)
 {
-    co_return co_await tracked<HttpResponse>(
+    auto exchange = tracked<HttpResponse>(
         [this, request = std::move(request)](CancellationToken token) {
             return performHttp(m_session, request, m_clock, token);
         },
         cancel);
+    co_return co_await exchange;
 }
 
 QCoro::Task<QString> SmartFormatter::registerDevice(QUrl base, CancellationToken cancel)
 {
-    co_return co_await tracked<QString>(
+    auto registration = tracked<QString>(
         [this, base](CancellationToken token) {
             return PolishBackend::sharedRegistration(base, m_session, m_tokenFile, m_clock, token);
         },
         cancel);
+    co_return co_await registration;
 }
 
 QCoro::Task<QString> SmartFormatter::backendPolish(QString text, QStringList vocabulary, QUrl base,
@@ -215,13 +224,14 @@ QCoro::Task<QString> SmartFormatter::backendPolish(QString text, QStringList voc
         throw unavailable();
     bool renewalAllowed = true;
     for (;;) {
-        const HttpResponse response
-            = co_await send(PolishBackend::polishRequest(base, *m_deviceToken, text, vocabulary), cancel);
+        auto exchange = send(PolishBackend::polishRequest(base, *m_deviceToken, text, vocabulary), cancel);
+        const HttpResponse response = co_await exchange;
         if (response.status == 401 && renewalAllowed) {
             qCDebug(formattingLog) << "device token refused; registering again";
             m_tokenFile.clear();
             m_deviceToken.reset();
-            m_deviceToken = co_await registerDevice(base, cancel);
+            auto registration = registerDevice(base, cancel);
+            m_deviceToken = co_await registration;
             if (!m_deviceToken)
                 throw unavailable();
             renewalAllowed = false;
@@ -255,8 +265,9 @@ QCoro::Task<SmartFormatter::Result> SmartFormatter::format(QString text, QString
     const bool backendMode = m_service.kind() == PolishService::Kind::backend;
     std::exception_ptr failure;
     try {
-        QString polished = backendMode ? co_await backendPolish(text, vocabulary, m_service.baseUrl(), cancel)
-                                       : co_await directPolish(text, vocabulary, cancel);
+        auto polishing = backendMode ? backendPolish(text, vocabulary, m_service.baseUrl(), cancel)
+                                     : directPolish(text, vocabulary, cancel);
+        QString polished = co_await polishing;
         co_return Result{std::move(polished), std::nullopt};
     } catch (...) {
         failure = std::current_exception();

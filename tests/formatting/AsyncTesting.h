@@ -29,9 +29,9 @@ QCoro::Task<void> observe(QCoro::Task<T> task, Outcome<T>& outcome)
 {
     try {
         if constexpr (std::is_void_v<T>)
-            co_await std::move(task);
+            co_await task;
         else
-            outcome.value = co_await std::move(task);
+            outcome.value = co_await task;
     } catch (const CancellationError&) {
         outcome.cancelled = true;
     } catch (const EngineError& error) {

@@ -35,12 +35,12 @@ std::vector<FakeBackend::Request> FakeBackend::requests(const QString& path) con
     return found;
 }
 
-void FakeBackend::releaseHeld()
+void FakeBackend::releaseHeld(const Response& response)
 {
     const auto held = std::exchange(m_held, {});
     for (const QPointer<QTcpSocket>& socket : held) {
         if (socket)
-            answer(socket, Response::json(200, "{}"));
+            answer(socket, response);
     }
 }
 

@@ -57,8 +57,8 @@ public:
     const std::vector<Request>& requests() const { return m_requests; }
     std::vector<Request> requests(const QString& path) const;
     qsizetype heldCount() const { return m_held.size(); }
-    // Answers the held requests with a 200 "{}".
-    void releaseHeld();
+    // Answers the held requests.
+    void releaseHeld(const Response& response = Response::json(200, "{}"));
 
 private:
     void onConnection();
