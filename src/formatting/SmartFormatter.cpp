@@ -11,6 +11,9 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
+// Tasks are awaited through named locals: GCC 12 may destroy the temporaries
+// of a co_await expression twice when the awaited task ends in an exception.
+
 namespace olvarin {
 
 namespace {
