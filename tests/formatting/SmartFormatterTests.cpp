@@ -1,6 +1,7 @@
 #include "AsyncTesting.h"
 #include "FakeBackend.h"
 #include "app/foundation/Settings.h"
+#include "formatting/PolishBackend.h"
 #include "formatting/SmartFormatter.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
@@ -217,6 +218,34 @@ TEST_F(Formatter, ConcurrentPreparesRegisterOnce)
     EXPECT_EQ(formatter->status(), Status::ready);
     EXPECT_EQ(backend.requests(devicesPath).size(), 1u);
     EXPECT_EQ(tokenFile.load(), newToken);
+}
+
+TEST_F(Formatter, SharesOneRegistrationWithOtherClients)
+{
+    backend.enqueue(devicesPath, Response::held());
+    auto formatter = make();
+    const auto session = makeBackendSession();
+    test::Outcome<void> prepared;
+    test::Outcome<QString> shared;
+    auto a = test::observe(formatter->prepare(), prepared);
+    ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
+    auto b = test::observe(
+        PolishBackend::deviceToken(backend.url(QStringLiteral("/api")), *session, tokenFile, false, clock), shared);
+
+    // The formatter stops waiting; the registration goes on for the other client.
+    formatter->shutdown();
+    EXPECT_TRUE(prepared.done);
+    EXPECT_FALSE(shared.done);
+    backend.releaseHeld(Response::json(201, tokenBody(newToken)));
+    ASSERT_TRUE(test::runUntil([&] { return shared.done; }));
+    EXPECT_EQ(shared.value, newToken);
+    EXPECT_EQ(backend.requests(devicesPath).size(), 1u);
+    EXPECT_EQ(formatter->status(), Status::off);
+
+    // The next start-up finds the token the shared registration stored.
+    (void)test::finish(formatter->prepare());
+    EXPECT_EQ(formatter->status(), Status::ready);
+    EXPECT_EQ(backend.requests(devicesPath).size(), 1u);
 }
 
 TEST_F(Formatter, CancellingTheFirstCallerEndsTheStartUpUnavailable)
