@@ -279,7 +279,7 @@ TEST_F(Formatter, ShutdownDuringStartUpDropsItsOutcome)
     EXPECT_EQ(formatter->status(), Status::off);
     EXPECT_EQ(formatter->requestsInFlight(), 0);
     backend.releaseHeld(Response::json(201, tokenBody(newToken)));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     EXPECT_EQ(formatter->status(), Status::off);
     EXPECT_EQ(tokenFile.load(), std::nullopt);
     EXPECT_EQ(clock.pendingTimers(), 0u);
