@@ -51,7 +51,10 @@ struct SleepAwaiter {
 
 QCoro::Task<void> Clock::sleep(std::chrono::milliseconds delay, CancellationToken token)
 {
-    co_await SleepAwaiter{*this, delay, token};
+    // A named awaiter: GCC 12 destroys a temporary awaiter twice when its
+    // await_resume throws, which here released the shared state twice.
+    SleepAwaiter awaiter{*this, delay, token};
+    co_await awaiter;
 }
 
 Clock::TimerId SystemClock::schedule(std::chrono::milliseconds delay, std::function<void()> callback)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace olvarin::test {
+
+// A scripted HTTP server on 127.0.0.1 that stands in for the backend and the
+// language model provider: it records every request and answers each path
+// from a queue of canned responses (a 404 when the queue is empty).
+class FakeBackend : public QObject {
+    Q_OBJECT
+public:
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        // Never answered until releaseHeld() (a slow or silent server).
+        bool hold = false;
+
+        static Response json(int status, const QByteArray& body) { return {status, body, {}, false}; }
+        static Response redirect(const QByteArray& location)
+        {
+            return {302, {}, {{"Location", location}}, false};
+        }
+        static Response held() { return {200, "{}", {}, true}; }
+    };
+
+    struct Request {
+        QByteArray method;
+        QString path;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+
+        QByteArray header(const QByteArray& name) const { return headers.value(name.toLower()); }
+    };
+
+    FakeBackend();
+
+    // The server's address, e.g. http://127.0.0.1:40123 (plus an optional path).
+    QUrl url(const QString& path = {}) const;
+
+    void enqueue(const QString& path, Response response);
+    // Answers every request to path that finds its queue empty.
+    void setFallback(const QString& path, Response response);
+
+    const std::vector<Request>& requests() const { return m_requests; }
+    std::vector<Request> requests(const QString& path) const;
+    qsizetype heldCount() const { return m_held.size(); }
+    // Answers the held requests.
+    void releaseHeld(const Response& response = Response::json(200, "{}"));
+
+private:
+    void onConnection();
+    void onReadable(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Response& response);
+
+    QTcpServer m_server;
+    std::map<QString, std::deque<Response>> m_queues;
+    std::map<QString, Response> m_fallbacks;
+    std::map<QTcpSocket*, QByteArray> m_buffers;
+    std::vector<Request> m_requests;
+    QList<QPointer<QTcpSocket>> m_held;
+};
+
+} // namespace olvarin::test
