@@ -1,0 +1,56 @@
+#pragma once
+
+#include "HotKeyService.h"
+
+#include <QAbstractNativeEventFilter>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace olvarin::platform {
+
+// Hot keys grabbed on the root window of the X display Qt runs on
+// (XGrabKey, also with Caps Lock and Num Lock on), reported through a native
+// event filter; local monitors see the key events of this application's
+// windows.
+class X11HotKeyService final : public HotKeyService, private QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    explicit X11HotKeyService(QObject* parent = nullptr);
+    ~X11HotKeyService() override;
+
+    bool installHandler() override;
+    void removeHandler() override;
+    std::optional<HotKeyRef> registerHotKey(quint32 keyCode, quint32 modifiers, HotKeyId id) override;
+    void unregisterHotKey(HotKeyRef ref) override;
+    MonitorToken addLocalMonitor(quint64 eventMask, LocalMonitor monitor) override;
+    void removeMonitor(MonitorToken token) override;
+    bool applicationIsActive() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Grab {
+        quint32 xKeyCode;
+        unsigned int xModifiers;
+        HotKeyId id;
+    };
+    struct Monitor {
+        quint64 mask;
+        LocalMonitor handler;
+    };
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void ungrab(const Grab& grab);
+    unsigned int lockMasks() const;
+
+    bool m_handlerInstalled = false;
+    bool m_monitorFilterInstalled = false;
+    HotKeyRef m_nextRef = 1;
+    MonitorToken m_nextToken = 1;
+    std::map<HotKeyRef, Grab> m_grabs;
+    std::map<MonitorToken, Monitor> m_monitors;
+};
+
+} // namespace olvarin::platform

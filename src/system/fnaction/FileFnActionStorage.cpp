@@ -1,0 +1,112 @@
+#include "FileFnActionStorage.h"
+
+#include "FnActionError.h"
+#include "app/foundation/AtomicFile.h"
+#include "app/foundation/Json.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace olvarin {
+
+namespace {
+
+std::optional<int> wholeNumber(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != std::trunc(number) || std::abs(number) > 1e9)
+        return std::nullopt;
+    return int(number);
+}
+
+} // namespace
+
+FileFnActionStorage::FileFnActionStorage(QString directory)
+    : m_setting(directory + QStringLiteral("/fn-key-setting.json")),
+      m_journal(directory + QStringLiteral("/fn-system-action.json"))
+{
+}
+
+FileFnActionStorage::Setting FileFnActionStorage::read() const
+{
+    Setting setting;
+    QFile file(m_setting);
+    if (!file.exists())
+        return setting;
+    if (!file.open(QIODevice::ReadOnly))
+        throw FnActionError(fnActionMessages::cannotRead());
+    QJsonObject object;
+    try {
+        object = json::asObject(json::parse(file.readAll()));
+    } catch (const JsonFormatError&) {
+        throw FnActionError(fnActionMessages::cannotRead());
+    }
+    const QJsonValue preference = object.value(QStringLiteral("preference"));
+    if (!preference.isUndefined() && !preference.isNull()) {
+        setting.preference = wholeNumber(preference);
+        if (!setting.preference)
+            throw FnActionError(fnActionMessages::unsupportedValue());
+    }
+    const QJsonValue live = object.value(QStringLiteral("live"));
+    if (!live.isUndefined()) {
+        const std::optional<int> value = wholeNumber(live);
+        if (!value)
+            throw FnActionError(fnActionMessages::unsupportedValue());
+        setting.live = *value;
+    }
+    return setting;
+}
+
+void FileFnActionStorage::write(const Setting& setting)
+{
+    JsonValue::Object object;
+    if (setting.preference)
+        object.emplace_back(QStringLiteral("preference"), *setting.preference);
+    object.emplace_back(QStringLiteral("live"), setting.live);
+    if (const auto failure = writeFileAtomically(m_setting, writeJson(JsonValue(std::move(object)))))
+        throw FnActionError(*failure);
+}
+
+int FileFnActionStorage::liveValue()
+{
+    return read().live;
+}
+
+void FileFnActionStorage::setLiveValue(int value)
+{
+    Setting setting = read();
+    setting.live = value;
+    write(setting);
+}
+
+std::optional<int> FileFnActionStorage::readPreference()
+{
+    return read().preference;
+}
+
+void FileFnActionStorage::writePreference(std::optional<int> value)
+{
+    Setting setting = read();
+    setting.preference = value;
+    bool written = true;
+    try {
+        write(setting);
+    } catch (const FnActionError&) {
+        written = false;
+    }
+    if (!written || readPreference() != value)
+        throw FnActionError(fnActionMessages::cannotSave());
+}
+
+void FileFnActionStorage::clearBackup()
+{
+    QFile journal(m_journal);
+    if (journal.exists() && !journal.remove())
+        throw FnActionError(QStringLiteral("Couldn’t remove %1: %2").arg(m_journal, journal.errorString()));
+}
+
+} // namespace olvarin
