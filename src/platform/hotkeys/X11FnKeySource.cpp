@@ -18,20 +18,20 @@ Display* qtDisplay()
     return x11 ? x11->display() : nullptr;
 }
 
-bool hasXInput2(Display* display, int* opcode)
+// Agrees on XInput 2 for a fresh connection and returns the extension's
+// opcode, or 0 when the server lacks it.
+int agreeOnXInput2(Display* display)
 {
+    int opcode = 0;
     int event = 0;
     int error = 0;
-    int op = 0;
-    if (!XQueryExtension(display, "XInputExtension", &op, &event, &error))
-        return false;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error))
+        return 0;
     int major = 2;
     int minor = 0;
     if (XIQueryVersion(display, &major, &minor) != Success || major < 2)
-        return false;
-    if (opcode)
-        *opcode = op;
-    return true;
+        return 0;
+    return opcode;
 }
 
 quint64 flagOfModifierKey(quint32 keyCode)
@@ -68,10 +68,13 @@ X11FnKeySource::~X11FnKeySource()
 bool X11FnKeySource::permissionGranted() const
 {
     // X11 has no per-application permission for watching the keyboard: it is
-    // there when the display speaks XInput2.
+    // there when the display has the XInput extension. (Its version is
+    // agreed on the filter's own connection; Qt's is already agreed.)
     Display* display = qtDisplay();
-    static const bool available = display && hasXInput2(display, nullptr);
-    return display && available;
+    int opcode = 0;
+    int event = 0;
+    int error = 0;
+    return display && XQueryExtension(display, "XInputExtension", &opcode, &event, &error);
 }
 
 bool X11FnKeySource::create(Filter filter)
@@ -83,8 +86,8 @@ bool X11FnKeySource::create(Filter filter)
     Display* display = XOpenDisplay(DisplayString(shared));
     if (!display)
         return false;
-    int opcode = 0;
-    if (!hasXInput2(display, &opcode)) {
+    const int opcode = agreeOnXInput2(display);
+    if (!opcode) {
         XCloseDisplay(display);
         return false;
     }

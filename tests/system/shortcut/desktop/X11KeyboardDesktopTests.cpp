@@ -1,0 +1,217 @@
+// Hot keys and the Fn key source on a real X server, driven by XTest
+// through a connection of the test's own (as another program would type).
+#include "../FakeFnActionClient.h"
+#include "app/foundation/Settings.h"
+#include "platform/hotkeys/FakeFnKeySource.h"
+#include "platform/hotkeys/X11FnKeySource.h"
+#include "platform/hotkeys/X11HotKeyService.h"
+#include "support/FakeClock.h"
+#include "support/TestEnvironment.h"
+#include "system/shortcut/GlobalShortcut.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace olvarin;
+using namespace olvarin::platform;
+
+namespace {
+
+constexpr quint32 signature = fourCharacterCode("TEST");
+constexpr quint32 keyK = 40;
+constexpr quint32 keyJ = 38;
+constexpr quint32 controlOption = shortcutModifiers::control | shortcutModifiers::option;
+
+class Typist {
+public:
+    Typist() : m_display(XOpenDisplay(nullptr)) {}
+    ~Typist()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Display* display() const { return m_display; }
+
+    void key(KeySym keysym, bool down) { keyCode(XKeysymToKeycode(m_display, keysym), down); }
+    void keyCode(unsigned int code, bool down)
+    {
+        XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+        XSync(m_display, False);
+    }
+    void chord(std::initializer_list<KeySym> keys)
+    {
+        for (KeySym keysym : keys)
+            key(keysym, true);
+        for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+            key(*it, false);
+    }
+    // Gives an unused key code the XF86Fn key symbol, as keyboards that
+    // report Fn do.
+    unsigned int mapFnKey()
+    {
+        int minimum = 0;
+        int maximum = 0;
+        XDisplayKeycodes(m_display, &minimum, &maximum);
+        int perCode = 0;
+        KeySym* map = XGetKeyboardMapping(m_display, KeyCode(minimum), maximum - minimum + 1, &perCode);
+        unsigned int free = 0;
+        for (int code = maximum; code >= minimum && !free; --code) {
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i)
+                empty = empty && map[(code - minimum) * perCode + i] == NoSymbol;
+            if (empty)
+                free = unsigned(code);
+        }
+        XFree(map);
+        KeySym fn = 0x100811D0; // XF86XK_Fn
+        XChangeKeyboardMapping(m_display, int(free), 1, &fn, 1);
+        XSync(m_display, False);
+        return free;
+    }
+
+private:
+    Display* m_display;
+};
+
+struct Received {
+    HotKeyId id;
+    bool released;
+};
+
+class X11HotKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_TRUE(typist.display());
+        ASSERT_TRUE(service.installHandler());
+        QObject::connect(&service, &HotKeyService::hotKeyEvent,
+                         [this](HotKeyId id, bool released) { received.push_back({id, released}); });
+    }
+
+    // Waits (briefly, in real time: the X server answers asynchronously)
+    // until count events have arrived.
+    bool waitFor(size_t count) { return QTest::qWaitFor([&] { return received.size() >= count; }, 3000); }
+
+    Typist typist;
+    X11HotKeyService service;
+    std::vector<Received> received;
+};
+
+TEST_F(X11HotKeysTest, GrabbedChordReachesTheServiceUntilUngrabbed)
+{
+    const auto ref = service.registerHotKey(keyK, controlOption, {signature, 7});
+    ASSERT_TRUE(ref);
+    typist.chord({XK_Control_L, XK_Alt_L, XK_k});
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(received[0].id, (HotKeyId{signature, 7}));
+    EXPECT_FALSE(received[0].released);
+    EXPECT_TRUE(received[1].released);
+
+    // Caps Lock on does not hide the chord.
+    typist.chord({XK_Caps_Lock});
+    typist.chord({XK_Control_L, XK_Alt_L, XK_k});
+    typist.chord({XK_Caps_Lock});
+    ASSERT_TRUE(waitFor(4));
+
+    // Without the modifiers the key is not ours.
+    typist.chord({XK_k});
+    QTest::qWait(200);
+    EXPECT_EQ(received.size(), 4u);
+
+    service.unregisterHotKey(*ref);
+    typist.chord({XK_Control_L, XK_Alt_L, XK_k});
+    QTest::qWait(300);
+    EXPECT_EQ(received.size(), 4u);
+}
+
+TEST_F(X11HotKeysTest, KeyTakenByAnotherProgramIsRefusedWithoutHarm)
+{
+    Display* other = typist.display();
+    const KeyCode j = XKeysymToKeycode(other, XK_j);
+    XGrabKey(other, j, ControlMask | Mod1Mask, DefaultRootWindow(other), False, GrabModeAsync, GrabModeAsync);
+    XSync(other, False);
+
+    EXPECT_FALSE(service.registerHotKey(keyJ, controlOption, {signature, 1}));
+    // The service still works for other keys.
+    ASSERT_TRUE(service.registerHotKey(keyK, controlOption, {signature, 2}));
+    typist.chord({XK_Control_L, XK_Alt_L, XK_k});
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(received[0].id.id, 2u);
+}
+
+TEST_F(X11HotKeysTest, DictationShortcutAndEscapeWorkEndToEnd)
+{
+    Settings settings(test::processRoot() + QStringLiteral("/settings.json"));
+    settings.setValue(GlobalShortcut::settingsKey(), QString::fromUtf8(Shortcut{keyK, controlOption, "K"}.toJson()));
+    FakeFnKeySource fnKeys;
+    test::FakeFnActionClient helper;
+    test::FakeClock clock;
+    X11HotKeyService hotKeys;
+    GlobalShortcut shortcut(settings, true, {hotKeys, fnKeys, helper, clock});
+    int presses = 0;
+    int escapes = 0;
+    shortcut.onPress = [&] { ++presses; };
+    shortcut.onEscape = [&] { ++escapes; };
+    EXPECT_TRUE(shortcut.error().isEmpty());
+
+    typist.chord({XK_Control_L, XK_Alt_L, XK_k});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 3000));
+
+    shortcut.setEscapeRequested(true);
+    typist.chord({XK_Escape});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return escapes == 1; }, 3000));
+    shortcut.shutdown();
+}
+
+TEST(X11FnKeySourceTest, ReportsFnAndModifierChangesOfTheWholeSession)
+{
+    Typist typist;
+    const unsigned int fnCode = typist.mapFnKey();
+    ASSERT_NE(fnCode, 0u);
+
+    X11FnKeySource source;
+    ASSERT_TRUE(source.permissionGranted());
+    std::vector<KeyEvent> seen;
+    ASSERT_TRUE(source.create([&](const KeyEvent& event) {
+        seen.push_back(event);
+        return true;
+    }));
+    source.setEnabled(true);
+    EXPECT_TRUE(source.isValid());
+
+    typist.keyCode(fnCode, true);
+    typist.key(XK_c, true);
+    typist.key(XK_c, false);
+    typist.keyCode(fnCode, false);
+    typist.key(XK_Shift_L, true);
+    typist.key(XK_Shift_L, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 6; }, 3000));
+
+    const auto expect = [&](size_t i, quint32 type, quint32 keyCode, quint64 flags) {
+        ASSERT_LT(i, seen.size());
+        EXPECT_EQ(seen[i].type, type) << "event " << i;
+        EXPECT_EQ(seen[i].keyCode, keyCode) << "event " << i;
+        EXPECT_EQ(seen[i].modifierFlags, flags) << "event " << i;
+    };
+    expect(0, KeyEvent::flagsChanged, 63, keyFlags::function);
+    expect(1, KeyEvent::keyDown, 8, keyFlags::function);
+    expect(2, KeyEvent::keyUp, 8, keyFlags::function);
+    expect(3, KeyEvent::flagsChanged, 63, 0);
+    expect(4, KeyEvent::flagsChanged, 56, keyFlags::shift);
+    expect(5, KeyEvent::flagsChanged, 56, 0);
+
+    source.invalidate();
+    EXPECT_FALSE(source.exists());
+    typist.keyCode(fnCode, true);
+    typist.keyCode(fnCode, false);
+    QTest::qWait(200);
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+} // namespace
