@@ -1,14 +1,11 @@
 #include "X11FnKeySource.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
 namespace olvarin::platform {
-
-Q_LOGGING_CATEGORY(lcFnSource, "olvarin.platform.fnkey", QtWarningMsg)
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 namespace olvarin::platform {
 
-Q_LOGGING_CATEGORY(lcHotKeys, "olvarin.platform.hotkeys", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcHotKeys, "olvarin.platform.hotkeys", QtCriticalMsg)
 
 namespace {
 
@@ -88,7 +88,7 @@ bool X11HotKeyService::installHandler()
     if (m_handlerInstalled)
         return true;
     if (!qtDisplay()) {
-        qCWarning(lcHotKeys) << "no X display: global shortcuts are unavailable";
+        qCInfo(lcHotKeys) << "no X display: global shortcuts are unavailable";
         return false;
     }
     qGuiApp->installNativeEventFilter(this);

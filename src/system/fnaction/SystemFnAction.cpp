@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLoggingCategory>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,8 +18,6 @@
 extern char** environ;
 
 namespace olvarin {
-
-Q_LOGGING_CATEGORY(lcFnAction, "olvarin.system.fnaction", QtWarningMsg)
 
 namespace {
 

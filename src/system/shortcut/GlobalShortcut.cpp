@@ -9,7 +9,7 @@
 
 namespace olvarin {
 
-Q_LOGGING_CATEGORY(lcShortcut, "olvarin.system.shortcut", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcShortcut, "olvarin.system.shortcut", QtCriticalMsg)
 
 using platform::HotKeyId;
 using platform::KeyEvent;

@@ -10,7 +10,9 @@
 #include "system/shortcut/GlobalShortcut.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -167,6 +169,43 @@ TEST_F(X11HotKeysTest, DictationShortcutAndEscapeWorkEndToEnd)
     typist.chord({XK_Escape});
     EXPECT_TRUE(QTest::qWaitFor([&] { return escapes == 1; }, 3000));
     shortcut.shutdown();
+}
+
+class CountingWindow : public QWindow {
+public:
+    int keyPresses = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keyPresses; }
+};
+
+TEST_F(X11HotKeysTest, LocalMonitorSeesAndSwallowsKeysOfOurWindows)
+{
+    CountingWindow window;
+    window.resize(200, 100);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 3000));
+    EXPECT_TRUE(service.applicationIsActive());
+
+    std::vector<KeyEvent> seen;
+    const auto token = service.addLocalMonitor(keyMasks::keyDown | keyMasks::keyUp, [&](const KeyEvent& event) {
+        seen.push_back(event);
+        return event.keyCode != 36; // Return is swallowed
+    });
+    typist.chord({XK_Return});
+    typist.chord({XK_a});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 4; }, 3000));
+    EXPECT_EQ(seen[0].type, quint32(KeyEvent::keyDown));
+    EXPECT_EQ(seen[0].keyCode, 36u);
+    EXPECT_EQ(seen[2].keyCode, 0u);
+    EXPECT_EQ(seen[2].charactersIgnoringModifiers, QStringLiteral("a"));
+    EXPECT_EQ(window.keyPresses, 1);
+
+    service.removeMonitor(token);
+    typist.chord({XK_Return});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.keyPresses == 2; }, 3000));
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST(X11FnKeySourceTest, ReportsFnAndModifierChangesOfTheWholeSession)
