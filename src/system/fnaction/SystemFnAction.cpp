@@ -64,6 +64,7 @@ void SystemFnAction::launch(bool recoverOnly)
     if (executable.isEmpty())
         throw FnActionError(fnActionMessages::cannotStart());
 
+    closeHandles();
     // Our ends are close-on-exec so no other child keeps the helper's input open.
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
@@ -101,7 +102,6 @@ void SystemFnAction::launch(bool recoverOnly)
         throwSystemError(QStringLiteral("Couldn’t start %1").arg(executable), spawnError);
     }
 
-    closeHandles();
     m_pid = pid;
     m_exited = false;
     m_input = input[1];

@@ -121,6 +121,21 @@ TEST_F(FnActionProcessTest, ReadyThenRestoredWhenTheInputCloses)
     EXPECT_NO_THROW(action.release());
 }
 
+TEST_F(FnActionProcessTest, OtherChildrenDoNotKeepTheLeaseAlive)
+{
+    setSystem(1, 1);
+    SystemFnAction action(hostProgram);
+    action.launch(false);
+    // Started while the lease is held, like the speech server.
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted(3000));
+    EXPECT_NO_THROW(action.release());
+    EXPECT_EQ(storage->liveValue(), 1);
+    other.kill();
+    other.waitForFinished(3000);
+}
+
 TEST_F(FnActionProcessTest, RecoverOnlyWithoutJournalAnswersRestoredAndTouchesNothing)
 {
     SystemFnAction action(hostProgram);
