@@ -121,6 +121,17 @@ TEST_F(FnActionProcessTest, ReadyThenRestoredWhenTheInputCloses)
     EXPECT_NO_THROW(action.release());
 }
 
+TEST_F(FnActionProcessTest, ApplicationExecutableBecomesTheHelperWhenAsked)
+{
+    setSystem(2, 3);
+    SystemFnAction action(QStringLiteral(OLVARIN_APPLICATION));
+    action.launch(false);
+    EXPECT_EQ(storage->liveValue(), 0);
+    action.release();
+    EXPECT_EQ(storage->liveValue(), 3);
+    EXPECT_NO_THROW(action.launch(true));
+}
+
 TEST_F(FnActionProcessTest, OtherChildrenDoNotKeepTheLeaseAlive)
 {
     setSystem(1, 1);

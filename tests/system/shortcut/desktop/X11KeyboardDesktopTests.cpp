@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaEnum>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -251,6 +252,36 @@ TEST(X11FnKeySourceTest, ReportsFnAndModifierChangesOfTheWholeSession)
     typist.keyCode(fnCode, false);
     QTest::qWait(200);
     EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST(X11FnKeySourceTest, FnAloneDrivesTheDictationShortcut)
+{
+    Typist typist;
+    const unsigned int fnCode = typist.mapFnKey();
+    ASSERT_NE(fnCode, 0u);
+    Settings settings(test::processRoot() + QStringLiteral("/fn-settings.json"));
+    X11FnKeySource fnKeys;
+    test::FakeFnActionClient helper;
+    test::FakeClock clock;
+    X11HotKeyService hotKeys;
+    GlobalShortcut shortcut(settings, true, {hotKeys, fnKeys, helper, clock});
+    ASSERT_EQ(shortcut.shortcut(), Shortcut::functionKey());
+    EXPECT_TRUE(shortcut.fnInterceptionActive());
+    QStringList events;
+    shortcut.onFunctionKey = [&](FunctionKeyPress::Event event) {
+        events << QString::fromLatin1(QMetaEnum::fromType<FunctionKeyPress::Event>().valueToKey(int(event)));
+    };
+
+    typist.keyCode(fnCode, true);
+    typist.keyCode(fnCode, false);
+    typist.keyCode(fnCode, true);
+    typist.key(XK_c, true);
+    typist.key(XK_c, false);
+    typist.keyCode(fnCode, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 4; }, 3000));
+    EXPECT_EQ(events, (QStringList{"pressed", "released", "pressed", "chorded"}));
+    shortcut.shutdown();
+    EXPECT_FALSE(fnKeys.exists());
 }
 
 } // namespace
