@@ -1,8 +1,14 @@
 #include "KeyEvent.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 #include <array>
+
+// Xlib's event names collide with QEvent's.
+#undef KeyPress
+#undef KeyRelease
 
 namespace olvarin::platform {
 
@@ -134,6 +140,16 @@ QString charactersOf(quint32 keysym, int qtKey)
     return {};
 }
 
+// The symbol of the key itself, whatever level Shift or AltGr selected:
+// it tells which key was pressed (Shift-1 is the key 1, shown as "!").
+quint32 baseKeysym(const QKeyEvent& event)
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display() || event.nativeScanCode() == 0)
+        return 0;
+    return quint32(XkbKeycodeToKeysym(x11->display(), KeyCode(event.nativeScanCode()), 0, 0));
+}
+
 } // namespace
 
 std::optional<quint32> keysymForKeyCode(quint32 keyCode)
@@ -158,7 +174,10 @@ std::optional<quint32> keyCodeForKeysym(quint32 keysym)
 KeyEvent keyEventFromQt(const QKeyEvent& event)
 {
     const quint32 keysym = event.nativeVirtualKey();
-    std::optional<quint32> code = keysym ? keyCodeForKeysym(keysym) : std::nullopt;
+    const quint32 base = baseKeysym(event);
+    std::optional<quint32> code = base ? keyCodeForKeysym(base) : std::nullopt;
+    if (!code && keysym)
+        code = keyCodeForKeysym(keysym);
     if (!code)
         code = keyCodeForQtKey(event.key(), event.modifiers() & Qt::KeypadModifier);
     const bool pressed = event.type() == QEvent::KeyPress;
@@ -174,7 +193,7 @@ KeyEvent keyEventFromQt(const QKeyEvent& event)
         result.modifierFlags = pressed ? (result.modifierFlags | own) : (result.modifierFlags & ~own);
     } else {
         result.type = pressed ? KeyEvent::keyDown : KeyEvent::keyUp;
-        result.charactersIgnoringModifiers = charactersOf(keysym, event.key());
+        result.charactersIgnoringModifiers = charactersOf(keysym ? keysym : base, event.key());
     }
     return result;
 }

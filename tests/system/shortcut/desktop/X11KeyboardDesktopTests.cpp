@@ -196,17 +196,22 @@ TEST_F(X11HotKeysTest, LocalMonitorSeesAndSwallowsKeysOfOurWindows)
     });
     typist.chord({XK_Return});
     typist.chord({XK_a});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 4; }, 3000));
+    typist.chord({XK_Shift_L, XK_1});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 6; }, 3000));
     EXPECT_EQ(seen[0].type, quint32(KeyEvent::keyDown));
     EXPECT_EQ(seen[0].keyCode, 36u);
     EXPECT_EQ(seen[2].keyCode, 0u);
     EXPECT_EQ(seen[2].charactersIgnoringModifiers, QStringLiteral("a"));
-    EXPECT_EQ(window.keyPresses, 1);
+    // Shift chooses the character, not the key.
+    EXPECT_EQ(seen[4].keyCode, 18u);
+    EXPECT_EQ(seen[4].modifierFlags, keyFlags::shift);
+    EXPECT_EQ(seen[4].charactersIgnoringModifiers, QStringLiteral("!"));
+    EXPECT_EQ(window.keyPresses, 3); // a, Shift and 1 pass on
 
     service.removeMonitor(token);
     typist.chord({XK_Return});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.keyPresses == 2; }, 3000));
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.keyPresses == 4; }, 3000));
+    EXPECT_EQ(seen.size(), 6u);
 }
 
 TEST(X11FnKeySourceTest, ReportsFnAndModifierChangesOfTheWholeSession)
