@@ -75,3 +75,24 @@ TEST(KeyEventTranslation, KeySymbolsAndKeyCodesMapBothWays)
 }
 
 } // namespace
+
+#include "platform/hotkeys/X11FnKeySource.h"
+#include "platform/hotkeys/X11HotKeyService.h"
+
+namespace {
+
+// Without an X display (offscreen here, Wayland for users) the X11 layer
+// refuses politely instead of crashing.
+TEST(X11KeyboardWithoutDisplay, RefusesEverything)
+{
+    X11HotKeyService hotKeys;
+    EXPECT_FALSE(hotKeys.installHandler());
+    EXPECT_EQ(hotKeys.registerHotKey(40, shortcutModifiers::control, {1, 1}), std::nullopt);
+
+    X11FnKeySource fnKeys;
+    EXPECT_FALSE(fnKeys.permissionGranted());
+    EXPECT_FALSE(fnKeys.create([](const KeyEvent&) { return true; }));
+    EXPECT_FALSE(fnKeys.exists());
+}
+
+} // namespace
