@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace olvarin {
+
+// A store file exists but its bytes could not be read.
+class StoreReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The whole file at path; nullopt when nothing exists there. Throws
+// StoreReadError when something exists but cannot be read (a folder, no
+// permission, an I/O error).
+std::optional<QByteArray> readStoreFile(const QString& path);
+
+} // namespace olvarin

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace olvarin {
+Q_DECLARE_LOGGING_CATEGORY(lcStores)
+}

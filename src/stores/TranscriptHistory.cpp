@@ -1,0 +1,271 @@
+#include "TranscriptHistory.h"
+
+#include "StoreFile.h"
+#include "StoresLog.h"
+#include "UnicodeText.h"
+
+#include "app/foundation/AppPaths.h"
+#include "app/foundation/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+
+namespace olvarin {
+
+const QString TranscriptHistory::loadFailedMessage = QStringLiteral(
+    "Saved history couldn\u2019t be opened. New transcripts will stay available in this session. Retry to load "
+    "and save them.");
+const QString TranscriptHistory::saveFailedMessage = QStringLiteral(
+    "History changes couldn\u2019t be saved. Your transcripts are still available in this session. Retry before "
+    "quitting.");
+
+namespace {
+
+std::vector<TranscriptEntry> decodeArchive(const QByteArray& bytes)
+{
+    const QJsonObject archive = json::asObject(json::parse(bytes));
+    const double version = json::requireNumber(archive, QStringLiteral("version"));
+    const QJsonArray items = json::requireArray(archive, QStringLiteral("entries"));
+    if (version != 1)
+        throw JsonFormatError("unsupported version");
+    std::vector<TranscriptEntry> entries;
+    entries.reserve(size_t(items.size()));
+    for (const QJsonValue& item : items)
+        entries.push_back(transcriptEntryFromJson(item));
+    return entries;
+}
+
+QByteArray encodeArchive(const std::vector<TranscriptEntry>& entries)
+{
+    JsonValue::Array items;
+    items.reserve(entries.size());
+    for (const TranscriptEntry& entry : entries)
+        items.push_back(toJson(entry));
+    return writeJson(JsonValue::Object{
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("entries"), std::move(items)},
+    });
+}
+
+} // namespace
+
+QString TranscriptHistory::defaultFilePath()
+{
+    return appPaths::applicationFolder() + QStringLiteral("/history.json");
+}
+
+TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone))
+{
+    load();
+    scheduleDayChange();
+}
+
+TranscriptHistory::~TranscriptHistory()
+{
+    if (m_dayTimer)
+        m_clock.cancel(m_dayTimer);
+}
+
+void TranscriptHistory::add(TranscriptEntry entry)
+{
+    std::vector<TranscriptEntry> entries = m_entries;
+    entries.push_back(std::move(entry));
+    std::stable_sort(entries.begin(), entries.end(), comesBefore);
+    setEntries(std::move(entries));
+    save();
+}
+
+void TranscriptHistory::update(const QUuid& id, const QString& text)
+{
+    if (unicode::isBlank(text))
+        return;
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
+    if (it == m_entries.end())
+        return;
+    std::vector<TranscriptEntry> entries = m_entries;
+    entries[size_t(it - m_entries.begin())].text = text;
+    setEntries(std::move(entries));
+    save();
+}
+
+void TranscriptHistory::deleteEntry(const QUuid& id)
+{
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
+    if (it == m_entries.end())
+        return;
+    setDeletedEntry(*it);
+    std::vector<TranscriptEntry> entries = m_entries;
+    std::erase_if(entries, [&](const TranscriptEntry& e) { return e.id == id; });
+    setEntries(std::move(entries));
+    save();
+}
+
+void TranscriptHistory::undoDelete()
+{
+    if (!m_deletedEntry)
+        return;
+    const TranscriptEntry restored = *m_deletedEntry;
+    const bool present =
+        std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == restored.id; });
+    if (!present) {
+        std::vector<TranscriptEntry> entries = m_entries;
+        entries.push_back(restored);
+        setEntries(std::move(entries));
+    }
+    setDeletedEntry(std::nullopt);
+    sort();
+    save();
+}
+
+void TranscriptHistory::retry()
+{
+    if (m_unreadableFile)
+        load();
+    else
+        save();
+}
+
+const Insights& TranscriptHistory::insights()
+{
+    const QDate day = today();
+    if (!m_cachedInsights || m_insightsDay != day) {
+        m_cachedInsights = Insights::compute(m_entries, m_zone, m_clock.now());
+        m_insightsDay = day;
+    }
+    return *m_cachedInsights;
+}
+
+void TranscriptHistory::load()
+{
+    std::optional<QByteArray> bytes;
+    std::vector<TranscriptEntry> stored;
+    try {
+        bytes = readStoreFile(m_filePath);
+        if (bytes)
+            stored = decodeArchive(*bytes);
+    } catch (const std::exception& failure) {
+        qCWarning(lcStores) << "history file unreadable:" << m_filePath << failure.what();
+        setUnreadableFile(true);
+        setError(loadFailedMessage);
+        return;
+    }
+
+    if (bytes) {
+        // File entries first (a later duplicate wins), then the ones in memory
+        // over them, so nothing added while the file was unreadable is lost.
+        std::vector<TranscriptEntry> merged;
+        QHash<QUuid, size_t> position;
+        const auto put = [&](const TranscriptEntry& entry) {
+            const auto it = position.constFind(entry.id);
+            if (it == position.constEnd()) {
+                position.insert(entry.id, merged.size());
+                merged.push_back(entry);
+            } else {
+                merged[*it] = entry;
+            }
+        };
+        for (const TranscriptEntry& entry : stored)
+            put(entry);
+        for (const TranscriptEntry& entry : m_entries)
+            put(entry);
+        setEntries(std::move(merged));
+    }
+
+    const bool wasUnreadable = m_unreadableFile;
+    setUnreadableFile(false);
+    setError(QString());
+    sort();
+    if (wasUnreadable)
+        save();
+}
+
+void TranscriptHistory::save()
+{
+    if (m_unreadableFile)
+        return;
+    std::optional<QString> failure;
+    try {
+        failure = writeFileAtomically(m_filePath, encodeArchive(m_entries));
+    } catch (const JsonFormatError& encoding) {
+        failure = QString::fromUtf8(encoding.what());
+    }
+    if (failure) {
+        qCWarning(lcStores) << "history not saved:" << *failure;
+        setError(saveFailedMessage);
+        return;
+    }
+    setError(QString());
+}
+
+void TranscriptHistory::sort()
+{
+    std::vector<TranscriptEntry> entries = m_entries;
+    std::stable_sort(entries.begin(), entries.end(), comesBefore);
+    setEntries(std::move(entries));
+    clearInsights();
+}
+
+void TranscriptHistory::setEntries(std::vector<TranscriptEntry> entries)
+{
+    if (entries == m_entries)
+        return;
+    m_entries = std::move(entries);
+    emit entriesChanged();
+    clearInsights();
+}
+
+void TranscriptHistory::setError(const QString& error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void TranscriptHistory::setUnreadableFile(bool unreadable)
+{
+    if (unreadable == m_unreadableFile)
+        return;
+    m_unreadableFile = unreadable;
+    emit unreadableFileChanged();
+}
+
+void TranscriptHistory::setDeletedEntry(std::optional<TranscriptEntry> entry)
+{
+    const bool changed = entry != m_deletedEntry;
+    m_deletedEntry = std::move(entry);
+    if (changed)
+        emit deletedEntryChanged();
+}
+
+void TranscriptHistory::clearInsights()
+{
+    if (!m_cachedInsights)
+        return;
+    m_cachedInsights.reset();
+    emit insightsChanged();
+}
+
+QDate TranscriptHistory::today() const
+{
+    return m_clock.now().toTimeZone(m_zone).date();
+}
+
+void TranscriptHistory::scheduleDayChange()
+{
+    // The current streak counts back from today, so the figures change at
+    // midnight even when no entry does.
+    const QDateTime now = m_clock.now();
+    const QDateTime midnight = today().addDays(1).startOfDay(m_zone);
+    const auto delay = std::chrono::milliseconds(std::max<qint64>(now.msecsTo(midnight), 0) + 1);
+    m_dayTimer = m_clock.schedule(delay, [this] {
+        m_dayTimer = 0;
+        clearInsights();
+        scheduleDayChange();
+    });
+}
+
+} // namespace olvarin

@@ -1,0 +1,308 @@
+#include "WordDictionary.h"
+
+#include "StoreFile.h"
+#include "StoresLog.h"
+#include "UnicodeText.h"
+
+#include "app/foundation/AppPaths.h"
+#include "app/foundation/AtomicFile.h"
+#include "app/foundation/Text.h"
+#include "app/foundation/Uuid.h"
+#include "platform/spelling/EnglishWords.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace olvarin {
+
+const QString WordDictionary::loadFailedMessage = QStringLiteral(
+    "Your dictionary couldn\u2019t be opened. New words will work in this session. Retry to load and save them.");
+const QString WordDictionary::saveFailedMessage =
+    QStringLiteral("Dictionary changes couldn\u2019t be saved. They still work in this session. Retry before quitting.");
+
+namespace {
+
+std::vector<DictionaryWord> decodeArchive(const QByteArray& bytes)
+{
+    const QJsonObject archive = json::asObject(json::parse(bytes));
+    const double version = json::requireNumber(archive, QStringLiteral("version"));
+    const QJsonArray items = json::requireArray(archive, QStringLiteral("words"));
+    if (version != 1)
+        throw JsonFormatError("unsupported version");
+    std::vector<DictionaryWord> words;
+    words.reserve(size_t(items.size()));
+    for (const QJsonValue& item : items)
+        words.push_back(dictionaryWordFromJson(item));
+    return words;
+}
+
+QByteArray encodeArchive(const std::vector<DictionaryWord>& words)
+{
+    JsonValue::Array items;
+    items.reserve(words.size());
+    for (const DictionaryWord& word : words)
+        items.push_back(toJson(word));
+    return writeJson(JsonValue::Object{
+        {QStringLiteral("version"), 1},
+        {QStringLiteral("words"), std::move(items)},
+    });
+}
+
+QString withoutWhiteSpace(const QString& text)
+{
+    QString kept;
+    for (const QString& character : text::graphemes(text)) {
+        if (!text::isWhiteSpace(character.toUcs4().value(0)))
+            kept += character;
+    }
+    return kept;
+}
+
+} // namespace
+
+QString WordDictionary::defaultFilePath()
+{
+    return appPaths::applicationFolder() + QStringLiteral("/dictionary.json");
+}
+
+WordDictionary::WordDictionary(QString filePath, Clock& clock, const EnglishWords& englishWords, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath)), m_clock(clock), m_englishWords(englishWords)
+{
+    load();
+}
+
+const DictionaryReplacer& WordDictionary::replacer() const
+{
+    if (!m_replacer)
+        m_replacer.emplace(m_words);
+    return *m_replacer;
+}
+
+QString WordDictionary::clean(const QString& text)
+{
+    QStringList pieces;
+    QString current;
+    for (const char32_t c : text::nfc(text).toUcs4()) {
+        if (unicode::isSpaceOrLineBreak(c)) {
+            if (!current.isEmpty())
+                pieces.append(current);
+            current.clear();
+        } else {
+            current += QString::fromUcs4(&c, 1);
+        }
+    }
+    if (!current.isEmpty())
+        pieces.append(current);
+    return pieces.join(u' ');
+}
+
+bool WordDictionary::same(const QString& a, const QString& b)
+{
+    return text::nfc(text::foldCase(withoutWhiteSpace(a))) == text::nfc(text::foldCase(withoutWhiteSpace(b)));
+}
+
+std::vector<DictionaryWord>::iterator WordDictionary::findWord(const QString& cleanedWord)
+{
+    return std::find_if(m_words.begin(), m_words.end(),
+                        [&](const DictionaryWord& entry) { return text::canonicallyEqual(entry.word, cleanedWord); });
+}
+
+bool WordDictionary::add(const QString& word, const QString& heardAs)
+{
+    const QString w = clean(word);
+    const QString h = clean(heardAs);
+    if (w.isEmpty() || text::graphemeCount(w) > maximumLength || text::graphemeCount(h) > maximumLength)
+        return false;
+    QStringList heard;
+    if (!h.isEmpty() && !same(h, w))
+        heard.append(h);
+
+    std::vector<DictionaryWord> words = m_words;
+    const auto existing = findWord(w);
+    if (existing != m_words.end()) {
+        DictionaryWord& entry = words[size_t(existing - m_words.begin())];
+        for (const QString& form : heard) {
+            const bool known = std::any_of(entry.heardAs.begin(), entry.heardAs.end(),
+                                           [&](const QString& present) { return same(present, form); });
+            if (!known)
+                entry.heardAs.append(form);
+        }
+        if (words == m_words)
+            return false;
+    } else {
+        words.insert(words.begin(), DictionaryWord{newUuid(), w, heard, ReferenceDate::fromDateTime(m_clock.now()), false});
+    }
+    setWords(std::move(words));
+    save();
+    return true;
+}
+
+void WordDictionary::remove(const QUuid& id)
+{
+    std::vector<DictionaryWord> words = m_words;
+    std::erase_if(words, [&](const DictionaryWord& entry) { return entry.id == id; });
+    setWords(std::move(words));
+    save();
+}
+
+void WordDictionary::removeHeard(const QString& heard, const QUuid& id)
+{
+    const auto it = std::find_if(m_words.begin(), m_words.end(), [&](const auto& entry) { return entry.id == id; });
+    if (it == m_words.end())
+        return;
+    std::vector<DictionaryWord> words = m_words;
+    words[size_t(it - m_words.begin())].heardAs.removeIf(
+        [&](const QString& form) { return text::canonicallyEqual(form, heard); });
+    setWords(std::move(words));
+    save();
+}
+
+std::optional<WordDictionary::Learned> WordDictionary::learn(const QString& recognized, const QString& corrected)
+{
+    return learn(recognized, corrected, [this](const QString& text) { return m_englishWords.isKnown(text); });
+}
+
+std::optional<WordDictionary::Learned> WordDictionary::learn(const QString& recognized, const QString& corrected,
+                                                             const EditLearner::EnglishTest& isKnownEnglish)
+{
+    const auto correction = EditLearner::correction(recognized, corrected, isKnownEnglish);
+    if (!correction)
+        return std::nullopt;
+    const QString w = clean(correction->word);
+    const auto existing = findWord(w);
+    const bool isNew = existing == m_words.end();
+    if (!isNew) {
+        if (!correction->heard)
+            return std::nullopt;
+        const bool known = std::any_of(existing->heardAs.begin(), existing->heardAs.end(),
+                                       [&](const QString& form) { return same(form, *correction->heard); });
+        if (known)
+            return std::nullopt;
+    }
+    if (!add(correction->word, correction->heard.value_or(QString())))
+        return std::nullopt;
+
+    const auto entry = findWord(w);
+    std::optional<QUuid> createdID;
+    if (isNew) {
+        std::vector<DictionaryWord> words = m_words;
+        words[size_t(entry - m_words.begin())].autoAdded = true;
+        createdID = entry->id;
+        setWords(std::move(words));
+        save();
+    }
+    const QUuid entryID = findWord(w)->id;
+    Learned learned{newUuid(), correction->word, correction->heard, createdID, entryID};
+    setLearned(learned);
+    return learned;
+}
+
+void WordDictionary::undoLearned()
+{
+    if (!m_learned)
+        return;
+    if (m_learned->createdID)
+        remove(*m_learned->createdID);
+    else if (m_learned->heard)
+        // add() stored the form cleaned, so that is the form to take back.
+        removeHeard(clean(*m_learned->heard), m_learned->entryID);
+    setLearned(std::nullopt);
+}
+
+void WordDictionary::retry()
+{
+    if (m_unreadableFile)
+        load();
+    else
+        save();
+}
+
+void WordDictionary::load()
+{
+    std::optional<QByteArray> bytes;
+    std::vector<DictionaryWord> stored;
+    try {
+        bytes = readStoreFile(m_filePath);
+        if (bytes)
+            stored = decodeArchive(*bytes);
+    } catch (const std::exception& failure) {
+        qCWarning(lcStores) << "dictionary file unreadable:" << m_filePath << failure.what();
+        setUnreadableFile(true);
+        setError(loadFailedMessage);
+        return;
+    }
+
+    if (bytes) {
+        // Words added while the file could not be read come first; the file
+        // wins for an entry that is in both.
+        QSet<QUuid> storedIds;
+        for (const DictionaryWord& entry : stored)
+            storedIds.insert(entry.id);
+        std::vector<DictionaryWord> merged;
+        for (const DictionaryWord& entry : m_words) {
+            if (!storedIds.contains(entry.id))
+                merged.push_back(entry);
+        }
+        merged.insert(merged.end(), stored.begin(), stored.end());
+        setWords(std::move(merged));
+    }
+
+    const bool wasUnreadable = m_unreadableFile;
+    setUnreadableFile(false);
+    setError(QString());
+    if (wasUnreadable)
+        save();
+}
+
+void WordDictionary::save()
+{
+    if (m_unreadableFile)
+        return;
+    std::optional<QString> failure;
+    try {
+        failure = writeFileAtomically(m_filePath, encodeArchive(m_words));
+    } catch (const JsonFormatError& encoding) {
+        failure = QString::fromUtf8(encoding.what());
+    }
+    if (failure) {
+        qCWarning(lcStores) << "dictionary not saved:" << *failure;
+        setError(saveFailedMessage);
+        return;
+    }
+    setError(QString());
+}
+
+void WordDictionary::setWords(std::vector<DictionaryWord> words)
+{
+    if (words == m_words)
+        return;
+    m_words = std::move(words);
+    m_replacer.reset();
+    emit wordsChanged();
+}
+
+void WordDictionary::setError(const QString& error)
+{
+    if (error == m_error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void WordDictionary::setUnreadableFile(bool unreadable)
+{
+    if (unreadable == m_unreadableFile)
+        return;
+    m_unreadableFile = unreadable;
+    emit unreadableFileChanged();
+}
+
+void WordDictionary::setLearned(std::optional<Learned> learned)
+{
+    const bool changed = learned != m_learned;
+    m_learned = std::move(learned);
+    if (changed)
+        emit learnedChanged();
+}
+
+} // namespace olvarin
