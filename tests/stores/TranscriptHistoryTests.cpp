@@ -1,1 +1,310 @@
+#include "stores/TranscriptHistory.h"
+
+#include "StoreTestSupport.h"
+#include "support/FakeClock.h"
+
+#include "app/foundation/Uuid.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+using namespace olvarin;
+
+namespace {
+
+QUuid id(const char* text)
+{
+    return *parseUuid(QString::fromLatin1(text));
+}
+
+TranscriptEntry entry(const char* uuid, double createdAt, const QString& text)
+{
+    return TranscriptEntry{id(uuid), ReferenceDate{createdAt}, text, std::nullopt, std::nullopt, std::nullopt};
+}
+
+std::vector<QUuid> idsOf(const std::vector<TranscriptEntry>& entries)
+{
+    std::vector<QUuid> ids;
+    for (const auto& e : entries)
+        ids.push_back(e.id);
+    return ids;
+}
+
+constexpr const char* idA = "0A1B2C3D-0000-4000-8000-00000000000A";
+constexpr const char* idB = "0A1B2C3D-0000-4000-8000-00000000000B";
+constexpr const char* idC = "0A1B2C3D-0000-4000-8000-00000000000C";
+
+// Burmese "Mingalaba" (hello), written as code points.
+const QString burmeseHello = QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B");
+
+class TranscriptHistoryTest : public ::testing::Test {
+protected:
+    QString path() const { return m_folder.path() + QStringLiteral("/Olvarin/history.json"); }
+    std::unique_ptr<TranscriptHistory> open() { return std::make_unique<TranscriptHistory>(path(), m_clock, QTimeZone::utc()); }
+
+    QTemporaryDir m_folder;
+    test::FakeClock m_clock;
+};
+
+const QByteArray goldenFile = QByteArray(
+    R"({"version":1,"entries":[)"
+    R"({"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":787654321.125,"text":"Send it to a\/b \"now\"",)"
+    R"("duration":3.5,"originalText":"send it to a\/b now","formattingNote":"Kept the original."},)"
+    R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":787600000,"text":")")
+    + burmeseHello.toUtf8() + R"("}]})";
+
+std::vector<TranscriptEntry> goldenEntries()
+{
+    TranscriptEntry b = entry(idB, 787654321.125, QStringLiteral("Send it to a/b \"now\""));
+    b.duration = 3.5;
+    b.originalText = QStringLiteral("send it to a/b now");
+    b.formattingNote = QStringLiteral("Kept the original.");
+    return {b, entry(idA, 787600000, burmeseHello)};
+}
+
+} // namespace
+
+TEST_F(TranscriptHistoryTest, MissingFileStartsEmptyAndWritesNothingUntilTheFirstChange)
+{
+    auto history = open();
+    EXPECT_TRUE(history->entries().empty());
+    EXPECT_TRUE(history->error().isEmpty());
+    EXPECT_FALSE(history->unreadableFile());
+    EXPECT_FALSE(QFileInfo::exists(path()));
+
+    history->add(entry(idA, 100, QStringLiteral("first")));
+    EXPECT_TRUE(QFileInfo::exists(path()));
+    EXPECT_EQ(test::fileMode(path()), mode_t(0600));
+}
+
+TEST_F(TranscriptHistoryTest, WritesTheGoldenFileAndReadsItBackUnchanged)
+{
+    {
+        auto history = open();
+        history->add(goldenEntries()[1]);
+        history->add(goldenEntries()[0]);
+    }
+    EXPECT_EQ(test::fileBytes(path()), goldenFile);
+
+    auto second = open();
+    EXPECT_EQ(second->entries(), goldenEntries());
+    second->retry(); // readable: saves again
+    EXPECT_EQ(test::fileBytes(path()), goldenFile);
+    EXPECT_TRUE(second->error().isEmpty());
+}
+
+TEST_F(TranscriptHistoryTest, ReadsLowerCaseIdsAnyMemberOrderNullsAndUnknownMembers)
+{
+    test::writeBytes(path(), QByteArray(R"({"entries":[)"
+                                        R"({"text":"Send it to a\/b \"now\"","createdAt":787654321.125,)"
+                                        R"("formattingNote":"Kept the original.","duration":3.5,"extra":[1,2],)"
+                                        R"("originalText":"send it to a/b now","id":"0a1b2c3d-0000-4000-8000-00000000000b"},)"
+                                        R"({"id":"0a1b2c3d-0000-4000-8000-00000000000a","createdAt":787600000,"text":")")
+                             + burmeseHello.toUtf8()
+                             + R"(","duration":null,"originalText":null,"formattingNote":null}],"version":1,"more":{}})");
+    auto history = open();
+    EXPECT_TRUE(history->error().isEmpty());
+    EXPECT_EQ(history->entries(), goldenEntries());
+    history->retry();
+    EXPECT_EQ(test::fileBytes(path()), goldenFile);
+}
+
+TEST_F(TranscriptHistoryTest, UnreadableFileIsNeverOverwrittenAndRetryMergesOnceItReads)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"not JSON", "{\"version\":1,\"entries\":["},
+        {"version 2", R"({"version":2,"entries":[]})"},
+        {"version as text", R"({"version":"1","entries":[]})"},
+        {"text of the wrong type", R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1,"text":5}]})"},
+        {"createdAt as text", R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":"1","text":"x"}]})"},
+        {"missing text", R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1}]})"},
+        {"bad id", R"({"version":1,"entries":[{"id":"0A1B2C3D00004000800000000000000C","createdAt":1,"text":"x"}]})"},
+        {"missing entries", R"({"version":1})"},
+        {"invalid UTF-8", QByteArray(R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1,"text":"a)") + "\xC3\x28" + R"("}]})"},
+        {"empty file", ""},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QFile::remove(path());
+        test::writeBytes(path(), bytes);
+
+        auto history = open();
+        EXPECT_TRUE(history->unreadableFile());
+        EXPECT_EQ(history->error(), TranscriptHistory::loadFailedMessage);
+
+        history->add(entry(idA, 200, QStringLiteral("kept in memory")));
+        history->deleteEntry(id(idA));
+        history->undoDelete();
+        EXPECT_EQ(idsOf(history->entries()), std::vector{id(idA)});
+        EXPECT_EQ(test::fileBytes(path()), bytes);
+
+        history->retry(); // still unreadable
+        EXPECT_EQ(test::fileBytes(path()), bytes);
+        EXPECT_EQ(history->error(), TranscriptHistory::loadFailedMessage);
+
+        test::writeBytes(path(), R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":300,"text":"from file"}]})");
+        history->retry();
+        EXPECT_FALSE(history->unreadableFile());
+        EXPECT_TRUE(history->error().isEmpty());
+        EXPECT_EQ(idsOf(history->entries()), (std::vector{id(idC), id(idA)}));
+        EXPECT_EQ(idsOf(open()->entries()), (std::vector{id(idC), id(idA)}));
+    }
+}
+
+TEST_F(TranscriptHistoryTest, FolderInPlaceOfTheFileIsUnreadable)
+{
+    QDir().mkpath(path());
+    auto history = open();
+    EXPECT_TRUE(history->unreadableFile());
+    history->add(entry(idA, 1, QStringLiteral("x")));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+TEST_F(TranscriptHistoryTest, MergeOnLoadKeepsTheLaterDuplicateOfTheFileAndTheEntryInMemory)
+{
+    test::writeBytes(path(), "{\"version\":2}");
+    auto history = open();
+    ASSERT_TRUE(history->unreadableFile());
+    history->add(entry(idB, 50, QStringLiteral("B in memory")));
+
+    test::writeBytes(path(), R"({"version":1,"entries":[)"
+                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":10,"text":"A first"},)"
+                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":50,"text":"B on disk"},)"
+                             R"({"id":"0a1b2c3d-0000-4000-8000-00000000000a","createdAt":20,"text":"A second"}]})");
+    history->retry();
+    ASSERT_EQ(history->entries().size(), 2u);
+    EXPECT_EQ(history->entries()[0].text, QStringLiteral("B in memory"));
+    EXPECT_EQ(history->entries()[1].text, QStringLiteral("A second"));
+    EXPECT_EQ(open()->entries(), history->entries());
+}
+
+TEST_F(TranscriptHistoryTest, DuplicateIdsInTheFileYieldTheLaterOne)
+{
+    test::writeBytes(path(), R"({"version":1,"entries":[)"
+                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":10,"text":"earlier"},)"
+                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":5,"text":"later"}]})");
+    auto history = open();
+    ASSERT_EQ(history->entries().size(), 1u);
+    EXPECT_EQ(history->entries()[0].text, QStringLiteral("later"));
+}
+
+TEST_F(TranscriptHistoryTest, NewestFirstAndEqualInstantsByIdText)
+{
+    auto history = open();
+    // Upper-case hexadecimal order: digits before letters.
+    history->add(entry("F0000000-0000-4000-8000-000000000000", 100, QStringLiteral("f")));
+    history->add(entry("A0000000-0000-4000-8000-000000000000", 100, QStringLiteral("a")));
+    history->add(entry("10000000-0000-4000-8000-000000000000", 50, QStringLiteral("old")));
+    history->add(entry("90000000-0000-4000-8000-000000000000", 100, QStringLiteral("9")));
+    history->add(entry("00000000-0000-4000-8000-00000000000F", 200, QStringLiteral("new")));
+    std::vector<QString> texts;
+    for (const auto& e : history->entries())
+        texts.push_back(e.text);
+    EXPECT_EQ(texts, (std::vector<QString>{"new", "9", "a", "f", "old"}));
+}
+
+TEST_F(TranscriptHistoryTest, UpdateKeepsTheTextAsPassedAndIgnoresBlankTextAndUnknownIds)
+{
+    auto history = open();
+    TranscriptEntry original = entry(idA, 10, QStringLiteral("helo"));
+    original.originalText = QStringLiteral("helo");
+    history->add(original);
+    const QByteArray before = test::fileBytes(path());
+    QSignalSpy changes(history.get(), &TranscriptHistory::entriesChanged);
+
+    history->update(id(idA), QStringLiteral(" \n\t\u00A0\u2028 "));
+    history->update(id(idB), QStringLiteral("other"));
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(test::fileBytes(path()), before);
+
+    history->update(id(idA), QStringLiteral("  hello \n"));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(history->entries()[0].text, QStringLiteral("  hello \n"));
+    EXPECT_EQ(history->entries()[0].originalText, QStringLiteral("helo"));
+    EXPECT_EQ(open()->entries()[0].text, QStringLiteral("  hello \n"));
+}
+
+TEST_F(TranscriptHistoryTest, DeleteKeepsOnlyTheLastDeletionForUndo)
+{
+    auto history = open();
+    history->add(entry(idA, 10, QStringLiteral("a")));
+    history->add(entry(idB, 20, QStringLiteral("b")));
+    history->add(entry(idC, 30, QStringLiteral("c")));
+
+    history->deleteEntry(id(idA));
+    history->deleteEntry(id(idB));
+    history->deleteEntry(id("0A1B2C3D-0000-4000-8000-0000000000FF")); // unknown: keeps B
+    ASSERT_TRUE(history->deletedEntry());
+    EXPECT_EQ(history->deletedEntry()->id, id(idB));
+    EXPECT_EQ(idsOf(open()->entries()), std::vector{id(idC)});
+
+    history->undoDelete();
+    EXPECT_FALSE(history->deletedEntry());
+    EXPECT_EQ(idsOf(history->entries()), (std::vector{id(idC), id(idB)}));
+    EXPECT_EQ(idsOf(open()->entries()), (std::vector{id(idC), id(idB)}));
+
+    const QByteArray before = test::fileBytes(path());
+    history->undoDelete(); // nothing left to undo
+    EXPECT_EQ(test::fileBytes(path()), before);
+}
+
+TEST_F(TranscriptHistoryTest, UndoAfterTheSameIdCameBackAddsNothingButStillSaves)
+{
+    auto history = open();
+    history->add(entry(idA, 10, QStringLiteral("a")));
+    history->deleteEntry(id(idA));
+    history->add(entry(idA, 10, QStringLiteral("a again")));
+    QFile::remove(path());
+
+    history->undoDelete();
+    EXPECT_FALSE(history->deletedEntry());
+    ASSERT_EQ(history->entries().size(), 1u);
+    EXPECT_EQ(history->entries()[0].text, QStringLiteral("a again"));
+    EXPECT_TRUE(QFileInfo::exists(path()));
+}
+
+TEST_F(TranscriptHistoryTest, SaveFailureKeepsEntriesAndRetrySavesOnceTheFolderIsWritable)
+{
+    // A file where the folder should be: the folder cannot be created, even by root.
+    const QString blocker = m_folder.path() + QStringLiteral("/Olvarin");
+    test::writeBytes(blocker, "not a folder");
+    auto history = open();
+    EXPECT_TRUE(history->error().isEmpty());
+
+    history->add(entry(idA, 10, QStringLiteral("a")));
+    EXPECT_EQ(history->error(), TranscriptHistory::saveFailedMessage);
+    EXPECT_FALSE(history->unreadableFile());
+    EXPECT_EQ(history->entries().size(), 1u);
+
+    QFile::remove(blocker);
+    history->retry();
+    EXPECT_TRUE(history->error().isEmpty());
+    EXPECT_EQ(idsOf(open()->entries()), std::vector{id(idA)});
+}
+
+TEST_F(TranscriptHistoryTest, InsightsAreCachedUntilTheEntriesChangeOrTheDayDoes)
+{
+    // Entries on the two days before "today" (14 March, 09:30 UTC).
+    const double march13 = ReferenceDate::fromDateTime(QDateTime(QDate(2026, 3, 13), QTime(12, 0), QTimeZone::utc())).seconds;
+    auto history = open();
+    history->add(entry(idA, march13, QStringLiteral("one two")));
+    history->add(entry(idB, march13 - 86400, QStringLiteral("three")));
+    QSignalSpy changes(history.get(), &TranscriptHistory::insightsChanged);
+
+    const Insights* first = &history->insights();
+    EXPECT_EQ(first->currentStreak, 2);
+    EXPECT_EQ(first->words, 3);
+    EXPECT_EQ(&history->insights(), first);
+    EXPECT_EQ(changes.count(), 0);
+
+    history->add(entry(idC, march13 + 3600, QStringLiteral("four")));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(history->insights().dictations, 3);
+
+    // Two days later, with no new entry, the streak has ended; the midnight
+    // timer announces the change.
+    m_clock.advance(std::chrono::hours(48));
+    EXPECT_GE(changes.count(), 2);
+    EXPECT_EQ(history->insights().currentStreak, 0);
+}
