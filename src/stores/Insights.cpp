@@ -43,12 +43,18 @@ qint64 roundedHalfAway(double value)
 
 Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now)
 {
-    Insights figures;
     unicode::WordCounter counter;
+    return compute(entries, zone, now, [&](const TranscriptEntry& entry) { return counter.count(entry.text); });
+}
+
+Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now,
+                           const WordCount& wordCount)
+{
+    Insights figures;
     LocalDays days(zone);
     qint64 timedWords = 0;
     for (const TranscriptEntry& entry : entries) {
-        const qint64 words = counter.count(entry.text);
+        const qint64 words = wordCount(entry);
         figures.words += words;
         if (entry.duration && *entry.duration > 0) {
             figures.speaking += *entry.duration;

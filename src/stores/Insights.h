@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -28,7 +29,14 @@ struct Insights {
     std::map<QDate, qint64> perDay;
     qint64 busiestDay = 0;
 
+    // Words in one entry's text.
+    using WordCount = std::function<qint64(const TranscriptEntry&)>;
+
     static Insights compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now);
+    // With the word counts from wordCount (the history remembers them
+    // between computations).
+    static Insights compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now,
+                            const WordCount& wordCount);
 
     // The figures multiplied by fraction for a count-up animation; perDay and
     // busiestDay stay.

@@ -71,10 +71,11 @@ TranscriptHistory::~TranscriptHistory()
 
 void TranscriptHistory::add(TranscriptEntry entry)
 {
-    std::vector<TranscriptEntry> entries = m_entries;
-    entries.push_back(std::move(entry));
-    std::stable_sort(entries.begin(), entries.end(), comesBefore);
-    setEntries(std::move(entries));
+    // The list is always sorted, so inserting after every entry that sorts
+    // before or with it is the same as appending and sorting stably.
+    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry, comesBefore);
+    m_entries.insert(at, std::move(entry));
+    entriesDidChange();
     save();
 }
 
@@ -85,9 +86,10 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
     const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
     if (it == m_entries.end())
         return;
-    std::vector<TranscriptEntry> entries = m_entries;
-    entries[size_t(it - m_entries.begin())].text = text;
-    setEntries(std::move(entries));
+    if (it->text != text) {
+        it->text = text;
+        entriesDidChange();
+    }
     save();
 }
 
@@ -97,9 +99,8 @@ void TranscriptHistory::deleteEntry(const QUuid& id)
     if (it == m_entries.end())
         return;
     setDeletedEntry(*it);
-    std::vector<TranscriptEntry> entries = m_entries;
-    std::erase_if(entries, [&](const TranscriptEntry& e) { return e.id == id; });
-    setEntries(std::move(entries));
+    std::erase_if(m_entries, [&](const TranscriptEntry& e) { return e.id == id; });
+    entriesDidChange();
     save();
 }
 
@@ -111,9 +112,8 @@ void TranscriptHistory::undoDelete()
     const bool present =
         std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == restored.id; });
     if (!present) {
-        std::vector<TranscriptEntry> entries = m_entries;
-        entries.push_back(restored);
-        setEntries(std::move(entries));
+        m_entries.push_back(restored);
+        entriesDidChange();
     }
     setDeletedEntry(std::nullopt);
     sort();
@@ -132,7 +132,18 @@ const Insights& TranscriptHistory::insights()
 {
     const QDate day = today();
     if (!m_cachedInsights || m_insightsDay != day) {
-        m_cachedInsights = Insights::compute(m_entries, m_zone, m_clock.now());
+        unicode::WordCounter counter;
+        QHash<QUuid, std::pair<QString, qint64>> counts;
+        counts.reserve(qsizetype(m_entries.size()));
+        m_cachedInsights = Insights::compute(m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
+            const auto known = m_wordCounts.constFind(entry.id);
+            const qint64 words = known != m_wordCounts.constEnd() && known->first == entry.text
+                ? known->second
+                : counter.count(entry.text);
+            counts.insert(entry.id, {entry.text, words});
+            return words;
+        });
+        m_wordCounts = std::move(counts);
         m_insightsDay = day;
     }
     return *m_cachedInsights;
@@ -171,7 +182,10 @@ void TranscriptHistory::load()
             put(entry);
         for (const TranscriptEntry& entry : m_entries)
             put(entry);
-        setEntries(std::move(merged));
+        if (merged != m_entries) {
+            m_entries = std::move(merged);
+            entriesDidChange();
+        }
     }
 
     const bool wasUnreadable = m_unreadableFile;
@@ -202,17 +216,15 @@ void TranscriptHistory::save()
 
 void TranscriptHistory::sort()
 {
-    std::vector<TranscriptEntry> entries = m_entries;
-    std::stable_sort(entries.begin(), entries.end(), comesBefore);
-    setEntries(std::move(entries));
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), comesBefore)) {
+        std::stable_sort(m_entries.begin(), m_entries.end(), comesBefore);
+        entriesDidChange();
+    }
     clearInsights();
 }
 
-void TranscriptHistory::setEntries(std::vector<TranscriptEntry> entries)
+void TranscriptHistory::entriesDidChange()
 {
-    if (entries == m_entries)
-        return;
-    m_entries = std::move(entries);
     emit entriesChanged();
     clearInsights();
 }

@@ -5,6 +5,7 @@
 
 #include "app/foundation/Clock.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTimeZone>
 #include <optional>
@@ -70,7 +71,7 @@ private:
     void load();
     void save();
     void sort();
-    void setEntries(std::vector<TranscriptEntry> entries);
+    void entriesDidChange();
     void setError(const QString& error);
     void setUnreadableFile(bool unreadable);
     void setDeletedEntry(std::optional<TranscriptEntry> entry);
@@ -86,6 +87,9 @@ private:
     std::optional<TranscriptEntry> m_deletedEntry;
     bool m_unreadableFile = false;
     std::optional<Insights> m_cachedInsights;
+    // Words per entry text, kept across computations: counting is the
+    // costly part of the figures and most texts never change.
+    QHash<QUuid, std::pair<QString, qint64>> m_wordCounts;
     QDate m_insightsDay;
     Clock::TimerId m_dayTimer = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/foundation/Uuid.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace olvarin;
 
@@ -113,9 +114,49 @@ TEST(DictionaryReplacer, PatternJoinsEscapedCharactersWithOptionalSpace)
     EXPECT_FALSE(DictionaryReplacer::pattern(" \t\n"));
     auto dotted = DictionaryReplacer::pattern("a.b");
     ASSERT_TRUE(dotted);
-    EXPECT_TRUE(dotted->contains("A . B"));
-    EXPECT_FALSE(dotted->contains("axb"));
+    EXPECT_EQ(dotted->matches("A . B axb"), (std::vector<text::Range>{{0, 5}}));
     auto bracket = DictionaryReplacer::pattern("[x](y)*\\E");
     ASSERT_TRUE(bracket);
-    EXPECT_TRUE(bracket->contains("[x] (y) * \\E"));
+    EXPECT_EQ(bracket->matches("([x] (y) * \\E)").size(), 1u);
+}
+
+// The boundaries are checked around each match instead of inside the
+// expression; both must find the same matches.
+TEST(DictionaryReplacer, BoundaryChecksMatchTheLookaroundExpression)
+{
+    const QString alphabet = QStringLiteral(u"aAbB1 \n.,\u00E9\u1000\u1001\u102D\u1037\u103A\u1039\u1041");
+    const auto lookaroundExpression = [](const QString& heard) {
+        QStringList characters = text::graphemes(text::nfc(heard));
+        characters.removeIf([](const QString& c) { return text::isWhiteSpace(c.toUcs4().value(0)); });
+        QStringList escaped;
+        for (const QString& c : characters)
+            escaped.append(text::Regex::escape(c));
+        const auto myanmar = [](const QString& c) {
+            return std::any_of(c.begin(), c.end(), [](QChar u) { return u.unicode() >= 0x1000 && u.unicode() <= 0x109F; });
+        };
+        const QString leading = myanmar(characters.first()) ? "(?<!\\x{1039})" : "(?<![\\p{L}\\p{N}])";
+        const QString trailing = myanmar(characters.last()) ? "(?![\\p{M}\\x{1039}])" : "(?![\\p{L}\\p{N}])";
+        return *text::Regex::compile(leading + escaped.join("\\s*") + trailing, {.caseInsensitive = true});
+    };
+    std::mt19937 random(11);
+    const auto pick = [&](int length) {
+        QString s;
+        for (int i = 0; i < length; ++i)
+            s += alphabet.at(int(random() % alphabet.size()));
+        return s;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const QString heard = pick(1 + int(random() % 3));
+        const auto pattern = DictionaryReplacer::pattern(heard);
+        if (!pattern)
+            continue;
+        const text::Regex reference = lookaroundExpression(heard);
+        for (int t = 0; t < 10; ++t) {
+            const QString sample = pick(12);
+            std::vector<text::Range> expected;
+            for (const auto& match : reference.allMatches(sample))
+                expected.push_back(match.range);
+            ASSERT_EQ(pattern->matches(sample), expected) << heard.toStdString() << " in " << sample.toStdString();
+        }
+    }
 }

@@ -1,0 +1,178 @@
+// Speed goals of the local stores: a history of 100,000 entries loaded and
+// saved (under 300 ms each), its activity figures (under 50 ms), the
+// replacer with 1,000 words on a 2,000-character transcript (under 2 ms) and
+// the learner on a 500-character edit (under 1 ms).
+#include "stores/DictionaryReplacer.h"
+#include "stores/EditLearner.h"
+#include "stores/Insights.h"
+#include "stores/TranscriptHistory.h"
+
+#include "app/foundation/AtomicFile.h"
+#include "app/foundation/Uuid.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace olvarin;
+
+namespace {
+
+class StillClock final : public Clock {
+public:
+    QDateTime now() const override { return m_now; }
+    void nextDay() { m_now = m_now.addDays(1); }
+    TimerId schedule(std::chrono::milliseconds, std::function<void()>) override { return 1; }
+    void cancel(TimerId) override {}
+
+private:
+    QDateTime m_now{QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()};
+};
+
+const QStringList latinWords = {"please", "send", "the", "report", "to", "Thiha", "before", "Friday", "and", "copy",
+                                "Mya", "on", "it", "thanks", "meeting", "moved", "tomorrow", "at", "three", "o'clock"};
+const QStringList myanmarWords = {QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
+                                  QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
+                                  QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
+                                  QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A")};
+
+QString sentence(QRandomGenerator& random, qsizetype characters)
+{
+    QString text;
+    while (text.size() < characters) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += random.bounded(5) == 0 ? myanmarWords[random.bounded(myanmarWords.size())]
+                                       : latinWords[random.bounded(latinWords.size())];
+    }
+    return text;
+}
+
+// Over a year of dictations, a few minutes apart, newest first; every entry
+// has a duration and the raw transcript, as the session controller stores them.
+const std::vector<TranscriptEntry>& largeHistory()
+{
+    static const std::vector<TranscriptEntry> entries = [] {
+        QRandomGenerator random(42);
+        std::vector<TranscriptEntry> result;
+        double at = ReferenceDate::fromDateTime(StillClock().now()).seconds;
+        for (int i = 0; i < 100'000; ++i) {
+            at -= 60 + random.bounded(600) + random.bounded(1000) / 1000.0;
+            const QString text = sentence(random, 40 + random.bounded(120));
+            result.push_back(TranscriptEntry{newUuid(), ReferenceDate{at}, text, 2.5 + random.bounded(30.0),
+                                             text.toLower(), std::nullopt});
+        }
+        return result;
+    }();
+    return entries;
+}
+
+// The file a store holding largeHistory() writes.
+QString writeLargeHistory(const QTemporaryDir& folder)
+{
+    JsonValue::Array items;
+    for (const TranscriptEntry& entry : largeHistory())
+        items.push_back(toJson(entry));
+    const QString path = folder.path() + QStringLiteral("/history.json");
+    writeFileAtomically(path, writeJson(JsonValue::Object{{"version", 1}, {"entries", std::move(items)}}));
+    return path;
+}
+
+void HistoryLoad100k(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString path = writeLargeHistory(folder);
+    StillClock clock;
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    for (auto _ : state) {
+        TranscriptHistory store(path, clock, QTimeZone::utc());
+        if (store.count() != 100'000)
+            state.SkipWithError("history not loaded");
+    }
+}
+BENCHMARK(HistoryLoad100k)->Unit(benchmark::kMillisecond);
+
+void HistorySave100k(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    StillClock clock;
+    TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone::utc());
+    for (auto _ : state) {
+        store.retry(); // readable: writes the whole file again
+        if (!store.error().isEmpty())
+            state.SkipWithError("history not saved");
+    }
+}
+BENCHMARK(HistorySave100k)->Unit(benchmark::kMillisecond);
+
+void Insights100k(benchmark::State& state)
+{
+    const auto& entries = largeHistory();
+    const QTimeZone zone("Asia/Yangon");
+    const QDateTime now = StillClock().now();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Insights::compute(entries, zone, now));
+}
+BENCHMARK(Insights100k)->Unit(benchmark::kMillisecond);
+
+// What the history recomputes after a change or at midnight: every word
+// count is already known.
+void HistoryInsightsRecomputed100k(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    StillClock clock;
+    TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone("Asia/Yangon"));
+    benchmark::DoNotOptimize(store.insights());
+    for (auto _ : state) {
+        clock.nextDay();
+        benchmark::DoNotOptimize(store.insights());
+    }
+}
+BENCHMARK(HistoryInsightsRecomputed100k)->Unit(benchmark::kMillisecond);
+
+std::vector<DictionaryWord> thousandWords()
+{
+    QRandomGenerator random(7);
+    std::vector<DictionaryWord> words;
+    for (int i = 0; i < 1000; ++i) {
+        QString heard;
+        for (int j = 0, n = 4 + random.bounded(6); j < n; ++j)
+            heard += i % 4 == 0 ? QChar(0x1000 + random.bounded(0x20)) : QChar(u'a' + random.bounded(26));
+        words.push_back(DictionaryWord{newUuid(), QStringLiteral("Word%1").arg(i), {heard}, ReferenceDate{0}, false});
+    }
+    return words;
+}
+
+void ReplacerApply1000Words(benchmark::State& state)
+{
+    const DictionaryReplacer replacer(thousandWords());
+    QRandomGenerator random(3);
+    const QString transcript = sentence(random, 2000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(replacer.apply(transcript));
+}
+BENCHMARK(ReplacerApply1000Words)->Unit(benchmark::kMillisecond);
+
+void ReplacerCompile1000Words(benchmark::State& state)
+{
+    const auto words = thousandWords();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DictionaryReplacer(words));
+}
+BENCHMARK(ReplacerCompile1000Words)->Unit(benchmark::kMillisecond);
+
+void LearnerOn500Characters(benchmark::State& state)
+{
+    QRandomGenerator random(5);
+    const QString recognized = sentence(random, 500);
+    QString corrected = recognized;
+    corrected.replace(QStringLiteral("Thiha"), QStringLiteral("Tiha"));
+    const auto english = [](const QString&) { return false; };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EditLearner::correction(recognized, corrected, english));
+}
+BENCHMARK(LearnerOn500Characters)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
