@@ -168,20 +168,22 @@ void TranscriptHistory::load()
         // File entries first (a later duplicate wins), then the ones in memory
         // over them, so nothing added while the file was unreadable is lost.
         std::vector<TranscriptEntry> merged;
+        merged.reserve(stored.size() + m_entries.size());
         QHash<QUuid, size_t> position;
-        const auto put = [&](const TranscriptEntry& entry) {
+        position.reserve(qsizetype(stored.size() + m_entries.size()));
+        const auto put = [&](TranscriptEntry&& entry) {
             const auto it = position.constFind(entry.id);
             if (it == position.constEnd()) {
                 position.insert(entry.id, merged.size());
-                merged.push_back(entry);
+                merged.push_back(std::move(entry));
             } else {
-                merged[*it] = entry;
+                merged[*it] = std::move(entry);
             }
         };
-        for (const TranscriptEntry& entry : stored)
-            put(entry);
-        for (const TranscriptEntry& entry : m_entries)
-            put(entry);
+        for (TranscriptEntry& entry : stored)
+            put(std::move(entry));
+        for (TranscriptEntry entry : m_entries)
+            put(std::move(entry));
         if (merged != m_entries) {
             m_entries = std::move(merged);
             entriesDidChange();

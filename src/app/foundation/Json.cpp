@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStringEncoder>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -29,9 +31,30 @@ void appendNumber(QByteArray& out, double value)
     out.append(buffer, result.ptr - buffer);
 }
 
+// True when the text is written as its UTF-8 bytes alone: nothing to
+// escape and no surrogates (an unpaired one is replaced the way toUtf8() does).
+bool needsNoEscape(const QString& text, bool escapeSlashes)
+{
+    return std::none_of(text.begin(), text.end(), [escapeSlashes](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == u'"' || u == u'\\' || (escapeSlashes && u == u'/') || c.isSurrogate();
+    });
+}
+
 void appendString(QByteArray& out, const QString& text, bool escapeSlashes)
 {
     out += '"';
+    if (needsNoEscape(text, escapeSlashes)) {
+        // The common case, encoded straight into the output: large stores
+        // write hundreds of thousands of strings.
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        const qsizetype start = out.size();
+        out.resize(start + encoder.requiredSpace(text.size()));
+        char* const end = encoder.appendToBuffer(out.data() + start, text);
+        out.resize(end - out.constData());
+        out += '"';
+        return;
+    }
     for (const char c : text.toUtf8()) {
         switch (c) {
         case '"': out += "\\\""; break;
