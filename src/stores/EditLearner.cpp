@@ -6,6 +6,8 @@
 
 #include <unicode/uchar.h>
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace olvarin {
@@ -287,13 +289,28 @@ QString EditLearner::trim(const QString& text)
 
 int EditLearner::longestShared(const QStringList& a, const QStringList& b)
 {
-    std::vector<int> row(size_t(b.size()) + 1, 0);
+    // Characters become small numbers first: the table compares every pair.
+    QHash<QString, int> numbers;
+    const auto numbered = [&numbers](const QStringList& characters) {
+        std::vector<int> result;
+        result.reserve(size_t(characters.size()));
+        for (const QString& c : characters) {
+            auto it = numbers.constFind(c);
+            if (it == numbers.constEnd())
+                it = numbers.insert(c, int(numbers.size()));
+            result.push_back(*it);
+        }
+        return result;
+    };
+    const std::vector<int> first = numbered(a);
+    const std::vector<int> second = numbered(b);
+    std::vector<int> row(second.size() + 1, 0);
     int longest = 0;
-    for (const QString& x : a) {
+    for (const int x : first) {
         // Walk backwards so row[j - 1] still holds the previous row's value.
-        for (qsizetype j = b.size(); j >= 1; --j) {
-            row[size_t(j)] = x == b[j - 1] ? row[size_t(j - 1)] + 1 : 0;
-            longest = std::max(longest, row[size_t(j)]);
+        for (size_t j = second.size(); j >= 1; --j) {
+            row[j] = x == second[j - 1] ? row[j - 1] + 1 : 0;
+            longest = std::max(longest, row[j]);
         }
     }
     return longest;
