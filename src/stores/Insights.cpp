@@ -53,6 +53,7 @@ Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QT
     Insights figures;
     LocalDays days(zone);
     qint64 timedWords = 0;
+    auto lastDay = figures.perDay.end();
     for (const TranscriptEntry& entry : entries) {
         const qint64 words = wordCount(entry);
         figures.words += words;
@@ -60,7 +61,11 @@ Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QT
             figures.speaking += *entry.duration;
             timedWords += words;
         }
-        ++figures.perDay[days.dayOf(entry.createdAt)];
+        // Entries come newest first, so most fall on the day of the one before.
+        const QDate day = days.dayOf(entry.createdAt);
+        if (lastDay == figures.perDay.end() || lastDay->first != day)
+            lastDay = figures.perDay.try_emplace(day, 0).first;
+        ++lastDay->second;
     }
     figures.dictations = qint64(entries.size());
     if (figures.speaking >= 10)

@@ -133,17 +133,21 @@ const Insights& TranscriptHistory::insights()
     const QDate day = today();
     if (!m_cachedInsights || m_insightsDay != day) {
         unicode::WordCounter counter;
-        QHash<QUuid, std::pair<QString, qint64>> counts;
-        counts.reserve(qsizetype(m_entries.size()));
         m_cachedInsights = Insights::compute(m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
-            const auto known = m_wordCounts.constFind(entry.id);
-            const qint64 words = known != m_wordCounts.constEnd() && known->first == entry.text
-                ? known->second
-                : counter.count(entry.text);
-            counts.insert(entry.id, {entry.text, words});
-            return words;
+            auto known = m_wordCounts.find(entry.id);
+            if (known == m_wordCounts.end())
+                known = m_wordCounts.insert(entry.id, {entry.text, counter.count(entry.text)});
+            else if (known->first != entry.text)
+                *known = {entry.text, counter.count(entry.text)};
+            return known->second;
         });
-        m_wordCounts = std::move(counts);
+        // Forget the counts of deleted entries once they pile up.
+        if (size_t(m_wordCounts.size()) > 2 * m_entries.size() + 64) {
+            QHash<QUuid, std::pair<QString, qint64>> kept;
+            for (const TranscriptEntry& entry : m_entries)
+                kept.insert(entry.id, m_wordCounts.value(entry.id));
+            m_wordCounts = std::move(kept);
+        }
         m_insightsDay = day;
     }
     return *m_cachedInsights;
