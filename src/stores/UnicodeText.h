@@ -32,6 +32,8 @@ public:
     qint64 count(const QString& text);
 
 private:
+    qint64 countWithIterator(QStringView text);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

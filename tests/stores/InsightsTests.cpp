@@ -3,7 +3,10 @@
 #include "app/foundation/Text.h"
 #include "app/foundation/Uuid.h"
 
+#include "stores/UnicodeText.h"
+
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace olvarin;
 
@@ -218,4 +221,21 @@ TEST(Insights, ScaledCountsUpEverythingButTheHeatmap)
     }
     for (const double whole : {1.0, 1.5, std::nan("")})
         EXPECT_EQ(figures.scaled(whole), figures);
+}
+
+// Words are counted a piece between spaces at a time, ASCII pieces by hand;
+// the result must equal the break iterator's count over the whole text.
+TEST(Insights, WordCountsAgreeWithTheWordBreakRules)
+{
+    const QString alphabet = QStringLiteral(u"aZq09 .,:;'\"-_!?\n\t/\u00E9\u1000\u1004\u103A\u102D\u0301\u00AD\u200D\u2019");
+    std::mt19937 random(5);
+    unicode::WordCounter counter;
+    for (int round = 0; round < 6000; ++round) {
+        QString sample;
+        const int length = 1 + int(random() % 24);
+        for (int i = 0; i < length; ++i)
+            sample += alphabet.at(int(random() % alphabet.size()));
+        ASSERT_EQ(counter.count(sample), qint64(text::words(sample).size())) << sample.toStdString();
+    }
+    EXPECT_EQ(counter.count(QStringLiteral("It's 3,500.25 e.g. a.b:c don't")), 6);
 }
