@@ -252,11 +252,6 @@ int EditLearner::syllables(const QString& text)
     return syllablesOf(charactersOf(text));
 }
 
-bool EditLearner::isMyanmar(const QString& character)
-{
-    return unicode::containsMyanmar(character);
-}
-
 bool EditLearner::continues(const QString& a, const QString& b)
 {
     return continuesAfter(Character(a), Character(b));

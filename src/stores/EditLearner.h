@@ -33,7 +33,6 @@ public:
     // begin with a mark.
     static int syllables(const QString& text);
     static bool isDistinctive(const QString& heard, const EnglishTest& isKnownEnglish);
-    static bool isMyanmar(const QString& character);
     // Whether character b carries on the word or syllable of a when it follows a.
     static bool continues(const QString& a, const QString& b);
     // Without white space and punctuation, lower case.

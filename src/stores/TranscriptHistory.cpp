@@ -112,7 +112,7 @@ void TranscriptHistory::undoDelete()
     const bool present =
         std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == restored.id; });
     if (!present) {
-        m_entries.push_back(restored);
+        m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), restored, comesBefore), restored);
         entriesDidChange();
     }
     setDeletedEntry(std::nullopt);

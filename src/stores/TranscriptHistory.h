@@ -50,10 +50,10 @@ public:
     void update(const QUuid& id, const QString& text);
     // Removes the entry and keeps it for one undo.
     void deleteEntry(const QUuid& id);
-    void undoDelete();
+    Q_INVOKABLE void undoDelete();
     // After a file error: reads the file again while it is unreadable,
     // otherwise writes again.
-    void retry();
+    Q_INVOKABLE void retry();
 
     // The figures of the current entries, computed at most once per change
     // of the entries and once per day.

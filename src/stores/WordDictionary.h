@@ -64,7 +64,7 @@ public:
 
     // True when the list changed; false when the input was refused (empty
     // word, either text longer than 60 characters) or nothing changed.
-    bool add(const QString& word, const QString& heardAs = QString());
+    Q_INVOKABLE bool add(const QString& word, const QString& heardAs = QString());
     void remove(const QUuid& id);
     void removeHeard(const QString& heard, const QUuid& id);
     // Learns from the user's edit of a recognised text; the result is also
@@ -72,10 +72,10 @@ public:
     std::optional<Learned> learn(const QString& recognized, const QString& corrected);
     std::optional<Learned> learn(const QString& recognized, const QString& corrected,
                                  const EditLearner::EnglishTest& isKnownEnglish);
-    void undoLearned();
+    Q_INVOKABLE void undoLearned();
     // After a file error: reads the file again while it is unreadable,
     // otherwise writes again.
-    void retry();
+    Q_INVOKABLE void retry();
 
     // NFC, white space runs made one space, no outer white space.
     static QString clean(const QString& text);
