@@ -302,9 +302,13 @@ TEST_F(TranscriptHistoryTest, InsightsAreCachedUntilTheEntriesChangeOrTheDayDoes
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(history->insights().dictations, 3);
 
-    // Two days later, with no new entry, the streak has ended; the midnight
-    // timer announces the change.
-    m_clock.advance(std::chrono::hours(48));
-    EXPECT_GE(changes.count(), 2);
+    // Read just after midnight, before any timer ran: yesterday (the 14th)
+    // had no entry, so the streak has ended.
+    m_clock.setNow(QDateTime(QDate(2026, 3, 15), QTime(0, 1), QTimeZone::utc()));
     EXPECT_EQ(history->insights().currentStreak, 0);
+
+    // The midnight timer announces the new day to the views.
+    const int before = int(changes.count());
+    m_clock.advance(std::chrono::hours(24));
+    EXPECT_GT(changes.count(), before);
 }
