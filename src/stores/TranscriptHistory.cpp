@@ -23,9 +23,10 @@ const QString TranscriptHistory::saveFailedMessage = QStringLiteral(
 
 namespace {
 
-std::vector<TranscriptEntry> decodeArchive(const QByteArray& bytes)
+// Takes the bytes so they are released as soon as they are parsed.
+std::vector<TranscriptEntry> decodeArchive(QByteArray bytes)
 {
-    const QJsonObject archive = json::asObject(json::parse(bytes));
+    const QJsonObject archive = json::asObject(json::parse(std::exchange(bytes, {})));
     const double version = json::requireNumber(archive, QStringLiteral("version"));
     const QJsonArray items = json::requireArray(archive, QStringLiteral("entries"));
     if (version != 1)
@@ -155,12 +156,13 @@ const Insights& TranscriptHistory::insights()
 
 void TranscriptHistory::load()
 {
-    std::optional<QByteArray> bytes;
+    bool fileExists = false;
     std::vector<TranscriptEntry> stored;
     try {
-        bytes = readStoreFile(m_filePath);
+        std::optional<QByteArray> bytes = readStoreFile(m_filePath);
+        fileExists = bytes.has_value();
         if (bytes)
-            stored = decodeArchive(*bytes);
+            stored = decodeArchive(std::move(*bytes));
     } catch (const std::exception& failure) {
         qCWarning(lcStores) << "history file unreadable:" << m_filePath << failure.what();
         setUnreadableFile(true);
@@ -168,7 +170,7 @@ void TranscriptHistory::load()
         return;
     }
 
-    if (bytes) {
+    if (fileExists) {
         // File entries first (a later duplicate wins), then the ones in memory
         // over them, so nothing added while the file was unreadable is lost.
         std::vector<TranscriptEntry> merged;

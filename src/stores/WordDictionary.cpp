@@ -22,9 +22,10 @@ const QString WordDictionary::saveFailedMessage =
 
 namespace {
 
-std::vector<DictionaryWord> decodeArchive(const QByteArray& bytes)
+// Takes the bytes so they are released as soon as they are parsed.
+std::vector<DictionaryWord> decodeArchive(QByteArray bytes)
 {
-    const QJsonObject archive = json::asObject(json::parse(bytes));
+    const QJsonObject archive = json::asObject(json::parse(std::exchange(bytes, {})));
     const double version = json::requireNumber(archive, QStringLiteral("version"));
     const QJsonArray items = json::requireArray(archive, QStringLiteral("words"));
     if (version != 1)
@@ -219,12 +220,13 @@ void WordDictionary::retry()
 
 void WordDictionary::load()
 {
-    std::optional<QByteArray> bytes;
+    bool fileExists = false;
     std::vector<DictionaryWord> stored;
     try {
-        bytes = readStoreFile(m_filePath);
+        std::optional<QByteArray> bytes = readStoreFile(m_filePath);
+        fileExists = bytes.has_value();
         if (bytes)
-            stored = decodeArchive(*bytes);
+            stored = decodeArchive(std::move(*bytes));
     } catch (const std::exception& failure) {
         qCWarning(lcStores) << "dictionary file unreadable:" << m_filePath << failure.what();
         setUnreadableFile(true);
@@ -232,7 +234,7 @@ void WordDictionary::load()
         return;
     }
 
-    if (bytes) {
+    if (fileExists) {
         // Words added while the file could not be read come first; the file
         // wins for an entry that is in both.
         QSet<QUuid> storedIds;
