@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/processes/ProcessInspector.h"
+
+#include <QList>
+#include <map>
+
+namespace olvarin::platform {
+
+// An in-memory process table for tests.
+class FakeProcessInspector final : public ProcessInspector {
+    Q_OBJECT
+public:
+    using ProcessInspector::ProcessInspector;
+
+    struct Process {
+        QString executable;
+        std::optional<qint32> parent;
+    };
+
+    void add(qint32 pid, Process process) { m_processes[pid] = std::move(process); }
+    void remove(qint32 pid) { m_processes.erase(pid); }
+    const QList<qint32>& terminated() const { return m_terminated; }
+
+    std::optional<QString> executablePath(qint32 pid) const override
+    {
+        const auto found = m_processes.find(pid);
+        return found == m_processes.end() ? std::nullopt : std::optional(found->second.executable);
+    }
+    std::optional<qint32> parentProcessId(qint32 pid) const override
+    {
+        const auto found = m_processes.find(pid);
+        return found == m_processes.end() ? std::nullopt : found->second.parent;
+    }
+    bool terminate(qint32 pid) override
+    {
+        if (!m_processes.count(pid))
+            return false;
+        m_terminated.append(pid);
+        return true;
+    }
+
+private:
+    std::map<qint32, Process> m_processes;
+    QList<qint32> m_terminated;
+};
+
+} // namespace olvarin::platform
