@@ -1,0 +1,136 @@
+#include "engine/EngineFiles.h"
+
+#include "app/foundation/AppPaths.h"
+#include "app/foundation/EngineError.h"
+#include "app/foundation/Uuid.h"
+#include "engine/EngineMessages.h"
+
+#include <QFile>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace olvarin::engineFiles {
+
+QString keyFileName(const QUuid& id)
+{
+    return QStringLiteral("olvarin-engine-") + uuidText(id) + QStringLiteral(".key");
+}
+
+QString logFileName()
+{
+    return QStringLiteral("olvarin-engine.log");
+}
+
+QString markerPrefix()
+{
+    return QStringLiteral("olvarin-engine-server-");
+}
+
+QString markerSuffix()
+{
+    return QStringLiteral(".pid");
+}
+
+QString markerFileName(qint32 pid)
+{
+    return markerPrefix() + QString::number(pid) + markerSuffix();
+}
+
+std::optional<QString> temporaryFolder()
+{
+    const auto folder = appPaths::privateTemporaryFolder();
+    if (folder.index() != 0)
+        return std::nullopt;
+    return std::get<0>(folder);
+}
+
+bool createPrivateFile(const QString& path, const QByteArray& contents)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0)
+        return false;
+    qsizetype written = 0;
+    while (written < contents.size()) {
+        const ssize_t step = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
+        if (step < 0 && errno == EINTR)
+            continue;
+        if (step <= 0) {
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+            return false;
+        }
+        written += step;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(QFile::encodeName(path).constData());
+        return false;
+    }
+    return true;
+}
+
+void writeEmptyFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void removeFile(const QString& path)
+{
+    ::unlink(QFile::encodeName(path).constData());
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+void FileDescriptor::close()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+FileDescriptor openEmptyLog(const QString& path)
+{
+    // A new file rather than the old one emptied: a server that is still
+    // shutting down keeps writing into the old file, not into this one.
+    const QByteArray native = QFile::encodeName(path);
+    ::unlink(native.constData());
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw EngineError(QStringLiteral("The file “%1” couldn’t be opened: %2.")
+                              .arg(logFileName(), QString::fromLocal8Bit(std::strerror(errno))));
+    return FileDescriptor(fd);
+}
+
+int freeLoopbackPort()
+{
+    FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (socket.fd() < 0)
+        throw EngineError(engineMessages::noPort());
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = 0;
+    address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
+    if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        throw EngineError(engineMessages::noPort());
+    sockaddr_in bound {};
+    socklen_t length = sizeof bound;
+    if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+        throw EngineError(engineMessages::noPort());
+    return ntohs(bound.sin_port);
+}
+
+} // namespace olvarin::engineFiles

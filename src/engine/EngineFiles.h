@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QUuid>
+#include <optional>
+#include <utility>
+
+namespace olvarin {
+
+// The engine's files in the private temporary folder, and the port it
+// reserves for the server.
+namespace engineFiles {
+
+QString keyFileName(const QUuid& id);
+QString logFileName();
+QString markerPrefix();
+QString markerSuffix();
+QString markerFileName(qint32 pid);
+
+// The private temporary folder, or nullopt when it cannot be made safely.
+std::optional<QString> temporaryFolder();
+
+// Creates a new file readable and writable by the owner only, holding
+// exactly contents. Never follows a symbolic link or replaces a file.
+bool createPrivateFile(const QString& path, const QByteArray& contents);
+
+// Creates an empty marker file (or empties an existing one); failures are
+// ignored by design.
+void writeEmptyFile(const QString& path);
+
+// Removes a file, ignoring errors.
+void removeFile(const QString& path);
+
+// An open file descriptor, closed when released.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    ~FileDescriptor() { close(); }
+    int fd() const { return m_fd; }
+    void close();
+
+private:
+    int m_fd = -1;
+};
+
+// Replaces the log with a new empty file open for writing. Throws EngineError with the
+// system's reason when it cannot be opened.
+FileDescriptor openEmptyLog(const QString& path);
+
+// A port on 127.0.0.1 that was free a moment ago; nothing holds it once
+// this returns. Throws EngineError when no socket can be bound.
+int freeLoopbackPort();
+
+} // namespace engineFiles
+} // namespace olvarin

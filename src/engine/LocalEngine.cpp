@@ -1,0 +1,309 @@
+#include "engine/LocalEngine.h"
+
+#include "app/foundation/Uuid.h"
+#include "engine/EngineLogging.h"
+#include "engine/EngineMessages.h"
+#include "engine/NetworkReplies.h"
+#include "engine/OrphanSweep.h"
+#include "engine/SpeechClient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace olvarin {
+
+namespace {
+
+// Secrets of other parts of the application that the server has no use for.
+const QStringList withheldVariables = {QStringLiteral("GROQ_API_KEY")};
+
+bool listsModel(const QByteArray& body, const QString& model)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonValue data = document.object().value(QStringLiteral("data"));
+    if (!document.isObject() || !data.isArray())
+        return false;
+    bool listed = false;
+    for (const QJsonValue& entry : data.toArray()) {
+        if (!entry.isObject())
+            return false;
+        const QJsonValue id = entry.toObject().value(QStringLiteral("id"));
+        listed = listed || (id.isString() && id.toString() == model);
+    }
+    return listed;
+}
+
+QString describe(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EngineError& error) {
+        return error.message();
+    } catch (const TransportError& error) {
+        return error.detail();
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+bool isCancellation(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+LocalEngine::LocalEngine(Clock& clock, platform::ProcessInspector& processes, Options options, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_processes(processes)
+    , m_options(std::move(options))
+    , m_session(SpeechClient::localSession())
+{
+}
+
+// A server still running when the engine goes away is killed with its
+// QProcess; the application always shuts the engine down first.
+LocalEngine::~LocalEngine() = default;
+
+void LocalEngine::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+bool LocalEngine::isRunning() const
+{
+    return m_process && m_process->state() == QProcess::Running;
+}
+
+std::optional<qint64> LocalEngine::serverProcessId() const
+{
+    if (!isRunning())
+        return std::nullopt;
+    return m_process->processId();
+}
+
+std::optional<QString> LocalEngine::runtimeRoot() const
+{
+    return runtimeFolder::find(m_options.root, m_options.installation);
+}
+
+QCoro::Task<void> LocalEngine::start(CancellationToken cancel)
+{
+    if (m_starting)
+        co_return;
+    m_starting = true;
+    setState(State::starting());
+    const QUuid generation = m_generation.current();
+    const QPointer<LocalEngine> self(this);
+    std::optional<QString> keyFile;
+    std::exception_ptr failure;
+    try {
+        cancel.throwIfCancelled();
+        if (!isRunning())
+            launch(generation, keyFile);
+        auto waiting = waitUntilReady(generation, cancel);
+        co_await std::move(waiting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (keyFile)
+        engineFiles::removeFile(*keyFile);
+    if (!self)
+        co_return;
+    if (failure && m_generation.isCurrent(generation)) {
+        shutdown();
+        if (!isCancellation(failure)) {
+            const QString message = describe(failure);
+            qCWarning(lcEngine) << "The speech engine failed to start:" << message;
+            setState(State::failed(message));
+        }
+    }
+    m_starting = false;
+}
+
+void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFile)
+{
+    const auto root = runtimeRoot();
+    if (!root)
+        throw EngineError(engineMessages::filesMissing());
+    const auto temporary = engineFiles::temporaryFolder();
+    if (temporary)
+        stopOrphanedServer(*root, *temporary, m_processes);
+
+    m_token = uuidText(newUuid()) + uuidText(newUuid());
+    const int port = m_options.port ? *m_options.port : engineFiles::freeLoopbackPort();
+    m_baseUrl = QUrl(QStringLiteral("http://127.0.0.1:") + QString::number(port));
+
+    if (!temporary)
+        throw EngineError(engineMessages::cannotPrepare());
+    const QString keyPath = *temporary + QLatin1Char('/') + engineFiles::keyFileName(newUuid());
+    if (!engineFiles::createPrivateFile(keyPath, m_token.toUtf8()))
+        throw EngineError(engineMessages::cannotPrepare());
+    keyFile = keyPath;
+
+    m_log = engineFiles::openEmptyLog(*temporary + QLatin1Char('/') + engineFiles::logFileName());
+    std::unique_ptr<QProcess> process = makeServerProcess(*root, port, keyPath);
+    watchForExit(process.get(), generation);
+    process->start();
+    if (!process->waitForStarted())
+        throw EngineError(process->errorString());
+
+    if (m_process)
+        m_process->deleteLater();
+    m_process = process.release();
+    m_process->setParent(this);
+    qCDebug(lcEngine) << "Speech server" << m_process->processId() << "launched on port" << port;
+    m_pidPath = *temporary + QLatin1Char('/') + engineFiles::markerFileName(qint32(m_process->processId()));
+    engineFiles::writeEmptyFile(*m_pidPath);
+}
+
+std::unique_ptr<QProcess> LocalEngine::makeServerProcess(const QString& root, int port, const QString& keyFile)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(runtimeFolder::serverPath(root));
+    process->setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
+                           QString::number(port), QStringLiteral("--alias"), modelName(),
+                           QStringLiteral("--api-key-file"), keyFile, QStringLiteral("-m"),
+                           runtimeFolder::modelPath(root), QStringLiteral("--mmproj"),
+                           runtimeFolder::projectorPath(root), QStringLiteral("-c"), QStringLiteral("4096"),
+                           QStringLiteral("--parallel"), QStringLiteral("1")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : withheldVariables)
+        environment.remove(name);
+    process->setProcessEnvironment(environment);
+
+    // Both output streams go to the log; the child reads nothing from us.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    const int log = m_log->fd();
+    const pid_t application = ::getpid();
+    process->setChildProcessModifier([log, application] {
+        ::dup2(log, STDOUT_FILENO);
+        ::dup2(log, STDERR_FILENO);
+        // The server must not outlive a crashed application.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != application)
+            ::raise(SIGTERM);
+        // No descriptor of ours (sockets, files) survives into the server.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    });
+    return process;
+}
+
+void LocalEngine::watchForExit(QProcess* process, const QUuid& generation)
+{
+    connect(process, &QProcess::finished, this, [this, generation] {
+        if (m_generation.isCurrent(generation) && m_process && !isRunning()) {
+            qCWarning(lcEngine) << "The speech server exited";
+            setState(State::failed(engineMessages::stopped()));
+        }
+    });
+}
+
+void LocalEngine::retire(QProcess* process)
+{
+    if (process->state() == QProcess::NotRunning) {
+        process->deleteLater();
+        return;
+    }
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->terminate();
+}
+
+void LocalEngine::shutdown()
+{
+    m_generation.renew();
+    if (m_process)
+        retire(std::exchange(m_process, nullptr));
+    if (m_pidPath)
+        engineFiles::removeFile(*std::exchange(m_pidPath, std::nullopt));
+    m_log.reset();
+    m_baseUrl.reset();
+    setState(State::starting());
+}
+
+QCoro::Task<void> LocalEngine::waitUntilReady(QUuid generation, CancellationToken cancel)
+{
+    const QPointer<LocalEngine> self(this);
+    for (int attempt = 1;; ++attempt) {
+        cancel.throwIfCancelled();
+        m_generation.check(generation);
+        auto probing = isReady();
+        const bool ready = co_await std::move(probing);
+        if (!self)
+            throw CancellationError();
+        if (ready) {
+            cancel.throwIfCancelled();
+            m_generation.check(generation);
+            setState(State::ready());
+            co_return;
+        }
+        if (!isRunning())
+            throw EngineError(engineMessages::stoppedWhileLoading());
+        auto sleeping = m_clock.sleep(readinessInterval, cancel);
+        co_await std::move(sleeping);
+        if (!self)
+            throw CancellationError();
+        if (attempt == readinessAttempts)
+            throw EngineError(engineMessages::slowLoad());
+    }
+}
+
+QCoro::Task<bool> LocalEngine::isReady()
+{
+    if (!isRunning() || !m_baseUrl)
+        co_return false;
+    QNetworkRequest request(QUrl(m_baseUrl->toString() + QStringLiteral("/v1/models")));
+    request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    request.setTransferTimeout(probeTimeoutMs);
+    const QPointer<LocalEngine> self(this);
+    auto probing = awaitReply(m_session->get(request), {});
+    FinishedReply reply = co_await std::move(probing);
+    if (!self || reply.status != 200)
+        co_return false;
+    co_return listsModel(reply.reply->readAll(), modelName()) && isRunning();
+}
+
+QCoro::Task<QString> LocalEngine::transcribe(QString recording, std::optional<QString> context,
+                                             CancellationToken cancel)
+{
+    if (m_state != State::ready() || !isRunning() || !m_baseUrl)
+        throw EngineError(engineMessages::notReady());
+    const QUuid generation = m_generation.current();
+    const QPointer<LocalEngine> self(this);
+    QString text;
+    std::exception_ptr failure;
+    try {
+        const QUrl endpoint(m_baseUrl->toString() + QStringLiteral("/v1/chat/completions"));
+        auto request = SpeechClient::transcribe(recording, endpoint, modelName(), m_token, context, *m_session, cancel);
+        text = co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A server that was stopped or replaced meanwhile takes its answer, or
+    // its broken connection, with it: the request was superseded, not failed.
+    if (!self || !m_generation.isCurrent(generation))
+        throw CancellationError();
+    if (failure)
+        std::rethrow_exception(failure);
+    cancel.throwIfCancelled();
+    co_return text;
+}
+
+} // namespace olvarin

@@ -1,0 +1,177 @@
+#include "StandIn.h"
+
+#include "app/foundation/EngineError.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTest>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace olvarin::test {
+
+StandInRuntime::StandInRuntime(const QString& name, Layout layout)
+    : m_root(processRoot() + QStringLiteral("/") + name)
+{
+    QDir().mkpath(m_root + QStringLiteral("/llama"));
+    QDir().mkpath(m_root + QStringLiteral("/qir"));
+    for (const QString& folder : {m_root, m_root + QStringLiteral("/llama"), m_root + QStringLiteral("/qir")})
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    if (layout.server) {
+        EXPECT_TRUE(QFile::copy(QStringLiteral(OLVARIN_STANDIN_PATH), server()));
+        ::chmod(QFile::encodeName(server()).constData(), 0755);
+    }
+    if (layout.model) {
+        QFile model(m_root + QStringLiteral("/qir/Qir-0.6B-Q8_0.gguf"));
+        EXPECT_TRUE(model.open(QIODevice::WriteOnly));
+    }
+    if (layout.projector) {
+        QFile projector(m_root + QStringLiteral("/qir/mmproj-Qir-0.6B-Q8_0.gguf"));
+        EXPECT_TRUE(projector.open(QIODevice::WriteOnly));
+    }
+}
+
+void StandInRuntime::script(const QJsonObject& control) const
+{
+    QFile file(serverFolder() + QStringLiteral("/standin-control.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(control).toJson());
+}
+
+QList<QJsonObject> StandInRuntime::events(const QString& kind) const
+{
+    QFile file(serverFolder() + QStringLiteral("/standin-events.jsonl"));
+    QList<QJsonObject> result;
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject event = QJsonDocument::fromJson(line).object();
+        if (!event.isEmpty() && (kind.isEmpty() || event.value(QStringLiteral("event")).toString() == kind))
+            result.append(event);
+    }
+    return result;
+}
+
+QList<QJsonObject> StandInRuntime::requests(const QString& path) const
+{
+    QList<QJsonObject> result;
+    for (const QJsonObject& event : events(QStringLiteral("request"))) {
+        if (event.value(QStringLiteral("path")).toString() == path)
+            result.append(event);
+    }
+    return result;
+}
+
+QByteArray StandInRuntime::body(const QJsonObject& request) const
+{
+    QFile file(serverFolder() + QLatin1Char('/') + request.value(QStringLiteral("bodyFile")).toString());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > limit.count())
+            return false;
+        QTest::qWait(5);
+        if (clock.pendingTimers() > 0)
+            clock.advance(std::chrono::milliseconds(500));
+    }
+    return true;
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > limit.count())
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+namespace {
+void recordFailure(const std::exception_ptr& failure, Outcome& outcome)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError&) {
+        outcome.cancelled = true;
+    } catch (const EngineError& error) {
+        outcome.engineError = error.message();
+    } catch (const TransportError& error) {
+        outcome.transportError = error.detail();
+    }
+}
+} // namespace
+
+QCoro::Task<void> track(QCoro::Task<void> task, Outcome& outcome)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        recordFailure(std::current_exception(), outcome);
+    }
+    outcome.finished = true;
+}
+
+QCoro::Task<void> track(QCoro::Task<QString> task, Outcome& outcome)
+{
+    try {
+        outcome.value = co_await std::move(task);
+    } catch (...) {
+        recordFailure(std::current_exception(), outcome);
+    }
+    outcome.finished = true;
+}
+
+QString writeRecording(const QString& name, double seconds)
+{
+    const qint32 samples = qint32(seconds * 16000);
+    const qint32 dataSize = samples * 2;
+    QByteArray wav;
+    auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff)); };
+    auto put16 = [&](quint16 v) { wav.append(char(v & 0xff)); wav.append(char(v >> 8)); };
+    wav += "RIFF";
+    put32(36 + dataSize);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(16000);
+    put32(32000);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(dataSize);
+    for (qint32 i = 0; i < samples; ++i)
+        put16(quint16((i * 37) & 0xffff));
+    const QString path = processRoot() + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wav);
+    return path;
+}
+
+bool processExists(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return false;
+    // A zombie has exited; only its entry remains until it is reaped.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+} // namespace olvarin::test
