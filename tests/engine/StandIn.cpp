@@ -72,7 +72,7 @@ QByteArray StandInRuntime::body(const QJsonObject& request) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::milliseconds limit)
+bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::milliseconds limit, int* advances)
 {
     QElapsedTimer elapsed;
     elapsed.start();
@@ -80,8 +80,11 @@ bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::
         if (elapsed.elapsed() > limit.count())
             return false;
         QTest::qWait(5);
-        if (clock.pendingTimers() > 0)
+        if (clock.pendingTimers() > 0) {
             clock.advance(std::chrono::milliseconds(500));
+            if (advances)
+                ++*advances;
+        }
     }
     return true;
 }

@@ -49,9 +49,9 @@ private:
 
 // Processes events in small real steps and moves the fake clock on by the
 // readiness interval whenever a timer waits, until done() or the real-time
-// limit.
+// limit. advances, when given, counts the moves.
 bool runUntil(FakeClock& clock, const std::function<bool()>& done,
-              std::chrono::milliseconds limit = std::chrono::seconds(20));
+              std::chrono::milliseconds limit = std::chrono::seconds(20), int* advances = nullptr);
 // Real time only: for waits on child processes.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
