@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <csignal>
+#include <optional>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -166,28 +167,38 @@ void handle(QTcpSocket* socket, const Request& request, const QString& alias, co
 // Reads one request per connection (the responses close the connection).
 void serve(QTcpSocket* socket, const QString& alias, const QString& key)
 {
-    auto buffer = std::make_shared<QByteArray>();
+    struct Pending {
+        QByteArray buffer;
+        std::optional<Request> head; // once the header block is in
+        qsizetype bodyStart = 0;
+        qsizetype length = 0;
+    };
+    auto pending = std::make_shared<Pending>();
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer, alias, key] {
-        *buffer += socket->readAll();
-        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
-        if (headEnd < 0)
-            return;
-        Request request;
-        const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        request.path = first.value(1);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pending, alias, key] {
+        pending->buffer += socket->readAll();
+        if (!pending->head) {
+            const qsizetype headEnd = pending->buffer.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            Request request;
+            const QList<QByteArray> lines = pending->buffer.left(headEnd).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.path = first.value(1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0)
+                    request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+            }
+            pending->length = request.headers.value("content-length", "0").toLongLong();
+            pending->bodyStart = headEnd + 4;
+            pending->head = std::move(request);
         }
-        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-        if (buffer->size() - headEnd - 4 < length)
+        if (pending->buffer.size() - pending->bodyStart < pending->length)
             return;
-        request.body = buffer->mid(headEnd + 4, length);
-        buffer->clear();
+        Request request = std::move(*pending->head);
+        request.body = pending->buffer.mid(pending->bodyStart, pending->length);
         QObject::disconnect(socket, &QTcpSocket::readyRead, socket, nullptr);
         handle(socket, request, alias, key);
     });
