@@ -1,3 +1,3 @@
 #include "engine/EngineLogging.h"
 
-Q_LOGGING_CATEGORY(lcEngine, "olvarin.engine", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcEngine, "olvarin.engine", QtCriticalMsg)

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <csignal>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace olvarin {
@@ -87,7 +88,14 @@ void LocalEngine::setState(State state)
 
 bool LocalEngine::isRunning() const
 {
-    return m_process && m_process->state() == QProcess::Running;
+    if (!m_process || m_process->state() != QProcess::Running)
+        return false;
+    // QProcess learns of an exit only when its notifier runs; a child that
+    // has just exited is seen here at once, without reaping it.
+    siginfo_t info {};
+    if (::waitid(P_PID, id_t(m_process->processId()), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) != 0)
+        return true;
+    return info.si_pid == 0;
 }
 
 std::optional<qint64> LocalEngine::serverProcessId() const

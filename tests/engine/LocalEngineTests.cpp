@@ -423,3 +423,22 @@ TEST_F(LocalEngineTest, AServerDyingMidRequestFailsTheRequestAndTheEngine)
 }
 
 } // namespace
+
+namespace {
+
+// The texts users see (and the translation table keys on), letter for letter.
+TEST(EngineMessages, ReadExactlyAsShown)
+{
+    EXPECT_EQ(engineMessages::filesMissing(), QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac project, then retry."));
+    EXPECT_EQ(engineMessages::noPort(), QStringLiteral("Couldn’t reserve a local port for the engine. Retry in a moment."));
+    EXPECT_EQ(engineMessages::cannotPrepare(), QStringLiteral("Couldn’t prepare the local engine. Retry in a moment."));
+    EXPECT_EQ(engineMessages::stoppedWhileLoading(), QStringLiteral("The speech engine stopped while loading. Check olvarin-engine.log in the app’s temporary folder, then retry."));
+    EXPECT_EQ(engineMessages::slowLoad(), QStringLiteral("The model is taking longer than expected to load. Retry in a moment."));
+    EXPECT_EQ(engineMessages::stopped(), QStringLiteral("The speech engine stopped. Retry it in Settings."));
+    EXPECT_EQ(engineMessages::notReady(), QStringLiteral("The speech engine isn’t ready. Retry it in Settings."));
+    EXPECT_EQ(engineMessages::couldNotTranscribe(), QStringLiteral("The speech engine couldn’t transcribe this recording. Try again, or retry the engine in Settings."));
+    EXPECT_EQ(engineMessages::unexpectedResponse(), QStringLiteral("The local model returned an unexpected response. Try again."));
+    EXPECT_EQ(engineMessages::noSpeech(), QStringLiteral("No speech was recognized. Move closer to your microphone and try again."));
+}
+
+} // namespace
