@@ -1,8 +1,29 @@
 // A stand-in for the speech server in tests: takes the server's command
-// line, reads its key file before it binds, and serves the model list and
-// chat completions on 127.0.0.1. What it does is scripted by the file
-// "standin-control.json" beside the program (re-read for every request),
-// and everything it receives is appended to "standin-events.jsonl" there.
+// line (--host, --port, --alias, and --api-key-file when requests need the
+// key), reads the key file before it binds, and serves GET /v1/models and
+// POST /v1/chat/completions on the given host and port. Without a key file
+// every request is accepted; with one, a request without the matching
+// "Authorization: Bearer <key>" is answered 401.
+//
+// It follows the JSON object in "standin-control.json" beside the program,
+// re-read for every request (members read at start-up are marked so):
+//   bindDelayMs        wait before binding (start-up)
+//   exitAfterMs        exit with status 3 this long after starting (start-up)
+//   ignoreSigterm      keep running on SIGTERM (start-up)
+//   unavailableProbes  answer the first N model-list requests with 503
+//   readiness          "listed" (default), "never" (always 503), "withoutModel",
+//                      "emptyList", "notObjects" (a string beside the model)
+//   transcript         the text after "<asr_text>" in the answer's content
+//   content            the whole content instead (any JSON value)
+//   chatStatus         the answer's status (302 adds a Location header)
+//   chatBody           the answer's raw body instead
+//   chatDelayMs        wait before answering a chat request
+//   dieDuringRequest   exit with status 4 once a chat request has arrived
+//   recordBodies       write request bodies to files (default true)
+// Everything it sees is appended to "standin-events.jsonl" beside it: one
+// "start" event (process ids, arguments, key, key file mode, inherited
+// descriptors, environment) and one "request" event per request, whose body
+// is kept in the file named by its "bodyFile".
 
 #include <QCoreApplication>
 #include <QDir>
