@@ -154,14 +154,19 @@ TEST_F(LocalEngineTest, GivesUpAfterTwoHundredFortyProbes)
 {
     runtime.script({{"readiness", "never"}});
     Outcome outcome;
-    int sleeps = 0;
     auto task = track(engine().start(), outcome);
-    ASSERT_TRUE(runUntil(clock, [&] { return outcome.finished; }, 30s, &sleeps));
+    // Probes find nothing listening until the child is up; once it records
+    // one, the rest run at full speed.
+    int sleepsBeforeListening = 0;
+    ASSERT_TRUE(runUntil(clock, [&] { return probes() > 0; }, 30s, 20ms, &sleepsBeforeListening));
+    int sleeps = sleepsBeforeListening;
+    ASSERT_TRUE(runUntil(clock, [&] { return outcome.finished; }, 30s, 2ms, &sleeps));
     EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::slowLoad()));
-    // One half-second sleep after each of the 240 probes; the first few
-    // probes may find the server not listening yet.
+    // 240 probes, each followed by one half-second sleep; all but the
+    // earliest reached the server.
     EXPECT_EQ(sleeps, 240);
     EXPECT_GT(probes(), 200);
+    EXPECT_LE(probes(), 240);
     // The failed start shut the engine down.
     EXPECT_FALSE(engine().baseUrl());
     EXPECT_FALSE(engine().serverProcessId());
@@ -382,7 +387,7 @@ TEST_F(LocalEngineTest, AClientFailureLeavesTheEngineReady)
 
 TEST_F(LocalEngineTest, AnAnswerAfterShutdownIsACancellation)
 {
-    runtime.script({{"chatDelayMs", 300}});
+    runtime.script({{"chatDelayMs", 1000}});
     start();
     Outcome outcome;
     auto task = track(engine().transcribe(writeRecording("take.wav", 0.5)), outcome);
@@ -396,7 +401,7 @@ TEST_F(LocalEngineTest, AnAnswerAfterShutdownIsACancellation)
 
 TEST_F(LocalEngineTest, AnAnswerAfterARestartIsACancellation)
 {
-    runtime.script({{"chatDelayMs", 300}, {"ignoreSigterm", true}});
+    runtime.script({{"chatDelayMs", 1000}, {"ignoreSigterm", true}});
     start();
     const qint64 first = serverPid();
     Outcome outcome;

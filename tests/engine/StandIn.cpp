@@ -72,14 +72,15 @@ QByteArray StandInRuntime::body(const QJsonObject& request) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::milliseconds limit, int* advances)
+bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::milliseconds limit,
+              std::chrono::milliseconds pace, int* advances)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done()) {
         if (elapsed.elapsed() > limit.count())
             return false;
-        QTest::qWait(5);
+        QTest::qWait(int(pace.count()));
         if (clock.pendingTimers() > 0) {
             clock.advance(std::chrono::milliseconds(500));
             if (advances)

@@ -47,11 +47,13 @@ private:
     QString m_root;
 };
 
-// Processes events in small real steps and moves the fake clock on by the
-// readiness interval whenever a timer waits, until done() or the real-time
-// limit. advances, when given, counts the moves.
+// Processes events and, once per pace of real time, moves the fake clock on
+// by the readiness interval when a timer waits, until done() or the
+// real-time limit. The pace leaves a slow child time to come up within the
+// 240 probes; advances, when given, counts the moves.
 bool runUntil(FakeClock& clock, const std::function<bool()>& done,
-              std::chrono::milliseconds limit = std::chrono::seconds(20), int* advances = nullptr);
+              std::chrono::milliseconds limit = std::chrono::seconds(30),
+              std::chrono::milliseconds pace = std::chrono::milliseconds(20), int* advances = nullptr);
 // Real time only: for waits on child processes.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
