@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <limits>
+#include <optional>
+
+namespace olvarin {
+
+// A stretch of a field's text in UTF-16 code units (QString indices).
+struct TextRange {
+    // The marker some toolkits use for "no location".
+    static constexpr qint64 notFound = std::numeric_limits<qint64>::max();
+
+    qint64 location = 0;
+    qint64 length = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
+// One user-interface object of another application, as the accessibility
+// bus names it. A plain value: it can be kept, copied between threads and
+// compared; it says nothing about whether the object still exists.
+struct AccessibleElement {
+    QString service; // the owning application's bus name
+    QString path;    // the object's path on that bus
+    bool operator==(const AccessibleElement&) const = default;
+};
+
+// What kind of text object an element is, as far as delivery cares.
+enum class AccessibleRole { other, textField, textArea, comboBox, secureTextField };
+
+// The focused element of other applications and its text, read through the
+// desktop's accessibility service. Every call may block for a short time (a
+// bounded timeout per message) and may be made from any thread; a call that
+// fails or times out reports "unreadable" (nullopt or false).
+class Accessibility : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The accessibility service is reachable and answers.
+    virtual bool isTrusted() = 0;
+    // The element that has the keyboard focus inside the application with
+    // this process id.
+    virtual std::optional<AccessibleElement> focusedElement(qint64 pid) = 0;
+    virtual std::optional<AccessibleRole> role(const AccessibleElement& element) = 0;
+    virtual std::optional<bool> isEnabled(const AccessibleElement& element) = 0;
+    // The user may change the element's text (so a paste can land in it).
+    virtual bool isTextWritable(const AccessibleElement& element) = 0;
+    virtual std::optional<QString> text(const AccessibleElement& element) = 0;
+    // The selected range, or the caret as an empty range, in UTF-16 units.
+    virtual std::optional<TextRange> selectedRange(const AccessibleElement& element) = 0;
+    // Asks an application to build its full accessibility tree. Applications
+    // on this desktop have no such switch, so implementations may ignore it.
+    virtual void requestFullAccessibility(qint64 pid) = 0;
+};
+
+} // namespace olvarin

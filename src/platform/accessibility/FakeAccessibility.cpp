@@ -1,0 +1,118 @@
+#include "FakeAccessibility.h"
+
+#include <QMutexLocker>
+
+namespace olvarin {
+
+void FakeAccessibility::setTrusted(bool trusted)
+{
+    QMutexLocker lock(&m_mutex);
+    m_trusted = trusted;
+}
+
+void FakeAccessibility::setField(const AccessibleElement& element, Field field)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fields[{element.service, element.path}] = std::move(field);
+}
+
+void FakeAccessibility::removeField(const AccessibleElement& element)
+{
+    QMutexLocker lock(&m_mutex);
+    m_fields.erase({element.service, element.path});
+}
+
+FakeAccessibility::Field FakeAccessibility::field(const AccessibleElement& element) const
+{
+    return find(element).value_or(Field{});
+}
+
+void FakeAccessibility::replaceSelection(const AccessibleElement& element, const QString& replacement)
+{
+    QMutexLocker lock(&m_mutex);
+    auto found = m_fields.find({element.service, element.path});
+    if (found == m_fields.end())
+        return;
+    Field& target = found->second;
+    QString value = target.text.value_or(QString());
+    const TextRange range = target.selection.value_or(TextRange{value.size(), 0});
+    value.replace(range.location, range.length, replacement);
+    target.text = value;
+    target.selection = TextRange{range.location + replacement.size(), 0};
+}
+
+void FakeAccessibility::setFocus(qint64 pid, std::optional<AccessibleElement> element)
+{
+    QMutexLocker lock(&m_mutex);
+    if (element)
+        m_focus.insert(pid, *element);
+    else
+        m_focus.remove(pid);
+}
+
+int FakeAccessibility::fullAccessibilityRequests(qint64 pid) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_fullAccessibilityRequests.value(pid);
+}
+
+bool FakeAccessibility::isTrusted()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_trusted;
+}
+
+std::optional<AccessibleElement> FakeAccessibility::focusedElement(qint64 pid)
+{
+    QMutexLocker lock(&m_mutex);
+    if (auto found = m_focus.find(pid); found != m_focus.end())
+        return *found;
+    return std::nullopt;
+}
+
+std::optional<FakeAccessibility::Field> FakeAccessibility::find(const AccessibleElement& element) const
+{
+    QMutexLocker lock(&m_mutex);
+    auto found = m_fields.find({element.service, element.path});
+    if (found == m_fields.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<AccessibleRole> FakeAccessibility::role(const AccessibleElement& element)
+{
+    const auto found = find(element);
+    return found ? found->role : std::nullopt;
+}
+
+std::optional<bool> FakeAccessibility::isEnabled(const AccessibleElement& element)
+{
+    const auto found = find(element);
+    return found ? found->enabled : std::nullopt;
+}
+
+bool FakeAccessibility::isTextWritable(const AccessibleElement& element)
+{
+    const auto found = find(element);
+    return found && found->writable;
+}
+
+std::optional<QString> FakeAccessibility::text(const AccessibleElement& element)
+{
+    const auto found = find(element);
+    return found ? found->text : std::nullopt;
+}
+
+std::optional<TextRange> FakeAccessibility::selectedRange(const AccessibleElement& element)
+{
+    const auto found = find(element);
+    return found ? found->selection : std::nullopt;
+}
+
+void FakeAccessibility::requestFullAccessibility(qint64 pid)
+{
+    QMutexLocker lock(&m_mutex);
+    ++m_fullAccessibilityRequests[pid];
+}
+
+} // namespace olvarin

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Accessibility.h"
+
+#include <QHash>
+#include <QMutex>
+#include <map>
+
+namespace olvarin {
+
+// In-memory accessibility for tests: fields the test describes, one focused
+// element per process. Thread-safe, so background captures can use it.
+class FakeAccessibility final : public Accessibility {
+    Q_OBJECT
+public:
+    struct Field {
+        std::optional<AccessibleRole> role = AccessibleRole::textField;
+        std::optional<bool> enabled = true;
+        bool writable = true;
+        std::optional<QString> text;
+        std::optional<TextRange> selection;
+    };
+
+    using Accessibility::Accessibility;
+
+    void setTrusted(bool trusted);
+    void setField(const AccessibleElement& element, Field field);
+    void removeField(const AccessibleElement& element);
+    Field field(const AccessibleElement& element) const;
+    // Changes the field's text and puts the caret at the end of what
+    // replaced the selection, the way typing or pasting does.
+    void replaceSelection(const AccessibleElement& element, const QString& replacement);
+    void setFocus(qint64 pid, std::optional<AccessibleElement> element);
+    int fullAccessibilityRequests(qint64 pid) const;
+
+    bool isTrusted() override;
+    std::optional<AccessibleElement> focusedElement(qint64 pid) override;
+    std::optional<AccessibleRole> role(const AccessibleElement& element) override;
+    std::optional<bool> isEnabled(const AccessibleElement& element) override;
+    bool isTextWritable(const AccessibleElement& element) override;
+    std::optional<QString> text(const AccessibleElement& element) override;
+    std::optional<TextRange> selectedRange(const AccessibleElement& element) override;
+    void requestFullAccessibility(qint64 pid) override;
+
+private:
+    std::optional<Field> find(const AccessibleElement& element) const;
+
+    mutable QMutex m_mutex;
+    bool m_trusted = true;
+    std::map<std::pair<QString, QString>, Field> m_fields;
+    QHash<qint64, AccessibleElement> m_focus;
+    QHash<qint64, int> m_fullAccessibilityRequests;
+};
+
+} // namespace olvarin
