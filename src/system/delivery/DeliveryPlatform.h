@@ -1,0 +1,27 @@
+#pragma once
+
+#include "BlockingWork.h"
+#include "FullAccessibilityRequests.h"
+#include "app/foundation/Clock.h"
+#include "platform/accessibility/Accessibility.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/paste/PasteKeys.h"
+#include "platform/windows/ActiveWindow.h"
+
+namespace olvarin {
+
+// The desktop facilities text delivery works with, owned by the
+// application (or a test) for the life of the process.
+struct DeliveryPlatform {
+    Accessibility& accessibility;
+    ActiveWindow& activeWindow;
+    PasteKeys& keys;
+    Clipboard& clipboard;
+    Clock& clock;
+    BlockingWork& blockingWork;
+    FullAccessibilityRequests& fullAccessibility;
+    // This application's own process, never a target.
+    qint64 ownProcessId;
+};
+
+} // namespace olvarin

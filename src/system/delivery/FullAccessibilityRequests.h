@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/accessibility/Accessibility.h"
+
+#include <QMutex>
+#include <QSet>
+
+namespace olvarin {
+
+// Some applications build their accessibility tree only when asked to. The
+// request goes to each process at most once for the life of this process;
+// safe to call from any thread.
+class FullAccessibilityRequests {
+public:
+    explicit FullAccessibilityRequests(Accessibility& accessibility) : m_accessibility(accessibility) {}
+
+    void request(qint64 pid);
+
+private:
+    Accessibility& m_accessibility;
+    QMutex m_lock;
+    QSet<qint64> m_pids;
+};
+
+} // namespace olvarin
