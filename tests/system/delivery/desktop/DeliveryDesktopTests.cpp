@@ -1,0 +1,115 @@
+// Text delivery on a real X display with a window manager and the
+// accessibility bus (run inside tests/support/with-desktop).
+#include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/clipboard/QtClipboard.h"
+#include "platform/paste/XTestPasteKeys.h"
+#include "platform/windows/X11ActiveWindow.h"
+#include "system/delivery/TextDestination.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace olvarin;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+class DeliveryOnDesktop : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (m_target.state() != QProcess::NotRunning) {
+            m_target.kill();
+            m_target.waitForFinished(5000);
+        }
+    }
+
+    // Starts the target window with its field holding initialText and waits
+    // until it is shown and active.
+    void startTarget(const QString& initialText)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_target.setProcessEnvironment(environment);
+        m_target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), {initialText});
+        ASSERT_TRUE(m_target.waitForStarted(10000));
+        ASSERT_TRUE(waitFor([&] { return m_target.canReadLine() || m_target.waitForReadyRead(10); }, 20000));
+        ASSERT_EQ(m_target.readLine().trimmed(), QByteArray("READY"));
+        ASSERT_TRUE(waitFor([&] { return m_activeWindow.frontmostProcessId() == m_target.processId(); }, 10000))
+            << "the target window never became the active window";
+    }
+
+    // Closes the target's input; it answers with its field's text and quits.
+    QString targetTextAtExit()
+    {
+        m_target.closeWriteChannel();
+        waitFor([&] { return m_target.state() == QProcess::NotRunning || m_target.canReadLine(); }, 10000);
+        m_target.waitForFinished(10000);
+        const QByteArray line = m_target.readAll().trimmed();
+        return line.startsWith("TEXT ") ? QString::fromUtf8(line.mid(5)) : QString();
+    }
+
+    std::optional<TextDestination> captureTarget()
+    {
+        std::optional<TextDestination> destination;
+        // The accessibility tree of a freshly shown window takes a moment.
+        waitFor([&] { return (destination = TextDestination::capture(m_platform)).has_value(); }, 10000);
+        return destination;
+    }
+
+    AtspiAccessibility m_accessibility;
+    X11ActiveWindow m_activeWindow;
+    XTestPasteKeys m_keys;
+    QtClipboard m_clipboard;
+    SystemClock m_clock;
+    ThreadPoolWork m_work;
+    FullAccessibilityRequests m_fullAccessibility{m_accessibility};
+    DeliveryPlatform m_platform{m_accessibility, m_activeWindow, m_keys, m_clipboard, m_clock,
+                                m_work, m_fullAccessibility, QCoreApplication::applicationPid()};
+    QProcess m_target;
+};
+
+} // namespace
+
+TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTheClipboardBack)
+{
+    ASSERT_TRUE(m_accessibility.isTrusted()) << "the accessibility bus does not answer";
+    QGuiApplication::clipboard()->setText(QStringLiteral("Earlier clipboard"));
+    startTarget(QStringLiteral("Note: "));
+
+    const auto destination = captureTarget();
+    ASSERT_TRUE(destination.has_value());
+    EXPECT_EQ(destination->pid, m_target.processId());
+    EXPECT_EQ(destination->originalValue, QStringLiteral("Note: "));
+    EXPECT_EQ(destination->selection, (TextRange{6, 0}));
+    EXPECT_TRUE(destination->isStillFocused(m_platform));
+
+    const auto delivery = QCoro::waitFor(destination->insert(m_platform, QStringLiteral("Hello from Olvarin")));
+    EXPECT_EQ(delivery, TextDestination::Delivery::inserted);
+    EXPECT_EQ(destination->currentText(m_platform), QStringLiteral("Note: Hello from Olvarin"));
+    const auto region = destination->insertedRegion();
+    ASSERT_TRUE(region.has_value());
+    EXPECT_EQ(region->text(destination->currentText(m_platform).value_or(QString())), QStringLiteral("Hello from Olvarin"));
+
+    EXPECT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text() == QStringLiteral("Earlier clipboard"); }, 5000))
+        << "the clipboard holds " << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(targetTextAtExit(), QStringLiteral("Note: Hello from Olvarin"));
+}

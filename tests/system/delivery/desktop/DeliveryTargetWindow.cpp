@@ -1,0 +1,58 @@
+// A window with one focused text field. It prints "READY" once shown, and
+// prints the field's text and quits when its standard input closes.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QByteArray initialText = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    QQmlApplicationEngine engine;
+    engine.loadData(R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow {
+    width: 420; height: 120; visible: true
+    title: "Delivery target"
+    TextField {
+        id: field
+        objectName: "field"
+        anchors.fill: parent; anchors.margins: 24
+        focus: true
+        Accessible.name: "Note"
+    }
+}
+)");
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    auto* field = window->findChild<QQuickItem*>(QStringLiteral("field"));
+    field->setProperty("text", QString::fromUtf8(initialText));
+    field->setProperty("cursorPosition", QString::fromUtf8(initialText).size());
+    field->forceActiveFocus();
+    window->requestActivate();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+            std::printf("TEXT %s\n", field->property("text").toString().toUtf8().constData());
+            std::fflush(stdout);
+            app.quit();
+        }
+    });
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [] {
+        static bool announced = false;
+        if (!announced) {
+            announced = true;
+            std::printf("READY\n");
+            std::fflush(stdout);
+        }
+    });
+    return app.exec();
+}
