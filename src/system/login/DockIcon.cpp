@@ -1,0 +1,88 @@
+#include "DockIcon.h"
+
+#include <QFile>
+
+namespace olvarin {
+
+namespace dockIcon {
+
+namespace {
+const QString settingsKey = QStringLiteral("dockIcon");
+} // namespace
+
+QString rawValue(DockIcon icon)
+{
+    switch (icon) {
+    case DockIcon::voiceFeather: return QStringLiteral("voiceFeather");
+    case DockIcon::burmese: return QStringLiteral("burmese");
+    case DockIcon::english: return QStringLiteral("english");
+    case DockIcon::tazaungdaing: return QStringLiteral("tazaungdaing");
+    }
+    return {};
+}
+
+std::optional<DockIcon> fromRawValue(const QString& raw)
+{
+    for (const DockIcon icon : allCases) {
+        if (rawValue(icon) == raw)
+            return icon;
+    }
+    return std::nullopt;
+}
+
+DockIcon saved(const Settings& settings)
+{
+    const auto raw = settings.string(settingsKey);
+    return raw ? fromRawValue(*raw).value_or(DockIcon::voiceFeather) : DockIcon::voiceFeather;
+}
+
+QString resourceName(DockIcon icon)
+{
+    switch (icon) {
+    case DockIcon::voiceFeather: return QStringLiteral("OlvarinVoiceFeather");
+    case DockIcon::burmese: return QStringLiteral("OlvarinBurmese");
+    case DockIcon::english: return QStringLiteral("OlvarinEnglish");
+    case DockIcon::tazaungdaing: return QStringLiteral("OlvarinTazaungdaing");
+    }
+    return {};
+}
+
+QString resourceExtension()
+{
+    return QStringLiteral("png");
+}
+
+QString resourcePath(DockIcon icon)
+{
+    return QStringLiteral(":/dockicons/%1.%2").arg(resourceName(icon), resourceExtension());
+}
+
+std::optional<QImage> image(DockIcon icon)
+{
+    const QString path = resourcePath(icon);
+    if (!QFile::exists(path))
+        return std::nullopt;
+    QImage loaded(path);
+    if (loaded.isNull())
+        return std::nullopt;
+    return loaded;
+}
+
+} // namespace dockIcon
+
+DockIconApplier::DockIconApplier(Settings& settings, AppIcon& appIcon, QObject* parent)
+    : QObject(parent), m_settings(settings), m_appIcon(appIcon)
+{
+    connect(&m_settings, &Settings::valueChanged, this, [this](const QString& key) {
+        if (key == QStringLiteral("dockIcon"))
+            applySaved();
+    });
+}
+
+void DockIconApplier::applySaved()
+{
+    if (const auto picture = dockIcon::image(dockIcon::saved(m_settings)))
+        m_appIcon.setImage(*picture);
+}
+
+} // namespace olvarin

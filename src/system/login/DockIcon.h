@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/foundation/Settings.h"
+#include "platform/appicon/AppIcon.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace olvarin {
+
+// The user's choice among the application icons shipped with Olvarin, stored
+// under "dockIcon" as its raw value.
+namespace dockIcon {
+Q_NAMESPACE
+
+enum class DockIcon { voiceFeather, burmese, english, tazaungdaing };
+Q_ENUM_NS(DockIcon)
+
+inline constexpr std::array<DockIcon, 4> allCases{DockIcon::voiceFeather, DockIcon::burmese, DockIcon::english,
+                                                  DockIcon::tazaungdaing};
+
+QString rawValue(DockIcon icon);
+std::optional<DockIcon> fromRawValue(const QString& raw);
+// The stored choice; voiceFeather when the key is absent or holds anything
+// else.
+DockIcon saved(const Settings& settings);
+
+// The image's resource name and extension, and where it is.
+QString resourceName(DockIcon icon);
+QString resourceExtension();
+QString resourcePath(DockIcon icon);
+// nullopt when the resource is missing or cannot be read.
+std::optional<QImage> image(DockIcon icon);
+
+} // namespace dockIcon
+
+using dockIcon::DockIcon;
+
+// Shows the saved icon as the application's icon, now and at every change
+// of "dockIcon". A choice without a readable image leaves the icon as it is.
+class DockIconApplier : public QObject {
+    Q_OBJECT
+public:
+    DockIconApplier(Settings& settings, AppIcon& appIcon, QObject* parent = nullptr);
+
+    void applySaved();
+
+private:
+    Settings& m_settings;
+    AppIcon& m_appIcon;
+};
+
+} // namespace olvarin

@@ -1,0 +1,130 @@
+#include "DeliveryFixture.h"
+
+#include <qcoro/qcorotask.h>
+
+using namespace olvarin;
+using test::DeliveryFixture;
+
+using Capture = DeliveryFixture;
+
+TEST_F(Capture, FindsTheFocusedFieldWithItsSelectionAndText)
+{
+    setField(QStringLiteral("Hello world"), TextRange{6, 5});
+    const auto destination = TextDestination::capture(platform);
+    ASSERT_TRUE(destination.has_value());
+    EXPECT_EQ(destination->pid, targetPid);
+    EXPECT_EQ(destination->element, field);
+    EXPECT_EQ(destination->selection, (TextRange{6, 5}));
+    EXPECT_EQ(destination->originalValue, QStringLiteral("Hello world"));
+    EXPECT_TRUE(destination->isStillFocused(platform));
+}
+
+TEST_F(Capture, AcceptsEveryTextRoleAndFieldsWhoseStateCannotBeRead)
+{
+    struct Case {
+        const char* name;
+        std::optional<AccessibleRole> role;
+        std::optional<bool> enabled;
+    };
+    const Case cases[] = {
+        {"text field", AccessibleRole::textField, true},
+        {"text area", AccessibleRole::textArea, true},
+        {"combo box", AccessibleRole::comboBox, true},
+        {"unreadable enabled state", AccessibleRole::textField, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAccessibility::Field description;
+        description.role = c.role;
+        description.enabled = c.enabled;
+        description.text = QStringLiteral("x");
+        accessibility.setField(field, description);
+        EXPECT_TRUE(TextDestination::capture(platform).has_value());
+    }
+}
+
+TEST_F(Capture, UnreadableSelectionAndTextAreKeptAsAbsent)
+{
+    FakeAccessibility::Field description;
+    accessibility.setField(field, description);
+    const auto destination = TextDestination::capture(platform);
+    ASSERT_TRUE(destination.has_value());
+    EXPECT_FALSE(destination->selection.has_value());
+    EXPECT_FALSE(destination->originalValue.has_value());
+    EXPECT_FALSE(destination->insertedRegion().has_value());
+}
+
+TEST_F(Capture, FindsNothingWhereNoPasteMayGo)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    auto withField = [this](auto change) {
+        return [this, change] {
+            FakeAccessibility::Field description;
+            description.text = QStringLiteral("secret");
+            change(description);
+            accessibility.setField(field, description);
+        };
+    };
+    const Case cases[] = {
+        {"no accessibility", [this] { accessibility.setTrusted(false); }},
+        {"no frontmost application", [this] { activeWindow.setFrontmostProcessId(std::nullopt); }},
+        {"this application in front", [this] {
+             activeWindow.setFrontmostProcessId(ownPid);
+             accessibility.setFocus(ownPid, field);
+         }},
+        {"no focused element", [this] { accessibility.setFocus(targetPid, std::nullopt); }},
+        {"password field", withField([](auto& d) { d.role = AccessibleRole::secureTextField; })},
+        {"not a text role", withField([](auto& d) { d.role = AccessibleRole::other; })},
+        {"unreadable role", withField([](auto& d) { d.role = std::nullopt; })},
+        {"disabled field", withField([](auto& d) { d.enabled = false; })},
+        {"read-only field", withField([](auto& d) { d.writable = false; })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        accessibility.setTrusted(true);
+        activeWindow.setFrontmostProcessId(targetPid);
+        accessibility.setFocus(targetPid, field);
+        setField(QStringLiteral("Hello"), TextRange{5, 0});
+        c.arrange();
+        EXPECT_FALSE(TextDestination::capture(platform).has_value());
+    }
+}
+
+TEST_F(Capture, AsksEachApplicationForItsFullTreeOnlyOnce)
+{
+    for (int dictation = 0; dictation < 3; ++dictation)
+        EXPECT_TRUE(TextDestination::capture(platform).has_value());
+    activeWindow.setFrontmostProcessId(77);
+    TextDestination::capture(platform);
+    EXPECT_EQ(accessibility.fullAccessibilityRequests(targetPid), 1);
+    EXPECT_EQ(accessibility.fullAccessibilityRequests(77), 1);
+}
+
+TEST_F(Capture, InTheBackgroundFindsTheSameField)
+{
+    ThreadPoolWork pool;
+    DeliveryPlatform background = platform;
+    DeliveryPlatform withPool{background.accessibility, background.activeWindow, background.keys, background.clipboard,
+                              background.clock, pool, background.fullAccessibility, background.ownProcessId};
+    const auto destination = QCoro::waitFor(TextDestination::captureInBackground(withPool));
+    ASSERT_TRUE(destination.has_value());
+    EXPECT_EQ(destination->element, field);
+    EXPECT_EQ(destination->originalValue, QStringLiteral("Hello world"));
+}
+
+TEST_F(Capture, CurrentTextFollowsTheFieldWhileItKeepsTheFocus)
+{
+    const TextDestination destination = captureField();
+    setField(QStringLiteral("Hello dear world"), TextRange{11, 0});
+    EXPECT_EQ(destination.currentText(platform), QStringLiteral("Hello dear world"));
+    EXPECT_FALSE(destination.isStillFocused(platform));
+
+    accessibility.setFocus(targetPid, otherField);
+    EXPECT_FALSE(destination.currentText(platform).has_value());
+    accessibility.setFocus(targetPid, field);
+    activeWindow.setFrontmostProcessId(77);
+    EXPECT_FALSE(destination.currentText(platform).has_value());
+}
