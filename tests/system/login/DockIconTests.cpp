@@ -1,0 +1,67 @@
+#include "app/foundation/Settings.h"
+#include "platform/appicon/AppIcon.h"
+#include "support/TestEnvironment.h"
+#include "system/login/DockIcon.h"
+
+#include <gtest/gtest.h>
+
+using namespace olvarin;
+
+namespace {
+class DockIconTest : public ::testing::Test {
+protected:
+    Settings settings{test::processRoot() + QStringLiteral("/settings.json")};
+};
+} // namespace
+
+TEST_F(DockIconTest, SavedChoiceFallsBackToVoiceFeather)
+{
+    EXPECT_EQ(dockIcon::saved(settings), DockIcon::voiceFeather);
+    const std::pair<QVariant, DockIcon> cases[] = {
+        {QStringLiteral("english"), DockIcon::english},
+        {QStringLiteral("burmese"), DockIcon::burmese},
+        {QStringLiteral("tazaungdaing"), DockIcon::tazaungdaing},
+        {QStringLiteral("voiceFeather"), DockIcon::voiceFeather},
+        {QStringLiteral("English"), DockIcon::voiceFeather},
+        {QStringLiteral("sunset"), DockIcon::voiceFeather},
+        {true, DockIcon::voiceFeather},
+    };
+    for (const auto& [stored, expected] : cases) {
+        settings.setValue(QStringLiteral("dockIcon"), stored);
+        EXPECT_EQ(dockIcon::saved(settings), expected) << stored.toString().toStdString();
+    }
+}
+
+TEST_F(DockIconTest, EveryChoiceHasItsRawValueAndImage)
+{
+    const QStringList rawValues{QStringLiteral("voiceFeather"), QStringLiteral("burmese"), QStringLiteral("english"),
+                                QStringLiteral("tazaungdaing")};
+    ASSERT_EQ(dockIcon::allCases.size(), size_t(rawValues.size()));
+    for (size_t i = 0; i < dockIcon::allCases.size(); ++i) {
+        const DockIcon icon = dockIcon::allCases[i];
+        EXPECT_EQ(dockIcon::rawValue(icon), rawValues.at(i));
+        EXPECT_EQ(dockIcon::fromRawValue(rawValues.at(i)), icon);
+        const auto image = dockIcon::image(icon);
+        ASSERT_TRUE(image.has_value()) << rawValues.at(i).toStdString();
+        EXPECT_FALSE(image->isNull());
+    }
+    EXPECT_EQ(dockIcon::resourceName(DockIcon::english), QStringLiteral("OlvarinEnglish"));
+    EXPECT_EQ(dockIcon::resourceName(DockIcon::tazaungdaing), QStringLiteral("OlvarinTazaungdaing"));
+}
+
+TEST_F(DockIconTest, ApplierShowsTheSavedIconAndFollowsEveryChange)
+{
+    FakeAppIcon appIcon;
+    DockIconApplier applier(settings, appIcon);
+    applier.applySaved();
+    EXPECT_EQ(appIcon.shown(), 1);
+    EXPECT_EQ(appIcon.lastImage(), *dockIcon::image(DockIcon::voiceFeather));
+
+    settings.setValue(QStringLiteral("dockIcon"), QStringLiteral("burmese"));
+    EXPECT_EQ(appIcon.shown(), 2);
+    EXPECT_EQ(appIcon.lastImage(), *dockIcon::image(DockIcon::burmese));
+    EXPECT_FALSE(appIcon.icon().isNull());
+
+    settings.setValue(QStringLiteral("appLanguage"), QStringLiteral("my"));
+    EXPECT_EQ(appIcon.shown(), 2);
+}
