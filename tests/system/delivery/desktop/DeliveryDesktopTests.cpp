@@ -42,14 +42,14 @@ protected:
 
     // Starts the target window with its field holding initialText and waits
     // until it is shown and active.
-    void startTarget(const QString& initialText)
+    void startTarget(const QString& initialText, const QStringList& options = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_target.setProcessEnvironment(environment);
         m_target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), {initialText});
+        m_target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), QStringList{initialText} + options);
         ASSERT_TRUE(m_target.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return m_target.canReadLine() || m_target.waitForReadyRead(10); }, 20000));
         ASSERT_EQ(m_target.readLine().trimmed(), QByteArray("READY"));
@@ -112,4 +112,24 @@ TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTh
     EXPECT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text() == QStringLiteral("Earlier clipboard"); }, 5000))
         << "the clipboard holds " << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(targetTextAtExit(), QStringLiteral("Note: Hello from Olvarin"));
+}
+
+TEST_F(DeliveryOnDesktop, PasswordFieldIsNeverCaptured)
+{
+    startTarget(QStringLiteral("hunter2"), {QStringLiteral("password")});
+    const qint64 pid = m_target.processId();
+    std::optional<AccessibleElement> focused;
+    ASSERT_TRUE(waitFor([&] { return (focused = m_accessibility.focusedElement(pid)).has_value(); }, 10000));
+    EXPECT_EQ(m_accessibility.role(*focused), AccessibleRole::secureTextField);
+    EXPECT_FALSE(TextDestination::capture(m_platform).has_value());
+}
+
+TEST_F(DeliveryOnDesktop, HeldModifierKeysAreSeen)
+{
+    ASSERT_TRUE(m_keys.prepareChord());
+    EXPECT_FALSE(m_keys.heldModifiers() & Qt::ControlModifier);
+    m_keys.post(PasteKey::modifierDown, 0);
+    EXPECT_TRUE(waitFor([&] { return bool(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
+    m_keys.post(PasteKey::modifierUp, 0);
+    EXPECT_TRUE(waitFor([&] { return !(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
 }

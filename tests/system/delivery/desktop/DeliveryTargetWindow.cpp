@@ -1,5 +1,6 @@
 // A window with one focused text field. It prints "READY" once shown, and
 // prints the field's text and quits when its standard input closes.
+// Arguments: the field's initial text, and "password" for a password field.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -34,6 +35,8 @@ ApplicationWindow {
     auto* field = window->findChild<QQuickItem*>(QStringLiteral("field"));
     field->setProperty("text", QString::fromUtf8(initialText));
     field->setProperty("cursorPosition", QString::fromUtf8(initialText).size());
+    if (argc > 2 && QByteArray(argv[2]) == "password")
+        field->setProperty("echoMode", 2); // TextInput.Password
     field->forceActiveFocus();
     window->requestActivate();
 
