@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <atspi/atspi-constants.h>
@@ -26,6 +27,7 @@ constexpr int busLookupTimeoutMs = 2000;
 // browser, an office document) cannot stall a dictation.
 constexpr int maximumVisitedObjects = 3000;
 constexpr int maximumDepth = 64;
+constexpr qint64 searchBudgetMs = 1000;
 
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 const QString textInterface = QStringLiteral("org.a11y.atspi.Text");
@@ -106,7 +108,35 @@ std::optional<QDBusConnection> AtspiAccessibility::bus()
         return std::nullopt;
     }
     m_connected = true;
+    followFocusEvents(connection);
     return connection;
+}
+
+void AtspiAccessibility::followFocusEvents(QDBusConnection& connection)
+{
+    connection.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                       QStringLiteral("StateChanged"), this, SLOT(noteStateChange(QDBusMessage)));
+    // Applications send events only while someone listens for them. Toolkits
+    // differ in the spelling they look for, so both are registered.
+    for (const QString& event : {QStringLiteral("object:state-changed:focused"), QStringLiteral("Object:StateChanged:focused")}) {
+        auto request = QDBusMessage::createMethodCall(registryRoot.service, QStringLiteral("/org/a11y/atspi/registry"),
+                                                      QStringLiteral("org.a11y.atspi.Registry"),
+                                                      QStringLiteral("RegisterEvent"));
+        request.setArguments({event, QStringList(), QString()});
+        connection.send(request);
+    }
+}
+
+void AtspiAccessibility::noteStateChange(const QDBusMessage& message)
+{
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() < 2 || arguments.at(0).toString() != QStringLiteral("focused"))
+        return;
+    QMutexLocker lock(&m_mutex);
+    if (arguments.at(1).toInt() == 1)
+        m_focusedPaths.insert(message.service(), message.path());
+    else if (m_focusedPaths.value(message.service()) == message.path())
+        m_focusedPaths.remove(message.service());
 }
 
 std::optional<QDBusMessage> AtspiAccessibility::call(const AccessibleElement& target, const QString& interface,
@@ -191,9 +221,25 @@ std::optional<QString> AtspiAccessibility::applicationService(qint64 pid)
 
 std::optional<AccessibleElement> AtspiAccessibility::focusedElement(qint64 pid)
 {
+    QElapsedTimer searching;
+    searching.start();
     const auto service = applicationService(pid);
     if (!service)
         return std::nullopt;
+    // The object the application last reported as focused, when it still is.
+    std::optional<AccessibleElement> reported;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (auto path = m_focusedPaths.find(*service); path != m_focusedPaths.end())
+            reported = AccessibleElement{*service, *path};
+    }
+    if (reported) {
+        const auto reportedStates = states(*reported);
+        if (reportedStates && hasState(*reportedStates, ATSPI_STATE_FOCUSED))
+            return reported;
+    }
+
+    qCDebug(lcAtspi) << "searching the tree of" << *service << "for its focused object";
     const AccessibleElement application{*service, rootPath};
     const auto windows = children(application);
     if (!windows)
@@ -218,7 +264,7 @@ std::optional<AccessibleElement> AtspiAccessibility::focusedElement(qint64 pid)
     stack.insert(stack.begin(), inactive.rbegin(), inactive.rend());
 
     int visited = 0;
-    while (!stack.empty() && visited < maximumVisitedObjects) {
+    while (!stack.empty() && visited < maximumVisitedObjects && searching.elapsed() < searchBudgetMs) {
         const Pending current = stack.back();
         stack.pop_back();
         const auto kids = children(current.element);
@@ -226,7 +272,7 @@ std::optional<AccessibleElement> AtspiAccessibility::focusedElement(qint64 pid)
             continue;
         std::vector<Pending> next;
         for (const AccessibleElement& child : *kids) {
-            if (++visited > maximumVisitedObjects)
+            if (++visited > maximumVisitedObjects || searching.elapsed() >= searchBudgetMs)
                 break;
             const auto childStates = states(child);
             if (!childStates || hasState(*childStates, ATSPI_STATE_DEFUNCT))

@@ -13,7 +13,10 @@ class QDBusMessage;
 namespace olvarin {
 
 // Accessibility on the desktop's AT-SPI bus, spoken to directly over D-Bus.
-// Every message waits at most 200 ms for its answer. Thread-safe.
+// Every message waits at most 200 ms for its answer. The focused object is
+// the one the application last announced, or else found by a bounded search
+// of its tree. Thread-safe; focus announcements arrive on the thread this
+// object lives in.
 class AtspiAccessibility final : public Accessibility {
     Q_OBJECT
 public:
@@ -29,8 +32,12 @@ public:
     std::optional<TextRange> selectedRange(const AccessibleElement& element) override;
     void requestFullAccessibility(qint64) override {}
 
+private slots:
+    void noteStateChange(const QDBusMessage& message);
+
 private:
     std::optional<QDBusConnection> bus();
+    void followFocusEvents(QDBusConnection& connection);
     std::optional<QDBusMessage> call(const AccessibleElement& target, const QString& interface, const QString& method,
                                      const QVariantList& arguments = {});
     std::optional<quint64> states(const AccessibleElement& element);
@@ -41,6 +48,8 @@ private:
     QString m_connectionName;
     bool m_connected = false;
     QHash<QString, qint64> m_servicePids;
+    // The focused object each application last announced (bus name to path).
+    QHash<QString, QString> m_focusedPaths;
 };
 
 } // namespace olvarin
