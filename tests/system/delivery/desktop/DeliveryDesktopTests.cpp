@@ -1,9 +1,6 @@
 // Text delivery on a real X display with a window manager and the
 // accessibility bus (run inside tests/support/with-desktop).
-#include "platform/accessibility/AtspiAccessibility.h"
-#include "platform/clipboard/QtClipboard.h"
-#include "platform/paste/XTestPasteKeys.h"
-#include "platform/windows/X11ActiveWindow.h"
+#include "system/delivery/DesktopDeliveryPlatform.h"
 #include "system/delivery/TextDestination.h"
 
 #include <QClipboard>
@@ -75,15 +72,12 @@ protected:
         return destination;
     }
 
-    AtspiAccessibility m_accessibility;
-    X11ActiveWindow m_activeWindow;
-    XTestPasteKeys m_keys;
-    QtClipboard m_clipboard;
     SystemClock m_clock;
-    ThreadPoolWork m_work;
-    FullAccessibilityRequests m_fullAccessibility{m_accessibility};
-    DeliveryPlatform m_platform{m_accessibility, m_activeWindow, m_keys, m_clipboard, m_clock,
-                                m_work, m_fullAccessibility, QCoreApplication::applicationPid()};
+    DesktopDeliveryPlatform m_desktop{m_clock};
+    DeliveryPlatform m_platform = m_desktop.platform();
+    Accessibility& m_accessibility = m_desktop.accessibility();
+    ActiveWindow& m_activeWindow = m_desktop.activeWindow();
+    PasteKeys& m_keys = m_desktop.keys();
     QProcess m_target;
 };
 
