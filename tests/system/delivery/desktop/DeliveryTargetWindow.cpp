@@ -2,6 +2,7 @@
 // prints the field's text and quits when its standard input closes.
 // Arguments: the field's initial text, and "password" for a password field.
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +13,9 @@
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    // A blinking caret repaints the window twice a second; on a busy machine
+    // that delays the window's answers to accessibility requests.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     const QByteArray initialText = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     QQmlApplicationEngine engine;
     engine.loadData(R"(
