@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutexLocker>
-#include <atspi/atspi-constants.h>
 #include <atomic>
+#include <atspi/atspi-constants.h>
 #include <vector>
 
 namespace olvarin {
@@ -92,9 +92,11 @@ std::optional<QDBusConnection> AtspiAccessibility::bus()
     }
     QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
     if (address.isEmpty()) {
-        auto request = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(request, QDBus::Block, busLookupTimeoutMs);
+        auto request =
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                           QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+        const QDBusMessage reply =
+            QDBusConnection::sessionBus().call(request, QDBus::Block, busLookupTimeoutMs);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             qCDebug(lcAtspi) << "no accessibility bus:" << reply.errorMessage();
             return std::nullopt;
@@ -118,10 +120,11 @@ void AtspiAccessibility::followFocusEvents(QDBusConnection& connection)
                        QStringLiteral("StateChanged"), this, SLOT(noteStateChange(QDBusMessage)));
     // Applications send events only while someone listens for them. Toolkits
     // differ in the spelling they look for, so both are registered.
-    for (const QString& event : {QStringLiteral("object:state-changed:focused"), QStringLiteral("Object:StateChanged:focused")}) {
-        auto request = QDBusMessage::createMethodCall(registryRoot.service, QStringLiteral("/org/a11y/atspi/registry"),
-                                                      QStringLiteral("org.a11y.atspi.Registry"),
-                                                      QStringLiteral("RegisterEvent"));
+    for (const QString& event :
+         {QStringLiteral("object:state-changed:focused"), QStringLiteral("Object:StateChanged:focused")}) {
+        auto request = QDBusMessage::createMethodCall(
+            registryRoot.service, QStringLiteral("/org/a11y/atspi/registry"),
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
         request.setArguments({event, QStringList(), QString()});
         connection.send(request);
     }
@@ -139,8 +142,9 @@ void AtspiAccessibility::noteStateChange(const QDBusMessage& message)
         m_focusedPaths.remove(message.service());
 }
 
-std::optional<QDBusMessage> AtspiAccessibility::call(const AccessibleElement& target, const QString& interface,
-                                                     const QString& method, const QVariantList& arguments)
+std::optional<QDBusMessage> AtspiAccessibility::call(const AccessibleElement& target,
+                                                     const QString& interface, const QString& method,
+                                                     const QVariantList& arguments)
 {
     const auto connection = bus();
     if (!connection)
@@ -157,7 +161,8 @@ std::optional<QDBusMessage> AtspiAccessibility::call(const AccessibleElement& ta
 
 bool AtspiAccessibility::isTrusted()
 {
-    return call(registryRoot, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")).has_value();
+    return call(registryRoot, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))
+        .has_value();
 }
 
 std::optional<quint64> AtspiAccessibility::states(const AccessibleElement& element)
@@ -174,7 +179,8 @@ std::optional<quint64> AtspiAccessibility::states(const AccessibleElement& eleme
 std::optional<QList<AccessibleElement>> AtspiAccessibility::children(const AccessibleElement& element)
 {
     const auto reply = call(element, accessibleInterface, QStringLiteral("GetChildren"));
-    if (!reply || reply->arguments().isEmpty() || !reply->arguments().constFirst().canConvert<QDBusArgument>())
+    if (!reply || reply->arguments().isEmpty() ||
+        !reply->arguments().constFirst().canConvert<QDBusArgument>())
         return std::nullopt;
     const auto argument = reply->arguments().constFirst().value<QDBusArgument>();
     QList<AccessibleElement> list;
@@ -196,7 +202,8 @@ std::optional<QString> AtspiAccessibility::applicationService(qint64 pid)
     const auto applications = children(registryRoot);
     if (!applications)
         return std::nullopt;
-    const AccessibleElement busDaemon{QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")};
+    const AccessibleElement busDaemon{QStringLiteral("org.freedesktop.DBus"),
+                                      QStringLiteral("/org/freedesktop/DBus")};
     for (const AccessibleElement& application : *applications) {
         std::optional<qint64> applicationPid;
         {
@@ -279,8 +286,8 @@ std::optional<AccessibleElement> AtspiAccessibility::focusedElement(qint64 pid)
                 continue;
             if (hasState(*childStates, ATSPI_STATE_FOCUSED))
                 return child;
-            if (current.depth < maximumDepth && hasState(*childStates, ATSPI_STATE_SHOWING)
-                && !hasState(*childStates, ATSPI_STATE_MANAGES_DESCENDANTS))
+            if (current.depth < maximumDepth && hasState(*childStates, ATSPI_STATE_SHOWING) &&
+                !hasState(*childStates, ATSPI_STATE_MANAGES_DESCENDANTS))
                 next.push_back({child, current.depth + 1});
         }
         stack.insert(stack.end(), next.rbegin(), next.rend());
@@ -326,7 +333,8 @@ bool AtspiAccessibility::isTextWritable(const AccessibleElement& element)
 std::optional<QString> AtspiAccessibility::text(const AccessibleElement& element)
 {
     const auto reply = call(element, textInterface, QStringLiteral("GetText"), {0, -1});
-    if (!reply || reply->arguments().isEmpty() || reply->arguments().constFirst().typeId() != QMetaType::QString)
+    if (!reply || reply->arguments().isEmpty() ||
+        reply->arguments().constFirst().typeId() != QMetaType::QString)
         return std::nullopt;
     return reply->arguments().constFirst().toString();
 }

@@ -38,8 +38,8 @@ private slots:
 private:
     std::optional<QDBusConnection> bus();
     void followFocusEvents(QDBusConnection& connection);
-    std::optional<QDBusMessage> call(const AccessibleElement& target, const QString& interface, const QString& method,
-                                     const QVariantList& arguments = {});
+    std::optional<QDBusMessage> call(const AccessibleElement& target, const QString& interface,
+                                     const QString& method, const QVariantList& arguments = {});
     std::optional<quint64> states(const AccessibleElement& element);
     std::optional<QList<AccessibleElement>> children(const AccessibleElement& element);
     std::optional<QString> applicationService(qint64 pid);

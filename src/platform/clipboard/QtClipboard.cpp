@@ -29,7 +29,8 @@ std::vector<ClipboardItem> QtClipboard::items()
     for (const QString& format : data->formats()) {
         if (format == qtImageFormat)
             continue;
-        const bool seen = std::any_of(item.begin(), item.end(), [&](const auto& entry) { return entry.first == format; });
+        const bool seen =
+            std::any_of(item.begin(), item.end(), [&](const auto& entry) { return entry.first == format; });
         if (!seen)
             item.emplace_back(format, data->data(format));
     }

@@ -20,8 +20,8 @@ std::optional<unsigned long> readCardinal(Display* display, Window window, const
     unsigned long items = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &actualFormat,
-                                          &items, &remaining, &data);
+    const int status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType,
+                                          &actualFormat, &items, &remaining, &data);
     std::optional<unsigned long> value;
     if (status == Success && actualType == type && actualFormat == 32 && items == 1 && data)
         value = *reinterpret_cast<unsigned long*>(data);

@@ -13,8 +13,7 @@ public:
     virtual ~BlockingWork() = default;
     virtual QCoro::Task<void> run(std::function<void()> work) = 0;
 
-    template<typename T>
-    QCoro::Task<T> compute(std::function<T()> work)
+    template <typename T> QCoro::Task<T> compute(std::function<T()> work)
     {
         std::optional<T> result;
         co_await run([&] { result.emplace(work()); });

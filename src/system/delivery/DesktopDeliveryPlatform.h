@@ -19,8 +19,14 @@ public:
 
     DeliveryPlatform platform()
     {
-        return {m_accessibility, m_activeWindow, m_keys, m_clipboard, m_clock,
-                m_work, m_fullAccessibility, QCoreApplication::applicationPid()};
+        return {m_accessibility,
+                m_activeWindow,
+                m_keys,
+                m_clipboard,
+                m_clock,
+                m_work,
+                m_fullAccessibility,
+                QCoreApplication::applicationPid()};
     }
 
     Accessibility& accessibility() { return m_accessibility; }

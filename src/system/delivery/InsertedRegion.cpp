@@ -17,8 +17,8 @@ std::optional<QString> between(const QString& prefix, const QString& suffix, con
 
 bool isRangeWithin(const QString& before, const TextRange& range)
 {
-    return range.location != TextRange::notFound && range.location >= 0 && range.length >= 0
-           && range.location + range.length <= before.size();
+    return range.location != TextRange::notFound && range.location >= 0 && range.length >= 0 &&
+           range.location + range.length <= before.size();
 }
 
 std::optional<InsertedRegion> InsertedRegion::make(const std::optional<QString>& before,
@@ -26,7 +26,8 @@ std::optional<InsertedRegion> InsertedRegion::make(const std::optional<QString>&
 {
     if (!before || !selection || !isRangeWithin(*before, *selection))
         return std::nullopt;
-    return InsertedRegion{before->left(selection->location), before->mid(selection->location + selection->length)};
+    return InsertedRegion{before->left(selection->location),
+                          before->mid(selection->location + selection->length)};
 }
 
 std::optional<QString> InsertedRegion::text(const QString& value) const

@@ -17,7 +17,8 @@ QCoro::Task<void> restoreLater(PasteboardSnapshot snapshot, Clipboard& clipboard
 
 } // namespace
 
-PasteboardSnapshot::PasteboardSnapshot(Clipboard& clipboard) : m_clipboard(&clipboard), m_items(clipboard.items())
+PasteboardSnapshot::PasteboardSnapshot(Clipboard& clipboard)
+    : m_clipboard(&clipboard), m_items(clipboard.items())
 {
 }
 

@@ -30,7 +30,8 @@ bool isEditable(Accessibility& accessibility, const AccessibleElement& element)
     const auto role = accessibility.role(element);
     if (role == AccessibleRole::secureTextField)
         return false; // password fields are never targets
-    if (role != AccessibleRole::textField && role != AccessibleRole::textArea && role != AccessibleRole::comboBox)
+    if (role != AccessibleRole::textField && role != AccessibleRole::textArea &&
+        role != AccessibleRole::comboBox)
         return false;
     if (accessibility.isEnabled(element) == false)
         return false;
@@ -42,9 +43,9 @@ bool isEditable(Accessibility& accessibility, const AccessibleElement& element)
 bool holdsFocus(const DeliveryPlatform& platform, const TextDestination& destination)
 {
     Accessibility& accessibility = platform.accessibility;
-    return accessibility.isTrusted() && platform.activeWindow.frontmostProcessId() == destination.pid
-           && accessibility.focusedElement(destination.pid) == destination.element
-           && isEditable(accessibility, destination.element);
+    return accessibility.isTrusted() && platform.activeWindow.frontmostProcessId() == destination.pid &&
+           accessibility.focusedElement(destination.pid) == destination.element &&
+           isEditable(accessibility, destination.element);
 }
 
 bool modifiersHeld(const DeliveryPlatform& platform)
@@ -66,7 +67,9 @@ QCoro::Task<bool> pause(Clock& clock, std::chrono::milliseconds delay, Cancellat
 QCoro::Task<Delivery> insertInto(TextDestination destination, DeliveryPlatform platform, QString text,
                                  CancellationToken token)
 {
-    auto stillFocused = [&] { return platform.blockingWork.compute<bool>([&] { return destination.isStillFocused(platform); }); };
+    auto stillFocused = [&] {
+        return platform.blockingWork.compute<bool>([&] { return destination.isStillFocused(platform); });
+    };
 
     if (token.isCancelled() || !co_await stillFocused())
         co_return Delivery::focusChanged;
@@ -80,7 +83,8 @@ QCoro::Task<Delivery> insertInto(TextDestination destination, DeliveryPlatform p
     if (token.isCancelled() || !co_await stillFocused() || modifiersHeld(platform))
         co_return Delivery::focusChanged;
 
-    const auto expectation = TextInsertionExpectation::make(destination.originalValue, destination.selection, text);
+    const auto expectation =
+        TextInsertionExpectation::make(destination.originalValue, destination.selection, text);
     if (!platform.keys.prepareChord())
         co_return Delivery::unconfirmed;
 
@@ -123,10 +127,9 @@ QCoro::Task<Delivery> insertInto(TextDestination destination, DeliveryPlatform p
     auto readBack = [&]() -> Reading {
         if (expectation && expectation->expected != expectation->before) {
             const auto value = platform.accessibility.text(destination.element);
-            if (value
-                && (text::canonicallyEqual(*value, expectation->expected)
-                    || text::canonicallyEqual(droppingTrailingLineBreaks(*value),
-                                              droppingTrailingLineBreaks(expectation->expected))))
+            if (value && (text::canonicallyEqual(*value, expectation->expected) ||
+                          text::canonicallyEqual(droppingTrailingLineBreaks(*value),
+                                                 droppingTrailingLineBreaks(expectation->expected))))
                 return Reading::confirmed;
         }
         return holdsFocus(platform, destination) ? Reading::waiting : Reading::lost;
@@ -167,15 +170,18 @@ std::optional<TextDestination> TextDestination::capture(const DeliveryPlatform& 
     const auto element = accessibility.focusedElement(*pid);
     if (!element || !isEditable(accessibility, *element))
         return std::nullopt;
-    return TextDestination{*pid, *element, accessibility.selectedRange(*element), accessibility.text(*element)};
+    return TextDestination{*pid, *element, accessibility.selectedRange(*element),
+                           accessibility.text(*element)};
 }
 
 QCoro::Task<std::optional<TextDestination>> TextDestination::captureInBackground(DeliveryPlatform platform)
 {
-    co_return co_await platform.blockingWork.compute<std::optional<TextDestination>>([&] { return capture(platform); });
+    co_return co_await platform.blockingWork.compute<std::optional<TextDestination>>(
+        [&] { return capture(platform); });
 }
 
-QCoro::Task<Delivery> TextDestination::insert(DeliveryPlatform platform, QString text, CancellationToken token) const
+QCoro::Task<Delivery> TextDestination::insert(DeliveryPlatform platform, QString text,
+                                              CancellationToken token) const
 {
     return insertInto(*this, platform, std::move(text), std::move(token));
 }

@@ -4,9 +4,9 @@
 
 namespace olvarin {
 
-std::optional<TextInsertionExpectation> TextInsertionExpectation::make(const std::optional<QString>& before,
-                                                                       const std::optional<TextRange>& selection,
-                                                                       const QString& text)
+std::optional<TextInsertionExpectation>
+TextInsertionExpectation::make(const std::optional<QString>& before,
+                               const std::optional<TextRange>& selection, const QString& text)
 {
     if (!before || !selection || !isRangeWithin(*before, *selection))
         return std::nullopt;

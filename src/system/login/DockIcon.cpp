@@ -13,10 +13,14 @@ const QString settingsKey = QStringLiteral("dockIcon");
 QString rawValue(DockIcon icon)
 {
     switch (icon) {
-    case DockIcon::voiceFeather: return QStringLiteral("voiceFeather");
-    case DockIcon::burmese: return QStringLiteral("burmese");
-    case DockIcon::english: return QStringLiteral("english");
-    case DockIcon::tazaungdaing: return QStringLiteral("tazaungdaing");
+    case DockIcon::voiceFeather:
+        return QStringLiteral("voiceFeather");
+    case DockIcon::burmese:
+        return QStringLiteral("burmese");
+    case DockIcon::english:
+        return QStringLiteral("english");
+    case DockIcon::tazaungdaing:
+        return QStringLiteral("tazaungdaing");
     }
     return {};
 }
@@ -39,10 +43,14 @@ DockIcon saved(const Settings& settings)
 QString resourceName(DockIcon icon)
 {
     switch (icon) {
-    case DockIcon::voiceFeather: return QStringLiteral("OlvarinVoiceFeather");
-    case DockIcon::burmese: return QStringLiteral("OlvarinBurmese");
-    case DockIcon::english: return QStringLiteral("OlvarinEnglish");
-    case DockIcon::tazaungdaing: return QStringLiteral("OlvarinTazaungdaing");
+    case DockIcon::voiceFeather:
+        return QStringLiteral("OlvarinVoiceFeather");
+    case DockIcon::burmese:
+        return QStringLiteral("OlvarinBurmese");
+    case DockIcon::english:
+        return QStringLiteral("OlvarinEnglish");
+    case DockIcon::tazaungdaing:
+        return QStringLiteral("OlvarinTazaungdaing");
     }
     return {};
 }

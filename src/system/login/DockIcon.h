@@ -19,8 +19,8 @@ Q_NAMESPACE
 enum class DockIcon { voiceFeather, burmese, english, tazaungdaing };
 Q_ENUM_NS(DockIcon)
 
-inline constexpr std::array<DockIcon, 4> allCases{DockIcon::voiceFeather, DockIcon::burmese, DockIcon::english,
-                                                  DockIcon::tazaungdaing};
+inline constexpr std::array<DockIcon, 4> allCases{DockIcon::voiceFeather, DockIcon::burmese,
+                                                  DockIcon::english, DockIcon::tazaungdaing};
 
 QString rawValue(DockIcon icon);
 std::optional<DockIcon> fromRawValue(const QString& raw);

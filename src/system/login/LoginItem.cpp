@@ -14,10 +14,14 @@ LoginItem::LoginItem(Autostart& autostart, Settings& settings, QObject* parent)
 LoginItem::Status LoginItem::systemStatus() const
 {
     switch (m_autostart.state()) {
-    case Autostart::State::notRegistered: return Status::notRegistered;
-    case Autostart::State::enabled: return Status::enabled;
-    case Autostart::State::requiresApproval: return Status::requiresApproval;
-    case Autostart::State::notFound: return Status::notFound;
+    case Autostart::State::notRegistered:
+        return Status::notRegistered;
+    case Autostart::State::enabled:
+        return Status::enabled;
+    case Autostart::State::requiresApproval:
+        return Status::requiresApproval;
+    case Autostart::State::notFound:
+        return Status::notFound;
     }
     return Status::notFound;
 }

@@ -49,7 +49,8 @@ TEST(XdgAutostart, EntryTheUserSwitchedOffCountsAsNotRegistered)
 {
     const QString configHome = test::processRoot() + QStringLiteral("/config");
     XdgAutostart autostart(configHome, QStringLiteral("/usr/bin/olvarin"));
-    for (const QByteArray& line : {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
+    for (const QByteArray& line :
+         {QByteArray("Hidden=true"), QByteArray("X-GNOME-Autostart-enabled=false")}) {
         QDir().mkpath(configHome + QStringLiteral("/autostart"));
         QFile entry(autostart.entryPath());
         ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -71,7 +71,8 @@ TEST_F(Capture, FindsNothingWhereNoPasteMayGo)
     const Case cases[] = {
         {"no accessibility", [this] { accessibility.setTrusted(false); }},
         {"no frontmost application", [this] { activeWindow.setFrontmostProcessId(std::nullopt); }},
-        {"this application in front", [this] {
+        {"this application in front",
+         [this] {
              activeWindow.setFrontmostProcessId(ownPid);
              accessibility.setFocus(ownPid, field);
          }},
@@ -107,8 +108,9 @@ TEST_F(Capture, InTheBackgroundFindsTheSameField)
 {
     ThreadPoolWork pool;
     DeliveryPlatform background = platform;
-    DeliveryPlatform withPool{background.accessibility, background.activeWindow, background.keys, background.clipboard,
-                              background.clock, pool, background.fullAccessibility, background.ownProcessId};
+    DeliveryPlatform withPool{background.accessibility,     background.activeWindow, background.keys,
+                              background.clipboard,         background.clock,        pool,
+                              background.fullAccessibility, background.ownProcessId};
     const auto destination = QCoro::waitFor(TextDestination::captureInBackground(withPool));
     ASSERT_TRUE(destination.has_value());
     EXPECT_EQ(destination->element, field);

@@ -3,7 +3,8 @@
 namespace olvarin::test {
 
 namespace {
-QCoro::Task<void> observe(QCoro::Task<TextDestination::Delivery> task, std::optional<TextDestination::Delivery>& out)
+QCoro::Task<void> observe(QCoro::Task<TextDestination::Delivery> task,
+                          std::optional<TextDestination::Delivery>& out)
 {
     out = co_await std::move(task);
 }

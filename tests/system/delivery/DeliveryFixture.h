@@ -19,7 +19,8 @@ protected:
     static constexpr qint64 ownPid = 100;
     static constexpr qint64 targetPid = 4242;
     const AccessibleElement field{QStringLiteral(":1.42"), QStringLiteral("/org/a11y/atspi/accessible/7")};
-    const AccessibleElement otherField{QStringLiteral(":1.42"), QStringLiteral("/org/a11y/atspi/accessible/8")};
+    const AccessibleElement otherField{QStringLiteral(":1.42"),
+                                       QStringLiteral("/org/a11y/atspi/accessible/8")};
 
     DeliveryFixture();
 
@@ -42,7 +43,8 @@ protected:
     FakeClock clock;
     InlineWork work;
     FullAccessibilityRequests fullAccessibility{accessibility};
-    DeliveryPlatform platform{accessibility, activeWindow, keys, clipboard, clock, work, fullAccessibility, ownPid};
+    DeliveryPlatform platform{accessibility, activeWindow,      keys,  clipboard, clock,
+                              work,          fullAccessibility, ownPid};
     // What the target does with a paste; by default it replaces the selection
     // with the clipboard's text.
     std::function<void(const QString&)> onPaste;

@@ -6,7 +6,8 @@ using Delivery = TextDestination::Delivery;
 using test::DeliveryFixture;
 
 namespace {
-const QList<PasteKey> wholeChord{PasteKey::modifierDown, PasteKey::vDown, PasteKey::vUp, PasteKey::modifierUp};
+const QList<PasteKey> wholeChord{PasteKey::modifierDown, PasteKey::vDown, PasteKey::vUp,
+                                 PasteKey::modifierUp};
 } // namespace
 
 using Insert = DeliveryFixture;
@@ -74,7 +75,8 @@ TEST_F(Insert, PasteThatCannotBeProvenIsUnconfirmedOnceTheReadsAreUsedUp)
         // Without a readable selection there is no expectation to check.
         {"no selection range", QStringLiteral("Hello world"), std::nullopt, QStringLiteral("dear ")},
         // Replacing "world" by "world" leaves the field as it was.
-        {"text equal to the selection", QStringLiteral("Hello world"), TextRange{6, 5}, QStringLiteral("world")},
+        {"text equal to the selection", QStringLiteral("Hello world"), TextRange{6, 5},
+         QStringLiteral("world")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +114,9 @@ TEST_F(Insert, HeldModifiersDelayThePasteUpToHalfASecond)
 
 TEST_F(Insert, ModifiersStillHeldAfterHalfASecondGiveFocusChangedWithoutTouchingTheClipboard)
 {
-    for (const Qt::KeyboardModifiers held : {Qt::KeyboardModifiers(Qt::MetaModifier), Qt::KeyboardModifiers(Qt::AltModifier),
-                                            Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (const Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers(Qt::MetaModifier), Qt::KeyboardModifiers(Qt::AltModifier),
+          Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         keys.setHeldModifiers(held);
         const qint64 changesBefore = clipboard.changeCount();
         const auto outcome = deliver(captureField(), QStringLiteral("dear "));
@@ -134,8 +137,14 @@ TEST_F(Insert, FieldChangedSinceCaptureGivesFocusChangedAtOnce)
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"the user typed", [&] { setField(QStringLiteral("Hello big world"), TextRange{10, 0}); }},
-        {"the caret moved", [&] { setField(QStringLiteral("Hello world"), TextRange{0, 0}); }},
+        {"the user typed",
+         [&] {
+             setField(QStringLiteral("Hello big world"), TextRange{10, 0});
+         }},
+        {"the caret moved",
+         [&] {
+             setField(QStringLiteral("Hello world"), TextRange{0, 0});
+         }},
         {"another field has the focus", [&] { accessibility.setFocus(targetPid, otherField); }},
         {"another application is in front", [&] { activeWindow.setFrontmostProcessId(77); }},
         {"accessibility went away", [&] { accessibility.setTrusted(false); }},
@@ -182,7 +191,10 @@ TEST_F(Insert, CancellationBeforeThePasteSendsNoV)
     const Case cases[] = {
         {"already cancelled", std::nullopt, false, Delivery::focusChanged, {}},
         {"during the modifier wait", 60ms, true, Delivery::unconfirmed, {}},
-        {"between the modifier and V", 10ms, false, Delivery::unconfirmed,
+        {"between the modifier and V",
+         10ms,
+         false,
+         Delivery::unconfirmed,
          {PasteKey::modifierDown, PasteKey::modifierUp}},
     };
     for (const Case& c : cases) {

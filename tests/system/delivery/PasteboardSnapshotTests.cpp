@@ -9,8 +9,10 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::vector<ClipboardItem> imageAndText{
-    {{QStringLiteral("image/png"), QByteArray("\x89PNG...", 7)}, {QStringLiteral("image/tiff"), QByteArray("II*")}},
-    {{QStringLiteral("text/plain"), QByteArray("caption")}, {QStringLiteral("text/html"), QByteArray("<b>caption</b>")}},
+    {{QStringLiteral("image/png"), QByteArray("\x89PNG...", 7)},
+     {QStringLiteral("image/tiff"), QByteArray("II*")}},
+    {{QStringLiteral("text/plain"), QByteArray("caption")},
+     {QStringLiteral("text/html"), QByteArray("<b>caption</b>")}},
 };
 
 class Snapshot : public ::testing::Test {

@@ -25,7 +25,8 @@ TEST(InsertedRegion, FindsNothingWhenTheSurroundingTextChanged)
     EXPECT_FALSE(region.text(QStringLiteral("Goodbye dear world")).has_value());
     EXPECT_FALSE(region.text(QStringLiteral("Hello dear")).has_value());
     // Shorter than prefix and suffix together, although both match at the ends.
-    EXPECT_FALSE(InsertedRegion({QStringLiteral("ab"), QStringLiteral("bc")}).text(QStringLiteral("abc")).has_value());
+    EXPECT_FALSE(
+        InsertedRegion({QStringLiteral("ab"), QStringLiteral("bc")}).text(QStringLiteral("abc")).has_value());
     EXPECT_EQ(region.text(QStringLiteral("Hello world")), QString());
 }
 

@@ -34,8 +34,8 @@ TEST_F(DockIconTest, SavedChoiceFallsBackToVoiceFeather)
 
 TEST_F(DockIconTest, EveryChoiceHasItsRawValueAndImage)
 {
-    const QStringList rawValues{QStringLiteral("voiceFeather"), QStringLiteral("burmese"), QStringLiteral("english"),
-                                QStringLiteral("tazaungdaing")};
+    const QStringList rawValues{QStringLiteral("voiceFeather"), QStringLiteral("burmese"),
+                                QStringLiteral("english"), QStringLiteral("tazaungdaing")};
     ASSERT_EQ(dockIcon::allCases.size(), size_t(rawValues.size()));
     for (size_t i = 0; i < dockIcon::allCases.size(); ++i) {
         const DockIcon icon = dockIcon::allCases[i];

@@ -14,7 +14,10 @@ namespace {
 
 class LoginItemTest : public ::testing::Test {
 protected:
-    bool defaultApplied() const { return settings.boolean(QStringLiteral("openAtLoginDefaultApplied")) == true; }
+    bool defaultApplied() const
+    {
+        return settings.boolean(QStringLiteral("openAtLoginDefaultApplied")) == true;
+    }
 
     FakeAutostart autostart;
     Settings settings{test::processRoot() + QStringLiteral("/settings.json")};

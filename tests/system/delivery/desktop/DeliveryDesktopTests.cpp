@@ -50,7 +50,8 @@ protected:
         ASSERT_TRUE(m_target.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return m_target.canReadLine() || m_target.waitForReadyRead(10); }, 20000));
         ASSERT_EQ(m_target.readLine().trimmed(), QByteArray("READY"));
-        ASSERT_TRUE(waitFor([&] { return m_activeWindow.frontmostProcessId() == m_target.processId(); }, 10000))
+        ASSERT_TRUE(
+            waitFor([&] { return m_activeWindow.frontmostProcessId() == m_target.processId(); }, 10000))
             << "the target window never became the active window";
     }
 
@@ -116,7 +117,8 @@ TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTh
     ASSERT_TRUE(region.has_value());
     EXPECT_EQ(region->text(current.value_or(QString())), QStringLiteral("Hello from Olvarin"));
 
-    EXPECT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text() == QStringLiteral("Earlier clipboard"); }, 5000))
+    EXPECT_TRUE(waitFor(
+        [] { return QGuiApplication::clipboard()->text() == QStringLiteral("Earlier clipboard"); }, 5000))
         << "the clipboard holds " << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(targetTextAtExit(), QStringLiteral("Note: Hello from Olvarin"));
 }
@@ -125,10 +127,13 @@ TEST_F(DeliveryOnDesktop, PasswordFieldIsNeverCaptured)
 {
     startTarget(QStringLiteral("hunter2"), {QStringLiteral("password")});
     const qint64 pid = m_target.processId();
-    ASSERT_TRUE(waitFor([&] {
-        const auto focused = m_accessibility.focusedElement(pid);
-        return focused && m_accessibility.role(*focused) == AccessibleRole::secureTextField;
-    }, 10000)) << "the password field never showed up";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto focused = m_accessibility.focusedElement(pid);
+            return focused && m_accessibility.role(*focused) == AccessibleRole::secureTextField;
+        },
+        10000))
+        << "the password field never showed up";
     EXPECT_FALSE(TextDestination::capture(m_platform).has_value());
 }
 

@@ -2,11 +2,11 @@
 // prints the field's text and quits when its standard input closes.
 // Arguments: the field's initial text, and "password" for a password field.
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QStyleHints>
 #include <cstdio>
 #include <unistd.h>
 
