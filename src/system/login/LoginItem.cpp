@@ -1,5 +1,7 @@
 #include "LoginItem.h"
 
+#include "app/foundation/Localization.h"
+
 namespace olvarin {
 
 namespace {
@@ -64,8 +66,8 @@ void LoginItem::set(bool on)
     setError(QString());
     const bool changed = on ? m_autostart.registerApplication() : m_autostart.unregisterApplication();
     if (!changed)
-        setError(on ? QStringLiteral("Olvarin couldn’t be added to your login items.")
-                    : QStringLiteral("Olvarin couldn’t be removed from your login items."));
+        setError(on ? olvarin::tr(QStringLiteral("Olvarin couldn’t be added to your login items."))
+                    : olvarin::tr(QStringLiteral("Olvarin couldn’t be removed from your login items.")));
     refreshStatus();
 }
 

@@ -15,8 +15,7 @@ class LoginItem : public QObject {
     Q_OBJECT
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool enabled READ enabled NOTIFY statusChanged)
-    // The English message of the last failed change; empty when none. Views
-    // show it through the interface language's translation.
+    // The message of the last failed change; empty when none.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 public:
     enum class Status { notRegistered, enabled, requiresApproval, notFound };
