@@ -12,12 +12,7 @@ endfunction()
 # One test executable with the shared test main; each case runs as its own
 # CTest test in a private environment (see tests/support/test_main.cpp).
 function(olvarin_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;QML_MODULES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE olvarin_testsupport ${ARG_LIBS})
-  if(ARG_QML_MODULES)
-    olvarin_import_qml_modules(${name} ${ARG_QML_MODULES})
-  endif()
+  _olvarin_test_executable(${name} ${ARGN})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
@@ -56,12 +51,17 @@ endfunction()
 # (label "desktop") inside tests/support/with-desktop, which gives it its own
 # Xvfb, window manager, D-Bus session and accessibility bus.
 function(olvarin_add_desktop_test name)
+  _olvarin_test_executable(${name} ${ARGN})
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-desktop $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS desktop TIMEOUT 300)
+endfunction()
+
+# A test executable linked with the shared test main (used by the two above).
+function(_olvarin_test_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;QML_MODULES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE olvarin_testsupport ${ARG_LIBS})
   if(ARG_QML_MODULES)
     olvarin_import_qml_modules(${name} ${ARG_QML_MODULES})
   endif()
-  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-desktop $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES LABELS desktop TIMEOUT 300)
 endfunction()

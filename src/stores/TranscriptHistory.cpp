@@ -1,4 +1,5 @@
 #include "TranscriptHistory.h"
+#include "stores/VersionedArchive.h"
 
 #include "StoreFile.h"
 #include "StoresLog.h"
@@ -14,40 +15,28 @@
 
 namespace olvarin {
 
-const QString TranscriptHistory::loadFailedMessage = QStringLiteral(
-    "Saved history couldn\u2019t be opened. New transcripts will stay available in this session. Retry to load "
-    "and save them.");
-const QString TranscriptHistory::saveFailedMessage = QStringLiteral(
-    "History changes couldn\u2019t be saved. Your transcripts are still available in this session. Retry before "
-    "quitting.");
+const QString TranscriptHistory::loadFailedMessage =
+    QStringLiteral("Saved history couldn\u2019t be opened. New transcripts will stay available in this "
+                   "session. Retry to load "
+                   "and save them.");
+const QString TranscriptHistory::saveFailedMessage =
+    QStringLiteral("History changes couldn\u2019t be saved. Your transcripts are still available in this "
+                   "session. Retry before "
+                   "quitting.");
 
 namespace {
 
-// Takes the bytes so they are released as soon as they are parsed.
 std::vector<TranscriptEntry> decodeArchive(QByteArray bytes)
 {
-    const QJsonObject archive = json::asObject(json::parse(std::exchange(bytes, {})));
-    const double version = json::requireNumber(archive, QStringLiteral("version"));
-    const QJsonArray items = json::requireArray(archive, QStringLiteral("entries"));
-    if (version != 1)
-        throw JsonFormatError("unsupported version");
-    std::vector<TranscriptEntry> entries;
-    entries.reserve(size_t(items.size()));
-    for (const QJsonValue& item : items)
-        entries.push_back(transcriptEntryFromJson(item));
-    return entries;
+    return decodeVersionedArchive<TranscriptEntry>(
+        std::move(bytes), QStringLiteral("entries"),
+        [](const QJsonValue& value) { return transcriptEntryFromJson(value); });
 }
 
 QByteArray encodeArchive(const std::vector<TranscriptEntry>& entries)
 {
-    JsonValue::Array items;
-    items.reserve(entries.size());
-    for (const TranscriptEntry& entry : entries)
-        items.push_back(toJson(entry));
-    return writeJson(JsonValue::Object{
-        {QStringLiteral("version"), 1},
-        {QStringLiteral("entries"), std::move(items)},
-    });
+    return encodeVersionedArchive(entries, QStringLiteral("entries"),
+                                  [](const TranscriptEntry& item) { return toJson(item); });
 }
 
 } // namespace
@@ -84,7 +73,8 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
 {
     if (unicode::isBlank(text))
         return;
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
     if (it == m_entries.end())
         return;
     if (it->text != text) {
@@ -96,7 +86,8 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
 
 void TranscriptHistory::deleteEntry(const QUuid& id)
 {
-    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
+    const auto it =
+        std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
     if (it == m_entries.end())
         return;
     setDeletedEntry(*it);
@@ -113,7 +104,8 @@ void TranscriptHistory::undoDelete()
     const bool present =
         std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == restored.id; });
     if (!present) {
-        m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), restored, comesBefore), restored);
+        m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), restored, comesBefore),
+                         restored);
         entriesDidChange();
     }
     setDeletedEntry(std::nullopt);
@@ -134,14 +126,15 @@ const Insights& TranscriptHistory::insights()
     const QDate day = today();
     if (!m_cachedInsights || m_insightsDay != day) {
         unicode::WordCounter counter;
-        m_cachedInsights = Insights::compute(m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
-            auto known = m_wordCounts.find(entry.id);
-            if (known == m_wordCounts.end())
-                known = m_wordCounts.insert(entry.id, {entry.text, counter.count(entry.text)});
-            else if (known->first != entry.text)
-                *known = {entry.text, counter.count(entry.text)};
-            return known->second;
-        });
+        m_cachedInsights =
+            Insights::compute(m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
+                auto known = m_wordCounts.find(entry.id);
+                if (known == m_wordCounts.end())
+                    known = m_wordCounts.insert(entry.id, {entry.text, counter.count(entry.text)});
+                else if (known->first != entry.text)
+                    *known = {entry.text, counter.count(entry.text)};
+                return known->second;
+            });
         // Forget the counts of deleted entries once they pile up.
         if (size_t(m_wordCounts.size()) > 2 * m_entries.size() + 64) {
             QHash<QUuid, std::pair<QString, qint64>> kept;

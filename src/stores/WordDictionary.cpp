@@ -1,4 +1,5 @@
 #include "WordDictionary.h"
+#include "stores/VersionedArchive.h"
 
 #include "StoreFile.h"
 #include "StoresLog.h"
@@ -15,38 +16,25 @@
 
 namespace olvarin {
 
-const QString WordDictionary::loadFailedMessage = QStringLiteral(
-    "Your dictionary couldn\u2019t be opened. New words will work in this session. Retry to load and save them.");
-const QString WordDictionary::saveFailedMessage =
-    QStringLiteral("Dictionary changes couldn\u2019t be saved. They still work in this session. Retry before quitting.");
+const QString WordDictionary::loadFailedMessage =
+    QStringLiteral("Your dictionary couldn\u2019t be opened. New words will work in this session. Retry to "
+                   "load and save them.");
+const QString WordDictionary::saveFailedMessage = QStringLiteral(
+    "Dictionary changes couldn\u2019t be saved. They still work in this session. Retry before quitting.");
 
 namespace {
 
-// Takes the bytes so they are released as soon as they are parsed.
 std::vector<DictionaryWord> decodeArchive(QByteArray bytes)
 {
-    const QJsonObject archive = json::asObject(json::parse(std::exchange(bytes, {})));
-    const double version = json::requireNumber(archive, QStringLiteral("version"));
-    const QJsonArray items = json::requireArray(archive, QStringLiteral("words"));
-    if (version != 1)
-        throw JsonFormatError("unsupported version");
-    std::vector<DictionaryWord> words;
-    words.reserve(size_t(items.size()));
-    for (const QJsonValue& item : items)
-        words.push_back(dictionaryWordFromJson(item));
-    return words;
+    return decodeVersionedArchive<DictionaryWord>(
+        std::move(bytes), QStringLiteral("words"),
+        [](const QJsonValue& value) { return dictionaryWordFromJson(value); });
 }
 
 QByteArray encodeArchive(const std::vector<DictionaryWord>& words)
 {
-    JsonValue::Array items;
-    items.reserve(words.size());
-    for (const DictionaryWord& word : words)
-        items.push_back(toJson(word));
-    return writeJson(JsonValue::Object{
-        {QStringLiteral("version"), 1},
-        {QStringLiteral("words"), std::move(items)},
-    });
+    return encodeVersionedArchive(words, QStringLiteral("words"),
+                                  [](const DictionaryWord& item) { return toJson(item); });
 }
 
 QString withoutWhiteSpace(const QString& text)
@@ -66,7 +54,8 @@ QString WordDictionary::defaultFilePath()
     return appPaths::applicationFolder() + QStringLiteral("/dictionary.json");
 }
 
-WordDictionary::WordDictionary(QString filePath, Clock& clock, const EnglishWords& englishWords, QObject* parent)
+WordDictionary::WordDictionary(QString filePath, Clock& clock, const EnglishWords& englishWords,
+                               QObject* parent)
     : QObject(parent), m_filePath(std::move(filePath)), m_clock(clock), m_englishWords(englishWords)
 {
     load();
@@ -104,8 +93,9 @@ bool WordDictionary::same(const QString& a, const QString& b)
 
 std::vector<DictionaryWord>::iterator WordDictionary::findWord(const QString& cleanedWord)
 {
-    return std::find_if(m_words.begin(), m_words.end(),
-                        [&](const DictionaryWord& entry) { return text::canonicallyEqual(entry.word, cleanedWord); });
+    return std::find_if(m_words.begin(), m_words.end(), [&](const DictionaryWord& entry) {
+        return text::canonicallyEqual(entry.word, cleanedWord);
+    });
 }
 
 bool WordDictionary::add(const QString& word, const QString& heardAs)
@@ -131,7 +121,8 @@ bool WordDictionary::add(const QString& word, const QString& heardAs)
         if (words == m_words)
             return false;
     } else {
-        words.insert(words.begin(), DictionaryWord{newUuid(), w, heard, ReferenceDate::fromDateTime(m_clock.now()), false});
+        words.insert(words.begin(),
+                     DictionaryWord{newUuid(), w, heard, ReferenceDate::fromDateTime(m_clock.now()), false});
     }
     setWords(std::move(words));
     save();
@@ -148,7 +139,8 @@ void WordDictionary::remove(const QUuid& id)
 
 void WordDictionary::removeHeard(const QString& heard, const QUuid& id)
 {
-    const auto it = std::find_if(m_words.begin(), m_words.end(), [&](const auto& entry) { return entry.id == id; });
+    const auto it =
+        std::find_if(m_words.begin(), m_words.end(), [&](const auto& entry) { return entry.id == id; });
     if (it == m_words.end())
         return;
     std::vector<DictionaryWord> words = m_words;
@@ -158,12 +150,14 @@ void WordDictionary::removeHeard(const QString& heard, const QUuid& id)
     save();
 }
 
-std::optional<WordDictionary::Learned> WordDictionary::learn(const QString& recognized, const QString& corrected)
+std::optional<WordDictionary::Learned> WordDictionary::learn(const QString& recognized,
+                                                             const QString& corrected)
 {
     return learn(recognized, corrected, [this](const QString& text) { return m_englishWords.isKnown(text); });
 }
 
-std::optional<WordDictionary::Learned> WordDictionary::learn(const QString& recognized, const QString& corrected,
+std::optional<WordDictionary::Learned> WordDictionary::learn(const QString& recognized,
+                                                             const QString& corrected,
                                                              const EditLearner::EnglishTest& isKnownEnglish)
 {
     const auto correction = EditLearner::correction(recognized, corrected, isKnownEnglish);
