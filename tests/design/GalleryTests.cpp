@@ -11,7 +11,7 @@ const QByteArray gallery = R"(
 Rectangle {
     id: page
     width: 760
-    height: 620
+    height: 1000
     color: OlvarinTheme.window
 
     Column {
@@ -73,6 +73,33 @@ Rectangle {
                 }
             }
         }
+        PageTitle { title: "History"; width: 400 }
+        SectionHeading { title: "Shortcut" }
+        Column {
+            width: 420
+            Text { text: "Settings row"; color: OlvarinTheme.ink; height: 28; verticalAlignment: Text.AlignVCenter }
+            RowDivider { width: parent.width; inset: 68 }
+            Text { text: "Another row"; color: OlvarinTheme.ink; height: 28; verticalAlignment: Text.AlignVCenter }
+        }
+        Notice {
+            width: 520
+            text: "History changes couldn’t be saved. Your transcripts are still available in this session. Retry before quitting."
+            trailing: PillButton { title: "Retry"; kind: PillButton.Soft; size: PillButton.Small }
+        }
+        Notice {
+            width: 520
+            icon: "trash"
+            tint: OlvarinTheme.secondary
+            text: "Transcript deleted"
+            trailing: LinkButton { title: "Undo" }
+        }
+        EmptyState {
+            width: 520
+            height: 200
+            icon: "history"
+            title: "No transcripts yet"
+            extra: Text { text: "Dictate with Fn."; color: OlvarinTheme.secondary }
+        }
     }
 }
 )";
@@ -81,7 +108,7 @@ class Gallery : public test::DesignFixture {
 protected:
     void renderGallery(const QString& name)
     {
-        QQuickItem* root = loadDesign(gallery, {760, 620});
+        QQuickItem* root = loadDesign(gallery, {760, 1000});
         ASSERT_TRUE(root);
         const QImage image = harness->render(root);
         ASSERT_FALSE(image.isNull());
@@ -99,6 +126,19 @@ TEST_F(Gallery, ControlsDark)
 {
     prefs.setDark(true);
     renderGallery(QStringLiteral("gallery-controls-dark"));
+}
+
+TEST_F(Gallery, ControlsBurmeseLight)
+{
+    setBurmese(true);
+    renderGallery(QStringLiteral("gallery-controls-burmese-light"));
+}
+
+TEST_F(Gallery, ControlsBurmeseDark)
+{
+    setBurmese(true);
+    prefs.setDark(true);
+    renderGallery(QStringLiteral("gallery-controls-burmese-dark"));
 }
 
 } // namespace

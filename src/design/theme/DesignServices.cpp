@@ -31,4 +31,12 @@ SystemPrefs* SystemPrefsForeign::create(QQmlEngine*, QJSEngine*)
     return prefs;
 }
 
+Localization* LocalizationForeign::create(QQmlEngine*, QJSEngine*)
+{
+    Localization* localization = Localization::shared();
+    if (localization)
+        QJSEngine::setObjectOwnership(localization, QJSEngine::CppOwnership);
+    return localization;
+}
+
 } // namespace olvarin::design

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/foundation/Localization.h"
 #include "platform/systemprefs/SystemPrefs.h"
 
 #include <QQmlEngine>
@@ -24,6 +25,17 @@ struct SystemPrefsForeign {
     QML_SINGLETON
 public:
     static SystemPrefs* create(QQmlEngine*, QJSEngine*);
+};
+
+// The shared interface language (Localization::shared()), installed by the
+// composition root before QML is loaded.
+struct LocalizationForeign {
+    Q_GADGET
+    QML_FOREIGN(olvarin::Localization)
+    QML_NAMED_ELEMENT(Localization)
+    QML_SINGLETON
+public:
+    static Localization* create(QQmlEngine*, QJSEngine*);
 };
 
 } // namespace olvarin::design
