@@ -53,12 +53,28 @@ protected:
         return harness->loadInline("import QtQuick\nimport QtQuick.Layouts\nimport Olvarin.Design\n" + body, {}, size);
     }
 
-    template <typename T = QQuickItem>
-    T* child(QObject* root, const char* objectName)
+    // Looks through QObject children and visual children (delegates that a
+    // Repeater creates are only the latter).
+    QQuickItem* child(QObject* root, const char* objectName)
     {
-        auto* found = root->findChild<T*>(QString::fromLatin1(objectName));
+        QQuickItem* found = findItem(root, QString::fromLatin1(objectName));
         EXPECT_NE(found, nullptr) << objectName;
         return found;
+    }
+
+    static QQuickItem* findItem(QObject* root, const QString& objectName)
+    {
+        if (auto* found = root->findChild<QQuickItem*>(objectName))
+            return found;
+        if (auto* item = qobject_cast<QQuickItem*>(root)) {
+            for (QQuickItem* visual : item->childItems()) {
+                if (visual->objectName() == objectName)
+                    return visual;
+                if (QQuickItem* found = findItem(visual, objectName))
+                    return found;
+            }
+        }
+        return nullptr;
     }
 
     Settings settings;

@@ -73,6 +73,23 @@ Rectangle {
                 }
             }
         }
+        Row {
+            spacing: 16
+            SegmentedPill {
+                selection: "dark"
+                options: [{ value: "system", title: "System" }, { value: "light", title: "Light" }, { value: "dark", title: "Dark" }]
+                icons: ({ "system": "computerPhoneSync", "light": "sun", "dark": "moon" })
+            }
+            SegmentedPill {
+                selection: "my"
+                options: [{ value: "en", title: "English" }, { value: "my", title: "Burmese" }]
+            }
+            SegmentedPill {
+                enabled: false
+                selection: "none"
+                options: [{ value: true, title: "On" }, { value: false, title: "Off" }]
+            }
+        }
         PageTitle { title: "History"; width: 400 }
         SectionHeading { title: "Shortcut" }
         Column {
