@@ -1,4 +1,5 @@
 #include "DesignFixture.h"
+#include "design/theme/OlvarinTheme.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
@@ -90,6 +91,34 @@ Rectangle {
                 options: [{ value: true, title: "On" }, { value: false, title: "Off" }]
             }
         }
+        Row {
+            spacing: 24
+            LiveVoiceWave {
+                height: 30; bars: 15; barWidth: 3; spacing: 2.5
+                color: OlvarinTheme.ink
+                voice: VoiceLevel { target: 0.7 }
+            }
+            LiveVoiceWave {
+                height: 30; bars: 13; barWidth: 3; spacing: 2.5
+                color: OlvarinTheme.ink
+                voice: VoiceLevel { target: 0 }
+            }
+            LiveVoiceWave {
+                height: 30; bars: 21; barWidth: 3; spacing: 2.5
+                color: OlvarinTheme.accent
+                mode: LiveVoiceWave.Thinking
+            }
+            Rectangle {
+                width: 120; height: 44; radius: 22
+                color: OlvarinTheme.rail
+                LiveVoiceWave {
+                    anchors.centerIn: parent
+                    height: 24; bars: 15; barWidth: 3; spacing: 2.5
+                    color: OlvarinTheme.railInk
+                    voice: VoiceLevel { target: 1 }
+                }
+            }
+        }
         PageTitle { title: "History"; width: 400 }
         SectionHeading { title: "Shortcut" }
         Column {
@@ -125,6 +154,7 @@ class Gallery : public test::DesignFixture {
 protected:
     void renderGallery(const QString& name)
     {
+        OlvarinTheme::registerFonts();
         QQuickItem* root = loadDesign(gallery, {760, 1000});
         ASSERT_TRUE(root);
         const QImage image = harness->render(root);
