@@ -1,4 +1,5 @@
 #include "DesignFixture.h"
+#include "ManualAnimationDriver.h"
 #include "design/theme/OlvarinTheme.h"
 #include "support/TestEnvironment.h"
 
@@ -157,6 +158,9 @@ protected:
         OlvarinTheme::registerFonts();
         QQuickItem* root = loadDesign(gallery, {760, 1000});
         ASSERT_TRUE(root);
+        // Let arrivals and drawn checks finish before the picture is taken.
+        test::ManualAnimationDriver driver;
+        driver.step(2000);
         const QImage image = harness->render(root);
         ASSERT_FALSE(image.isNull());
         harness->renderToPng(root, name);

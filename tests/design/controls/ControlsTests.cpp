@@ -1,4 +1,5 @@
 #include "../DesignFixture.h"
+#include "../ManualAnimationDriver.h"
 #include "design/controls/StrokeItems.h"
 
 #include <QColor>
@@ -167,6 +168,10 @@ TEST_F(Controls, DrawnCheckStartsSmallAndUndrawn)
     // The draw-in animation has only just begun.
     EXPECT_LT(stroke->trim(), 0.5);
     EXPECT_LT(stroke->scale(), 0.8);
+    test::ManualAnimationDriver driver;
+    driver.step(1500);
+    EXPECT_EQ(stroke->trim(), 1);
+    EXPECT_DOUBLE_EQ(stroke->scale(), 1);
 }
 
 TEST_F(Controls, DrawnCheckUnderReducedMotionDoesNotGrow)

@@ -1,4 +1,5 @@
 #include "../DesignFixture.h"
+#include "../ManualAnimationDriver.h"
 #include "design/theme/Entrance.h"
 #include "design/theme/Motion.h"
 #include "design/theme/Spring.h"
@@ -117,6 +118,26 @@ Item {
     EXPECT_EQ(block->opacity(), 0);
     EXPECT_DOUBLE_EQ(block->scale(), 0.97);
     EXPECT_EQ(block->y(), 0); // the rise is a transform; the item stays where layouts put it
+}
+
+TEST_F(EntranceView, ArrivesInTurnAndSettlesInPlace)
+{
+    QQuickItem* root = loadDesign(R"(
+Item {
+    Rectangle { objectName: "first"; width: 100; height: 40; Entrance.index: 0 }
+    Rectangle { objectName: "fifth"; width: 100; height: 40; Entrance.index: 4 }
+})");
+    ASSERT_TRUE(root);
+    test::ManualAnimationDriver driver;
+    QQuickItem* first = child(root, "first");
+    QQuickItem* fifth = child(root, "fifth");
+    driver.step(160);
+    EXPECT_GT(first->opacity(), 0);
+    EXPECT_EQ(fifth->opacity(), 0); // still waiting out its 0.2-second delay
+    driver.step(3000);
+    EXPECT_EQ(first->opacity(), 1);
+    EXPECT_EQ(fifth->opacity(), 1);
+    EXPECT_EQ(fifth->scale(), 1);
 }
 
 TEST_F(EntranceView, ReducedMotionNeitherScalesNorMoves)
