@@ -1,5 +1,6 @@
 #include "PortalSystemPrefs.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -116,8 +117,11 @@ PortalSystemPrefs::PortalSystemPrefs(QDBusConnection bus, QObject* parent)
         qCInfo(lcSystemPrefs) << "no session bus; using the default appearance";
         return;
     }
-    m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // The slot takes the whole message: a typed signature would need the
+    // D-Bus variant type registered before the first connection.
+    if (!m_bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
+                       SLOT(onSettingChanged(QDBusMessage))))
+        qCInfo(lcSystemPrefs) << "cannot follow the settings portal:" << m_bus.lastError().message();
     for (const auto& [group, key] : PortalSettingsState::followedSettings())
         read(group, key, false);
 }
@@ -145,9 +149,12 @@ void PortalSystemPrefs::read(const QString& group, const QString& key, bool useO
     });
 }
 
-void PortalSystemPrefs::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void PortalSystemPrefs::onSettingChanged(const QDBusMessage& message)
 {
-    take(group, key, value.variant());
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3)
+        return;
+    take(arguments.at(0).toString(), arguments.at(1).toString(), arguments.at(2));
 }
 
 void PortalSystemPrefs::take(const QString& group, const QString& key, const QVariant& value)

@@ -3,6 +3,7 @@
 #include "SystemPrefs.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QVariant>
 #include <optional>
@@ -42,7 +43,7 @@ public:
     explicit PortalSystemPrefs(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
 private slots:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void read(const QString& group, const QString& key, bool useOldMethod);
