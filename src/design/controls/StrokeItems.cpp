@@ -62,9 +62,9 @@ qreal CheckStroke::lineWidthFor(qreal size)
 QPainterPath CheckStroke::designPath()
 {
     QPainterPath path;
-    path.moveTo(5, 14);
-    path.lineTo(8.5, 17.5);
-    path.lineTo(19, 6.5);
+    path.moveTo(5, 12.5);
+    path.lineTo(9.5, 17);
+    path.lineTo(19, 7);
     return path;
 }
 

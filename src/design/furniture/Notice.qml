@@ -39,16 +39,23 @@ CardSurface {
             weight: 1.7
             color: notice.tint
         }
-        Text {
+        TextEdit {
             id: message
             objectName: "noticeText"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             text: qsTr(notice.text)
             color: OlvarinTheme.ink
+            selectionColor: OlvarinTheme.accentSoft
+            selectedTextColor: OlvarinTheme.ink
             font.pixelSize: 13
-            wrapMode: Text.Wrap
+            wrapMode: TextEdit.Wrap
+            readOnly: true
+            selectByMouse: true
+            activeFocusOnPress: true
             ScriptLeading.size: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Item {
             objectName: "noticeSpacer"

@@ -4,7 +4,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QMetaProperty>
 #include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QScopedValueRollback>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
 
@@ -43,8 +49,13 @@ ScriptLeading::ScriptLeading(QObject* parent)
     if (Localization* localization = Localization::shared())
         connect(localization, &Localization::languageChanged, this, &ScriptLeading::apply);
     if (m_text) {
-        connect(m_text, SIGNAL(textChanged(QString)), this, SLOT(apply()));
-        connect(m_text, SIGNAL(fontChanged(QFont)), this, SLOT(apply()));
+        const QMetaObject* meta = m_text->metaObject();
+        const QMetaMethod reapply = metaObject()->method(metaObject()->indexOfSlot("apply()"));
+        for (const char* name : {"text", "font"}) {
+            const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+            if (property.hasNotifySignal())
+                connect(m_text, property.notifySignal(), this, reapply);
+        }
     }
 }
 
@@ -64,9 +75,14 @@ void ScriptLeading::setSize(qreal size)
 
 void ScriptLeading::apply()
 {
+    if (m_applying)
+        return;
+    QScopedValueRollback guard(m_applying, true);
     const Localization* localization = Localization::shared();
     m_metrics = scriptLeading(m_size, localization && localization->isBurmese());
-    if (m_text) {
+    if (auto* document = m_text ? m_text->property("textDocument").value<QQuickTextDocument*>() : nullptr) {
+        applyToDocument(document->textDocument());
+    } else if (m_text) {
         if (m_metrics.lineSpacing > 0) {
             // A Text puts a fixed line height's extra room below each line,
             // the last one included; the bottom padding gives that back so
@@ -85,6 +101,23 @@ void ScriptLeading::apply()
         }
     }
     emit applied();
+}
+
+void ScriptLeading::applyToDocument(QTextDocument* document)
+{
+    // An editable or selectable text: every line of the document gets the
+    // extra distance below it, the last one too, so the bottom padding gives
+    // that back as for a plain Text.
+    QTextBlockFormat format;
+    if (m_metrics.lineSpacing > 0)
+        format.setLineHeight(m_metrics.lineSpacing, QTextBlockFormat::LineDistanceHeight);
+    else
+        format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+    QTextCursor cursor(document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    m_text->setProperty("topPadding", m_metrics.padding);
+    m_text->setProperty("bottomPadding", m_metrics.padding - m_metrics.lineSpacing);
 }
 
 } // namespace olvarin::design

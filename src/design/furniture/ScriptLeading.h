@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 
 class QQuickItem;
+class QTextDocument;
 
 namespace olvarin::design {
 
@@ -17,7 +18,7 @@ struct ScriptLeadingMetrics {
 };
 ScriptLeadingMetrics scriptLeading(double size, bool burmese);
 
-// `ScriptLeading.size: 13` on a Text gives it the Burmese leading while the
+// `ScriptLeading.size: 13` on a Text or TextEdit gives it the Burmese leading while the
 // interface language is Burmese and takes it away when it turns English.
 // It owns the text's line height and its top and bottom padding.
 class ScriptLeading : public QObject {
@@ -45,7 +46,10 @@ private slots:
     void apply();
 
 private:
+    void applyToDocument(QTextDocument* document);
+
     QPointer<QQuickItem> m_text;
+    bool m_applying = false;
     qreal m_size = 0;
     ScriptLeadingMetrics m_metrics{0, 0};
 };

@@ -46,6 +46,32 @@ TEST_F(Furniture, BurmeseTextGetsLeadingAndLosesItInEnglish)
     EXPECT_NEAR(text->implicitHeight(), plainHeight, 0.5);
 }
 
+TEST_F(Furniture, SelectableTextGetsTheSameLeading)
+{
+    const QByteArray body = R"(
+TextEdit {
+    width: 200
+    readOnly: true
+    selectByMouse: true
+    font.pixelSize: 13
+    text: "ပထမ စာကြောင်း\nဒုတိယ စာကြောင်း"
+    ScriptLeading.size: 13
+})";
+    QQuickItem* english = loadDesign(body);
+    ASSERT_TRUE(english);
+    const qreal plainHeight = english->implicitHeight();
+
+    setBurmese(true);
+    QQuickItem* text = loadDesign(body);
+    ASSERT_TRUE(text);
+    EXPECT_NEAR(text->implicitHeight(), plainHeight + 4.55 + 2 * 2.08, 1);
+    // A new text keeps the leading.
+    text->setProperty("text", QStringLiteral("တစ်\nနှစ်\nသုံး"));
+    const qreal threeLines = text->implicitHeight();
+    setBurmese(false);
+    EXPECT_NEAR(text->implicitHeight(), threeLines - 2 * 4.55 - 2 * 2.08, 1);
+}
+
 TEST_F(Furniture, PageTitleInTheDisplayFontAndShrinksBeforeCutting)
 {
     QQuickItem* title = loadDesign("PageTitle { title: \"History\" }");
