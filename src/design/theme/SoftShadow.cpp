@@ -78,7 +78,7 @@ void boxBlurLine(uchar* data, int count, int stride, int radius, std::vector<int
     for (int i = -radius; i <= radius; ++i)
         sum += (i >= 0 && i < count) ? scratch[i] : 0;
     for (int i = 0; i < count; ++i) {
-        data[i * stride] = static_cast<uchar>(sum / window);
+        data[i * stride] = static_cast<uchar>((sum + window / 2) / window);
         const int leaving = i - radius;
         const int entering = i + radius + 1;
         sum -= (leaving >= 0 && leaving < count) ? scratch[leaving] : 0;

@@ -3,6 +3,7 @@
 #include "design/controls/StrokeItems.h"
 
 #include <QColor>
+#include <QTest>
 
 namespace olvarin::design {
 namespace {
@@ -62,6 +63,36 @@ TEST_F(Controls, DisabledPillShowsAt042WithoutHighlight)
     ASSERT_TRUE(root);
     EXPECT_DOUBLE_EQ(root->opacity(), 0.42);
     EXPECT_FALSE(root->property("highlighted").toBool());
+}
+
+TEST_F(Controls, HoverLightsGhostAndPrimaryButNotWhenDisabled)
+{
+    QQuickItem* root = loadDesign(R"(
+Row {
+    PillButton { objectName: "ghost"; title: "Ghost"; kind: PillButton.Ghost }
+    PillButton { objectName: "primary"; title: "Primary" }
+    PillButton { objectName: "off"; title: "Off"; enabled: false }
+    IconButton { objectName: "active"; iconName: "edit"; active: true }
+})");
+    ASSERT_TRUE(root);
+    auto hover = [&](const char* name) {
+        QQuickItem* item = child(root, name);
+        QTest::mouseMove(&harness->window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        return item;
+    };
+    QQuickItem* ghost = hover("ghost");
+    EXPECT_TRUE(ghost->property("hovered").toBool());
+    EXPECT_EQ(ghost->property("fillColor").value<QColor>(), QColor(0xEC, 0xEC, 0xEF));
+
+    QQuickItem* primary = hover("primary");
+    EXPECT_TRUE(primary->property("highlighted").toBool());
+    EXPECT_FALSE(ghost->property("hovered").toBool());
+
+    QQuickItem* off = hover("off");
+    EXPECT_FALSE(off->property("highlighted").toBool());
+
+    QQuickItem* active = hover("active");
+    EXPECT_EQ(child(active, "iconButtonBackground")->property("color").value<QColor>().alpha(), 0);
 }
 
 TEST_F(Controls, FillingPillStretchesInALayout)
