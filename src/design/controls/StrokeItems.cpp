@@ -1,5 +1,7 @@
 #include "StrokeItems.h"
 
+#include "design/icons/HugeiconShape.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -61,11 +63,7 @@ qreal CheckStroke::lineWidthFor(qreal size)
 
 QPainterPath CheckStroke::designPath()
 {
-    QPainterPath path;
-    path.moveTo(5, 12.5);
-    path.lineTo(9.5, 17);
-    path.lineTo(19, 7);
-    return path;
+    return HugeiconShape::designPath(Hugeicon::check);
 }
 
 void CheckStroke::setSize(qreal size)

@@ -50,7 +50,7 @@ public:
     explicit CheckStroke(QQuickItem* parent = nullptr);
 
     static qreal lineWidthFor(qreal size);
-    // The check's outline in the 24-unit icon box.
+    // The icon set's check outline, in its 24-unit box.
     static QPainterPath designPath();
 
     qreal size() const { return m_size; }
