@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+
+namespace olvarin::design {
+
+// A blurred rounded rectangle behind a surface. The item extends `spread`
+// points beyond the shape on every side (set anchors.margins: -spread).
+class SoftShadow : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY shapeChanged)
+    Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY shapeChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shapeChanged)
+    Q_PROPERTY(qreal spread READ spread NOTIFY shapeChanged)
+public:
+    explicit SoftShadow(QQuickItem* parent = nullptr);
+
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
+    qreal blur() const { return m_blur; }
+    void setBlur(qreal blur);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    qreal spread() const { return m_blur * 1.5; }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void shapeChanged();
+
+private:
+    qreal m_radius = 0;
+    qreal m_blur = 0;
+    QColor m_color = QColor(0, 0, 0, 30);
+    QImage m_cache;
+    QSize m_cacheSize;
+};
+
+// Box-blurs the alpha of a premultiplied image three times, close to a
+// Gaussian of the given standard deviation.
+void blurAlpha(QImage& image, double sigma);
+
+} // namespace olvarin::design

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/foundation/Localization.h"
+#include "app/foundation/LocalizationTranslator.h"
+#include "app/foundation/Settings.h"
+#include "design/theme/DesignServices.h"
+#include "platform/systemprefs/FakeSystemPrefs.h"
+#include "support/QmlHarness.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace olvarin::test {
+
+// A QML harness whose design views read fake desktop settings and a real
+// interface language (English until a test switches it).
+class DesignFixture : public ::testing::Test {
+protected:
+    DesignFixture()
+        : settings(processRoot() + QStringLiteral("/design-settings.json"))
+        , localization(settings, {QStringLiteral("en-GB")})
+        , translator(localization)
+    {
+        localization.setLanguage(AppLanguage::english);
+        design::DesignServices::setSystemPrefs(&prefs);
+        Localization::setShared(&localization);
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~DesignFixture() override
+    {
+        harness.reset();
+        QCoreApplication::removeTranslator(&translator);
+        Localization::setShared(nullptr);
+        design::DesignServices::setSystemPrefs(nullptr);
+    }
+
+    void setBurmese(bool burmese)
+    {
+        localization.setLanguage(burmese ? AppLanguage::burmese : AppLanguage::english);
+        if (harness)
+            harness->engine().retranslate();
+    }
+
+    // Loads "import QtQuick; import QtQuick.Layouts; import Olvarin.Design"
+    // followed by body.
+    QQuickItem* loadDesign(const QByteArray& body, QSize size = {400, 300})
+    {
+        harness.reset();
+        harness = std::make_unique<QmlHarness>();
+        return harness->loadInline("import QtQuick\nimport QtQuick.Layouts\nimport Olvarin.Design\n" + body, {}, size);
+    }
+
+    // Looks through QObject children and visual children (delegates that a
+    // Repeater creates are only the latter).
+    QQuickItem* child(QObject* root, const char* objectName)
+    {
+        QQuickItem* found = findItem(root, QString::fromLatin1(objectName));
+        EXPECT_NE(found, nullptr) << objectName;
+        return found;
+    }
+
+    static QQuickItem* findItem(QObject* root, const QString& objectName)
+    {
+        if (auto* found = root->findChild<QQuickItem*>(objectName))
+            return found;
+        if (auto* item = qobject_cast<QQuickItem*>(root)) {
+            for (QQuickItem* visual : item->childItems()) {
+                if (visual->objectName() == objectName)
+                    return visual;
+                if (QQuickItem* found = findItem(visual, objectName))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
+
+    Settings settings;
+    Localization localization;
+    LocalizationTranslator translator;
+    FakeSystemPrefs prefs;
+    std::unique_ptr<QmlHarness> harness;
+};
+
+} // namespace olvarin::test

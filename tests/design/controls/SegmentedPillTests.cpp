@@ -1,0 +1,129 @@
+#include "../DesignFixture.h"
+
+#include <QQmlProperty>
+#include <QTest>
+
+namespace olvarin::design {
+namespace {
+
+class SegmentedPill : public test::DesignFixture {
+protected:
+    QQuickItem* loadPill(const QByteArray& extra = {})
+    {
+        return loadDesign(R"(
+Item {
+    id: host
+    property var calls: []
+    property alias pill: pill
+    SegmentedPill {
+        id: pill
+        objectName: "pill"
+        x: 20
+        y: 30
+        selection: "system"
+        options: [
+            { value: "system", title: "System" },
+            { value: "light", title: "Light" },
+            { value: "dark", title: "Dark" }
+        ]
+        icons: ({ "light": "sun", "dark": "moon" })
+        )" + extra + R"(
+    }
+})");
+    }
+
+    void click(QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness->window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+};
+
+TEST_F(SegmentedPill, TapWithoutChooseSelectsAndMovesTheThumb)
+{
+    QQuickItem* root = loadPill();
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    QQuickItem* thumb = child(pill, "segmentedThumb");
+    EXPECT_TRUE(thumb->isVisible());
+    EXPECT_EQ(pill->property("selectedIndex").toInt(), 0);
+
+    click(child(pill, "segment2"));
+    EXPECT_EQ(pill->property("selection").toString(), QStringLiteral("dark"));
+    EXPECT_EQ(pill->property("selectedIndex").toInt(), 2);
+}
+
+TEST_F(SegmentedPill, TapWithChooseReportsTheCentreAndLeavesTheSelection)
+{
+    QQuickItem* root = loadPill("choose: function(value, point) { host.calls = host.calls.concat([[value, point.x, point.y]]) }");
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    QQuickItem* light = child(pill, "segment1");
+    click(light);
+    // The already selected segment still reports.
+    click(child(pill, "segment0"));
+
+    EXPECT_EQ(pill->property("selection").toString(), QStringLiteral("system"));
+    const QVariantList calls = root->property("calls").toList();
+    ASSERT_EQ(calls.size(), 2);
+    const QVariantList first = calls.at(0).toList();
+    EXPECT_EQ(first.at(0).toString(), QStringLiteral("light"));
+    const QPointF centre = light->mapToScene(QPointF(light->width() / 2, light->height() / 2));
+    EXPECT_DOUBLE_EQ(first.at(1).toDouble(), centre.x());
+    EXPECT_DOUBLE_EQ(first.at(2).toDouble(), centre.y());
+    EXPECT_EQ(calls.at(1).toList().at(0).toString(), QStringLiteral("system"));
+}
+
+TEST_F(SegmentedPill, NoThumbWhenNothingMatches)
+{
+    QQuickItem* root = loadPill();
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    pill->setProperty("selection", QStringLiteral("sepia"));
+    EXPECT_EQ(pill->property("selectedIndex").toInt(), -1);
+    EXPECT_FALSE(child(pill, "segmentedThumb")->isVisible());
+}
+
+TEST_F(SegmentedPill, MarginsWithAndWithoutIcon)
+{
+    QQuickItem* root = loadPill();
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    QQuickItem* plain = child(pill, "segment0");
+    QQuickItem* withIcon = child(pill, "segment1");
+    EXPECT_EQ(plain->property("leftPadding").toReal(), 14);
+    EXPECT_EQ(plain->property("rightPadding").toReal(), 14);
+    EXPECT_EQ(withIcon->property("leftPadding").toReal(), 11);
+    EXPECT_EQ(withIcon->property("rightPadding").toReal(), 14);
+    EXPECT_EQ(plain->height(), 28);
+    EXPECT_EQ(pill->implicitHeight(), 34);
+    // Segments sit 2 points apart inside a 3-point margin.
+    EXPECT_EQ(plain->mapToItem(pill, QPointF(0, 0)), QPointF(3, 3));
+    EXPECT_EQ(withIcon->mapToItem(pill, QPointF(0, 0)).x(), 3 + plain->width() + 2);
+}
+
+TEST_F(SegmentedPill, DisabledPillIsHalfOpaqueAndIgnoresTaps)
+{
+    QQuickItem* root = loadPill("enabled: false");
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    EXPECT_DOUBLE_EQ(pill->opacity(), 0.5);
+    click(child(pill, "segment2"));
+    EXPECT_EQ(pill->property("selection").toString(), QStringLiteral("system"));
+}
+
+TEST_F(SegmentedPill, SelectedSegmentIsInkAndSemibold)
+{
+    QQuickItem* root = loadPill();
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    QQuickItem* chosen = child(pill, "segment0");
+    QQuickItem* other = child(pill, "segment1");
+    EXPECT_EQ(chosen->property("ink").value<QColor>(), QColor(0x0F, 0x0F, 0x10));
+    EXPECT_EQ(other->property("ink").value<QColor>(), QColor(0x66, 0x66, 0x6C));
+    EXPECT_EQ(chosen->property("font").value<QFont>().weight(), QFont::DemiBold);
+    EXPECT_EQ(other->property("font").value<QFont>().weight(), QFont::Medium);
+}
+
+} // namespace
+} // namespace olvarin::design

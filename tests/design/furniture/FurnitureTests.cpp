@@ -1,0 +1,152 @@
+#include "../DesignFixture.h"
+#include "design/furniture/ScriptLeading.h"
+
+#include <QFont>
+
+namespace olvarin::design {
+namespace {
+
+class Furniture : public test::DesignFixture {};
+
+TEST(ScriptLeadingMetrics, BurmeseOnly)
+{
+    const ScriptLeadingMetrics burmese = scriptLeading(13, true);
+    EXPECT_DOUBLE_EQ(burmese.lineSpacing, 4.55);
+    EXPECT_DOUBLE_EQ(burmese.padding, 2.08);
+    const ScriptLeadingMetrics english = scriptLeading(13, false);
+    EXPECT_EQ(english.lineSpacing, 0);
+    EXPECT_EQ(english.padding, 0);
+}
+
+const QByteArray twoLines = R"(
+Text {
+    objectName: "text"
+    width: 200
+    font.pixelSize: 13
+    text: "ပထမ စာကြောင်း\nဒုတိယ စာကြောင်း"
+    ScriptLeading.size: 13
+})";
+
+TEST_F(Furniture, BurmeseTextGetsLeadingAndLosesItInEnglish)
+{
+    QQuickItem* english = loadDesign(twoLines);
+    ASSERT_TRUE(english);
+    const qreal plainHeight = english->implicitHeight();
+    const qreal lineHeight = plainHeight / 2;
+
+    setBurmese(true);
+    QQuickItem* text = loadDesign(twoLines);
+    ASSERT_TRUE(text);
+    EXPECT_DOUBLE_EQ(text->property("topPadding").toReal(), 2.08);
+    // Two natural lines, one gap of 4.55 between them, 2.08 above and below.
+    EXPECT_NEAR(text->implicitHeight(), 2 * lineHeight + 4.55 + 2 * 2.08, 1);
+
+    setBurmese(false);
+    EXPECT_EQ(text->property("topPadding").toReal(), 0);
+    EXPECT_NEAR(text->implicitHeight(), plainHeight, 0.5);
+}
+
+TEST_F(Furniture, SelectableTextGetsTheSameLeading)
+{
+    const QByteArray body = R"(
+TextEdit {
+    width: 200
+    readOnly: true
+    selectByMouse: true
+    font.pixelSize: 13
+    text: "ပထမ စာကြောင်း\nဒုတိယ စာကြောင်း"
+    ScriptLeading.size: 13
+})";
+    QQuickItem* english = loadDesign(body);
+    ASSERT_TRUE(english);
+    const qreal plainHeight = english->implicitHeight();
+
+    setBurmese(true);
+    QQuickItem* text = loadDesign(body);
+    ASSERT_TRUE(text);
+    EXPECT_NEAR(text->implicitHeight(), plainHeight + 4.55 + 2 * 2.08, 1);
+    // A new text keeps the leading.
+    text->setProperty("text", QStringLiteral("တစ်\nနှစ်\nသုံး"));
+    const qreal threeLines = text->implicitHeight();
+    setBurmese(false);
+    EXPECT_NEAR(text->implicitHeight(), threeLines - 2 * 4.55 - 2 * 2.08, 1);
+}
+
+TEST_F(Furniture, PageTitleInTheDisplayFontAndShrinksBeforeCutting)
+{
+    QQuickItem* title = loadDesign("PageTitle { title: \"History\" }");
+    ASSERT_TRUE(title);
+    const QFont font = title->property("font").value<QFont>();
+    EXPECT_EQ(font.pixelSize(), 34);
+    EXPECT_EQ(font.family(), QStringLiteral("Poppins"));
+    EXPECT_EQ(font.weight(), QFont::DemiBold);
+    EXPECT_NEAR(font.letterSpacing(), -0.6, 1.0 / 64);
+    EXPECT_EQ(title->property("minimumPixelSize").toInt(), 28); // 0.8 × 34, whole pixels
+    EXPECT_EQ(title->property("maximumLineCount").toInt(), 1);
+    EXPECT_EQ(title->property("text").toString(), QStringLiteral("History"));
+}
+
+TEST_F(Furniture, TitlesAreTranslated)
+{
+    setBurmese(true);
+    QQuickItem* title = loadDesign("PageTitle { title: \"History\" }");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("text").toString(), tr(QStringLiteral("History")));
+    EXPECT_NE(title->property("text").toString(), QStringLiteral("History"));
+}
+
+TEST_F(Furniture, SectionHeadingIsSecondary15)
+{
+    QQuickItem* heading = loadDesign("SectionHeading { title: \"Shortcut\" }");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->property("font").value<QFont>().pixelSize(), 15);
+    EXPECT_EQ(heading->property("color").value<QColor>(), QColor(0x66, 0x66, 0x6C));
+}
+
+TEST_F(Furniture, RowDividerStartsAtItsInset)
+{
+    QQuickItem* root = loadDesign("RowDivider { width: 300; inset: 68 }");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->implicitHeight(), 1);
+    const QList<QQuickItem*> line = root->childItems();
+    ASSERT_EQ(line.size(), 1);
+    EXPECT_EQ(line.first()->x(), 68);
+    EXPECT_EQ(line.first()->width(), 232);
+}
+
+TEST_F(Furniture, NoticeWrapsLongTextAndKeepsItsTrailingControlClear)
+{
+    QQuickItem* root = loadDesign(R"(
+Notice {
+    width: 360
+    text: "History changes couldn’t be saved. Your transcripts are still available in this session. Retry before quitting."
+    trailing: PillButton { objectName: "retry"; title: "Retry"; kind: PillButton.Soft; size: PillButton.Small }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* text = child(root, "noticeText");
+    QQuickItem* retry = child(root, "retry");
+    EXPECT_GT(text->property("lineCount").toInt(), 1);
+    const qreal textRight = text->mapToItem(root, QPointF(text->width(), 0)).x();
+    const qreal retryLeft = retry->mapToItem(root, QPointF(0, 0)).x();
+    EXPECT_GE(retryLeft - textRight, 8);
+    EXPECT_LE(retry->mapToItem(root, QPointF(retry->width(), 0)).x(), 360 - 10 + 0.5);
+}
+
+TEST_F(Furniture, EmptyStateLoadsWithAnExtra)
+{
+    QQuickItem* root = loadDesign(R"(
+EmptyState {
+    anchors.fill: parent
+    icon: "history"
+    title: "No transcripts yet"
+    extra: Text { objectName: "hint"; text: "Press Fn to dictate." }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* title = child(root, "emptyStateTitle");
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 20);
+    QQuickItem* hint = child(root, "hint");
+    EXPECT_GT(hint->mapToItem(root, QPointF(0, 0)).y(), title->mapToItem(root, QPointF(0, 0)).y());
+}
+
+} // namespace
+} // namespace olvarin::design
