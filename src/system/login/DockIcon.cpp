@@ -78,7 +78,7 @@ std::optional<QImage> image(DockIcon icon)
 
 } // namespace dockIcon
 
-DockIconApplier::DockIconApplier(Settings& settings, AppIcon& appIcon, QObject* parent)
+DockIconApplier::DockIconApplier(Settings& settings, RunningAppIcon& appIcon, QObject* parent)
     : QObject(parent), m_settings(settings), m_appIcon(appIcon)
 {
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString& key) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/foundation/Settings.h"
-#include "platform/appicon/AppIcon.h"
+#include "platform/appicon/RunningAppIcon.h"
 
 #include <QImage>
 #include <QObject>
@@ -44,13 +44,13 @@ using dockIcon::DockIcon;
 class DockIconApplier : public QObject {
     Q_OBJECT
 public:
-    DockIconApplier(Settings& settings, AppIcon& appIcon, QObject* parent = nullptr);
+    DockIconApplier(Settings& settings, RunningAppIcon& appIcon, QObject* parent = nullptr);
 
     void applySaved();
 
 private:
     Settings& m_settings;
-    AppIcon& m_appIcon;
+    RunningAppIcon& m_appIcon;
 };
 
 } // namespace olvarin

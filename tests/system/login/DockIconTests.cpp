@@ -1,5 +1,5 @@
 #include "app/foundation/Settings.h"
-#include "platform/appicon/AppIcon.h"
+#include "platform/appicon/RunningAppIcon.h"
 #include "support/TestEnvironment.h"
 #include "system/login/DockIcon.h"
 
@@ -51,7 +51,7 @@ TEST_F(DockIconTest, EveryChoiceHasItsRawValueAndImage)
 
 TEST_F(DockIconTest, ApplierShowsTheSavedIconAndFollowsEveryChange)
 {
-    FakeAppIcon appIcon;
+    FakeRunningAppIcon appIcon;
     DockIconApplier applier(settings, appIcon);
     applier.applySaved();
     EXPECT_EQ(appIcon.shown(), 1);

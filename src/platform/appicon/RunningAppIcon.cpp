@@ -1,10 +1,10 @@
-#include "AppIcon.h"
+#include "RunningAppIcon.h"
 
 #include <QGuiApplication>
 
 namespace olvarin {
 
-void QtAppIcon::show(const QIcon& icon)
+void QtRunningAppIcon::show(const QIcon& icon)
 {
     QGuiApplication::setWindowIcon(icon);
 }

@@ -8,7 +8,7 @@ namespace olvarin {
 
 // The icon the running application shows for itself: its windows' icon and
 // the tray icon, which follows `icon`. Main thread only.
-class AppIcon : public QObject {
+class RunningAppIcon : public QObject {
     Q_OBJECT
     Q_PROPERTY(QIcon icon READ icon NOTIFY iconChanged)
 public:
@@ -33,25 +33,25 @@ private:
 };
 
 // Sets the icon of every window of the application.
-class QtAppIcon final : public AppIcon {
+class QtRunningAppIcon final : public RunningAppIcon {
     Q_OBJECT
 public:
-    using AppIcon::AppIcon;
+    using RunningAppIcon::RunningAppIcon;
 
 protected:
     void show(const QIcon& icon) override;
 };
 
-class FakeAppIcon final : public AppIcon {
+class FakeRunningAppIcon final : public RunningAppIcon {
     Q_OBJECT
 public:
-    using AppIcon::AppIcon;
+    using RunningAppIcon::RunningAppIcon;
     int shown() const { return m_shown; }
     QImage lastImage() const { return m_lastImage; }
     void setImage(const QImage& image) override
     {
         m_lastImage = image;
-        AppIcon::setImage(image);
+        RunningAppIcon::setImage(image);
     }
 
 protected:

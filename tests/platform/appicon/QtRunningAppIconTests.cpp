@@ -1,4 +1,4 @@
-#include "platform/appicon/AppIcon.h"
+#include "platform/appicon/RunningAppIcon.h"
 
 #include <QGuiApplication>
 #include <QSignalSpy>
@@ -6,10 +6,10 @@
 
 using namespace olvarin;
 
-TEST(QtAppIcon, BecomesTheIconOfEveryWindowAndAnnouncesTheChange)
+TEST(QtRunningAppIcon, BecomesTheIconOfEveryWindowAndAnnouncesTheChange)
 {
-    QtAppIcon appIcon;
-    QSignalSpy changes(&appIcon, &AppIcon::iconChanged);
+    QtRunningAppIcon appIcon;
+    QSignalSpy changes(&appIcon, &RunningAppIcon::iconChanged);
     QImage image(64, 64, QImage::Format_ARGB32);
     image.fill(Qt::red);
 
