@@ -2,7 +2,7 @@
 #include "app/TerminationSignals.h"
 #include "system/fnaction/FnActionHelper.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 int main(int argc, char* argv[])
 {
@@ -10,13 +10,16 @@ int main(int argc, char* argv[])
     if (const std::optional<bool> recoverOnly = olvarin::FnActionHelper::requestedMode(argc, argv))
         return olvarin::FnActionHelper::run(*recoverOnly);
 
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Olvarin"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(OLVARIN_VERSION));
+    // The tray icon and its menu need the widget application.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Olvarin"));
+    QApplication::setApplicationVersion(QStringLiteral(OLVARIN_VERSION));
+    // Closing the main window leaves the application running in the tray.
+    QApplication::setQuitOnLastWindowClosed(false);
     olvarin::TerminationSignals termination;
-    QObject::connect(&termination, &olvarin::TerminationSignals::terminationRequested, &app, &QGuiApplication::quit);
+    QObject::connect(&termination, &olvarin::TerminationSignals::terminationRequested, &app, &QApplication::quit);
     olvarin::Application application;
     if (!application.start())
         return 1;
-    return QGuiApplication::exec();
+    return QApplication::exec();
 }

@@ -1,13 +1,15 @@
 #include "support/TestEnvironment.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     olvarin::test::prepareProcessEnvironment();
-    QGuiApplication app(argc, argv);
+    // Widgets (the tray menu) need the widget application; it is a
+    // QGuiApplication for everything else.
+    QApplication app(argc, argv);
     olvarin::test::installMessageHandler();
     ::testing::InitGoogleMock(&argc, argv);
     const int status = RUN_ALL_TESTS();

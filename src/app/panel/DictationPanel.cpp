@@ -1,0 +1,83 @@
+#include "DictationPanel.h"
+
+namespace olvarin::panel {
+
+DictationPanel::DictationPanel(Environment environment)
+    : m_surface(environment.surface),
+      m_clock(environment.clock),
+      m_screens(std::move(environment.screens)),
+      m_reduceMotion(std::move(environment.reduceMotion))
+{
+}
+
+DictationPanel::~DictationPanel()
+{
+    if (m_hideTimer)
+        m_clock.cancel(*m_hideTimer);
+    if (m_settleTask)
+        m_clock.cancel(*m_settleTask);
+}
+
+void DictationPanel::show()
+{
+    // A running leave stops before it orders the panel out.
+    if (m_hideTimer) {
+        m_clock.cancel(*m_hideTimer);
+        m_hideTimer.reset();
+    }
+    m_wanted = true;
+    const bool visible = m_surface.isVisible();
+    if (visible && !m_leaving)
+        return;
+    // A panel caught during its leave stays where it is: the user may have
+    // dragged it.
+    if (!visible)
+        place();
+    m_leaving = false;
+    m_presence.setArriving(true);
+    m_motion.arrive(m_reduceMotion && m_reduceMotion());
+    if (!visible)
+        m_surface.orderFront();
+    if (m_settleTask)
+        m_clock.cancel(*m_settleTask);
+    m_settleTask = m_clock.schedule(settleDelay, [this] {
+        m_settleTask.reset();
+        m_presence.setArriving(false);
+    });
+}
+
+void DictationPanel::hide()
+{
+    m_wanted = false;
+    if (!m_surface.isVisible() || m_leaving)
+        return;
+    if (m_hideTimer)
+        m_clock.cancel(*m_hideTimer);
+    m_leaving = true;
+    m_motion.leave();
+    m_hideTimer = m_clock.schedule(hideDelay, [this] { orderOutAfterLeave(); });
+}
+
+void DictationPanel::orderOutAfterLeave()
+{
+    m_hideTimer.reset();
+    m_surface.orderOut();
+    m_motion.clear();
+    m_leaving = false;
+}
+
+void DictationPanel::activeDesktopChanged()
+{
+    if (m_wanted && !m_leaving)
+        m_surface.orderFront();
+}
+
+void DictationPanel::place()
+{
+    if (!m_screens)
+        return;
+    if (const std::optional<QPoint> position = panelPosition(m_screens()))
+        m_surface.moveTo(*position);
+}
+
+} // namespace olvarin::panel

@@ -1,0 +1,156 @@
+#include "PillState.h"
+
+#include "app/foundation/Localization.h"
+
+#include <QMetaEnum>
+#include <cmath>
+
+namespace olvarin::panel {
+
+PillState::PillState(QObject* parent)
+    : QObject(parent)
+{
+    if (Localization* localization = Localization::shared())
+        connect(localization, &Localization::languageChanged, this, &PillState::stateChanged);
+}
+
+std::optional<int> PillState::countdown(double elapsed)
+{
+    const int remaining = std::max(0, int(recordingLimitSeconds) - int(std::trunc(elapsed)));
+    if (remaining > countdownSeconds)
+        return std::nullopt;
+    return remaining;
+}
+
+QString PillState::phaseName(Phase phase)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(phase)));
+}
+
+QString PillState::layoutKey(Phase phase, std::optional<int> countdown)
+{
+    const Phase shape = phase == Phase::listening ? Phase::preparing : phase;
+    return phaseName(shape) + QLatin1Char('|') + (countdown ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void PillState::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    emit stateChanged();
+}
+
+void PillState::setElapsed(double elapsed)
+{
+    if (m_elapsed == elapsed)
+        return;
+    m_elapsed = elapsed;
+    emit stateChanged();
+}
+
+void PillState::setStatus(const QString& status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit stateChanged();
+}
+
+void PillState::setLearnedWord(const std::optional<QString>& word)
+{
+    if (m_learnedWord == word)
+        return;
+    m_learnedWord = word;
+    emit stateChanged();
+}
+
+void PillState::setVoiceLevel(double level)
+{
+    if (m_voiceLevel == level)
+        return;
+    m_voiceLevel = level;
+    emit voiceLevelChanged();
+}
+
+bool PillState::live() const
+{
+    return m_phase == Phase::preparing || m_phase == Phase::listening;
+}
+
+bool PillState::processing() const
+{
+    return m_phase == Phase::transcribing || m_phase == Phase::formatting;
+}
+
+PillState::Row PillState::row() const
+{
+    switch (m_phase) {
+    case Phase::preparing:
+    case Phase::listening:
+        return Row::live;
+    case Phase::transcribing:
+    case Phase::formatting:
+        return Row::processing;
+    case Phase::readyToCopy:
+        return Row::readyToCopy;
+    case Phase::inserted:
+    case Phase::copied:
+        return Row::delivered;
+    case Phase::learned:
+        return Row::learned;
+    case Phase::failed:
+        return Row::failed;
+    case Phase::idle:
+        break;
+    }
+    return Row::idle;
+}
+
+QString PillState::rowName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Row>().valueToKey(int(row())));
+}
+
+QString PillState::countdownText() const
+{
+    const std::optional<int> left = countdown(m_elapsed);
+    return left ? clockTime(*left) : QString();
+}
+
+int PillState::horizontalPadding() const
+{
+    return live() || m_phase == Phase::readyToCopy ? 5 : 13;
+}
+
+QString PillState::accessibleName() const
+{
+    return olvarin::tr(m_status);
+}
+
+QString PillState::outcomeText() const
+{
+    switch (m_phase) {
+    case Phase::copied:
+        return olvarin::tr(QStringLiteral("Copied"));
+    case Phase::failed:
+        return olvarin::tr(QStringLiteral("Didn’t work"));
+    default:
+        return olvarin::tr(QStringLiteral("Inserted"));
+    }
+}
+
+QString PillState::learnedText() const
+{
+    return m_learnedWord ? trAdded(*m_learnedWord) : olvarin::tr(QStringLiteral("Added to your dictionary"));
+}
+
+QString PillState::cancelLabel() const { return olvarin::tr(QStringLiteral("Cancel dictation (Esc)")); }
+QString PillState::finishLabel() const { return olvarin::tr(QStringLiteral("Finish dictation (Return)")); }
+QString PillState::closeLabel() const { return olvarin::tr(QStringLiteral("Close (Esc)")); }
+QString PillState::copyText() const { return olvarin::tr(QStringLiteral("Copy text")); }
+QString PillState::copyTip() const { return olvarin::tr(QStringLiteral("Copy to the clipboard")); }
+QString PillState::undoText() const { return olvarin::tr(QStringLiteral("Undo")); }
+QString PillState::undoTip() const { return olvarin::tr(QStringLiteral("Remove it from your dictionary")); }
+
+} // namespace olvarin::panel

@@ -1,0 +1,226 @@
+#include "app/panel/PanelMotion.h"
+#include "app/panel/PillPresence.h"
+#include "app/panel/PillState.h"
+
+#include "app/foundation/Localization.h"
+#include "app/foundation/Settings.h"
+#include "support/QmlHarness.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace olvarin;
+using namespace olvarin::panel;
+using Phase = PillState::Phase;
+using Row = PillState::Row;
+
+namespace {
+
+const Phase allPhases[] = {Phase::idle,        Phase::preparing, Phase::listening, Phase::transcribing,
+                           Phase::formatting,  Phase::readyToCopy, Phase::inserted, Phase::copied,
+                           Phase::learned,     Phase::failed};
+
+class LanguageFixture : public ::testing::Test {
+protected:
+    LanguageFixture() { Localization::setShared(&localization); }
+    ~LanguageFixture() override { Localization::setShared(nullptr); }
+
+    Settings settings;
+    Localization localization{settings, {QStringLiteral("en")}};
+};
+
+} // namespace
+
+TEST(PillCountdown, AppearsInTheLastFifteenSeconds)
+{
+    EXPECT_EQ(PillState::countdown(0), std::nullopt);
+    EXPECT_EQ(PillState::countdown(104.9), std::nullopt);
+    EXPECT_EQ(PillState::countdown(105.0), 15);
+    EXPECT_EQ(PillState::countdown(119.5), 1);
+    EXPECT_EQ(PillState::countdown(120), 0);
+    EXPECT_EQ(PillState::countdown(131.2), 0);
+}
+
+TEST(PillLayout, ListeningKeepsThePreparingShapeAndTheCountdownChangesIt)
+{
+    EXPECT_EQ(PillState::layoutKey(Phase::preparing, std::nullopt), QStringLiteral("preparing|false"));
+    EXPECT_EQ(PillState::layoutKey(Phase::listening, std::nullopt), QStringLiteral("preparing|false"));
+    EXPECT_EQ(PillState::layoutKey(Phase::listening, 15), QStringLiteral("preparing|true"));
+    EXPECT_EQ(PillState::layoutKey(Phase::readyToCopy, std::nullopt), QStringLiteral("readyToCopy|false"));
+    EXPECT_EQ(PillState::layoutKey(Phase::failed, std::nullopt), QStringLiteral("failed|false"));
+}
+
+TEST_F(LanguageFixture, RowsPaddingAndTextsForEveryPhase)
+{
+    struct Expected {
+        Row row;
+        int padding;
+        const char* outcome;
+    };
+    const std::map<Phase, Expected> expected = {
+        {Phase::idle, {Row::idle, 13, "Inserted"}},
+        {Phase::preparing, {Row::live, 5, "Inserted"}},
+        {Phase::listening, {Row::live, 5, "Inserted"}},
+        {Phase::transcribing, {Row::processing, 13, "Inserted"}},
+        {Phase::formatting, {Row::processing, 13, "Inserted"}},
+        {Phase::readyToCopy, {Row::readyToCopy, 5, "Inserted"}},
+        {Phase::inserted, {Row::delivered, 13, "Inserted"}},
+        {Phase::copied, {Row::delivered, 13, "Copied"}},
+        {Phase::learned, {Row::learned, 13, "Inserted"}},
+        {Phase::failed, {Row::failed, 13, "Didn’t work"}},
+    };
+    PillState pill;
+    for (Phase phase : allPhases) {
+        SCOPED_TRACE(PillState::phaseName(phase).toStdString());
+        pill.setPhase(phase);
+        EXPECT_EQ(pill.row(), expected.at(phase).row);
+        EXPECT_EQ(pill.horizontalPadding(), expected.at(phase).padding);
+        if (pill.row() == Row::delivered || pill.row() == Row::failed) {
+            EXPECT_EQ(pill.outcomeText(), QString::fromUtf8(expected.at(phase).outcome));
+        }
+    }
+}
+
+TEST_F(LanguageFixture, LearnedRowNamesTheWordOrSaysAdded)
+{
+    PillState pill;
+    pill.setPhase(Phase::learned);
+    EXPECT_EQ(pill.learnedText(), QStringLiteral("Added to your dictionary"));
+    pill.setLearnedWord(QStringLiteral("Kyaw"));
+    EXPECT_EQ(pill.learnedText(), trAdded(QStringLiteral("Kyaw")));
+    EXPECT_TRUE(pill.learnedText().contains(QStringLiteral("Kyaw")));
+}
+
+TEST_F(LanguageFixture, CountdownTextUsesMyanmarDigitsInBurmese)
+{
+    PillState pill;
+    pill.setPhase(Phase::listening);
+    pill.setElapsed(105);
+    EXPECT_EQ(pill.countdownText(), QStringLiteral("0:15"));
+    QSignalSpy changed(&pill, &PillState::stateChanged);
+    localization.setLanguage(AppLanguage::burmese);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(pill.countdownText(), QStringLiteral("၀:၁၅"));
+    EXPECT_NE(pill.cancelLabel(), QStringLiteral("Cancel dictation (Esc)"));
+    pill.setElapsed(104.9);
+    EXPECT_EQ(pill.countdownText(), QString());
+}
+
+TEST_F(LanguageFixture, StatusIsTheAccessibleNameThroughTheTranslation)
+{
+    PillState pill;
+    pill.setStatus(QStringLiteral("Listening"));
+    EXPECT_EQ(pill.accessibleName(), QStringLiteral("Listening"));
+    localization.setLanguage(AppLanguage::burmese);
+    EXPECT_EQ(pill.accessibleName(), tr(QStringLiteral("Listening")));
+}
+
+namespace {
+
+class HudFixture : public LanguageFixture {
+protected:
+    QQuickItem* load(Phase phase, double elapsed = 3, bool contrast = false)
+    {
+        pill.setPhase(phase);
+        pill.setElapsed(elapsed);
+        pill.setVoiceLevel(0.7);
+        QQuickItem* item = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Olvarin/App/DictationHUD.qml")),
+                                        {{QStringLiteral("pill"), QVariant::fromValue<QObject*>(&pill)},
+                                         {QStringLiteral("presence"), QVariant::fromValue<QObject*>(&presence)},
+                                         {QStringLiteral("motion"), QVariant::fromValue<QObject*>(&motion)},
+                                         {QStringLiteral("increasedContrast"), contrast}},
+                                        QSize(380, 104));
+        return item;
+    }
+    QQuickItem* child(QQuickItem* root, const char* name)
+    {
+        return root->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+
+    // The view goes before the objects it reads.
+    PillState pill;
+    PillPresence presence;
+    PanelMotion motion;
+    test::QmlHarness harness;
+};
+
+} // namespace
+
+TEST_F(HudFixture, RendersEveryPhaseInEnglishAndBurmese)
+{
+    for (AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
+        localization.setLanguage(language);
+        for (Phase phase : allPhases) {
+            if (phase == Phase::learned)
+                pill.setLearnedWord(QStringLiteral("Mingalaba"));
+            QQuickItem* hud = load(phase);
+            ASSERT_TRUE(hud);
+            QTest::qWait(200);
+            QQuickItem* capsule = child(hud, "pill");
+            ASSERT_TRUE(capsule);
+            EXPECT_EQ(capsule->height(), 32);
+            EXPECT_GT(capsule->width(), 30);
+            EXPECT_EQ(capsule->y() + capsule->height(), 104 - 24);
+            harness.renderToPng(hud, QStringLiteral("pill-%1-%2").arg(rawValue(language), PillState::phaseName(phase)));
+        }
+        pill.setPhase(Phase::listening);
+        QQuickItem* counting = load(Phase::listening, 110.2);
+        QTest::qWait(400);
+        harness.renderToPng(counting, QStringLiteral("pill-%1-countdown").arg(rawValue(language)));
+    }
+}
+
+TEST_F(HudFixture, CountdownWidensTheLivePill)
+{
+    QQuickItem* hud = load(Phase::listening, 100);
+    ASSERT_TRUE(hud);
+    QQuickItem* capsule = child(hud, "pill");
+    QQuickItem* countdown = child(hud, "countdown");
+    const qreal narrow = capsule->width();
+    EXPECT_FALSE(countdown->isVisible());
+    pill.setElapsed(105);
+    QTest::qWait(500);
+    EXPECT_TRUE(countdown->isVisible());
+    EXPECT_GT(capsule->width(), narrow + 10);
+}
+
+TEST_F(HudFixture, ButtonsAskTheSessionForTheirActions)
+{
+    QQuickItem* hud = load(Phase::listening);
+    ASSERT_TRUE(hud);
+    QSignalSpy dismiss(&pill, &PillState::dismissRequested);
+    QSignalSpy finish(&pill, &PillState::finishRequested);
+    QSignalSpy copy(&pill, &PillState::copyRequested);
+    QSignalSpy undo(&pill, &PillState::undoRequested);
+    auto click = [&](const char* name) {
+        QQuickItem* button = child(hud, name);
+        ASSERT_TRUE(button) << name;
+        QTest::qWait(200);
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+    };
+    click("cancelButton");
+    click("finishButton");
+    EXPECT_EQ(dismiss.count(), 1);
+    EXPECT_EQ(finish.count(), 1);
+    pill.setPhase(Phase::readyToCopy);
+    click("copyChip");
+    click("closeButton");
+    EXPECT_EQ(copy.count(), 1);
+    EXPECT_EQ(dismiss.count(), 2);
+    pill.setPhase(Phase::learned);
+    click("undoChip");
+    EXPECT_EQ(undo.count(), 1);
+}
+
+TEST_F(HudFixture, IncreasedContrastRingIsWhite)
+{
+    QQuickItem* hud = load(Phase::inserted, 0, true);
+    ASSERT_TRUE(hud);
+    QTest::qWait(200);
+    const QImage image = harness.render(hud);
+    QQuickItem* capsule = child(hud, "pill");
+    const QPointF top = capsule->mapToScene(QPointF(capsule->width() / 2, 0.2));
+    EXPECT_EQ(image.pixelColor(int(top.x()), int(top.y())).lightness(), 255);
+}
