@@ -182,7 +182,8 @@ public:
     QCoro::Task<std::optional<QString>> currentText() override
     {
         ++reads;
-        co_return text;
+        std::optional<QString> now = text; // GCC 12 would move from a member named by co_return
+        co_return now;
     }
 
     DeliveryOutcome outcome = DeliveryOutcome::inserted;
@@ -438,6 +439,9 @@ public:
     explicit SessionRig(bool servicesEnabled = true, std::vector<HistoryEntry> history = {},
                         std::function<void(SessionRig&)> beforeConstruction = {})
     {
+        // Recordings left by an earlier case run in the same process.
+        for (const QString& name : recordingsOnDisk())
+            QFile::remove(std::get<0>(appPaths::privateTemporaryFolder()) + "/" + name);
         auto engineOwned = std::make_unique<FakeEngine>(log);
         auto formatterOwned = std::make_unique<FakeFormatter>(log);
         auto improvementOwned = std::make_unique<FakeImprovement>();
