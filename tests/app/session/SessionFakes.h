@@ -463,7 +463,7 @@ public:
                                    std::move(shortcutOwned), std::move(testsOwned), std::move(historyOwned),
                                    std::move(dictionaryOwned)};
         DictationPlatform platform{
-            clock, recorders, microphone, targets, chimes, clipboard, panes, background,
+            clock, recorderFactory ? *recorderFactory : recorders, microphone, targets, chimes, clipboard, panes, background,
             [this](Dictation&) {
                 ++panelsMade;
                 auto made = std::make_unique<FakePanel>(log);
@@ -497,6 +497,8 @@ public:
     CallLog log = std::make_shared<QStringList>();
     FakeClock clock;
     FakeAudioRecorderFactory recorders;
+    // Replaces recorders when set before construction.
+    AudioRecorderFactory* recorderFactory = nullptr;
     FakeMicrophoneAccess microphone;
     FakeTargets targets;
     FakeChimes chimes{log};
