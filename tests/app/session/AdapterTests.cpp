@@ -2,6 +2,10 @@
 // services, exercised against those services without any network.
 #include "app/foundation/Settings.h"
 #include "app/session/FormatterAdapter.h"
+#include "app/session/ShortcutAdapter.h"
+#include "platform/hotkeys/FakeFnKeySource.h"
+#include "platform/hotkeys/FakeHotKeyService.h"
+#include "system/shortcut/FakeFnActionClient.h"
 #include "support/FakeClock.h"
 
 #include <QDir>
@@ -50,4 +54,33 @@ TEST(SmartFormatterAdapter, PassesTextThroughWhileOffAndAnnouncesChanges)
 
     adapter.shutdown();
     EXPECT_EQ(adapter.formatter().status(), SmartFormatter::Status::off);
+}
+
+TEST(GlobalShortcutAdapter, CallbacksReachTheControllerWithTheirFnEvents)
+{
+    Settings settings(QDir::temp().filePath("shortcut-settings.json"));
+    FakeClock clock;
+    platform::FakeHotKeyService hotKeys;
+    platform::FakeFnKeySource fnKeys;
+    FakeFnActionClient helper;
+    GlobalShortcutAdapter adapter(
+        std::make_unique<GlobalShortcut>(settings, false, GlobalShortcut::Services{hotKeys, fnKeys, helper, clock}));
+    QStringList calls;
+    adapter.setCallbacks({
+        .press = [&] { calls << "press"; },
+        .functionKey = [&](FunctionKeyEvent event) { calls << QString("fn %1").arg(int(event)); },
+        .escape = [&] { calls << "escape"; },
+        .finish = [&] { calls << "finish"; },
+    });
+    GlobalShortcut& shortcut = adapter.shortcut();
+    shortcut.onPress();
+    shortcut.onFunctionKey(FunctionKeyPress::Event::pressed);
+    shortcut.onFunctionKey(FunctionKeyPress::Event::released);
+    shortcut.onFunctionKey(FunctionKeyPress::Event::chorded);
+    shortcut.onEscape();
+    shortcut.onFinish();
+    EXPECT_EQ(calls, QStringList({"press", QString("fn %1").arg(int(FunctionKeyEvent::pressed)),
+                                  QString("fn %1").arg(int(FunctionKeyEvent::released)),
+                                  QString("fn %1").arg(int(FunctionKeyEvent::chorded)), "escape", "finish"}));
+    EXPECT_FALSE(adapter.capturing());
 }
