@@ -3,12 +3,15 @@
 #include "app/foundation/Settings.h"
 #include "app/session/FormatterAdapter.h"
 #include "app/session/ShortcutAdapter.h"
+#include "app/session/StoreAdapters.h"
+#include "platform/spelling/FixedEnglishWords.h"
 #include "platform/hotkeys/FakeFnKeySource.h"
 #include "platform/hotkeys/FakeHotKeyService.h"
 #include "system/shortcut/FakeFnActionClient.h"
 #include "support/FakeClock.h"
 
 #include <QDir>
+#include <QTimeZone>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -83,4 +86,46 @@ TEST(GlobalShortcutAdapter, CallbacksReachTheControllerWithTheirFnEvents)
                                   QString("fn %1").arg(int(FunctionKeyEvent::released)),
                                   QString("fn %1").arg(int(FunctionKeyEvent::chorded)), "escape", "finish"}));
     EXPECT_FALSE(adapter.capturing());
+}
+
+TEST(TranscriptHistoryAdapter, EntriesRoundTripThroughTheStore)
+{
+    FakeClock clock;
+    TranscriptHistoryAdapter adapter(
+        std::make_unique<TranscriptHistory>(QDir::temp().filePath("history.json"), clock));
+    EXPECT_EQ(adapter.newest(), std::nullopt);
+    const HistoryEntry entry{QUuid::createUuid(), QDateTime(QDate(2026, 3, 14), QTime(9, 30, 12, 250), QTimeZone::utc()),
+                             "Hello, Olvarin.", 7.4, QString("hello old fairy"), QString("Kept a name")};
+    adapter.add(entry);
+    ASSERT_EQ(adapter.store().entries().size(), 1u);
+    const std::optional<HistoryEntry> newest = adapter.newest();
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->id, entry.id);
+    EXPECT_EQ(newest->createdAt.toMSecsSinceEpoch(), entry.createdAt.toMSecsSinceEpoch());
+    EXPECT_EQ(newest->text, entry.text);
+    EXPECT_EQ(newest->duration, entry.duration);
+    EXPECT_EQ(newest->originalText, entry.originalText);
+    EXPECT_EQ(newest->formattingNote, entry.formattingNote);
+
+    adapter.update(entry.id, "Hello again.");
+    EXPECT_EQ(adapter.newest()->text, "Hello again.");
+    adapter.deleteEntry(entry.id);
+    EXPECT_EQ(adapter.newest(), std::nullopt);
+    adapter.undoDelete();
+    EXPECT_EQ(adapter.newest()->id, entry.id);
+}
+
+TEST(WordDictionaryAdapter, VocabularyReplacementsAndLearning)
+{
+    FakeClock clock;
+    FixedEnglishWords english({"hello", "see", "you", "in"});
+    WordDictionaryAdapter adapter(
+        std::make_unique<WordDictionary>(QDir::temp().filePath("dictionary.json"), clock, english));
+    QSignalSpy changed(&adapter, &DictionaryStore::changed);
+    ASSERT_TRUE(adapter.store().add("Olvarin", "old fairy"));
+    ASSERT_TRUE(adapter.store().add("Mandalay"));
+    EXPECT_GE(changed.count(), 2);
+    EXPECT_EQ(adapter.vocabulary(), QStringList({"Mandalay", "Olvarin"}));
+    EXPECT_EQ(adapter.applyReplacements("hello Old Fairy"), "hello Olvarin");
+    adapter.undoLearned();
 }
