@@ -1,7 +1,9 @@
 // The adapters that bind the controller's service interfaces to the real
 // services, exercised against those services without any network.
 #include "app/foundation/Settings.h"
+#include "app/session/EngineAdapter.h"
 #include "app/session/FormatterAdapter.h"
+#include "platform/processes/FakeProcessInspector.h"
 #include "app/session/ShortcutAdapter.h"
 #include "app/session/StoreAdapters.h"
 #include "platform/spelling/FixedEnglishWords.h"
@@ -128,4 +130,15 @@ TEST(WordDictionaryAdapter, VocabularyReplacementsAndLearning)
     EXPECT_EQ(adapter.vocabulary(), QStringList({"Mandalay", "Olvarin"}));
     EXPECT_EQ(adapter.applyReplacements("hello Old Fairy"), "hello Olvarin");
     adapter.undoLearned();
+}
+
+TEST(LocalEngineAdapter, AnEngineNotStartedIsNotReadyAndRefusesToTranscribe)
+{
+    FakeClock clock;
+    platform::FakeProcessInspector processes;
+    LocalEngineAdapter adapter(std::make_unique<LocalEngine>(clock, processes));
+    EXPECT_FALSE(adapter.isReady());
+    EXPECT_THROW(runNow(adapter.transcribe("/nowhere.wav", {})), EngineError);
+    adapter.shutdown();
+    EXPECT_FALSE(adapter.isReady());
 }
