@@ -1,0 +1,45 @@
+#include "SettingsPanes.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace olvarin {
+
+std::vector<DesktopSettingsPanes::Command> DesktopSettingsPanes::microphoneCommands()
+{
+    return {
+        {QStringLiteral("gnome-control-center"), {QStringLiteral("microphone")}},
+        {QStringLiteral("systemsettings"), {QStringLiteral("kcm_pulseaudio")}},
+    };
+}
+
+std::vector<DesktopSettingsPanes::Command> DesktopSettingsPanes::accessibilityCommands()
+{
+    return {
+        {QStringLiteral("gnome-control-center"), {QStringLiteral("universal-access")}},
+        {QStringLiteral("systemsettings"), {QStringLiteral("kcm_access")}},
+    };
+}
+
+void DesktopSettingsPanes::openMicrophone()
+{
+    openFirstInstalled(microphoneCommands());
+}
+
+void DesktopSettingsPanes::openAccessibility()
+{
+    openFirstInstalled(accessibilityCommands());
+}
+
+void DesktopSettingsPanes::openFirstInstalled(const std::vector<Command>& commands)
+{
+    for (const Command& command : commands) {
+        const QString path = QStandardPaths::findExecutable(command.program);
+        if (!path.isEmpty()) {
+            QProcess::startDetached(path, command.arguments);
+            return;
+        }
+    }
+}
+
+} // namespace olvarin
