@@ -65,7 +65,7 @@ bool isCancellation(const std::exception_ptr& failure)
 
 } // namespace
 
-LocalEngine::LocalEngine(Clock& clock, platform::ProcessInspector& processes, Options options, QObject* parent)
+LocalEngine::LocalEngine(Clock& clock, platform::ProcessProbe& processes, Options options, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_processes(processes)

@@ -4,7 +4,7 @@
 #include "app/foundation/Clock.h"
 #include "engine/EngineFiles.h"
 #include "engine/RuntimeFolder.h"
-#include "platform/processes/ProcessInspector.h"
+#include "platform/processes/ProcessProbe.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -56,7 +56,7 @@ public:
     static constexpr int probeTimeoutMs = 1000;
     static QString modelName() { return QStringLiteral("olvarin-qir-0.6b-q8"); }
 
-    LocalEngine(Clock& clock, platform::ProcessInspector& processes, Options options = {},
+    LocalEngine(Clock& clock, platform::ProcessProbe& processes, Options options = {},
                 QObject* parent = nullptr);
     ~LocalEngine() override;
 
@@ -103,7 +103,7 @@ private:
     QCoro::Task<bool> isReady();
 
     Clock& m_clock;
-    platform::ProcessInspector& m_processes;
+    platform::ProcessProbe& m_processes;
     State m_state;
     QProcess* m_process = nullptr;
     std::optional<engineFiles::FileDescriptor> m_log;

@@ -41,7 +41,7 @@ QString resolved(const QString& path)
 } // namespace
 
 void stopOrphanedServer(const QString& runtimeRoot, const QString& temporaryFolder,
-                        platform::ProcessInspector& processes)
+                        platform::ProcessProbe& processes)
 {
     const QString reference = resolved(runtimeFolder::serverPath(runtimeRoot));
     const QDir folder(temporaryFolder);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/processes/ProcessInspector.h"
+#include "platform/processes/ProcessProbe.h"
 
 #include <QString>
 
@@ -13,6 +13,6 @@ namespace olvarin {
 // marker whose process is gone or now runs another program is removed.
 // Never fails and never waits.
 void stopOrphanedServer(const QString& runtimeRoot, const QString& temporaryFolder,
-                        platform::ProcessInspector& processes);
+                        platform::ProcessProbe& processes);
 
 } // namespace olvarin

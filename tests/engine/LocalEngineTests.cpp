@@ -4,7 +4,7 @@
 #include "engine/EngineFiles.h"
 #include "engine/EngineMessages.h"
 #include "engine/LocalEngine.h"
-#include "platform/processes/LinuxProcessInspector.h"
+#include "platform/processes/LinuxProcessProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -70,7 +70,7 @@ protected:
     qint64 serverPid() const { return *m_engine->serverProcessId(); }
 
     FakeClock clock;
-    platform::LinuxProcessInspector processes;
+    platform::LinuxProcessProbe processes;
     StandInRuntime runtime;
     std::unique_ptr<LocalEngine> m_engine;
 };

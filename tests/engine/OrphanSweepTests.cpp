@@ -2,8 +2,8 @@
 
 #include "engine/EngineFiles.h"
 #include "engine/OrphanSweep.h"
-#include "platform/processes/FakeProcessInspector.h"
-#include "platform/processes/LinuxProcessInspector.h"
+#include "platform/processes/FakeProcessProbe.h"
+#include "platform/processes/LinuxProcessProbe.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -33,7 +33,7 @@ protected:
 
 TEST_F(OrphanSweep, StopsOnlyServersWhoseParentIsGone)
 {
-    platform::FakeProcessInspector processes;
+    platform::FakeProcessProbe processes;
     const QString server = runtime.server();
     const QString linked = processRoot() + "/linked-server";
     ASSERT_TRUE(QFile::link(server, linked));
@@ -75,7 +75,7 @@ TEST_F(OrphanSweep, StopsOnlyServersWhoseParentIsGone)
 
 TEST_F(OrphanSweep, AMissingTemporaryFolderIsNothingToSweep)
 {
-    platform::FakeProcessInspector processes;
+    platform::FakeProcessProbe processes;
     stopOrphanedServer(runtime.root(), processRoot() + "/absent", processes);
     EXPECT_TRUE(processes.terminated().isEmpty());
 }
@@ -87,7 +87,7 @@ TEST_F(OrphanSweep, StopsARealOrphanedServer)
     ASSERT_TRUE(QProcess::startDetached(runtime.server(),
                                         {"--host", "127.0.0.1", "--port", QString::number(port), "--alias", "x"},
                                         QString(), &pid));
-    platform::LinuxProcessInspector processes;
+    platform::LinuxProcessProbe processes;
     ASSERT_TRUE(waitUntil([&] { return !runtime.events("start").isEmpty(); }));
     if (processes.parentProcessId(qint32(pid)) != 1) {
         ::kill(pid_t(pid), SIGKILL);

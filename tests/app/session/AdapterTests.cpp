@@ -3,7 +3,7 @@
 #include "app/foundation/Settings.h"
 #include "app/session/EngineAdapter.h"
 #include "app/session/FormatterAdapter.h"
-#include "platform/processes/FakeProcessInspector.h"
+#include "platform/processes/FakeProcessProbe.h"
 #include "app/session/ShortcutAdapter.h"
 #include "app/session/StoreAdapters.h"
 #include "platform/spelling/FixedEnglishWords.h"
@@ -135,7 +135,7 @@ TEST(WordDictionaryAdapter, VocabularyReplacementsAndLearning)
 TEST(LocalEngineAdapter, AnEngineNotStartedIsNotReadyAndRefusesToTranscribe)
 {
     FakeClock clock;
-    platform::FakeProcessInspector processes;
+    platform::FakeProcessProbe processes;
     LocalEngineAdapter adapter(std::make_unique<LocalEngine>(clock, processes));
     EXPECT_FALSE(adapter.isReady());
     EXPECT_THROW(runNow(adapter.transcribe("/nowhere.wav", {})), EngineError);

@@ -1,4 +1,4 @@
-#include "platform/processes/LinuxProcessInspector.h"
+#include "platform/processes/LinuxProcessProbe.h"
 
 #include <QFile>
 #include <csignal>
@@ -15,7 +15,7 @@ QByteArray procPath(qint32 pid, const char* entry)
 }
 } // namespace
 
-std::optional<QString> LinuxProcessInspector::executablePath(qint32 pid) const
+std::optional<QString> LinuxProcessProbe::executablePath(qint32 pid) const
 {
     if (pid <= 0)
         return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<QString> LinuxProcessInspector::executablePath(qint32 pid) const
     return QFile::decodeName(QByteArray(buffer, static_cast<int>(length)));
 }
 
-std::optional<qint32> LinuxProcessInspector::parentProcessId(qint32 pid) const
+std::optional<qint32> LinuxProcessProbe::parentProcessId(qint32 pid) const
 {
     if (pid <= 0)
         return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<qint32> LinuxProcessInspector::parentProcessId(qint32 pid) const
     return parentFromStat(QByteArray(buffer, static_cast<int>(length)));
 }
 
-std::optional<qint32> LinuxProcessInspector::parentFromStat(const QByteArray& statLine)
+std::optional<qint32> LinuxProcessProbe::parentFromStat(const QByteArray& statLine)
 {
     const qsizetype close = statLine.lastIndexOf(')');
     if (close < 0)
@@ -57,7 +57,7 @@ std::optional<qint32> LinuxProcessInspector::parentFromStat(const QByteArray& st
     return static_cast<qint32>(parent);
 }
 
-bool LinuxProcessInspector::terminate(qint32 pid)
+bool LinuxProcessProbe::terminate(qint32 pid)
 {
     return pid > 0 && ::kill(pid, SIGTERM) == 0;
 }

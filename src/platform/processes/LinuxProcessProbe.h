@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/processes/ProcessInspector.h"
+#include "platform/processes/ProcessProbe.h"
 
 namespace olvarin::platform {
 
 // Reads /proc/<pid>/exe and /proc/<pid>/stat.
-class LinuxProcessInspector final : public ProcessInspector {
+class LinuxProcessProbe final : public ProcessProbe {
     Q_OBJECT
 public:
-    using ProcessInspector::ProcessInspector;
+    using ProcessProbe::ProcessProbe;
 
     std::optional<QString> executablePath(qint32 pid) const override;
     std::optional<qint32> parentProcessId(qint32 pid) const override;

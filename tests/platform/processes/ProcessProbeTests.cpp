@@ -1,4 +1,4 @@
-#include "platform/processes/LinuxProcessInspector.h"
+#include "platform/processes/LinuxProcessProbe.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-using olvarin::platform::LinuxProcessInspector;
+using olvarin::platform::LinuxProcessProbe;
 
-TEST(LinuxProcessInspector, ReadsTheParentAfterTheLastParenthesis)
+TEST(LinuxProcessProbe, ReadsTheParentAfterTheLastParenthesis)
 {
     struct Case {
         QByteArray line;
@@ -24,34 +24,34 @@ TEST(LinuxProcessInspector, ReadsTheParentAfterTheLastParenthesis)
         {"77 (x) S 99999999999 1", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LinuxProcessInspector::parentFromStat(c.line), c.parent) << c.line.constData();
+        EXPECT_EQ(LinuxProcessProbe::parentFromStat(c.line), c.parent) << c.line.constData();
 }
 
-TEST(LinuxProcessInspector, KnowsThisProcessAndItsChild)
+TEST(LinuxProcessProbe, KnowsThisProcessAndItsChild)
 {
-    LinuxProcessInspector inspector;
-    const auto own = inspector.executablePath(qint32(::getpid()));
+    LinuxProcessProbe probe;
+    const auto own = probe.executablePath(qint32(::getpid()));
     ASSERT_TRUE(own);
     EXPECT_EQ(*own, QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    EXPECT_EQ(inspector.parentProcessId(qint32(::getpid())), qint32(::getppid()));
+    EXPECT_EQ(probe.parentProcessId(qint32(::getpid())), qint32(::getppid()));
 
     QProcess child;
     child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("5")});
     ASSERT_TRUE(child.waitForStarted());
     const auto pid = qint32(child.processId());
-    EXPECT_EQ(inspector.parentProcessId(pid), qint32(::getpid()));
-    EXPECT_EQ(inspector.executablePath(pid), QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath());
-    EXPECT_TRUE(inspector.terminate(pid));
+    EXPECT_EQ(probe.parentProcessId(pid), qint32(::getpid()));
+    EXPECT_EQ(probe.executablePath(pid), QFileInfo(QStringLiteral("/bin/sleep")).canonicalFilePath());
+    EXPECT_TRUE(probe.terminate(pid));
     EXPECT_TRUE(child.waitForFinished(5000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 }
 
-TEST(LinuxProcessInspector, NoAnswerForProcessesThatDoNotExist)
+TEST(LinuxProcessProbe, NoAnswerForProcessesThatDoNotExist)
 {
-    LinuxProcessInspector inspector;
+    LinuxProcessProbe probe;
     for (const qint32 pid : {0, -5, 2147483647}) {
-        EXPECT_FALSE(inspector.executablePath(pid)) << pid;
-        EXPECT_FALSE(inspector.parentProcessId(pid)) << pid;
-        EXPECT_FALSE(inspector.terminate(pid)) << pid;
+        EXPECT_FALSE(probe.executablePath(pid)) << pid;
+        EXPECT_FALSE(probe.parentProcessId(pid)) << pid;
+        EXPECT_FALSE(probe.terminate(pid)) << pid;
     }
 }

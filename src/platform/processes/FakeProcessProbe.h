@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/processes/ProcessInspector.h"
+#include "platform/processes/ProcessProbe.h"
 
 #include <QList>
 #include <map>
@@ -8,10 +8,10 @@
 namespace olvarin::platform {
 
 // An in-memory process table for tests.
-class FakeProcessInspector final : public ProcessInspector {
+class FakeProcessProbe final : public ProcessProbe {
     Q_OBJECT
 public:
-    using ProcessInspector::ProcessInspector;
+    using ProcessProbe::ProcessProbe;
 
     struct Process {
         QString executable;

@@ -8,7 +8,7 @@ namespace olvarin::platform {
 
 // What the system knows about other processes of this user: where their
 // program lives, who their parent is, and a way to ask one to stop.
-class ProcessInspector : public QObject {
+class ProcessProbe : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
