@@ -207,9 +207,9 @@ void Dictation::setElapsed(double elapsed)
 
 void Dictation::setVoiceTarget(double target)
 {
-    if (m_voiceTarget == target)
+    if (m_voice.target() == target)
         return;
-    m_voiceTarget = target;
+    m_voice.setTarget(target);
     emit voiceTargetChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "SessionServices.h"
 
 #include "app/foundation/Clock.h"
+#include "design/wave/VoiceLevel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,6 +65,8 @@ class Dictation : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged)
     Q_PROPERTY(double voiceTarget READ voiceTarget NOTIFY voiceTargetChanged)
+    // The shared level every voice wave follows.
+    Q_PROPERTY(olvarin::design::VoiceLevel* voice READ voice CONSTANT)
     Q_PROPERTY(bool guidedSavePending READ guidedSavePending NOTIFY guidedSavePendingChanged)
     Q_PROPERTY(QString latestGuidedRecordingId READ latestGuidedRecordingIdText NOTIFY latestGuidedRecordingIdChanged)
 public:
@@ -101,7 +104,8 @@ public:
     const QString& detail() const { return m_detail; }
     QString status() const;
     double elapsed() const { return m_elapsed; }
-    double voiceTarget() const { return m_voiceTarget; }
+    double voiceTarget() const { return m_voice.target(); }
+    design::VoiceLevel* voice() { return &m_voice; }
     const std::optional<RecordingPrompt>& guidedSelection() const { return m_guidedSelection; }
     void setGuidedSelection(std::optional<RecordingPrompt> prompt);
     const std::optional<RecordingPrompt>& guidedPrompt() const { return m_guidedPrompt; }
@@ -236,7 +240,7 @@ private:
     bool m_overlayPresented = false;
     QString m_error;
     QString m_detail;
-    double m_voiceTarget = 0;
+    design::VoiceLevel m_voice;
     double m_elapsed = 0;
     std::optional<QString> m_takePrompt;
     bool m_saveCurrentRecording = false;
