@@ -1,30 +1,107 @@
 #include "Application.h"
 
+#include "app/shell/DictationShellSession.h"
+#include "app/shell/OnboardingGate.h"
+#include "app/shell/ShellCommands.h"
+#include "app/shell/TrayMenu.h"
+#include "design/theme/DesignServices.h"
+#include "design/theme/OlvarinTheme.h"
+#include "stores/TranscriptHistory.h"
+
 #include <QCoreApplication>
+#include <QQuickWindow>
+#include <QTimer>
 
 namespace olvarin {
 
-Application::Application(QObject* parent)
+Application::Application(bool servicesEnabled, QObject* parent)
     : QObject(parent),
+      m_servicesEnabled(servicesEnabled),
       m_localization(m_settings, Localization::systemPreferredLanguages()),
       m_translator(m_localization)
 {
     Localization::setShared(&m_localization);
     QCoreApplication::installTranslator(&m_translator);
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
+    design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
+    design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
 Application::~Application()
 {
+    // The windows read the session: they go before it.
+    m_tray.reset();
+    const QList<QObject*> roots = m_engine.rootObjects();
+    qDeleteAll(roots);
+    m_commands.reset();
+    m_shellSession.reset();
+    m_gate.reset();
+    m_session.reset();
+    design::DesignServices::setSystemPrefs(nullptr);
     QCoreApplication::removeTranslator(&m_translator);
 }
 
 bool Application::start()
 {
+    m_session.emplace(AssembledDictation::build(m_servicesEnabled, m_settings, m_desktop, m_engine));
+    Dictation& dictation = *m_session->dictation;
+    m_shellSession = std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut,
+                                                                    m_session->engine);
+    m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });
+    TranscriptHistory& history = m_session->history;
+    m_gate = std::make_unique<shell::OnboardingGate>(m_settings, [&history] { return !history.entries().empty(); });
+    connect(m_gate.get(), &shell::OnboardingGate::homeRequested, &dictation,
+            [&dictation] { dictation.setPage(Dictation::Page::home); });
+
+    m_tray = std::make_unique<shell::TrayMenu>(*m_shellSession, *m_commands);
+    connect(m_tray.get(), &shell::TrayMenu::quitRequested, QCoreApplication::instance(), &QCoreApplication::quit);
+    if (m_servicesEnabled) {
+        m_tray->show();
+        emit trayShown();
+    }
+
+    if (!loadMainWindow())
+        return false;
+    QTimer::singleShot(0, this, &Application::finishLaunching);
+    return true;
+}
+
+bool Application::loadMainWindow()
+{
+    m_engine.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_session->dictation.get())},
+                                   {QStringLiteral("gate"), QVariant::fromValue<QObject*>(m_gate.get())}});
+    const qsizetype before = m_engine.rootObjects().size();
     m_engine.load(mainWindowUrl());
-    return !m_engine.rootObjects().isEmpty();
+    QQuickWindow* window = mainWindow();
+    if (m_engine.rootObjects().size() == before || !window)
+        return false;
+    m_commands->installShortcuts(window);
+    return true;
+}
+
+QQuickWindow* Application::mainWindow() const
+{
+    const QList<QObject*> roots = m_engine.rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.last());
+}
+
+void Application::openMainWindow()
+{
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+void Application::finishLaunching()
+{
+    m_dockIcon.applySaved();
+    if (m_servicesEnabled)
+        m_loginItem.applyDefault();
 }
 
 } // namespace olvarin

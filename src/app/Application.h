@@ -1,35 +1,84 @@
 #pragma once
 
+#include "DesktopFacilities.h"
+#include "DictationAssembly.h"
+
 #include "app/foundation/Localization.h"
 #include "app/foundation/LocalizationTranslator.h"
 #include "app/foundation/Settings.h"
+#include "platform/appicon/RunningAppIcon.h"
+#include "platform/autostart/XdgAutostart.h"
+#include "system/login/DockIcon.h"
+#include "system/login/LoginItem.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QUrl>
+#include <memory>
+#include <optional>
+
+class QQuickWindow;
+
+namespace olvarin::shell {
+class DictationShellSession;
+class OnboardingGate;
+class ShellCommands;
+class TrayMenu;
+} // namespace olvarin::shell
 
 namespace olvarin {
 
-// Composition root of the running application: creates the services and
-// shows the main window.
+// Composition root of the running application: creates the desktop
+// facilities and the one session controller, and shows the main window and
+// the tray icon over it.
 class Application : public QObject {
     Q_OBJECT
 public:
-    explicit Application(QObject* parent = nullptr);
+    // A passive application (servicesEnabled false) only shows its windows:
+    // no global keys, speech server, tray icon or login item.
+    explicit Application(bool servicesEnabled = true, QObject* parent = nullptr);
     ~Application() override;
 
-    // Loads the main window; false when it could not be created.
+    // Builds the session and loads the main window; false when the window
+    // could not be created.
     bool start();
+
     QQmlApplicationEngine& engine() { return m_engine; }
     Localization& localization() { return m_localization; }
+    Settings& settings() { return m_settings; }
+    // After start().
+    Dictation& dictation() { return *m_session->dictation; }
+    shell::TrayMenu& tray() { return *m_tray; }
+    shell::OnboardingGate& onboarding() { return *m_gate; }
+    QQuickWindow* mainWindow() const;
 
     static QUrl mainWindowUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Olvarin/App/MainWindow.qml")); }
 
+signals:
+    // The tray icon is in place.
+    void trayShown();
+
 private:
+    // Brings the main window forward, making it again if it was closed.
+    void openMainWindow();
+    bool loadMainWindow();
+    void finishLaunching();
+
+    bool m_servicesEnabled;
     Settings m_settings;
     Localization m_localization;
     LocalizationTranslator m_translator;
+    DesktopFacilities m_desktop{m_settings};
+    XdgAutostart m_autostart;
+    LoginItem m_loginItem{m_autostart, m_settings};
+    QtRunningAppIcon m_appIcon;
+    DockIconApplier m_dockIcon{m_settings, m_appIcon};
     QQmlApplicationEngine m_engine;
+    std::optional<AssembledDictation> m_session;
+    std::unique_ptr<shell::DictationShellSession> m_shellSession;
+    std::unique_ptr<shell::ShellCommands> m_commands;
+    std::unique_ptr<shell::TrayMenu> m_tray;
+    std::unique_ptr<shell::OnboardingGate> m_gate;
 };
 
 } // namespace olvarin

@@ -1,13 +1,27 @@
 import QtQuick
 import QtQuick.Window
+import Olvarin.Design
 
 Window {
     id: mainWindow
     objectName: "main"
-    title: qsTr("Olvarin")
+    // The product's name, never translated.
+    title: "Olvarin"
     width: 1060
     height: 720
     minimumWidth: 880
     minimumHeight: 600
     visible: true
+    color: OlvarinTheme.window
+
+    required property QtObject model
+    required property QtObject gate
+
+    onActiveChanged: if (active) model.mainWindowBecameKey()
+
+    RootView {
+        anchors.fill: parent
+        model: mainWindow.model
+        gate: mainWindow.gate
+    }
 }

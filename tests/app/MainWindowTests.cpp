@@ -8,7 +8,7 @@ using namespace olvarin;
 
 TEST(MainWindow, OpensWithItsIdentifierTitleAndSizes)
 {
-    Application application;
+    Application application(false);
     ASSERT_TRUE(application.start());
     auto* window = qobject_cast<QQuickWindow*>(application.engine().rootObjects().first());
     ASSERT_TRUE(window);
@@ -20,7 +20,7 @@ TEST(MainWindow, OpensWithItsIdentifierTitleAndSizes)
 
 TEST(Application, QmlTextsFollowTheInterfaceLanguage)
 {
-    Application application;
+    Application application(false);
     application.localization().setLanguage(AppLanguage::burmese);
     const QString home = QCoreApplication::translate("Sidebar", "Home");
     EXPECT_NE(home, QStringLiteral("Home"));

@@ -1,0 +1,29 @@
+#include "DesktopFacilities.h"
+
+#include <QGuiApplication>
+
+namespace olvarin {
+
+DesktopFacilities::DesktopFacilities(Settings& settings)
+    : m_sound(settings, m_interfaceSounds, m_players)
+{
+}
+
+DictationPlatform DesktopFacilities::dictationPlatform(
+    std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel)
+{
+    return {
+        .clock = m_clock,
+        .recorders = m_recorders,
+        .microphone = m_microphone,
+        .targets = m_targets,
+        .chimes = m_chimes,
+        .clipboard = m_clipboard,
+        .settingsPanes = m_settingsPanes,
+        .background = m_background,
+        .makePanel = std::move(makePanel),
+        .applicationIsActive = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; },
+    };
+}
+
+} // namespace olvarin

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/foundation/Clock.h"
+#include "app/session/DeliveryAdapter.h"
+#include "app/session/Dictation.h"
+#include "app/session/SessionPlatform.h"
+#include "app/sounds/PillSound.h"
+#include "platform/audio/ClipPlayer.h"
+#include "platform/desktopsettings/InterfaceSounds.h"
+#include "platform/desktopsettings/SettingsPanes.h"
+#include "platform/hotkeys/X11FnKeySource.h"
+#include "platform/hotkeys/X11HotKeyService.h"
+#include "platform/processes/LinuxProcessProbe.h"
+#include "platform/recording/QtAudioRecorder.h"
+#include "platform/spelling/HunspellEnglishWords.h"
+#include "platform/systemprefs/PortalSystemPrefs.h"
+#include "system/delivery/DesktopDeliveryPlatform.h"
+#include "system/fnaction/SystemFnAction.h"
+
+namespace olvarin {
+
+class Settings;
+
+// The desktop facilities of the running application, made once on the main
+// thread after the application object and kept for the life of the process.
+class DesktopFacilities {
+public:
+    explicit DesktopFacilities(Settings& settings);
+
+    Clock& clock() { return m_clock; }
+    SystemPrefs& systemPrefs() { return m_systemPrefs; }
+    platform::ProcessProbe& processes() { return m_processes; }
+    platform::HotKeyService& hotKeys() { return m_hotKeys; }
+    platform::FnKeySource& fnKeys() { return m_fnKeys; }
+    FnActionClient& systemFn() { return m_systemFn; }
+    const EnglishWords& englishWords() const { return m_englishWords; }
+
+    // What the session controller works through; makePanel makes its panel.
+    DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
+
+private:
+    SystemClock m_clock;
+    PortalSystemPrefs m_systemPrefs;
+    platform::LinuxProcessProbe m_processes;
+    platform::X11HotKeyService m_hotKeys;
+    platform::X11FnKeySource m_fnKeys;
+    SystemFnAction m_systemFn;
+    HunspellEnglishWords m_englishWords;
+    QtAudioRecorderFactory m_recorders;
+    QtMicrophoneAccess m_microphone;
+    DesktopDeliveryPlatform m_delivery{m_clock};
+    DesktopTextTargets m_targets{m_delivery.platform()};
+    GnomeInterfaceSounds m_interfaceSounds;
+    AudioOutputClipPlayerFactory m_players;
+    PillSound m_sound;
+    PillSoundChimes m_chimes{m_sound};
+    SystemTranscriptClipboard m_clipboard;
+    DesktopSettingsPanes m_settingsPanes;
+    ThreadPoolBackgroundWork m_background;
+};
+
+} // namespace olvarin

@@ -1,0 +1,55 @@
+#include "DictationAssembly.h"
+
+#include "DesktopFacilities.h"
+
+#include "app/panel/FloatingSessionPanel.h"
+#include "app/session/EngineAdapter.h"
+#include "app/session/FormatterAdapter.h"
+#include "app/session/ShortcutAdapter.h"
+#include "app/session/StoreAdapters.h"
+#include "app/session/VoiceTestStandIns.h"
+#include "formatting/DeviceTokenFile.h"
+
+namespace olvarin {
+
+AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& settings, DesktopFacilities& desktop,
+                                             QQmlEngine& views)
+{
+    auto shortcut = std::make_unique<GlobalShortcutAdapter>(std::make_unique<GlobalShortcut>(
+        settings, servicesEnabled,
+        GlobalShortcut::Services{desktop.hotKeys(), desktop.fnKeys(), desktop.systemFn(), desktop.clock()}));
+    auto engine = std::make_unique<LocalEngineAdapter>(
+        std::make_unique<LocalEngine>(desktop.clock(), desktop.processes()));
+    auto formatter = std::make_unique<SmartFormatterAdapter>(std::make_unique<SmartFormatter>(
+        settings, desktop.clock(), servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
+        DeviceTokenFile::standard()));
+    auto history = std::make_unique<TranscriptHistoryAdapter>(
+        std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), desktop.clock()));
+    auto dictionary = std::make_unique<WordDictionaryAdapter>(std::make_unique<WordDictionary>(
+        WordDictionary::defaultFilePath(), desktop.clock(), desktop.englishWords()));
+
+    GlobalShortcut& shortcutService = shortcut->shortcut();
+    LocalEngine& engineService = engine->engine();
+    TranscriptHistory& historyStore = history->store();
+    WordDictionary& dictionaryStore = dictionary->store();
+
+    auto makePanel = [&views, &desktop, &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
+        return std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
+            dictation, views, desktop.clock(), desktop.systemPrefs(), &dictionaryStore});
+    };
+
+    DictationServices services{
+        .engine = std::move(engine),
+        .formatter = std::move(formatter),
+        .improvement = std::make_unique<UnavailableImprovementSharing>(),
+        .shortcut = std::move(shortcut),
+        .tests = std::make_unique<StandInTestStore>(),
+        .history = std::move(history),
+        .dictionary = std::move(dictionary),
+    };
+    auto dictation = std::make_unique<Dictation>(servicesEnabled, std::move(services),
+                                                 desktop.dictationPlatform(std::move(makePanel)));
+    return {std::move(dictation), shortcutService, engineService, historyStore, dictionaryStore};
+}
+
+} // namespace olvarin

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/session/Dictation.h"
+
+#include <memory>
+
+class QQmlEngine;
+
+namespace olvarin {
+
+class DesktopFacilities;
+class GlobalShortcut;
+class LocalEngine;
+class Settings;
+class TranscriptHistory;
+class WordDictionary;
+
+// The one session controller of the application, built over the real
+// services, with those services as the pages and menus observe them.
+struct AssembledDictation {
+    std::unique_ptr<Dictation> dictation;
+    GlobalShortcut& shortcut;
+    LocalEngine& engine;
+    TranscriptHistory& history;
+    WordDictionary& dictionary;
+
+    // A passive controller (servicesEnabled false) monitors no keys, starts
+    // no speech server and polishes nothing: it only shows the stored state.
+    static AssembledDictation build(bool servicesEnabled, Settings& settings, DesktopFacilities& desktop,
+                                    QQmlEngine& views);
+};
+
+} // namespace olvarin
