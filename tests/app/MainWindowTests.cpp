@@ -1,4 +1,11 @@
 #include "app/Application.h"
+#include "stores/TranscriptHistory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QTest>
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -27,4 +34,59 @@ TEST(Application, QmlTextsFollowTheInterfaceLanguage)
     EXPECT_EQ(home, tr(QStringLiteral("Home")));
     application.localization().setLanguage(AppLanguage::english);
     EXPECT_EQ(QCoreApplication::translate("Sidebar", "Home"), QStringLiteral("Home"));
+}
+
+namespace {
+
+// Each case starts as a new user: no onboarding done, no history.
+class FirstLaunch : public ::testing::Test {
+protected:
+    FirstLaunch() { QFile::remove(TranscriptHistory::defaultFilePath()); }
+
+    static QQuickItem* find(Application& application, const char* name)
+    {
+        return application.mainWindow()->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    static bool shows(Application& application, const char* name)
+    {
+        QQuickItem* item = find(application, name);
+        return item && item->isVisible() && item->opacity() > 0;
+    }
+};
+
+} // namespace
+
+TEST_F(FirstLaunch, EmptyHistoryShowsTheOnboardingUntilItIsFinished)
+{
+    Application application(false);
+    application.settings().remove(QStringLiteral("onboardingDone"));
+    ASSERT_TRUE(application.start());
+    EXPECT_TRUE(shows(application, "onboardingView"));
+    EXPECT_FALSE(shows(application, "contentView"));
+    application.dictation().setPage(Dictation::Page::settings);
+
+    QQuickItem* finish = find(application, "finishOnboarding");
+    ASSERT_TRUE(finish);
+    QMetaObject::invokeMethod(finish, "clicked");
+    EXPECT_EQ(application.settings().boolean(QStringLiteral("onboardingDone")), true);
+    EXPECT_EQ(application.dictation().page(), Dictation::Page::home);
+    // The onboarding fades out and the main content in.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(application, "onboardingView"); }, 2000));
+    EXPECT_TRUE(shows(application, "contentView"));
+}
+
+TEST_F(FirstLaunch, UserWithDictationsNeverSeesTheOnboarding)
+{
+    QDir().mkpath(QFileInfo(TranscriptHistory::defaultFilePath()).path());
+    QFile history(TranscriptHistory::defaultFilePath());
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(R"({"version":1,"entries":[{"id":"5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10","createdAt":790000000,"text":"Earlier words"}]})");
+    history.close();
+
+    Application application(false);
+    application.settings().remove(QStringLiteral("onboardingDone"));
+    ASSERT_TRUE(application.start());
+    EXPECT_TRUE(shows(application, "contentView"));
+    EXPECT_FALSE(shows(application, "onboardingView"));
+    EXPECT_EQ(application.settings().boolean(QStringLiteral("onboardingDone")), true);
 }

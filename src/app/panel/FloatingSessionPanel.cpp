@@ -16,8 +16,20 @@ Q_LOGGING_CATEGORY(panelLog, "olvarin.panel", QtWarningMsg)
 
 PillState::Phase pillPhase(Dictation::Phase phase)
 {
-    // Both enumerations list the phases in the same order.
-    return static_cast<PillState::Phase>(static_cast<int>(phase));
+    using Pill = PillState::Phase;
+    switch (phase) {
+    case Dictation::Phase::idle: return Pill::idle;
+    case Dictation::Phase::preparing: return Pill::preparing;
+    case Dictation::Phase::listening: return Pill::listening;
+    case Dictation::Phase::transcribing: return Pill::transcribing;
+    case Dictation::Phase::formatting: return Pill::formatting;
+    case Dictation::Phase::readyToCopy: return Pill::readyToCopy;
+    case Dictation::Phase::inserted: return Pill::inserted;
+    case Dictation::Phase::copied: return Pill::copied;
+    case Dictation::Phase::learned: return Pill::learned;
+    case Dictation::Phase::failed: return Pill::failed;
+    }
+    return Pill::idle;
 }
 } // namespace
 
