@@ -7,6 +7,7 @@
 #include "design/wave/VoiceLevel.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QPointer>
 #include <optional>
 
@@ -54,6 +55,8 @@ struct DictationPlatform {
 // it started with and drops its result once that identifier has changed.
 class Dictation : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application makes the one session controller.")
     Q_PROPERTY(Page page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(int searchRequest READ searchRequest NOTIFY searchRequestChanged)
     Q_PROPERTY(QString latestEntryId READ latestEntryIdText NOTIFY latestEntryIdChanged)
