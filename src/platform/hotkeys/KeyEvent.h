@@ -72,6 +72,9 @@ constexpr quint32 control = 0x1000;
 std::optional<quint32> keysymForKeyCode(quint32 keyCode);
 std::optional<quint32> keyCodeForKeysym(quint32 keysym);
 
+// The flag a modifier key or Fn sets while it is held; 0 for other keys.
+quint64 flagOfModifierKey(quint32 keyCode);
+
 // The event seen by this application's own windows, translated. Key presses
 // of modifier keys and of Fn become flag changes.
 KeyEvent keyEventFromQt(const QKeyEvent& event);

@@ -105,27 +105,6 @@ quint64 flagsForQtModifiers(Qt::KeyboardModifiers modifiers)
     return flags;
 }
 
-// The flag a modifier key sets, 0 for other keys.
-quint64 flagOfModifierKey(quint32 keyCode)
-{
-    switch (keyCode) {
-    case 54:
-    case 55:
-        return keyFlags::command;
-    case 56:
-    case 60:
-        return keyFlags::shift;
-    case 58:
-    case 61:
-        return keyFlags::option;
-    case 59:
-    case 62:
-        return keyFlags::control;
-    default:
-        return 0;
-    }
-}
-
 bool isModifierKey(quint32 keyCode)
 {
     return keyCode >= 54 && keyCode <= 63;
@@ -171,6 +150,28 @@ std::optional<quint32> keyCodeForKeysym(quint32 keysym)
     return std::nullopt;
 }
 
+quint64 flagOfModifierKey(quint32 keyCode)
+{
+    switch (keyCode) {
+    case 54:
+    case 55:
+        return keyFlags::command;
+    case 56:
+    case 60:
+        return keyFlags::shift;
+    case 58:
+    case 61:
+        return keyFlags::option;
+    case 59:
+    case 62:
+        return keyFlags::control;
+    case keyCodes::function:
+        return keyFlags::function;
+    default:
+        return 0;
+    }
+}
+
 KeyEvent keyEventFromQt(const QKeyEvent& event)
 {
     const quint32 keysym = event.nativeVirtualKey();
@@ -188,8 +189,7 @@ KeyEvent keyEventFromQt(const QKeyEvent& event)
     result.isRepeat = event.isAutoRepeat();
     if (isModifierKey(result.keyCode)) {
         result.type = KeyEvent::flagsChanged;
-        const quint64 own = result.keyCode == keyCodes::function ? keyFlags::function
-                                                                 : flagOfModifierKey(result.keyCode);
+        const quint64 own = flagOfModifierKey(result.keyCode);
         result.modifierFlags = pressed ? (result.modifierFlags | own) : (result.modifierFlags & ~own);
     } else {
         result.type = pressed ? KeyEvent::keyDown : KeyEvent::keyUp;

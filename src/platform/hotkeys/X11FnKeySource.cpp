@@ -31,28 +31,6 @@ int agreeOnXInput2(Display* display)
     return opcode;
 }
 
-quint64 flagOfModifierKey(quint32 keyCode)
-{
-    switch (keyCode) {
-    case 54:
-    case 55:
-        return keyFlags::command;
-    case 56:
-    case 60:
-        return keyFlags::shift;
-    case 58:
-    case 61:
-        return keyFlags::option;
-    case 59:
-    case 62:
-        return keyFlags::control;
-    case keyCodes::function:
-        return keyFlags::function;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 X11FnKeySource::X11FnKeySource(QObject* parent) : FnKeySource(parent) {}

@@ -74,6 +74,20 @@ TEST(KeyEventTranslation, KeySymbolsAndKeyCodesMapBothWays)
     }
 }
 
+// Both keys of each modifier pair and Fn set their flag; Caps Lock and
+// ordinary keys set none.
+TEST(KeyEventTranslation, ModifierKeysAndFnHaveTheirFlags)
+{
+    const std::pair<quint32, quint64> cases[] = {
+        {54, keyFlags::command}, {55, keyFlags::command}, {56, keyFlags::shift},   {60, keyFlags::shift},
+        {58, keyFlags::option},  {61, keyFlags::option},  {59, keyFlags::control}, {62, keyFlags::control},
+        {keyCodes::function, keyFlags::function},         {57, 0},                 {40, 0},
+        {keyCodes::unknown, 0},
+    };
+    for (const auto& [keyCode, flag] : cases)
+        EXPECT_EQ(flagOfModifierKey(keyCode), flag) << keyCode;
+}
+
 } // namespace
 
 #include "platform/hotkeys/X11FnKeySource.h"
