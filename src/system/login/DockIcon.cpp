@@ -62,7 +62,7 @@ QString resourceExtension()
 
 QString resourcePath(DockIcon icon)
 {
-    return QStringLiteral(":/dockicons/%1.%2").arg(resourceName(icon), resourceExtension());
+    return QStringLiteral(":/appicons/%1-%2.%3").arg(resourceName(icon)).arg(imageSize).arg(resourceExtension());
 }
 
 std::optional<QImage> image(DockIcon icon)

@@ -28,7 +28,9 @@ std::optional<DockIcon> fromRawValue(const QString& raw);
 // else.
 DockIcon saved(const Settings& settings);
 
-// The image's resource name and extension, and where it is.
+// The image's resource name and extension, and where it is: the largest of
+// the shipped sizes, which the window manager and the picker scale down.
+inline constexpr int imageSize = 512;
 QString resourceName(DockIcon icon);
 QString resourceExtension();
 QString resourcePath(DockIcon icon);

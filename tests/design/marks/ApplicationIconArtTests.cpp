@@ -24,7 +24,7 @@ TEST(ApplicationIconArt, ShippedImagesMatchTheDrawing)
     for (const QString& name : ApplicationIconArt::names()) {
         const auto style = *ApplicationIconArt::styleFromName(name);
         for (int size : ApplicationIconArt::sizes()) {
-            const QString resource = QStringLiteral(":/qt/qml/Olvarin/Design/assets/appicons/%1-%2.png")
+            const QString resource = QStringLiteral(":/appicons/%1-%2.png")
                                          .arg(ApplicationIconArt::resourceName(style))
                                          .arg(size);
             const QImage shipped(resource);

@@ -37,16 +37,24 @@ TEST_F(DockIconTest, EveryChoiceHasItsRawValueAndImage)
     const QStringList rawValues{QStringLiteral("voiceFeather"), QStringLiteral("burmese"),
                                 QStringLiteral("english"), QStringLiteral("tazaungdaing")};
     ASSERT_EQ(dockIcon::allCases.size(), size_t(rawValues.size()));
+    QList<QImage> images;
     for (size_t i = 0; i < dockIcon::allCases.size(); ++i) {
         const DockIcon icon = dockIcon::allCases[i];
         EXPECT_EQ(dockIcon::rawValue(icon), rawValues.at(i));
         EXPECT_EQ(dockIcon::fromRawValue(rawValues.at(i)), icon);
         const auto image = dockIcon::image(icon);
         ASSERT_TRUE(image.has_value()) << rawValues.at(i).toStdString();
-        EXPECT_FALSE(image->isNull());
+        // The artwork's largest size: a rounded tile with transparent
+        // corners, its own for every choice.
+        EXPECT_EQ(image->size(), QSize(512, 512));
+        EXPECT_EQ(qAlpha(image->pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image->pixel(256, 448)), 255);
+        EXPECT_FALSE(images.contains(*image)) << rawValues.at(i).toStdString();
+        images.append(*image);
     }
     EXPECT_EQ(dockIcon::resourceName(DockIcon::english), QStringLiteral("OlvarinEnglish"));
     EXPECT_EQ(dockIcon::resourceName(DockIcon::tazaungdaing), QStringLiteral("OlvarinTazaungdaing"));
+    EXPECT_EQ(dockIcon::resourcePath(DockIcon::english), QStringLiteral(":/appicons/OlvarinEnglish-512.png"));
 }
 
 TEST_F(DockIconTest, ApplierShowsTheSavedIconAndFollowsEveryChange)
