@@ -14,6 +14,7 @@
 #include "platform/recording/QtAudioRecorder.h"
 #include "platform/spelling/HunspellEnglishWords.h"
 #include "platform/systemprefs/PortalSystemPrefs.h"
+#include "platform/workspaces/X11WorkspaceSwitches.h"
 #include "system/delivery/DesktopDeliveryPlatform.h"
 #include "system/fnaction/SystemFnAction.h"
 
@@ -34,6 +35,7 @@ public:
     platform::FnKeySource& fnKeys() { return m_fnKeys; }
     FnActionClient& systemFn() { return m_systemFn; }
     const EnglishWords& englishWords() const { return m_englishWords; }
+    platform::WorkspaceSwitches& workspaces() { return m_workspaces; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -41,6 +43,7 @@ public:
 private:
     SystemClock m_clock;
     PortalSystemPrefs m_systemPrefs;
+    platform::X11WorkspaceSwitches m_workspaces;
     platform::LinuxProcessProbe m_processes;
     platform::X11HotKeyService m_hotKeys;
     platform::X11FnKeySource m_fnKeys;

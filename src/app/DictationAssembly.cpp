@@ -34,8 +34,11 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     WordDictionary& dictionaryStore = dictionary->store();
 
     auto makePanel = [&views, &desktop, &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
-        return std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
+        auto made = std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
             dictation, views, desktop.clock(), desktop.systemPrefs(), &dictionaryStore});
+        QObject::connect(&desktop.workspaces(), &platform::WorkspaceSwitches::activeWorkspaceChanged, made.get(),
+                         &panel::FloatingSessionPanel::activeWorkspaceChanged);
+        return made;
     };
 
     DictationServices services{
