@@ -259,6 +259,7 @@ QCoro::Task<void> LocalEngine::waitUntilReady(QUuid generation, CancellationToke
         if (ready) {
             cancel.throwIfCancelled();
             m_generation.check(generation);
+            qCInfo(lcEngine) << "The speech engine is ready";
             setState(State::ready());
             co_return;
         }
