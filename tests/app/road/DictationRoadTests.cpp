@@ -1,0 +1,194 @@
+// The whole road of one dictation through the real application on a real
+// desktop (inside tests/support/with-desktop): the shortcut pressed on the
+// X display, the recording from a microphone the test feeds, the stand-in
+// speech server's transcript, the paste into another application's focused
+// field, the history file and the floating panel.
+#include "RoadRig.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QJsonObject>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <iostream>
+
+using namespace olvarin::road;
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Olvarin dictation");
+const QString listening = QStringLiteral("Listening");
+const QString failed = QStringLiteral("Let’s try that again");
+const QString engineReadyLine = QStringLiteral("The speech engine is ready");
+
+// Generous: the machine may be busy with other builds.
+constexpr int startTimeoutMs = 30000;
+constexpr int stepTimeoutMs = 15000;
+
+class DictationRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_microphone.start()) << m_microphone.error().toStdString();
+        ASSERT_TRUE(m_tree.connected()) << "the accessibility bus does not answer";
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && m_application.running())
+            std::cerr << "application output:\n" << m_application.output().toStdString() << std::endl;
+    }
+
+    std::unique_ptr<PrivateInstallation> install(const QString& name, PrivateInstallation::Runtime runtime)
+    {
+        auto installation = std::make_unique<PrivateInstallation>(
+            olvarin::test::processRoot() + QLatin1Char('/') + name, QStringLiteral(OLVARIN_EXECUTABLE),
+            QStringLiteral(OLVARIN_STANDIN_PATH), runtime);
+        EXPECT_TRUE(installation->error().isEmpty()) << installation->error().toStdString();
+        EXPECT_TRUE(installation->writeSettings({{QStringLiteral("dictationShortcut"), storedShortcut()},
+                                                 {QStringLiteral("onboardingDone"), true}}));
+        return installation;
+    }
+
+    // Starts the application and waits for its main window, which takes
+    // the focus as it comes up.
+    void startApplication(RunningApplication& application, const PrivateInstallation& installation)
+    {
+        ASSERT_TRUE(application.start(installation, installation.environment()));
+        ASSERT_TRUE(waitFor([&] { return display::windowViewable(application.pid(), QStringLiteral("Olvarin")) == true; },
+                            startTimeoutMs))
+            << "the main window never came up";
+    }
+
+    // Starts the target window and waits until it has the focus.
+    void focusTarget(TargetWindow& target, const QString& initialText)
+    {
+        ASSERT_TRUE(target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), initialText, startTimeoutMs));
+        ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == target.pid(); }, stepTimeoutMs))
+            << "the target window never became the active window";
+        // Its field shows up on the accessibility bus a moment later.
+        ASSERT_TRUE(waitFor([&] { return m_tree.focusedText(target.pid()) == initialText; }, stepTimeoutMs))
+            << "the target's field never showed on the accessibility bus";
+    }
+
+    std::optional<bool> panelViewable() { return display::windowViewable(m_application.pid(), panelTitle); }
+
+    bool panelShows(const QString& status)
+    {
+        const auto names = m_tree.namesInWindow(m_application.pid(), panelTitle);
+        return panelViewable() == true && names && names->contains(status);
+    }
+
+    bool panelHidden() { return panelViewable() != true; }
+
+    PipeMicrophone m_microphone;
+    AccessibleTree m_tree;
+    RunningApplication m_application;
+    TargetWindow m_target;
+};
+
+} // namespace
+
+TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeepsTheEntry)
+{
+    const auto installation = install(QStringLiteral("road"), PrivateInstallation::Runtime::standIn);
+    const QString transcript = QStringLiteral("Mingalaba from the road test.");
+    ASSERT_TRUE(installation->scriptServer({{QStringLiteral("transcript"), transcript}}));
+    startApplication(m_application, *installation);
+    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
+        << "the speech engine never became ready";
+    focusTarget(m_target, QStringLiteral("Note: "));
+
+    // First press: the panel comes up listening, without taking the focus.
+    ASSERT_TRUE(display::pressShortcut());
+    ASSERT_TRUE(waitFor([&] { return panelShows(listening); }, stepTimeoutMs))
+        << "the panel never showed the recording";
+    EXPECT_EQ(display::activeWindowPid(), m_target.pid()) << "the panel took the focus";
+
+    // Some tone goes into the recording, then the second press.
+    waitFor([] { return false; }, 1200);
+    ASSERT_TRUE(display::pressShortcut());
+
+    EXPECT_TRUE(waitFor([&] { return m_tree.focusedText(m_target.pid()) == QStringLiteral("Note: ") + transcript; },
+                        stepTimeoutMs))
+        << "the field holds " << m_tree.focusedText(m_target.pid()).value_or(QStringLiteral("nothing")).toStdString();
+
+    // The server was asked once, with the recorded tone.
+    const auto requests = installation->serverRequests(QStringLiteral("/v1/chat/completions"));
+    ASSERT_EQ(requests.size(), 1);
+    const auto audio = audioInRequest(installation->requestBody(requests.first()));
+    ASSERT_TRUE(audio.has_value()) << "the request carried no recording";
+    EXPECT_GT(audio->seconds, 0.5);
+    EXPECT_GT(audio->peak, 4000) << "the recording holds silence, not the tone fed to the microphone";
+
+    EXPECT_TRUE(waitFor([&] { return !installation->historyEntries().isEmpty(); }, stepTimeoutMs));
+    const auto entries = installation->historyEntries();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first().value(QStringLiteral("text")).toString(), transcript);
+
+    EXPECT_TRUE(waitFor([&] { return panelHidden(); }, stepTimeoutMs)) << "the panel stayed up after the paste";
+
+    // Quitting stops the speech server with the application.
+    const auto starts = installation->serverEvents(QStringLiteral("start"));
+    ASSERT_EQ(starts.size(), 1);
+    const qint64 server = starts.first().value(QStringLiteral("pid")).toInteger();
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
+    EXPECT_TRUE(waitFor([&] { return ::kill(pid_t(server), 0) != 0; }, stepTimeoutMs))
+        << "the speech server outlived the application";
+    EXPECT_EQ(m_target.textAtExit(stepTimeoutMs), QStringLiteral("Note: ") + transcript);
+}
+
+// Without a ready engine the press shows the failure and records nothing,
+// whether the server is still loading or there is none at all.
+TEST_F(DictationRoad, PressWithoutAReadyEngineShowsTheFailureAndLeavesTheFieldAlone)
+{
+    struct Case {
+        const char* name;
+        PrivateInstallation::Runtime runtime;
+    };
+    const Case cases[] = {
+        {"loading", PrivateInstallation::Runtime::standIn},
+        {"missing", PrivateInstallation::Runtime::missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto installation = install(QString::fromLatin1(c.name), c.runtime);
+        if (c.runtime == PrivateInstallation::Runtime::standIn) {
+            ASSERT_TRUE(installation->scriptServer({{QStringLiteral("readiness"), QStringLiteral("never")}}));
+        }
+        RunningApplication application;
+        TargetWindow target;
+        startApplication(application, *installation);
+        if (c.runtime == PrivateInstallation::Runtime::standIn) {
+            // The server runs and is being asked whether its model is in.
+            ASSERT_TRUE(waitFor([&] { return !installation->serverRequests(QStringLiteral("/v1/models")).isEmpty(); },
+                                startTimeoutMs));
+        }
+        focusTarget(target, QStringLiteral("Draft"));
+
+        ASSERT_TRUE(display::pressShortcut());
+        const auto panelNames = [&] { return m_tree.namesInWindow(application.pid(), panelTitle); };
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const auto names = panelNames();
+                return display::windowViewable(application.pid(), panelTitle) == true && names
+                       && names->contains(failed);
+            },
+            stepTimeoutMs))
+            << "the panel never showed the failure";
+        EXPECT_FALSE(panelNames().value_or(QStringList()).contains(listening));
+        EXPECT_EQ(display::activeWindowPid(), target.pid()) << "the panel took the focus";
+
+        // The failure clears by itself and takes the panel with it.
+        EXPECT_TRUE(waitFor([&] { return display::windowViewable(application.pid(), panelTitle) != true; },
+                            stepTimeoutMs))
+            << "the failure never cleared";
+        EXPECT_TRUE(installation->serverRequests(QStringLiteral("/v1/chat/completions")).isEmpty());
+        EXPECT_TRUE(installation->historyEntries().isEmpty());
+        EXPECT_EQ(m_tree.focusedText(target.pid()), QStringLiteral("Draft"));
+        if (HasFailure())
+            std::cerr << "application output:\n" << application.output().toStdString() << std::endl;
+        EXPECT_EQ(application.terminate(stepTimeoutMs), 0);
+        EXPECT_EQ(target.textAtExit(stepTimeoutMs), QStringLiteral("Draft"));
+    }
+}

@@ -1,0 +1,175 @@
+#pragma once
+
+// The pieces a whole-application run on a real desktop needs: a private
+// installation of the application with the stand-in speech server, a
+// microphone fed by the test, the running application, keys pressed on the
+// X display, and what its windows and accessibility tree show. Free of the
+// test framework, so that benchmarks can use it too. Everything here runs
+// inside tests/support/with-desktop.
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace olvarin::road {
+
+// Runs the event loop until condition() holds or timeoutMs passes.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs, int pollMs = 20);
+
+// The dictation shortcut the rig stores and presses: Control+Option+D
+// (Control+Alt+D on this keyboard).
+QString storedShortcut();
+
+// A private copy of the application, as a user would install it: the
+// executable in <folder>/app and, unless there is none, a runtime folder
+// beside it (".local") with the stand-in speech server and empty model
+// files; and a private home with its own settings, data and temporary
+// folders.
+class PrivateInstallation {
+public:
+    enum class Runtime { standIn, missing };
+
+    PrivateInstallation(const QString& folder, const QString& executable, const QString& standIn,
+                        Runtime runtime = Runtime::standIn);
+
+    // Empty when everything was put in place.
+    const QString& error() const { return m_error; }
+    QString executable() const { return m_folder + QStringLiteral("/app/olvarin"); }
+    QString runtimeFolder() const { return m_folder + QStringLiteral("/app/.local"); }
+    QString serverFolder() const { return runtimeFolder() + QStringLiteral("/llama"); }
+
+    // What the stand-in answers from its next request on (start-up members
+    // when it starts).
+    bool scriptServer(const QJsonObject& control) const;
+    // The stand-in's record, optionally of one kind ("start" or "request").
+    QList<QJsonObject> serverEvents(const QString& kind = {}) const;
+    QList<QJsonObject> serverRequests(const QString& path) const;
+    QByteArray requestBody(const QJsonObject& request) const;
+
+    // The user's settings file, replaced whole.
+    bool writeSettings(const QJsonObject& settings) const;
+    QString dataFolder() const { return m_folder + QStringLiteral("/home/.local/share"); }
+    QString historyFile() const { return dataFolder() + QStringLiteral("/Olvarin/history.json"); }
+    // The entries of the history file, oldest first; empty when there is none.
+    QList<QJsonObject> historyEntries() const;
+
+    // The application's environment: the private home and XDG folders, the
+    // display, session bus and sound server of this process.
+    QProcessEnvironment environment() const;
+
+private:
+    QString m_folder;
+    QString m_error;
+};
+
+// A private sound server whose default input is a pipe this process feeds
+// with a steady 440 Hz tone in real time, and whose output goes nowhere.
+// The server lives in XDG_RUNTIME_DIR, which must be private.
+class PipeMicrophone {
+public:
+    PipeMicrophone();
+    ~PipeMicrophone();
+    PipeMicrophone(const PipeMicrophone&) = delete;
+    PipeMicrophone& operator=(const PipeMicrophone&) = delete;
+
+    // Starts the server and the feed; false (with error()) when it could not.
+    bool start();
+    const QString& error() const { return m_error; }
+
+private:
+    void feed();
+
+    QString m_fifo;
+    QString m_error;
+    int m_fd = -1;
+    qint64 m_samplesWritten = 0;
+    qint64 m_startedMs = 0;
+    QTimer m_timer;
+    bool m_running = false;
+};
+
+// The application as a child process, with its standard error collected.
+class RunningApplication {
+public:
+    ~RunningApplication();
+
+    bool start(const PrivateInstallation& installation, const QProcessEnvironment& environment);
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // Everything it wrote to standard error and standard output so far.
+    QString output();
+    // Waits until its output holds the text.
+    bool waitForOutput(const QString& text, int timeoutMs);
+    // Asks it to quit (SIGTERM) and waits; its exit status, or nullopt when
+    // it had to be killed or crashed.
+    std::optional<int> terminate(int timeoutMs);
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The delivery target: a window with one focused text field
+// (tests/system/delivery/desktop/DeliveryTargetWindow.cpp).
+class TargetWindow {
+public:
+    ~TargetWindow();
+    // Starts it with the field holding initialText and waits until it is
+    // shown.
+    bool start(const QString& program, const QString& initialText, int timeoutMs);
+    qint64 pid() const { return m_process.processId(); }
+    // Closes its input; it answers with its field's text and quits.
+    std::optional<QString> textAtExit(int timeoutMs);
+
+private:
+    QProcess m_process;
+};
+
+// The X display this process runs on.
+namespace display {
+// Presses and releases the stored shortcut through XTest.
+bool pressShortcut();
+// The process that owns the active window, if any.
+std::optional<qint64> activeWindowPid();
+// Whether the top-level window of that process with that title is mapped
+// and viewable; nullopt when it has no such window.
+std::optional<bool> windowViewable(qint64 pid, const QString& title);
+} // namespace display
+
+// The accessibility tree of another application, read over the desktop's
+// accessibility bus.
+class AccessibleTree {
+public:
+    AccessibleTree();
+    ~AccessibleTree();
+    bool connected() const { return m_connected; }
+
+    // The accessible names inside the top-level window of that process
+    // whose name is windowName (the window's own name excluded); nullopt
+    // when the process or the window cannot be found.
+    std::optional<QStringList> namesInWindow(qint64 pid, const QString& windowName);
+    // The text of the focused element of that process.
+    std::optional<QString> focusedText(qint64 pid);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    bool m_connected = false;
+};
+
+// The peak amplitude of the 16-bit PCM audio in a transcription request
+// body and its length in seconds; nullopt when the body holds no WAV audio.
+struct RequestAudio {
+    double seconds = 0;
+    int peak = 0;
+};
+std::optional<RequestAudio> audioInRequest(const QByteArray& body);
+
+} // namespace olvarin::road
