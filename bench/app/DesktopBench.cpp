@@ -1,0 +1,503 @@
+// The figures the user feels on a real desktop, with the real recorder, the
+// real paste and the real application. Run it on a private desktop:
+//
+//   tests/support/with-desktop build/bench/app/desktop_bench
+//
+// It feeds a private sound server's pipe microphone with a tone, starts the
+// stand-in speech server as the engine, and a window with a focused field to
+// paste into (the same pieces as tests/app/road).
+//   pressToFirstBuffer     the shortcut pressed through XTest, to the first
+//                          audio the recorder took in (the controller built
+//                          over the desktop facilities in this process)
+//   answerToVerifiedPaste  the engine's answer (the transcript published) to
+//                          the paste confirmed in the target field
+//   idleResidentMemory     the application's resident memory once idle
+//   startupToTray          process start to the tray icon shown
+#include "road/RoadRig.h"
+
+#include "app/Application.h"
+#include "app/DesktopFacilities.h"
+#include "app/foundation/Localization.h"
+#include "app/foundation/Settings.h"
+#include "app/panel/FloatingSessionPanel.h"
+#include "app/session/EngineAdapter.h"
+#include "app/session/FormatterAdapter.h"
+#include "app/session/ShortcutAdapter.h"
+#include "app/session/StoreAdapters.h"
+#include "app/session/VoiceTestStandIns.h"
+#include "design/theme/DesignServices.h"
+#include "design/theme/OlvarinTheme.h"
+#include "formatting/DeviceTokenFile.h"
+#include "platform/recording/AudioRecorder.h"
+#include "system/fnaction/FnActionHelper.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+#include <QQmlEngine>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
+
+using namespace olvarin;
+using namespace olvarin::road;
+
+namespace {
+
+QString g_root;
+
+qint64 monotonicNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// A private folder for everything this run writes, as the tests have.
+void preparePrivateFolders()
+{
+    QByteArray pattern = QDir::tempPath().toUtf8() + "/olvarin-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        qFatal("cannot make a private folder");
+    g_root = QString::fromUtf8(pattern);
+    for (const char* name : {"TMPDIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+        const QByteArray folder = pattern + '/' + QByteArray(name).toLower();
+        ::mkdir(folder.constData(), 0700);
+        ::setenv(name, folder.constData(), 1);
+    }
+}
+
+// Real recorders, the latest of which the bench can watch.
+class WatchedRecorders final : public AudioRecorderFactory {
+public:
+    explicit WatchedRecorders(AudioRecorderFactory& real) : m_real(real) {}
+
+    Created create(const QString& path) override
+    {
+        Created created = m_real.create(path);
+        if (auto* recorder = std::get_if<std::unique_ptr<AudioRecorder>>(&created))
+            return std::unique_ptr<AudioRecorder>(std::make_unique<Watched>(std::move(*recorder), m_latest));
+        return created;
+    }
+
+    // Seconds of audio the latest live recorder took in; 0 without one.
+    double latestSeconds() const
+    {
+        const Watched* latest = m_latest.load();
+        return latest ? latest->currentTime() : 0;
+    }
+
+private:
+    class Watched final : public AudioRecorder {
+    public:
+        Watched(std::unique_ptr<AudioRecorder> inner, std::atomic<Watched*>& latest)
+            : m_inner(std::move(inner)), m_latest(latest)
+        {
+        }
+        ~Watched() override
+        {
+            Watched* self = this;
+            m_latest.compare_exchange_strong(self, nullptr);
+        }
+        bool record() override
+        {
+            m_latest = this;
+            return m_inner->record();
+        }
+        bool prepareToRecord() override { return m_inner->prepareToRecord(); }
+        void updateMeters() override { m_inner->updateMeters(); }
+        double averagePower() const override { return m_inner->averagePower(); }
+        double currentTime() const override { return m_inner->currentTime(); }
+        void stop() override { m_inner->stop(); }
+        void deleteRecording() override { m_inner->deleteRecording(); }
+
+    private:
+        std::unique_ptr<AudioRecorder> m_inner;
+        std::atomic<Watched*>& m_latest;
+    };
+
+    AudioRecorderFactory& m_real;
+    std::atomic<Watched*> m_latest{nullptr};
+};
+
+// The session controller over the desktop facilities, as the application
+// assembles it, with the stand-in server as its engine and watched
+// recorders.
+class DesktopSession {
+public:
+    explicit DesktopSession(const QString& runtimeRoot)
+    {
+        m_settings.setValue(QStringLiteral("dictationShortcut"), storedShortcut());
+        Localization::setShared(&m_localization);
+        design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
+        design::OlvarinTheme::registerFonts();
+        m_views.addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+        LocalEngineOptions options;
+        options.root = runtimeRoot;
+        auto engine = std::make_unique<LocalEngineAdapter>(
+            std::make_unique<LocalEngine>(m_desktop.clock(), m_desktop.processes(), options));
+        m_engine = &engine->engine();
+        auto dictionary = std::make_unique<WordDictionaryAdapter>(std::make_unique<WordDictionary>(
+            WordDictionary::defaultFilePath(), m_desktop.clock(), m_desktop.englishWords()));
+        WordDictionary* dictionaryStore = &dictionary->store();
+        DictationServices services{
+            .engine = std::move(engine),
+            .formatter = std::make_unique<SmartFormatterAdapter>(std::make_unique<SmartFormatter>(
+                m_settings, m_desktop.clock(), PolishService::unconfigured(), DeviceTokenFile::standard())),
+            .improvement = std::make_unique<UnavailableImprovementSharing>(),
+            .shortcut = std::make_unique<GlobalShortcutAdapter>(std::make_unique<GlobalShortcut>(
+                m_settings, true,
+                GlobalShortcut::Services{m_desktop.hotKeys(), m_desktop.fnKeys(), m_desktop.systemFn(),
+                                         m_desktop.clock()})),
+            .tests = std::make_unique<StandInTestStore>(),
+            .history = std::make_unique<TranscriptHistoryAdapter>(
+                std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), m_desktop.clock())),
+            .dictionary = std::move(dictionary),
+        };
+        auto makePanel = [this, dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
+            return std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
+                dictation, m_views, m_desktop.clock(), m_desktop.systemPrefs(), dictionaryStore});
+        };
+        const DictationPlatform desktop = m_desktop.dictationPlatform(makePanel);
+        m_recorders.emplace(desktop.recorders);
+        DictationPlatform platform{desktop.clock,      *m_recorders,      desktop.microphone, desktop.targets,
+                                   desktop.chimes,     desktop.clipboard, desktop.settingsPanes,
+                                   desktop.background, desktop.makePanel, desktop.applicationIsActive};
+        dictation = std::make_unique<Dictation>(true, std::move(services), std::move(platform));
+    }
+
+    ~DesktopSession()
+    {
+        dictation->shutdown();
+        dictation.reset();
+        design::DesignServices::setSystemPrefs(nullptr);
+        Localization::setShared(nullptr);
+    }
+
+    bool engineReady() const { return m_engine->status() == LocalEngine::Status::ready; }
+    double latestSeconds() const { return m_recorders->latestSeconds(); }
+
+    std::unique_ptr<Dictation> dictation;
+
+private:
+    Settings m_settings{g_root + QStringLiteral("/xdg_config_home/Olvarin/settings.json")};
+    Localization m_localization{m_settings, {QStringLiteral("en")}};
+    DesktopFacilities m_desktop{m_settings};
+    QQmlEngine m_views;
+    std::optional<WatchedRecorders> m_recorders;
+    LocalEngine* m_engine = nullptr;
+};
+
+// What every desktop benchmark stands on: the microphone, the stand-in
+// runtime and the target window, made once.
+struct Desk {
+    PipeMicrophone microphone;
+    std::unique_ptr<PrivateInstallation> installation;
+    // This program as the application's executable beside a stand-in runtime.
+    std::unique_ptr<PrivateInstallation> relocated;
+    TargetWindow target;
+    QString error;
+
+    Desk()
+    {
+        if (!microphone.start()) {
+            error = microphone.error();
+            return;
+        }
+        installation = std::make_unique<PrivateInstallation>(
+            g_root + QStringLiteral("/install"), QStringLiteral(OLVARIN_EXECUTABLE), QStringLiteral(OLVARIN_STANDIN_PATH));
+        if (!installation->error().isEmpty()) {
+            error = installation->error();
+            return;
+        }
+        installation->writeSettings({{QStringLiteral("dictationShortcut"), storedShortcut()},
+                                     {QStringLiteral("onboardingDone"), true}});
+        relocated = std::make_unique<PrivateInstallation>(g_root + QStringLiteral("/relocated"),
+                                                          QCoreApplication::applicationFilePath(),
+                                                          QStringLiteral(OLVARIN_STANDIN_PATH));
+        if (!relocated->error().isEmpty())
+            error = relocated->error();
+    }
+
+    bool focusTarget()
+    {
+        if (target.pid() == 0 && !target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), QString(), 30000))
+            return false;
+        return waitFor([&] { return display::activeWindowPid() == target.pid(); }, 15000);
+    }
+};
+
+// Made after the application object and gone before it.
+Desk* g_desk = nullptr;
+
+Desk& desk()
+{
+    return *g_desk;
+}
+
+bool ready(benchmark::State& state)
+{
+    if (!desk().error.isEmpty()) {
+        state.SkipWithError(qPrintable(desk().error));
+        return false;
+    }
+    return true;
+}
+
+// Spins the event loop without sleeping until condition() holds.
+bool spinUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(100);
+    }
+    return true;
+}
+
+// The smallest and the middle value of a benchmark's samples, as counters.
+class Samples {
+public:
+    void add(double value) { m_values.push_back(value); }
+    void report(benchmark::State& state, const std::string& name)
+    {
+        if (m_values.empty())
+            return;
+        std::sort(m_values.begin(), m_values.end());
+        state.counters[name + "_min"] = m_values.front();
+        state.counters[name + "_median"] = m_values[m_values.size() / 2];
+        state.counters[name + "_max"] = m_values.back();
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+double milliseconds(qint64 nanoseconds)
+{
+    return double(nanoseconds) / 1e6;
+}
+
+void pressToFirstBuffer(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    DesktopSession session(desk().installation->runtimeFolder());
+    if (!waitFor([&] { return session.engineReady(); }, 30000) || !desk().focusTarget()) {
+        state.SkipWithError("the engine or the target window did not come up");
+        return;
+    }
+    Dictation& dictation = *session.dictation;
+    qint64 toggled = 0;
+    qint64 listening = 0;
+    QObject::connect(&dictation, &Dictation::phaseChanged, [&] {
+        if (dictation.phase() == Dictation::Phase::preparing)
+            toggled = monotonicNanoseconds();
+        else if (dictation.phase() == Dictation::Phase::listening)
+            listening = monotonicNanoseconds();
+    });
+    Samples total;
+    Samples toPreparing;
+    Samples toListening;
+    for (auto _ : state) {
+        toggled = listening = 0;
+        const qint64 pressed = monotonicNanoseconds();
+        display::pressShortcut();
+        if (!spinUntil([&] { return session.latestSeconds() > 0; }, 10000)) {
+            state.SkipWithError("no audio arrived");
+            break;
+        }
+        const qint64 firstBuffer = monotonicNanoseconds();
+        state.SetIterationTime(double(firstBuffer - pressed) / 1e9);
+        spinUntil([&] { return listening != 0; }, 10000);
+        total.add(milliseconds(firstBuffer - pressed));
+        toPreparing.add(milliseconds(toggled - pressed));
+        toListening.add(milliseconds(listening - pressed));
+        // Ends the take and lets the panel and the recorder go before the next.
+        dictation.cancel();
+        waitFor([&] { return session.latestSeconds() == 0; }, 10000);
+        waitFor([] { return false; }, 500);
+    }
+    total.report(state, "ms");
+    // Where the time goes: the press reaching the controller, and the
+    // recorder started (the field captured, the input opened).
+    toPreparing.report(state, "pressed_ms");
+    toListening.report(state, "recording_ms");
+}
+BENCHMARK(pressToFirstBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void answerToVerifiedPaste(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    DesktopSession session(desk().installation->runtimeFolder());
+    if (!waitFor([&] { return session.engineReady(); }, 30000) || !desk().focusTarget()) {
+        state.SkipWithError("the engine or the target window did not come up");
+        return;
+    }
+    Dictation& dictation = *session.dictation;
+    qint64 answered = 0;
+    qint64 pasted = 0;
+    QObject::connect(&dictation, &Dictation::transcriptChanged, [&] { answered = monotonicNanoseconds(); });
+    QObject::connect(&dictation, &Dictation::phaseChanged, [&] {
+        if (dictation.phase() == Dictation::Phase::inserted)
+            pasted = monotonicNanoseconds();
+    });
+    int take = 0;
+    int unconfirmed = 0;
+    Samples samples;
+    for (auto _ : state) {
+        // A new text each time: the transcript is published when it changes.
+        desk().installation->scriptServer({{QStringLiteral("transcript"), QStringLiteral("Take %1.").arg(++take)}});
+        answered = pasted = 0;
+        display::pressShortcut();
+        if (!waitFor([&] { return dictation.phase() == Dictation::Phase::listening; }, 10000)) {
+            state.SkipWithError("the recording did not start");
+            break;
+        }
+        waitFor([] { return false; }, 300);
+        display::pressShortcut();
+        const bool ended = spinUntil(
+            [&] {
+                return pasted != 0 || dictation.phase() == Dictation::Phase::failed
+                       || dictation.phase() == Dictation::Phase::readyToCopy;
+            },
+            20000);
+        if (!ended || pasted == 0 || answered == 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("no paste: %1 %2").arg(dictation.status(), dictation.error())));
+            break;
+        }
+        if (dictation.detail() != QStringLiteral("Your transcript is also available in Olvarin."))
+            ++unconfirmed;
+        state.SetIterationTime(double(pasted - answered) / 1e9);
+        samples.add(milliseconds(pasted - answered));
+        waitFor([] { return false; }, 300);
+    }
+    samples.report(state, "ms");
+    state.counters["unconfirmed"] = unconfirmed;
+}
+BENCHMARK(answerToVerifiedPaste)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+qint64 residentKilobytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// The "time" of this benchmark is the resident memory in MiB.
+void idleResidentMemory(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    Samples samples;
+    for (auto _ : state) {
+        RunningApplication application;
+        if (!application.start(*desk().installation, desk().installation->environment())
+            || !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
+            state.SkipWithError("the application did not come up");
+            break;
+        }
+        // Idle: the start-up work is over and nothing happens.
+        waitFor([] { return false; }, 3000);
+        const double mebibytes = double(residentKilobytes(application.pid())) / 1024;
+        state.SetIterationTime(mebibytes);
+        samples.add(mebibytes);
+        application.terminate(10000);
+    }
+    samples.report(state, "VmRSS_MiB");
+}
+BENCHMARK(idleResidentMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
+
+void startupToTray(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    // The relocated program runs the application up to its tray icon.
+    const PrivateInstallation& relocated = *desk().relocated;
+    Samples samples;
+    for (auto _ : state) {
+        QProcess child;
+        child.setProcessEnvironment(relocated.environment());
+        const qint64 started = monotonicNanoseconds();
+        child.start(relocated.executable(), {QStringLiteral("--until-tray")});
+        if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+            state.SkipWithError(qPrintable(QStringLiteral("the application did not show its tray icon (%1, status %2)")
+                                               .arg(child.exitStatus())
+                                               .arg(child.exitCode())));
+            break;
+        }
+        const QByteArray line = child.readAllStandardOutput().trimmed();
+        if (!line.startsWith("TRAY ")) {
+            state.SkipWithError("the application did not report its tray icon");
+            break;
+        }
+        const qint64 elapsed = line.mid(5).toLongLong() - started;
+        state.SetIterationTime(double(elapsed) / 1e9);
+        samples.add(milliseconds(elapsed));
+    }
+    samples.report(state, "ms");
+}
+BENCHMARK(startupToTray)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// The application as src/main.cpp starts it, up to the tray icon.
+int runUntilTray(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Olvarin"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    qint64 shown = 0;
+    {
+        Application application;
+        QObject::connect(&application, &Application::trayShown, [&] { shown = monotonicNanoseconds(); });
+        if (!application.start() || shown == 0)
+            return 1;
+        // The rest of the launch runs, then the application quits the way
+        // it does for the user.
+        QTimer::singleShot(0, &app, &QApplication::quit);
+        QApplication::exec();
+    }
+    std::printf("TRAY %lld\n", static_cast<long long>(shown));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The application starts this program as its Fn helper too.
+    if (const std::optional<bool> recoverOnly = FnActionHelper::requestedMode(argc, argv))
+        return FnActionHelper::run(*recoverOnly);
+    if (argc > 1 && QByteArray(argv[1]) == "--until-tray")
+        return runUntilTray(argc, argv);
+    preparePrivateFolders();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    {
+        Desk shared;
+        g_desk = &shared;
+        benchmark::RunSpecifiedBenchmarks();
+        g_desk = nullptr;
+    }
+    benchmark::Shutdown();
+    QDir(g_root).removeRecursively();
+    return 0;
+}
