@@ -402,15 +402,20 @@ qint64 residentKilobytes(qint64 pid)
     return -1;
 }
 
-// The "time" of this benchmark is the resident memory in MiB.
+// The "time" of this benchmark is the resident memory in MiB. Argument 1
+// draws the views with Qt Quick's software renderer instead of OpenGL,
+// which on a display without a graphics card is Mesa's llvmpipe.
 void idleResidentMemory(benchmark::State& state)
 {
     if (!ready(state))
         return;
+    QProcessEnvironment environment = desk().installation->environment();
+    if (state.range(0) == 1)
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     Samples samples;
     for (auto _ : state) {
         RunningApplication application;
-        if (!application.start(*desk().installation, desk().installation->environment())
+        if (!application.start(*desk().installation, environment)
             || !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
             state.SkipWithError("the application did not come up");
             break;
@@ -424,14 +429,19 @@ void idleResidentMemory(benchmark::State& state)
     }
     samples.report(state, "VmRSS_MiB");
 }
-BENCHMARK(idleResidentMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
+BENCHMARK(idleResidentMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5)->Arg(0)->Arg(1);
 
 void startupToTray(benchmark::State& state)
 {
     if (!ready(state))
         return;
-    // The relocated program runs the application up to its tray icon.
+    // The relocated program runs the application up to its tray icon, with
+    // the Fn key as its shortcut (argument 0, the first start) or a key
+    // combination (argument 1), which does not reserve Fn through a helper.
     const PrivateInstallation& relocated = *desk().relocated;
+    relocated.writeSettings(state.range(0) == 1
+                                ? QJsonObject{{QStringLiteral("dictationShortcut"), storedShortcut()}}
+                                : QJsonObject{});
     Samples samples;
     for (auto _ : state) {
         QProcess child;
@@ -456,7 +466,7 @@ void startupToTray(benchmark::State& state)
     }
     samples.report(state, "ms");
 }
-BENCHMARK(startupToTray)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(startupToTray)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7)->Arg(0)->Arg(1);
 
 // The application as src/main.cpp starts it, up to the tray icon.
 int runUntilTray(int argc, char** argv)

@@ -205,7 +205,8 @@ QProcessEnvironment PrivateInstallation::environment() const
 
 namespace {
 constexpr int sampleRate = 16000;
-constexpr int feedPeriodMs = 50;
+// About the period at which a sound card hands over what it recorded.
+constexpr int feedPeriodMs = 10;
 } // namespace
 
 PipeMicrophone::PipeMicrophone()
