@@ -8,7 +8,6 @@
 #include "support/TestEnvironment.h"
 
 #include <QJsonObject>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -71,15 +70,14 @@ protected:
             << "the target's field never showed on the accessibility bus";
     }
 
-    std::optional<bool> panelViewable() { return display::windowViewable(m_application.pid(), panelTitle); }
-
-    bool panelShows(const QString& status)
+    // The floating panel is on screen and its pill reads status.
+    bool panelShows(qint64 pid, const QString& status)
     {
-        const auto names = m_tree.namesInWindow(m_application.pid(), panelTitle);
-        return panelViewable() == true && names && names->contains(status);
+        const auto names = panelNames(pid);
+        return display::windowViewable(pid, panelTitle) == true && names && names->contains(status);
     }
-
-    bool panelHidden() { return panelViewable() != true; }
+    bool panelHidden(qint64 pid) { return display::windowViewable(pid, panelTitle) != true; }
+    std::optional<QStringList> panelNames(qint64 pid) { return m_tree.namesInWindow(pid, panelTitle); }
 
     PipeMicrophone m_microphone;
     AccessibleTree m_tree;
@@ -101,7 +99,7 @@ TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeep
 
     // First press: the panel comes up listening, without taking the focus.
     ASSERT_TRUE(display::pressShortcut());
-    ASSERT_TRUE(waitFor([&] { return panelShows(listening); }, stepTimeoutMs))
+    ASSERT_TRUE(waitFor([&] { return panelShows(m_application.pid(), listening); }, stepTimeoutMs))
         << "the panel never showed the recording";
     EXPECT_EQ(display::activeWindowPid(), m_target.pid()) << "the panel took the focus";
 
@@ -126,14 +124,15 @@ TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeep
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.first().value(QStringLiteral("text")).toString(), transcript);
 
-    EXPECT_TRUE(waitFor([&] { return panelHidden(); }, stepTimeoutMs)) << "the panel stayed up after the paste";
+    EXPECT_TRUE(waitFor([&] { return panelHidden(m_application.pid()); }, stepTimeoutMs))
+        << "the panel stayed up after the paste";
 
     // Quitting stops the speech server with the application.
     const auto starts = installation->serverEvents(QStringLiteral("start"));
     ASSERT_EQ(starts.size(), 1);
     const qint64 server = starts.first().value(QStringLiteral("pid")).toInteger();
     EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
-    EXPECT_TRUE(waitFor([&] { return ::kill(pid_t(server), 0) != 0; }, stepTimeoutMs))
+    EXPECT_TRUE(waitFor([&] { return !processRuns(server); }, stepTimeoutMs))
         << "the speech server outlived the application";
     EXPECT_EQ(m_target.textAtExit(stepTimeoutMs), QStringLiteral("Note: ") + transcript);
 }
@@ -167,21 +166,13 @@ TEST_F(DictationRoad, PressWithoutAReadyEngineShowsTheFailureAndLeavesTheFieldAl
         focusTarget(target, QStringLiteral("Draft"));
 
         ASSERT_TRUE(display::pressShortcut());
-        const auto panelNames = [&] { return m_tree.namesInWindow(application.pid(), panelTitle); };
-        EXPECT_TRUE(waitFor(
-            [&] {
-                const auto names = panelNames();
-                return display::windowViewable(application.pid(), panelTitle) == true && names
-                       && names->contains(failed);
-            },
-            stepTimeoutMs))
+        EXPECT_TRUE(waitFor([&] { return panelShows(application.pid(), failed); }, stepTimeoutMs))
             << "the panel never showed the failure";
-        EXPECT_FALSE(panelNames().value_or(QStringList()).contains(listening));
+        EXPECT_FALSE(panelNames(application.pid()).value_or(QStringList()).contains(listening));
         EXPECT_EQ(display::activeWindowPid(), target.pid()) << "the panel took the focus";
 
         // The failure clears by itself and takes the panel with it.
-        EXPECT_TRUE(waitFor([&] { return display::windowViewable(application.pid(), panelTitle) != true; },
-                            stepTimeoutMs))
+        EXPECT_TRUE(waitFor([&] { return panelHidden(application.pid()); }, stepTimeoutMs))
             << "the failure never cleared";
         EXPECT_TRUE(installation->serverRequests(QStringLiteral("/v1/chat/completions")).isEmpty());
         EXPECT_TRUE(installation->historyEntries().isEmpty());
