@@ -164,8 +164,11 @@ public:
             .dictionary = std::move(dictionary),
         };
         auto makePanel = [this, dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
-            return std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
+            auto made = std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
                 dictation, m_views, m_desktop.clock(), m_desktop.systemPrefs(), dictionaryStore});
+            QObject::connect(&m_desktop.workspaces(), &platform::WorkspaceSwitches::activeWorkspaceChanged,
+                             made.get(), &panel::FloatingSessionPanel::activeWorkspaceChanged);
+            return made;
         };
         const DictationPlatform desktop = m_desktop.dictationPlatform(makePanel);
         m_recorders.emplace(desktop.recorders);
