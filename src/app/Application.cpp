@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QQuickWindow>
-#include <QTimer>
 
 namespace olvarin {
 
@@ -27,10 +26,15 @@ Application::Application(bool servicesEnabled, QObject* parent)
     design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    m_launchFinisher.setSingleShot(true);
+    connect(&m_launchFinisher, &QTimer::timeout, this, &Application::finishLaunching);
 }
 
 Application::~Application()
 {
+    // Tearing down the audio output can run a nested event loop: nothing
+    // queued for this object may run once its members start to go.
+    m_launchFinisher.stop();
     // The windows read the session: they go before it.
     m_tray.reset();
     const QList<QObject*> roots = m_engine.rootObjects();
@@ -64,7 +68,7 @@ bool Application::start()
 
     if (!loadMainWindow())
         return false;
-    QTimer::singleShot(0, this, &Application::finishLaunching);
+    m_launchFinisher.start(0);
     return true;
 }
 

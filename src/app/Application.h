@@ -12,6 +12,7 @@
 #include "system/login/LoginItem.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QUrl>
 #include <memory>
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<shell::ShellCommands> m_commands;
     std::unique_ptr<shell::TrayMenu> m_tray;
     std::unique_ptr<shell::OnboardingGate> m_gate;
+    QTimer m_launchFinisher;
 };
 
 } // namespace olvarin

@@ -60,13 +60,15 @@ TEST(DictationDelivery, EveryOutcomeHasItsPhaseDetailPanelTimeAndWatch)
         EXPECT_EQ(rig.dictation->transcript(), "hello world") << row.name;
         EXPECT_EQ(rig.history->entries.size(), 1u) << row.name;
         EXPECT_TRUE(SessionRig::recordingsOnDisk().isEmpty()) << row.name;
-        if (row.field)
+        if (row.field) {
             EXPECT_EQ(rig.targets.field->inserted, QStringList({"hello world"})) << row.name;
+        }
 
         rig.clock.advance(row.panelTime - 1ms);
         EXPECT_TRUE(rig.panel->visible) << row.name;
-        if (row.field)
+        if (row.field) {
             EXPECT_EQ(rig.targets.field->reads > 0, row.watched) << row.name;
+        }
         rig.clock.advance(1ms);
         EXPECT_FALSE(rig.panel->visible) << row.name;
         EXPECT_EQ(rig.dictation->phase(), row.phase) << row.name << ": the outcome stays after the panel left";
