@@ -1,4 +1,5 @@
 #include "StandIn.h"
+#include "StandInLog.h"
 
 #include "app/foundation/EngineError.h"
 #include "support/TestEnvironment.h"
@@ -44,32 +45,17 @@ void StandInRuntime::script(const QJsonObject& control) const
 
 QList<QJsonObject> StandInRuntime::events(const QString& kind) const
 {
-    QFile file(serverFolder() + QStringLiteral("/standin-events.jsonl"));
-    QList<QJsonObject> result;
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject event = QJsonDocument::fromJson(line).object();
-        if (!event.isEmpty() && (kind.isEmpty() || event.value(QStringLiteral("event")).toString() == kind))
-            result.append(event);
-    }
-    return result;
+    return StandInLog(serverFolder()).events(kind);
 }
 
 QList<QJsonObject> StandInRuntime::requests(const QString& path) const
 {
-    QList<QJsonObject> result;
-    for (const QJsonObject& event : events(QStringLiteral("request"))) {
-        if (event.value(QStringLiteral("path")).toString() == path)
-            result.append(event);
-    }
-    return result;
+    return StandInLog(serverFolder()).requests(path);
 }
 
 QByteArray StandInRuntime::body(const QJsonObject& request) const
 {
-    QFile file(serverFolder() + QLatin1Char('/') + request.value(QStringLiteral("bodyFile")).toString());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return StandInLog(serverFolder()).body(request);
 }
 
 bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::milliseconds limit,

@@ -1,5 +1,6 @@
 #include "RoadRig.h"
 
+#include "StandInLog.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 
 #include <QCoreApplication>
@@ -132,32 +133,17 @@ bool PrivateInstallation::scriptServer(const QJsonObject& control) const
 
 QList<QJsonObject> PrivateInstallation::serverEvents(const QString& kind) const
 {
-    QFile file(serverFolder() + QStringLiteral("/standin-events.jsonl"));
-    QList<QJsonObject> result;
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject event = QJsonDocument::fromJson(line).object();
-        if (!event.isEmpty() && (kind.isEmpty() || event.value(QStringLiteral("event")).toString() == kind))
-            result.append(event);
-    }
-    return result;
+    return test::StandInLog(serverFolder()).events(kind);
 }
 
 QList<QJsonObject> PrivateInstallation::serverRequests(const QString& path) const
 {
-    QList<QJsonObject> result;
-    for (const QJsonObject& event : serverEvents(QStringLiteral("request"))) {
-        if (event.value(QStringLiteral("path")).toString() == path)
-            result.append(event);
-    }
-    return result;
+    return test::StandInLog(serverFolder()).requests(path);
 }
 
 QByteArray PrivateInstallation::requestBody(const QJsonObject& request) const
 {
-    QFile file(serverFolder() + QLatin1Char('/') + request.value(QStringLiteral("bodyFile")).toString());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return test::StandInLog(serverFolder()).body(request);
 }
 
 bool PrivateInstallation::writeSettings(const QJsonObject& settings) const
