@@ -293,15 +293,22 @@ double milliseconds(qint64 nanoseconds)
     return double(nanoseconds) / 1e6;
 }
 
+// The session's engine is ready and the target window has the focus.
+bool cameUp(benchmark::State& state, DesktopSession& session)
+{
+    if (waitFor([&] { return session.engineReady(); }, 30000) && desk().focusTarget())
+        return true;
+    state.SkipWithError("the engine or the target window did not come up");
+    return false;
+}
+
 void pressToFirstBuffer(benchmark::State& state)
 {
     if (!ready(state))
         return;
     DesktopSession session(desk().installation->runtimeFolder());
-    if (!waitFor([&] { return session.engineReady(); }, 30000) || !desk().focusTarget()) {
-        state.SkipWithError("the engine or the target window did not come up");
+    if (!cameUp(state, session))
         return;
-    }
     Dictation& dictation = *session.dictation;
     qint64 toggled = 0;
     qint64 listening = 0;
@@ -346,10 +353,8 @@ void answerToVerifiedPaste(benchmark::State& state)
     if (!ready(state))
         return;
     DesktopSession session(desk().installation->runtimeFolder());
-    if (!waitFor([&] { return session.engineReady(); }, 30000) || !desk().focusTarget()) {
-        state.SkipWithError("the engine or the target window did not come up");
+    if (!cameUp(state, session))
         return;
-    }
     Dictation& dictation = *session.dictation;
     qint64 answered = 0;
     qint64 pasted = 0;
