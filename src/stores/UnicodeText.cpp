@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <unordered_map>
 
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
@@ -49,8 +50,21 @@ QString lowerCase(const QString& text)
     return QString(reinterpret_cast<const QChar*>(value.getBuffer()), value.length());
 }
 
+struct WordCounter::KnownPieces {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
+    std::unordered_map<QString, qint64, Hash, Equal> counts;
+};
+
 struct WordCounter::Impl {
     std::unique_ptr<icu::BreakIterator> iterator;
+    KnownPieces knownPieces;
 };
 
 WordCounter::WordCounter() : m_impl(std::make_unique<Impl>())
@@ -65,7 +79,8 @@ WordCounter::~WordCounter() = default;
 
 namespace {
 
-bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+// The rules count "@" as a letter, so that an e-mail address is one word.
+bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'@'; }
 bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Words of a piece of ASCII text without spaces or underscores, by the word
@@ -106,52 +121,69 @@ qint64 countAsciiWords(QStringView piece)
     return words;
 }
 
-// A piece that starts with a character the rules attach to what precedes it.
-bool attachesToPrevious(char32_t c)
+// True when a break before text[at] (just after a space) is certain and no
+// character before it changes the words from there on: the character neither
+// joins the run of spaces nor attaches to what precedes it.
+inline bool startsFreshSegment(QStringView text, qsizetype at)
 {
+    const QChar first = text[at];
+    if (first.unicode() < 0x80)
+        return first != u' ';
+    char32_t c = first.unicode();
+    if (first.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+        c = QChar::surrogateToUcs4(first, text[at + 1]);
     const int wordBreak = u_getIntPropertyValue(UChar32(c), UCHAR_WORD_BREAK);
-    return wordBreak == U_WB_EXTEND || wordBreak == U_WB_FORMAT || wordBreak == U_WB_ZWJ;
+    return wordBreak != U_WB_EXTEND && wordBreak != U_WB_FORMAT && wordBreak != U_WB_ZWJ
+        && wordBreak != U_WB_WSEGSPACE;
 }
 
 } // namespace
 
 qint64 WordCounter::count(const QString& text)
 {
-    // Words never span a space. Plain ASCII pieces between spaces (most of a
-    // history) are counted by hand; the stretch from the first other piece to
-    // the last goes through the break iterator in one call.
-    const auto plain = [](QChar c) { return c.unicode() < 0x80 && c.unicode() != u'_'; };
-    qsizetype otherStart = -1;
-    qsizetype otherEnd = -1;
+    // The text is cut just after spaces where the word break rules always
+    // break and start afresh, so its words are the words of its pieces.
+    // Plain ASCII pieces (most of a history) are counted by hand; the others
+    // go through the break iterator once and are remembered, since the same
+    // words come back in text after text.
+    const QStringView all(text);
     qint64 words = 0;
-    for (qsizetype start = 0; start < text.size();) {
-        qsizetype end = text.indexOf(u' ', start);
-        if (end < 0)
-            end = text.size();
-        const QStringView piece = QStringView(text).mid(start, end - start);
-        if (std::all_of(piece.begin(), piece.end(), plain)) {
-            if (otherStart < 0)
-                words += countAsciiWords(piece);
-        } else {
-            if (otherStart < 0)
-                otherStart = start;
-            otherEnd = end;
+    qsizetype start = 0;
+    bool plain = true;
+    const auto countUpTo = [&](qsizetype end) {
+        QStringView piece = all.mid(start, end - start);
+        // Trailing spaces are a segment of their own that holds no word.
+        while (!piece.isEmpty() && piece.back() == u' ')
+            piece.chop(1);
+        words += plain ? countAsciiWords(piece) : countRemembered(piece);
+        start = end;
+        plain = true;
+    };
+    const char16_t* const characters = all.utf16();
+    const qsizetype size = all.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = characters[i];
+        if (c == u' ') {
+            if (i + 1 < size && startsFreshSegment(all, i + 1))
+                countUpTo(i + 1);
+        } else if (c >= 0x80 || c == u'_') {
+            plain = false;
         }
-        start = end + 1;
     }
-    if (otherStart < 0)
-        return words;
-    // A stretch that begins with a mark belongs to the space before it: the
-    // whole text goes through the iterator.
-    if (attachesToPrevious(QStringView(text).mid(otherStart).toUcs4().value(0)))
-        return countWithIterator(text);
-    words += countWithIterator(QStringView(text).mid(otherStart, otherEnd - otherStart));
-    for (qsizetype start = otherEnd + 1; start < text.size();) {
-        qsizetype end = text.indexOf(u' ', start);
-        if (end < 0)
-            end = text.size();
-        words += countAsciiWords(QStringView(text).mid(start, end - start));
-        start = end + 1;
+    countUpTo(all.size());
+    return words;
+}
+
+qint64 WordCounter::countRemembered(QStringView piece)
+{
+    auto& known = m_impl->knownPieces.counts;
+    if (const auto it = known.find(piece); it != known.end())
+        return it->second;
+    const qint64 words = countWithIterator(piece);
+    if (piece.size() <= maxRememberedPieceLength) {
+        if (known.size() >= maxRememberedPieces)
+            known.clear();
+        known.emplace(piece.toString(), words);
     }
     return words;
 }

@@ -20,8 +20,9 @@ bool isBlank(const QString& text);
 QString lowerCase(const QString& text);
 
 // Counts words the way text::words() finds them (letters, marks or digits;
-// spaces and punctuation are not words), reusing one break iterator so large
-// histories are counted quickly. Not shared between threads.
+// spaces and punctuation are not words), reusing one break iterator and the
+// counts of the pieces it has seen, so large histories are counted quickly.
+// Not shared between threads.
 class WordCounter {
 public:
     WordCounter();
@@ -32,8 +33,14 @@ public:
     qint64 count(const QString& text);
 
 private:
+    // At most this many pieces of at most this length are remembered.
+    static constexpr size_t maxRememberedPieces = 20'000;
+    static constexpr qsizetype maxRememberedPieceLength = 200;
+
+    qint64 countRemembered(QStringView piece);
     qint64 countWithIterator(QStringView text);
 
+    struct KnownPieces;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -239,3 +239,57 @@ TEST(Insights, WordCountsAgreeWithTheWordBreakRules)
     }
     EXPECT_EQ(counter.count(QStringLiteral("It's 3,500.25 e.g. a.b:c don't")), 6);
 }
+
+std::string codePoints(const QString& text)
+{
+    std::string out;
+    for (const char32_t c : text.toUcs4())
+        out += QString::asprintf("U+%04X ", unsigned(c)).toStdString();
+    return out;
+}
+
+// The counter cuts texts after spaces and remembers the counts of pieces it
+// has seen; across scripts, marks after spaces, runs of spaces and emoji
+// sequences its counts must still equal the break iterator's over the whole
+// text. One counter serves every sample, so remembered pieces are reused.
+TEST(Insights, WordCountsOfMixedScriptsAgreeWithTheWordBreakRules)
+{
+    const std::vector<QString> tokens = {
+        // ASCII letters, digits, separators and joiners
+        "a", "Z", "q", "0", "9", " ", " ", " ", " ", "  ", ".", ",", ":", ";", "'", "\"", "-", "_", "!", "?",
+        "\n", "\t", "\r\n", "/", "#", "@", "$", "%", "&", "*", "+", "=", "<", ">", "[", "]", "|", "~", "`", "^",
+        "Thiha", "o'clock", "3,500.25", "e.g.", "mya@example.org",
+        // Latin beyond ASCII, spaces and format characters
+        QStringLiteral(u"\u00E9"), QStringLiteral(u"\u0301"), QStringLiteral(u"\u00DF"), QStringLiteral(u"\u00B7"),
+        QStringLiteral(u"\u00BD"), QStringLiteral(u"\u00A0"), QStringLiteral(u"\u00AD"), QStringLiteral(u"\u2019"),
+        QStringLiteral(u"\u2018"), QStringLiteral(u"\u2000"), QStringLiteral(u"\u3000"), QStringLiteral(u"\u200B"),
+        QStringLiteral(u"\u200C"), QStringLiteral(u"\u200D"), QStringLiteral(u"\u2060"), QStringLiteral(u"\uFEFF"),
+        QStringLiteral(u"\u2028"), QStringLiteral(u"\uFF13"), QStringLiteral(u"\u0661"), QString(QChar(0xD83D)),
+        QString(QChar(0xDE00)),
+        // Burmese words, syllables, marks, digits and punctuation
+        QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
+        QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
+        QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
+        QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A"),
+        QStringLiteral(u"\u101A\u1014\u1031\u1037\u101B\u102C\u101E\u102E\u1025\u1010\u102F"),
+        QStringLiteral(u"\u1000"), QStringLiteral(u"\u1004"), QStringLiteral(u"\u103A"), QStringLiteral(u"\u1039"),
+        QStringLiteral(u"\u102D"), QStringLiteral(u"\u1031"), QStringLiteral(u"\u1038"), QStringLiteral(u"\u104A"),
+        QStringLiteral(u"\u104B"), QStringLiteral(u"\u1040"), QStringLiteral(u"\u1041"), QStringLiteral(u"\uAA60"),
+        // Thai, Chinese, Japanese, Hebrew
+        QStringLiteral(u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"), QStringLiteral(u"\u4E2D\u6587"),
+        QStringLiteral(u"\u3072\u3089\u304C\u306A"), QStringLiteral(u"\u30AB\u30BF\u30AB\u30CA"),
+        QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD"), QStringLiteral(u"\u05E6\u05D4\"\u05DC"),
+        // Emoji: plain, joined, flags, skin tone
+        QStringLiteral(u"\U0001F600"), QStringLiteral(u"\U0001F468\u200D\U0001F469"),
+        QStringLiteral(u"\U0001F1F2\U0001F1F2"), QStringLiteral(u"\U0001F44D\U0001F3FD"),
+    };
+    std::mt19937 random(11);
+    unicode::WordCounter counter;
+    for (int round = 0; round < 20000; ++round) {
+        QString sample;
+        const int length = 1 + int(random() % 16);
+        for (int i = 0; i < length; ++i)
+            sample += random() % 3 == 0 ? QStringLiteral(" ") : tokens[random() % tokens.size()];
+        ASSERT_EQ(counter.count(sample), qint64(text::words(sample).size())) << codePoints(sample);
+    }
+}
