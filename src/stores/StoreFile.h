@@ -13,6 +13,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An empty buffer with room for capacity bytes, for a whole store file.
+// Large ones ask for huge pages: touching tens of thousands of small pages
+// for the first time costs more than filling them.
+QByteArray storeFileBuffer(qsizetype capacity);
+
 // The whole file at path; nullopt when nothing exists there. Throws
 // StoreReadError when something exists but cannot be read (a folder, no
 // permission, an I/O error).

@@ -1,6 +1,7 @@
 #include "TranscriptEntry.h"
 
 #include "app/foundation/Text.h"
+#include "app/foundation/Uuid.h"
 
 #include <array>
 #include <cstring>
@@ -47,6 +48,29 @@ JsonValue toJson(const TranscriptEntry& entry)
     if (entry.formattingNote)
         object.emplace_back(QStringLiteral("formattingNote"), *entry.formattingNote);
     return object;
+}
+
+void appendJson(QByteArray& out, const TranscriptEntry& entry)
+{
+    out += "{\"id\":";
+    appendJsonString(out, uuidText(entry.id));
+    out += ",\"createdAt\":";
+    appendJsonNumber(out, entry.createdAt.seconds);
+    out += ",\"text\":";
+    appendJsonString(out, entry.text);
+    if (entry.duration) {
+        out += ",\"duration\":";
+        appendJsonNumber(out, *entry.duration);
+    }
+    if (entry.originalText) {
+        out += ",\"originalText\":";
+        appendJsonString(out, *entry.originalText);
+    }
+    if (entry.formattingNote) {
+        out += ",\"formattingNote\":";
+        appendJsonString(out, *entry.formattingNote);
+    }
+    out += '}';
 }
 
 TranscriptEntry transcriptEntryFromJson(const QJsonValue& value)

@@ -30,6 +30,8 @@ struct TranscriptEntry {
 // The entry object of "history.json": members in the stored order, optional
 // members only when present.
 JsonValue toJson(const TranscriptEntry& entry);
+// Appends the bytes of writeJson(toJson(entry)) without building the object.
+void appendJson(QByteArray& out, const TranscriptEntry& entry);
 // Throws JsonFormatError for a missing required member, a wrong type or a
 // bad id; unknown members are ignored and null reads as absent.
 TranscriptEntry transcriptEntryFromJson(const QJsonValue& value);

@@ -1,6 +1,7 @@
 #include "TranscriptHistory.h"
 #include "stores/VersionedArchive.h"
 
+#include "HistoryFileReader.h"
 #include "StoreFile.h"
 #include "StoresLog.h"
 #include "UnicodeText.h"
@@ -28,15 +29,29 @@ namespace {
 
 std::vector<TranscriptEntry> decodeArchive(QByteArray bytes)
 {
+    if (std::optional<std::vector<TranscriptEntry>> entries = readWellFormedHistory(bytes))
+        return std::move(*entries);
     return decodeVersionedArchive<TranscriptEntry>(
         std::move(bytes), QStringLiteral("entries"),
         [](const QJsonValue& value) { return transcriptEntryFromJson(value); });
 }
 
+// The bytes of encodeVersionedArchive(), streamed: the JsonValue tree of a
+// large history costs more than writing it.
 QByteArray encodeArchive(const std::vector<TranscriptEntry>& entries)
 {
-    return encodeVersionedArchive(entries, QStringLiteral("entries"),
-                                  [](const TranscriptEntry& item) { return toJson(item); });
+    qsizetype expected = 32;
+    for (const TranscriptEntry& entry : entries)
+        expected += 128 + 2 * (entry.text.size() + (entry.originalText ? entry.originalText->size() : 0));
+    QByteArray out = storeFileBuffer(expected);
+    out += "{\"version\":" + QByteArray::number(archiveVersion) + ",\"entries\":[";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJson(out, entries[i]);
+    }
+    out += "]}";
+    return out;
 }
 
 } // namespace

@@ -139,6 +139,16 @@ QByteArray writeJson(const JsonValue& value, JsonWriteOptions options)
     return out;
 }
 
+void appendJsonString(QByteArray& out, const QString& text, JsonWriteOptions options)
+{
+    appendString(out, text, options.escapeSlashes);
+}
+
+void appendJsonNumber(QByteArray& out, double value)
+{
+    appendNumber(out, value);
+}
+
 namespace json {
 
 QJsonValue parse(const QByteArray& bytes)

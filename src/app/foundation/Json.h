@@ -68,6 +68,12 @@ struct JsonWriteOptions {
 // back as the same double, whole values without a fraction.
 QByteArray writeJson(const JsonValue& value, JsonWriteOptions options = {});
 
+// The pieces writeJson() writes strings and doubles with, for writers that
+// stream a large document instead of building its JsonValue tree first.
+void appendJsonString(QByteArray& out, const QString& text, JsonWriteOptions options = {});
+// Throws JsonFormatError for a non-finite value.
+void appendJsonNumber(QByteArray& out, double value);
+
 // A document that is not JSON, or a member of the wrong type: the whole
 // document is unreadable.
 class JsonFormatError : public std::runtime_error {
