@@ -80,44 +80,38 @@ WordCounter::~WordCounter() = default;
 namespace {
 
 // The rules count "@" as a letter, so that an e-mail address is one word.
-bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'@'; }
-bool isAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+// Written as comparisons that also hold for any other UTF-16 code unit, so
+// that the compiler can count many characters at once.
+inline bool isAsciiLetter(char16_t c) { return char16_t((c | 0x20) - u'a') < 26 || c == u'@'; }
+inline bool isAsciiDigit(char16_t c) { return char16_t(c - u'0') < 10; }
 
-// Words of a piece of ASCII text without spaces or underscores, by the word
-// break rules: letters and digits join, and a letter-letter or digit-digit
-// pair also joins across one of the separators those rules allow.
-qint64 countAsciiWords(QStringView piece)
+// True when c starts a word, after p and q before that (spaces before the
+// text), by the word break rules as they apply to ASCII text without
+// underscores: letters and digits join, and a letter-letter or digit-digit
+// pair also joins across one of the separators allowed for it. Any other
+// character separates.
+inline bool startsAsciiWord(char16_t q, char16_t p, char16_t c)
 {
-    const qsizetype n = piece.size();
-    const auto at = [&](qsizetype i) { return piece[i].unicode(); };
-    const auto alnum = [](char16_t c) { return isAsciiLetter(c) || isAsciiDigit(c); };
+    const bool letter = isAsciiLetter(c);
+    const bool digit = isAsciiDigit(c);
+    const bool afterWord = isAsciiLetter(p) | isAsciiDigit(p);
+    const bool joinsLetters = (p == u'.') | (p == u'\'');
+    const bool joinsDigits = joinsLetters | (p == u',') | (p == u';');
+    const bool joined = (letter & isAsciiLetter(q) & joinsLetters) | (digit & isAsciiDigit(q) & joinsDigits);
+    return (letter | digit) & !afterWord & !joined;
+}
+
+// Words of text[from, to) counted as plain ASCII. Without branches per
+// character: word ends are as unpredictable as the text.
+qint64 asciiWords(const char16_t* text, qsizetype from, qsizetype to)
+{
     qint64 words = 0;
-    qsizetype i = 0;
-    while (i < n) {
-        if (!alnum(at(i))) {
-            ++i;
-            continue;
-        }
-        ++words;
-        qsizetype j = i;
-        while (true) {
-            while (j < n && alnum(at(j)))
-                ++j;
-            if (j + 1 >= n || !alnum(at(j + 1)))
-                break;
-            const char16_t before = at(j - 1);
-            const char16_t separator = at(j);
-            const char16_t after = at(j + 1);
-            const bool letters = isAsciiLetter(before) && isAsciiLetter(after)
-                && (separator == u'.' || separator == u'\'');
-            const bool digits = isAsciiDigit(before) && isAsciiDigit(after)
-                && (separator == u'.' || separator == u'\'' || separator == u',' || separator == u';');
-            if (!letters && !digits)
-                break;
-            ++j;
-        }
-        i = j;
-    }
+    if (from < to)
+        words += startsAsciiWord(u' ', u' ', text[from]);
+    if (from + 1 < to)
+        words += startsAsciiWord(u' ', text[from], text[from + 1]);
+    for (qsizetype i = from + 2; i < to; ++i)
+        words += startsAsciiWord(text[i - 2], text[i - 1], text[i]);
     return words;
 }
 
@@ -137,40 +131,44 @@ inline bool startsFreshSegment(QStringView text, qsizetype at)
         && wordBreak != U_WB_WSEGSPACE;
 }
 
+// Where the text may be cut into pieces counted apart: just after a space,
+// before a fresh segment.
+bool isCut(QStringView text, qsizetype at)
+{
+    return at == 0 || at == text.size() || (text[at - 1] == u' ' && startsFreshSegment(text, at));
+}
+
 } // namespace
 
 qint64 WordCounter::count(const QString& text)
 {
-    // The text is cut just after spaces where the word break rules always
-    // break and start afresh, so its words are the words of its pieces.
-    // Plain ASCII pieces (most of a history) are counted by hand; the others
-    // go through the break iterator once and are remembered, since the same
-    // words come back in text after text.
+    // The text can be cut just after spaces where the word break rules always
+    // break and start afresh, so its words are the words of its pieces. All
+    // of it is counted as plain ASCII first (most of a history is); then each
+    // piece with another character (or an underscore) has its plain count
+    // replaced by the break iterator's, remembered since the same words come
+    // back in text after text.
     const QStringView all(text);
-    qint64 words = 0;
-    qsizetype start = 0;
-    bool plain = true;
-    const auto countUpTo = [&](qsizetype end) {
+    const char16_t* const characters = all.utf16();
+    const qsizetype size = all.size();
+    qint64 words = asciiWords(characters, 0, size);
+    for (qsizetype i = 0; i < size; ++i) {
+        if (characters[i] < 0x80 && characters[i] != u'_')
+            continue;
+        qsizetype start = i;
+        while (!isCut(all, start))
+            --start;
+        qsizetype end = i + 1;
+        while (!isCut(all, end))
+            ++end;
         QStringView piece = all.mid(start, end - start);
+        words -= asciiWords(characters, start, end);
         // Trailing spaces are a segment of their own that holds no word.
         while (!piece.isEmpty() && piece.back() == u' ')
             piece.chop(1);
-        words += plain ? countAsciiWords(piece) : countRemembered(piece);
-        start = end;
-        plain = true;
-    };
-    const char16_t* const characters = all.utf16();
-    const qsizetype size = all.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = characters[i];
-        if (c == u' ') {
-            if (i + 1 < size && startsFreshSegment(all, i + 1))
-                countUpTo(i + 1);
-        } else if (c >= 0x80 || c == u'_') {
-            plain = false;
-        }
+        words += countRemembered(piece);
+        i = end - 1;
     }
-    countUpTo(all.size());
     return words;
 }
 

@@ -283,13 +283,16 @@ TEST(Insights, WordCountsOfMixedScriptsAgreeWithTheWordBreakRules)
         QStringLiteral(u"\U0001F600"), QStringLiteral(u"\U0001F468\u200D\U0001F469"),
         QStringLiteral(u"\U0001F1F2\U0001F1F2"), QStringLiteral(u"\U0001F44D\U0001F3FD"),
     };
+    std::vector<QString> allTokens = tokens;
+    for (char16_t c = 1; c < 0x80; ++c)
+        allTokens.push_back(QString(QChar(c)));
     std::mt19937 random(11);
     unicode::WordCounter counter;
     for (int round = 0; round < 20000; ++round) {
         QString sample;
         const int length = 1 + int(random() % 16);
         for (int i = 0; i < length; ++i)
-            sample += random() % 3 == 0 ? QStringLiteral(" ") : tokens[random() % tokens.size()];
+            sample += random() % 3 == 0 ? QStringLiteral(" ") : allTokens[random() % allTokens.size()];
         ASSERT_EQ(counter.count(sample), qint64(text::words(sample).size())) << codePoints(sample);
     }
 }
