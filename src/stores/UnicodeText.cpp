@@ -1,7 +1,6 @@
 #include "UnicodeText.h"
 
 #include <QList>
-#include <algorithm>
 #include <unordered_map>
 
 #include <unicode/brkiter.h>
