@@ -76,10 +76,9 @@ bool Application::loadMainWindow()
 {
     m_engine.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_session->dictation.get())},
                                    {QStringLiteral("gate"), QVariant::fromValue<QObject*>(m_gate.get())}});
-    const qsizetype before = m_engine.rootObjects().size();
     m_engine.load(mainWindowUrl());
     QQuickWindow* window = mainWindow();
-    if (m_engine.rootObjects().size() == before || !window)
+    if (!window)
         return false;
     m_commands->installShortcuts(window);
     return true;

@@ -20,30 +20,28 @@ Item {
         animated = true
     }
 
-    Loader {
-        id: onboarding
-        anchors.fill: parent
-        active: root.gate.showing || opacity > 0
-        opacity: root.gate.showing ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity {
-            enabled: root.animated
-            NumberAnimation {
-                duration: SystemPrefs.reduceMotion ? 120 : 360
-                easing.type: Easing.OutCubic
-            }
-        }
+    FadingLoader {
+        shown: root.gate.showing
         sourceComponent: OnboardingView {
             model: root.model
             finish: () => root.gate.finish()
         }
     }
 
-    Loader {
-        id: content
+    FadingLoader {
+        shown: !root.gate.showing
+        sourceComponent: ContentView {
+            model: root.model
+        }
+    }
+
+    // Keeps its view while it fades out, and makes it only when shown.
+    component FadingLoader: Loader {
+        required property bool shown
+
         anchors.fill: parent
-        active: !root.gate.showing || opacity > 0
-        opacity: root.gate.showing ? 0 : 1
+        active: shown || opacity > 0
+        opacity: shown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
             enabled: root.animated
@@ -51,9 +49,6 @@ Item {
                 duration: SystemPrefs.reduceMotion ? 120 : 360
                 easing.type: Easing.OutCubic
             }
-        }
-        sourceComponent: ContentView {
-            model: root.model
         }
     }
 }

@@ -8,11 +8,9 @@ Item {
 
     required property QtObject model
 
-    readonly property var pageTitles: ["Home", "History", "Dictionary", "Voice tests", "Settings"]
-
     PageTitle {
         objectName: "pageTitle"
         anchors.centerIn: parent
-        title: content.pageTitles[content.model.page] ?? ""
+        title: content.model.rawValue(content.model.page)
     }
 }

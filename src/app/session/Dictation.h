@@ -78,7 +78,7 @@ public:
     enum class Page { home, history, dictionary, tests, settings };
     Q_ENUM(Page)
 
-    static QString rawValue(Page page);
+    Q_INVOKABLE static QString rawValue(olvarin::Dictation::Page page);
     static std::optional<Page> pageFromRaw(const QString& raw);
 
     // Level of the live meter: -52 dB and below give 0, -10 dB and above 1.
