@@ -1,4 +1,5 @@
 #include "StandIn.h"
+#include "ProcessState.h"
 #include "StandInLog.h"
 
 #include "app/foundation/EngineError.h"
@@ -151,17 +152,5 @@ QString writeRecording(const QString& name, double seconds)
     return path;
 }
 
-bool processExists(qint64 pid)
-{
-    if (::kill(pid_t(pid), 0) != 0)
-        return false;
-    // A zombie has exited; only its entry remains until it is reaped.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) != "Z";
-}
 
 } // namespace olvarin::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessState.h"
+
 #include "app/foundation/Cancellation.h"
 #include "support/FakeClock.h"
 
@@ -70,7 +72,5 @@ QCoro::Task<void> track(QCoro::Task<QString> task, Outcome& outcome);
 
 // A 16 kHz mono 16-bit WAV file of the given length, filled with a pattern.
 QString writeRecording(const QString& name, double seconds);
-
-bool processExists(qint64 pid);
 
 } // namespace olvarin::test

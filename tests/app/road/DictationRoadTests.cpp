@@ -3,6 +3,7 @@
 // X display, the recording from a microphone the test feeds, the stand-in
 // speech server's transcript, the paste into another application's focused
 // field, the history file and the floating panel.
+#include "ProcessState.h"
 #include "RoadRig.h"
 
 #include "support/TestEnvironment.h"
@@ -132,7 +133,7 @@ TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeep
     ASSERT_EQ(starts.size(), 1);
     const qint64 server = starts.first().value(QStringLiteral("pid")).toInteger();
     EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
-    EXPECT_TRUE(waitFor([&] { return !processRuns(server); }, stepTimeoutMs))
+    EXPECT_TRUE(waitFor([&] { return !olvarin::test::processExists(server); }, stepTimeoutMs))
         << "the speech server outlived the application";
     EXPECT_EQ(m_target.textAtExit(stepTimeoutMs), QStringLiteral("Note: ") + transcript);
 }

@@ -606,17 +606,6 @@ std::optional<QString> AccessibleTree::focusedText(qint64 pid)
     return m_impl->accessibility.text(*focused);
 }
 
-bool processRuns(qint64 pid)
-{
-    if (::kill(pid_t(pid), 0) != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) != "Z";
-}
 
 // MARK: request audio
 

@@ -164,10 +164,6 @@ private:
     bool m_connected = false;
 };
 
-// Whether a process runs (one that has exited but was not reaped yet does
-// not).
-bool processRuns(qint64 pid);
-
 // The peak amplitude of the 16-bit PCM audio in a transcription request
 // body and its length in seconds; nullopt when the body holds no WAV audio.
 struct RequestAudio {
