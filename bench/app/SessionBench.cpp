@@ -1,7 +1,7 @@
 // The controller's own time on the two paths the user waits for: from the
 // shortcut press to a running recorder, and from the engine's answer to the
 // request to paste. Every service is a fake that answers at once.
-#include "app/session/SessionFakes.h"
+#include "session/SessionFakes.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

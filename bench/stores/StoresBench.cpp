@@ -7,8 +7,8 @@
 #include "stores/Insights.h"
 #include "stores/TranscriptHistory.h"
 
-#include "app/foundation/AtomicFile.h"
-#include "app/foundation/Uuid.h"
+#include "core/AtomicFile.h"
+#include "core/Uuid.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

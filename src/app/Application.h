@@ -3,9 +3,9 @@
 #include "DesktopFacilities.h"
 #include "DictationAssembly.h"
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/LocalizationTranslator.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/LocalizationTranslator.h"
+#include "core/Settings.h"
 #include "platform/appicon/RunningAppIcon.h"
 #include "platform/autostart/XdgAutostart.h"
 #include "system/login/DockIcon.h"

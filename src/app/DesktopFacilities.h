@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/foundation/Clock.h"
-#include "app/session/DeliveryAdapter.h"
-#include "app/session/Dictation.h"
-#include "app/session/SessionPlatform.h"
-#include "app/sounds/PillSound.h"
+#include "core/Clock.h"
+#include "session/DeliveryAdapter.h"
+#include "session/Dictation.h"
+#include "session/SessionPlatform.h"
+#include "session/sounds/PillSound.h"
 #include "platform/audio/ClipPlayer.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 #include "platform/desktopsettings/SettingsPanes.h"

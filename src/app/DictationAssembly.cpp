@@ -3,11 +3,11 @@
 #include "DesktopFacilities.h"
 
 #include "app/panel/FloatingSessionPanel.h"
-#include "app/session/EngineAdapter.h"
-#include "app/session/FormatterAdapter.h"
-#include "app/session/ShortcutAdapter.h"
-#include "app/session/StoreAdapters.h"
-#include "app/session/VoiceTestStandIns.h"
+#include "session/EngineAdapter.h"
+#include "session/FormatterAdapter.h"
+#include "session/ShortcutAdapter.h"
+#include "session/StoreAdapters.h"
+#include "session/VoiceTestStandIns.h"
 #include "formatting/DeviceTokenFile.h"
 
 namespace olvarin {

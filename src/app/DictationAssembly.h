@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/Dictation.h"
+#include "session/Dictation.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Olvarin.Design
+import Olvarin.Session
 
 Window {
     id: mainWindow
@@ -14,7 +15,7 @@ Window {
     visible: true
     color: OlvarinTheme.window
 
-    required property QtObject model
+    required property Dictation model
     required property QtObject gate
 
     onActiveChanged: if (active) model.mainWindowBecameKey()

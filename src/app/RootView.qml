@@ -1,5 +1,6 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Session
 import Olvarin.Onboarding
 import Olvarin.Window
 
@@ -9,7 +10,7 @@ Item {
     id: root
     objectName: "rootView"
 
-    required property QtObject model
+    required property Dictation model
     required property QtObject gate
 
     // The first decision is not animated.

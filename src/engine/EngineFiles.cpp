@@ -1,8 +1,8 @@
 #include "engine/EngineFiles.h"
 
-#include "app/foundation/AppPaths.h"
-#include "app/foundation/EngineError.h"
-#include "app/foundation/Uuid.h"
+#include "core/AppPaths.h"
+#include "core/EngineError.h"
+#include "core/Uuid.h"
 #include "engine/EngineMessages.h"
 
 #include <QFile>

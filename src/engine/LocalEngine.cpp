@@ -1,6 +1,6 @@
 #include "engine/LocalEngine.h"
 
-#include "app/foundation/Uuid.h"
+#include "core/Uuid.h"
 #include "engine/EngineLogging.h"
 #include "engine/EngineMessages.h"
 #include "engine/NetworkReplies.h"

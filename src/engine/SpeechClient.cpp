@@ -1,7 +1,7 @@
 #include "engine/SpeechClient.h"
 
-#include "app/foundation/Json.h"
-#include "app/foundation/Text.h"
+#include "core/Json.h"
+#include "core/Text.h"
 #include "engine/Background.h"
 #include "engine/EngineMessages.h"
 #include "engine/NetworkReplies.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/Cancellation.h"
+#include "core/Cancellation.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>

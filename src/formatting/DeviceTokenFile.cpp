@@ -1,8 +1,8 @@
 #include "formatting/DeviceTokenFile.h"
 
-#include "app/foundation/AppPaths.h"
-#include "app/foundation/AtomicFile.h"
-#include "app/foundation/EngineError.h"
+#include "core/AppPaths.h"
+#include "core/AtomicFile.h"
+#include "core/EngineError.h"
 #include "formatting/FormattingPolicy.h"
 #include "formatting/PolishBackend.h"
 

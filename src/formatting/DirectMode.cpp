@@ -1,8 +1,8 @@
 // The formatter's direct mode: the transcript, wrapped in the editing prompt,
 // goes straight to the language model provider with the user's API key.
-#include "app/foundation/EngineError.h"
-#include "app/foundation/Json.h"
-#include "app/foundation/Text.h"
+#include "core/EngineError.h"
+#include "core/Json.h"
+#include "core/Text.h"
 #include "formatting/DirectModel.h"
 #include "formatting/FormattingPolicy.h"
 #include "formatting/PolishService.h"

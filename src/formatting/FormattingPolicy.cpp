@@ -1,8 +1,8 @@
 #include "formatting/FormattingPolicy.h"
 
-#include "app/foundation/EngineError.h"
-#include "app/foundation/Json.h"
-#include "app/foundation/Text.h"
+#include "core/EngineError.h"
+#include "core/Json.h"
+#include "core/Text.h"
 #include "formatting/DirectModel.h"
 
 #include <unicode/uchar.h>

@@ -1,6 +1,6 @@
 #include "formatting/HttpExchange.h"
 
-#include "app/foundation/EngineError.h"
+#include "core/EngineError.h"
 #include "formatting/FormattingLog.h"
 
 #include <QNetworkAccessManager>

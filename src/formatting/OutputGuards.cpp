@@ -2,7 +2,7 @@
 // Each test passes or refuses the whole reply; nothing is repaired.
 #include "formatting/FormattingPolicy.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

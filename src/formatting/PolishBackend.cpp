@@ -1,8 +1,8 @@
 #include "formatting/PolishBackend.h"
 
-#include "app/foundation/EngineError.h"
-#include "app/foundation/Json.h"
-#include "app/foundation/Text.h"
+#include "core/EngineError.h"
+#include "core/Json.h"
+#include "core/Text.h"
 #include "formatting/FormattingLog.h"
 #include "formatting/FormattingPolicy.h"
 #include "formatting/PolishService.h"

@@ -1,8 +1,8 @@
 #include "formatting/SmartFormatter.h"
 
-#include "app/foundation/EngineError.h"
-#include "app/foundation/Json.h"
-#include "app/foundation/Settings.h"
+#include "core/EngineError.h"
+#include "core/Json.h"
+#include "core/Settings.h"
 #include "formatting/FormattingLog.h"
 #include "formatting/FormattingPolicy.h"
 #include "formatting/PolishBackend.h"

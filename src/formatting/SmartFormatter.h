@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/foundation/Cancellation.h"
-#include "app/foundation/Clock.h"
+#include "core/Cancellation.h"
+#include "core/Clock.h"
 #include "formatting/DeviceTokenFile.h"
 #include "formatting/HttpExchange.h"
 #include "formatting/PolishService.h"

@@ -1,12 +1,13 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Session
 
 // The first-run flow. For now a single step that finishes it.
 Item {
     id: onboarding
     objectName: "onboardingView"
 
-    required property QtObject model
+    required property Dictation model
     // Called once the flow is over.
     required property var finish
 

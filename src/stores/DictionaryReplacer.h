@@ -2,7 +2,7 @@
 
 #include "DictionaryWord.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 #include <QString>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "DictionaryWord.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/foundation/Json.h"
-#include "app/foundation/ReferenceDate.h"
+#include "core/Json.h"
+#include "core/ReferenceDate.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "UnicodeText.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 #include <unicode/uchar.h>
 

@@ -2,7 +2,7 @@
 
 #include "VersionedArchive.h"
 
-#include "app/foundation/Uuid.h"
+#include "core/Uuid.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,8 +6,8 @@
 #include "StoresLog.h"
 #include "UnicodeText.h"
 
-#include "app/foundation/AppPaths.h"
-#include "app/foundation/AtomicFile.h"
+#include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>

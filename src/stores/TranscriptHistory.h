@@ -3,7 +3,7 @@
 #include "Insights.h"
 #include "TranscriptEntry.h"
 
-#include "app/foundation/Clock.h"
+#include "core/Clock.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/Json.h"
+#include "core/Json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

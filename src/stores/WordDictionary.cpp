@@ -5,10 +5,10 @@
 #include "StoresLog.h"
 #include "UnicodeText.h"
 
-#include "app/foundation/AppPaths.h"
-#include "app/foundation/AtomicFile.h"
-#include "app/foundation/Text.h"
-#include "app/foundation/Uuid.h"
+#include "core/AppPaths.h"
+#include "core/AtomicFile.h"
+#include "core/Text.h"
+#include "core/Uuid.h"
 #include "platform/spelling/EnglishWords.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "DictionaryWord.h"
 #include "EditLearner.h"
 
-#include "app/foundation/Clock.h"
+#include "core/Clock.h"
 
 #include <QObject>
 #include <optional>

@@ -1,12 +1,13 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Session
 
 // The main content. For now it only names the page the session shows.
 Item {
     id: content
     objectName: "contentView"
 
-    required property QtObject model
+    required property Dictation model
 
     PageTitle {
         objectName: "pageTitle"

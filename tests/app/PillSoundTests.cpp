@@ -1,5 +1,5 @@
-#include "app/foundation/Settings.h"
-#include "app/sounds/PillSound.h"
+#include "core/Settings.h"
+#include "session/sounds/PillSound.h"
 #include "platform/audio/FakeClipPlayer.h"
 #include "platform/audio/WavFormat.h"
 #include "platform/desktopsettings/InterfaceSounds.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/LocalizationTranslator.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/LocalizationTranslator.h"
+#include "core/Settings.h"
 #include "design/theme/DesignServices.h"
 #include "platform/systemprefs/FakeSystemPrefs.h"
 #include "support/QmlHarness.h"

@@ -1,6 +1,6 @@
 #include "StandIn.h"
 
-#include "app/foundation/AppPaths.h"
+#include "core/AppPaths.h"
 #include "engine/EngineFiles.h"
 #include "engine/EngineMessages.h"
 #include "engine/LocalEngine.h"

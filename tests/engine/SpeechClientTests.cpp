@@ -1,6 +1,6 @@
 #include "StandIn.h"
 
-#include "app/foundation/EngineError.h"
+#include "core/EngineError.h"
 #include "engine/EngineFiles.h"
 #include "engine/EngineMessages.h"
 #include "engine/SpeechClient.h"

@@ -2,7 +2,7 @@
 #include "ProcessState.h"
 #include "StandInLog.h"
 
-#include "app/foundation/EngineError.h"
+#include "core/EngineError.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

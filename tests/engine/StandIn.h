@@ -2,7 +2,7 @@
 
 #include "ProcessState.h"
 
-#include "app/foundation/Cancellation.h"
+#include "core/Cancellation.h"
 #include "support/FakeClock.h"
 
 #include <QJsonObject>

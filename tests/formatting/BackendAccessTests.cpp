@@ -1,6 +1,6 @@
 #include "AsyncTesting.h"
 #include "FakeBackend.h"
-#include "app/foundation/EngineError.h"
+#include "core/EngineError.h"
 #include "formatting/DeviceTokenFile.h"
 #include "formatting/HttpExchange.h"
 #include "formatting/PolishBackend.h"

@@ -1,6 +1,6 @@
 #include "AsyncTesting.h"
 #include "FakeBackend.h"
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 #include "formatting/FormattingPolicy.h"
 #include "formatting/SmartFormatter.h"
 #include "support/FakeClock.h"

@@ -1,5 +1,5 @@
-#include "app/foundation/EngineError.h"
-#include "app/foundation/Json.h"
+#include "core/EngineError.h"
+#include "core/Json.h"
 #include "formatting/FormattingPolicy.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "stores/DictionaryReplacer.h"
 
-#include "app/foundation/Uuid.h"
+#include "core/Uuid.h"
 
 #include <gtest/gtest.h>
 #include <random>

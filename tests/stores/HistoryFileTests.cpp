@@ -5,7 +5,7 @@
 #include "StoreTestSupport.h"
 #include "support/FakeClock.h"
 
-#include "app/foundation/Uuid.h"
+#include "core/Uuid.h"
 
 #include <QTemporaryDir>
 #include <cmath>

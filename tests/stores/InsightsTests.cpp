@@ -1,7 +1,7 @@
 #include "stores/Insights.h"
 
-#include "app/foundation/Text.h"
-#include "app/foundation/Uuid.h"
+#include "core/Text.h"
+#include "core/Uuid.h"
 
 #include "stores/UnicodeText.h"
 

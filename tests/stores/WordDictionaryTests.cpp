@@ -3,7 +3,7 @@
 #include "StoreTestSupport.h"
 #include "support/FakeClock.h"
 
-#include "app/foundation/Uuid.h"
+#include "core/Uuid.h"
 #include "platform/spelling/FixedEnglishWords.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/Clock.h"
+#include "core/Clock.h"
 
 #include <QTimeZone>
 #include <map>

@@ -5,7 +5,7 @@
 #include "PanelSurface.h"
 #include "PillPresence.h"
 
-#include "app/foundation/Clock.h"
+#include "core/Clock.h"
 
 #include <chrono>
 #include <functional>

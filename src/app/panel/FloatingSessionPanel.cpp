@@ -1,6 +1,6 @@
 #include "FloatingSessionPanel.h"
 
-#include "app/session/Dictation.h"
+#include "session/Dictation.h"
 #include "platform/systemprefs/SystemPrefs.h"
 #include "stores/WordDictionary.h"
 

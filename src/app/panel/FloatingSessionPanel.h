@@ -4,7 +4,7 @@
 #include "PillState.h"
 #include "QuickPanelWindow.h"
 
-#include "app/session/SessionServices.h"
+#include "session/SessionServices.h"
 
 #include <QObject>
 #include <memory>

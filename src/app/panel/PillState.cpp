@@ -1,6 +1,6 @@
 #include "PillState.h"
 
-#include "app/foundation/Localization.h"
+#include "core/Localization.h"
 
 #include <QMetaEnum>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "DictationShellSession.h"
 
-#include "app/session/Dictation.h"
+#include "session/Dictation.h"
 #include "engine/LocalEngine.h"
 #include "system/shortcut/GlobalShortcut.h"
 

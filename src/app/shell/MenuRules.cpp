@@ -1,6 +1,6 @@
 #include "MenuRules.h"
 
-#include "app/foundation/Localization.h"
+#include "core/Localization.h"
 
 namespace olvarin::shell {
 

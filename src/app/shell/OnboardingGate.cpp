@@ -1,6 +1,6 @@
 #include "OnboardingGate.h"
 
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 
 namespace olvarin::shell {
 

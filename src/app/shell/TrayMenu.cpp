@@ -3,7 +3,7 @@
 #include "ShellCommands.h"
 #include "ShellSession.h"
 
-#include "app/foundation/Localization.h"
+#include "core/Localization.h"
 #include "design/marks/VoiceFeatherMark.h"
 
 #include <QGuiApplication>

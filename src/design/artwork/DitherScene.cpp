@@ -1,6 +1,6 @@
 #include "DitherScene.h"
 
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 
 namespace olvarin {
 

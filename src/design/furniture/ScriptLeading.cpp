@@ -1,6 +1,6 @@
 #include "ScriptLeading.h"
 
-#include "app/foundation/Localization.h"
+#include "core/Localization.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "WordmarkText.h"
 
-#include "app/foundation/Localization.h"
+#include "core/Localization.h"
 #include "design/marks/Wordmark.h"
 
 #include <QPainter>

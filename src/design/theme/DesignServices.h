@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/Localization.h"
+#include "core/Localization.h"
 #include "platform/systemprefs/SystemPrefs.h"
 
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #include "LiveVoiceWave.h"
 
-#include "app/foundation/Clock.h"
-#include "app/foundation/ReferenceDate.h"
+#include "core/Clock.h"
+#include "core/ReferenceDate.h"
 #include "design/theme/DesignServices.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "XdgAutostart.h"
 
-#include "app/foundation/AtomicFile.h"
+#include "core/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

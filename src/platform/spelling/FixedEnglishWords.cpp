@@ -1,6 +1,6 @@
 #include "FixedEnglishWords.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 namespace olvarin {
 

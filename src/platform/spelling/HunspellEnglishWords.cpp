@@ -1,6 +1,6 @@
 #include "HunspellEnglishWords.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 
 #include "BlockingWork.h"
 #include "FullAccessibilityRequests.h"
-#include "app/foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/paste/PasteKeys.h"

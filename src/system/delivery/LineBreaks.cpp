@@ -1,6 +1,6 @@
 #include "LineBreaks.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 namespace olvarin {
 

@@ -3,7 +3,7 @@
 #include "LineBreaks.h"
 #include "PasteboardSnapshot.h"
 #include "TextInsertionExpectation.h"
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 #include <QLoggingCategory>
 

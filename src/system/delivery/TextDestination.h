@@ -2,7 +2,7 @@
 
 #include "DeliveryPlatform.h"
 #include "InsertedRegion.h"
-#include "app/foundation/Cancellation.h"
+#include "core/Cancellation.h"
 #include "platform/accessibility/Accessibility.h"
 
 #include <QString>

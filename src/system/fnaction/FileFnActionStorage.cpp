@@ -1,8 +1,8 @@
 #include "FileFnActionStorage.h"
 
 #include "FnActionError.h"
-#include "app/foundation/AtomicFile.h"
-#include "app/foundation/Json.h"
+#include "core/AtomicFile.h"
+#include "core/Json.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "FnActionBackup.h"
 
-#include "app/foundation/Json.h"
+#include "core/Json.h"
 
 #include <cmath>
 

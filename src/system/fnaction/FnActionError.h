@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/EngineError.h"
+#include "core/EngineError.h"
 
 namespace olvarin {
 

@@ -3,7 +3,7 @@
 #include "FileFnActionStorage.h"
 #include "FnActionError.h"
 #include "FnActionLease.h"
-#include "app/foundation/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

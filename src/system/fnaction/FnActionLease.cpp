@@ -2,8 +2,8 @@
 
 #include "FnActionBackup.h"
 #include "FnActionError.h"
-#include "app/foundation/AtomicFile.h"
-#include "app/foundation/Json.h"
+#include "core/AtomicFile.h"
+#include "core/Json.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "LoginItem.h"
 
-#include "app/foundation/Localization.h"
+#include "core/Localization.h"
 
 namespace olvarin {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 #include "platform/autostart/Autostart.h"
 
 #include <QObject>

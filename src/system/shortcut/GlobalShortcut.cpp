@@ -1,7 +1,7 @@
 #include "GlobalShortcut.h"
 
-#include "app/foundation/EngineError.h"
-#include "app/foundation/Settings.h"
+#include "core/EngineError.h"
+#include "core/Settings.h"
 #include "system/fnaction/FnActionClient.h"
 
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 #include "FunctionKey.h"
 #include "Shortcut.h"
 
-#include "app/foundation/Clock.h"
+#include "core/Clock.h"
 #include "platform/hotkeys/FnKeySource.h"
 #include "platform/hotkeys/HotKeyService.h"
 

@@ -1,6 +1,6 @@
 #include "Shortcut.h"
 
-#include "app/foundation/Json.h"
+#include "core/Json.h"
 
 #include <QJsonValue>
 #include <array>

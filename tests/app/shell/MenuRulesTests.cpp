@@ -1,7 +1,7 @@
 #include "app/shell/MenuRules.h"
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
 
 #include <gtest/gtest.h>
 

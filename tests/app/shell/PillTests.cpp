@@ -2,8 +2,8 @@
 #include "app/panel/PillPresence.h"
 #include "app/panel/PillState.h"
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
 #include "support/QmlHarness.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 // The shell's bindings to the session controller: the tray and command view
 // of the session, and the floating panel that shows the pill.
-#include "../session/SessionFakes.h"
+#include "session/SessionFakes.h"
 
 #include "app/panel/FloatingSessionPanel.h"
 #include "app/shell/DictationShellSession.h"
-#include "app/foundation/Localization.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
 #include "engine/LocalEngine.h"
 #include "platform/hotkeys/FakeFnKeySource.h"
 #include "platform/hotkeys/FakeHotKeyService.h"

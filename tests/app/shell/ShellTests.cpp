@@ -3,8 +3,8 @@
 #include "app/shell/ShellSession.h"
 #include "app/shell/TrayMenu.h"
 
-#include "app/foundation/Localization.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
 
 #include <QSignalSpy>
 #include <QTest>

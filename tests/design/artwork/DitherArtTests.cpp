@@ -1,5 +1,5 @@
 #include "../icons/RenderFolder.h"
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 #include "design/artwork/DitherArt.h"
 #include "design/artwork/DitherRenderer.h"
 #include "support/QmlHarness.h"

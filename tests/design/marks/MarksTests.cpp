@@ -1,6 +1,6 @@
 #include "../icons/RenderFolder.h"
-#include "app/foundation/Localization.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
 #include "design/marks/BrandMark.h"
 #include "design/marks/VoiceFeatherMark.h"
 #include "design/marks/Wordmark.h"

@@ -4,7 +4,7 @@
 #include "system/fnaction/FnActionHelper.h"
 #include "system/fnaction/FnActionLease.h"
 
-#include "app/foundation/AtomicFile.h"
+#include "core/AtomicFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

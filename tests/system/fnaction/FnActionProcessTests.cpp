@@ -4,7 +4,7 @@
 #include "system/fnaction/FnActionError.h"
 #include "system/fnaction/SystemFnAction.h"
 
-#include "app/foundation/AppPaths.h"
+#include "core/AppPaths.h"
 
 #include <QDir>
 #include <QElapsedTimer>

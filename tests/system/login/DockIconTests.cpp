@@ -1,4 +1,4 @@
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 #include "platform/appicon/RunningAppIcon.h"
 #include "support/TestEnvironment.h"
 #include "system/login/DockIcon.h"

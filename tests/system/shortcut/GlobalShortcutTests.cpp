@@ -1,7 +1,7 @@
 #include "system/shortcut/GlobalShortcut.h"
 
 #include "FakeFnActionClient.h"
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 #include "platform/hotkeys/FakeFnKeySource.h"
 #include "platform/hotkeys/FakeHotKeyService.h"
 #include "support/FakeClock.h"

@@ -7,7 +7,7 @@
 //     prints "HOLDING <helper pid>" and waits to be killed.
 #include "system/fnaction/FnActionHelper.h"
 #include "system/fnaction/SystemFnAction.h"
-#include "app/foundation/EngineError.h"
+#include "core/EngineError.h"
 
 #include <QByteArray>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Hot keys and the Fn key source on a real X server, driven by XTest
 // through a connection of the test's own (as another program would type).
 #include "../FakeFnActionClient.h"
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 #include "platform/hotkeys/FakeFnKeySource.h"
 #include "platform/hotkeys/X11FnKeySource.h"
 #include "platform/hotkeys/X11HotKeyService.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/SessionServices.h"
+#include "session/SessionServices.h"
 #include "formatting/SmartFormatter.h"
 
 #include <memory>

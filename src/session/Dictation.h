@@ -3,7 +3,7 @@
 #include "Completion.h"
 #include "SessionServices.h"
 
-#include "app/foundation/Clock.h"
+#include "core/Clock.h"
 #include "design/wave/VoiceLevel.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 // Text delivery as the controller sees it, over the real delivery code and
 // a scripted desktop.
-#include "app/session/DeliveryAdapter.h"
+#include "session/DeliveryAdapter.h"
 #include "system/delivery/DeliveryFixture.h"
 
 #include <qcoro/qcorotask.h>

@@ -2,7 +2,7 @@
 // edit of the inserted words.
 #include "Dictation.h"
 
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 namespace olvarin {
 

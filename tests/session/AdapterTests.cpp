@@ -1,11 +1,11 @@
 // The adapters that bind the controller's service interfaces to the real
 // services, exercised against those services without any network.
-#include "app/foundation/Settings.h"
-#include "app/session/EngineAdapter.h"
-#include "app/session/FormatterAdapter.h"
+#include "core/Settings.h"
+#include "session/EngineAdapter.h"
+#include "session/FormatterAdapter.h"
 #include "platform/processes/FakeProcessProbe.h"
-#include "app/session/ShortcutAdapter.h"
-#include "app/session/StoreAdapters.h"
+#include "session/ShortcutAdapter.h"
+#include "session/StoreAdapters.h"
 #include "platform/spelling/FixedEnglishWords.h"
 #include "platform/hotkeys/FakeFnKeySource.h"
 #include "platform/hotkeys/FakeHotKeyService.h"

@@ -1,6 +1,6 @@
 #include "PillSound.h"
 
-#include "app/foundation/Settings.h"
+#include "core/Settings.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 
 #include <QtEndian>

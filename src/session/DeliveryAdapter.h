@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/SessionServices.h"
+#include "session/SessionServices.h"
 #include "system/delivery/TextDestination.h"
 
 namespace olvarin {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/session/SessionServices.h"
+#include "session/SessionServices.h"
 #include "engine/LocalEngine.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
-#include "app/foundation/Localization.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/foundation/Cancellation.h"
-#include "app/sounds/PillSound.h"
+#include "core/Cancellation.h"
+#include "session/sounds/PillSound.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,5 +1,5 @@
-#include "app/foundation/Json.h"
-#include "app/foundation/Uuid.h"
+#include "core/Json.h"
+#include "core/Uuid.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/foundation/AppPaths.h"
-#include "app/session/Dictation.h"
+#include "core/AppPaths.h"
+#include "session/Dictation.h"
 #include "platform/desktopsettings/SettingsPanes.h"
 #include "platform/recording/FakeAudioRecorder.h"
 #include "support/FakeClock.h"

@@ -1,6 +1,6 @@
-#include "app/foundation/Localization.h"
-#include "app/foundation/LocalizationTranslator.h"
-#include "app/foundation/Settings.h"
+#include "core/Localization.h"
+#include "core/LocalizationTranslator.h"
+#include "core/Settings.h"
 #include "support/QmlHarness.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "app/foundation/AppPaths.h"
-#include "app/foundation/AtomicFile.h"
+#include "core/AppPaths.h"
+#include "core/AtomicFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

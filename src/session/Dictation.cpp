@@ -3,7 +3,7 @@
 #include "SessionLog.h"
 #include "SessionMessages.h"
 
-#include "app/foundation/Uuid.h"
+#include "core/Uuid.h"
 #include "platform/desktopsettings/SettingsPanes.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/foundation/Text.h"
+#include "core/Text.h"
 
 #include <gtest/gtest.h>
 

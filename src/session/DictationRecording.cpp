@@ -5,8 +5,8 @@
 #include "SessionLog.h"
 #include "SessionMessages.h"
 
-#include "app/foundation/AppPaths.h"
-#include "app/foundation/Uuid.h"
+#include "core/AppPaths.h"
+#include "core/Uuid.h"
 #include "platform/recording/AudioRecorder.h"
 
 #include <QFile>

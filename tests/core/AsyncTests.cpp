@@ -1,4 +1,4 @@
-#include "app/foundation/Cancellation.h"
+#include "core/Cancellation.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>

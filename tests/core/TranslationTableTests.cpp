@@ -1,6 +1,6 @@
-#include "app/foundation/Json.h"
-#include "app/foundation/Text.h"
-#include "app/foundation/TranslationTable.h"
+#include "core/Json.h"
+#include "core/Text.h"
+#include "core/TranslationTable.h"
 
 #include <QFile>
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "SessionLog.h"
 #include "SessionMessages.h"
 
-#include "app/foundation/Uuid.h"
+#include "core/Uuid.h"
 #include "platform/recording/AudioRecorder.h"
 
 #include <QFile>
