@@ -17,7 +17,8 @@ int main(int argc, char* argv[])
     // Closing the main window leaves the application running in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     olvarin::TerminationSignals termination;
-    QObject::connect(&termination, &olvarin::TerminationSignals::terminationRequested, &app, &QApplication::quit);
+    QObject::connect(&termination, &olvarin::TerminationSignals::terminationRequested, &app,
+                     &QApplication::quit);
     olvarin::Application application;
     if (!application.start())
         return 1;

@@ -17,22 +17,21 @@
 
 #include "app/Application.h"
 #include "app/DesktopFacilities.h"
+#include "app/panel/FloatingSessionPanel.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
-#include "app/panel/FloatingSessionPanel.h"
+#include "design/theme/DesignServices.h"
+#include "design/theme/OlvarinTheme.h"
+#include "formatting/DeviceTokenFile.h"
+#include "platform/recording/AudioRecorder.h"
 #include "session/EngineAdapter.h"
 #include "session/FormatterAdapter.h"
 #include "session/ShortcutAdapter.h"
 #include "session/StoreAdapters.h"
 #include "session/VoiceTestStandIns.h"
-#include "design/theme/DesignServices.h"
-#include "design/theme/OlvarinTheme.h"
-#include "formatting/DeviceTokenFile.h"
-#include "platform/recording/AudioRecorder.h"
 #include "system/fnaction/FnActionHelper.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,6 +39,7 @@
 #include <QQmlEngine>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -164,17 +164,20 @@ public:
             .dictionary = std::move(dictionary),
         };
         auto makePanel = [this, dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
-            auto made = std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
-                dictation, m_views, m_desktop.clock(), m_desktop.systemPrefs(), dictionaryStore});
+            auto made =
+                std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
+                    dictation, m_views, m_desktop.clock(), m_desktop.systemPrefs(), dictionaryStore});
             QObject::connect(&m_desktop.workspaces(), &platform::WorkspaceSwitches::activeWorkspaceChanged,
                              made.get(), &panel::FloatingSessionPanel::activeWorkspaceChanged);
             return made;
         };
         const DictationPlatform desktop = m_desktop.dictationPlatform(makePanel);
         m_recorders.emplace(desktop.recorders);
-        DictationPlatform platform{desktop.clock,      *m_recorders,      desktop.microphone, desktop.targets,
-                                   desktop.chimes,     desktop.clipboard, desktop.settingsPanes,
-                                   desktop.background, desktop.makePanel, desktop.applicationIsActive};
+        DictationPlatform platform{desktop.clock,         *m_recorders,
+                                   desktop.microphone,    desktop.targets,
+                                   desktop.chimes,        desktop.clipboard,
+                                   desktop.settingsPanes, desktop.background,
+                                   desktop.makePanel,     desktop.applicationIsActive};
         dictation = std::make_unique<Dictation>(true, std::move(services), std::move(platform));
     }
 
@@ -216,8 +219,9 @@ struct Desk {
             error = microphone.error();
             return;
         }
-        installation = std::make_unique<PrivateInstallation>(
-            g_root + QStringLiteral("/install"), QStringLiteral(OLVARIN_EXECUTABLE), QStringLiteral(OLVARIN_STANDIN_PATH));
+        installation = std::make_unique<PrivateInstallation>(g_root + QStringLiteral("/install"),
+                                                             QStringLiteral(OLVARIN_EXECUTABLE),
+                                                             QStringLiteral(OLVARIN_STANDIN_PATH));
         if (!installation->error().isEmpty()) {
             error = installation->error();
             return;
@@ -368,7 +372,8 @@ void answerToVerifiedPaste(benchmark::State& state)
     Samples samples;
     for (auto _ : state) {
         // A new text each time: the transcript is published when it changes.
-        desk().installation->scriptServer({{QStringLiteral("transcript"), QStringLiteral("Take %1.").arg(++take)}});
+        desk().installation->scriptServer(
+            {{QStringLiteral("transcript"), QStringLiteral("Take %1.").arg(++take)}});
         answered = pasted = 0;
         display::pressShortcut();
         if (!waitFor([&] { return dictation.phase() == Dictation::Phase::listening; }, 10000)) {
@@ -379,12 +384,13 @@ void answerToVerifiedPaste(benchmark::State& state)
         display::pressShortcut();
         const bool ended = spinUntil(
             [&] {
-                return pasted != 0 || dictation.phase() == Dictation::Phase::failed
-                       || dictation.phase() == Dictation::Phase::readyToCopy;
+                return pasted != 0 || dictation.phase() == Dictation::Phase::failed ||
+                       dictation.phase() == Dictation::Phase::readyToCopy;
             },
             20000);
         if (!ended || pasted == 0 || answered == 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("no paste: %1 %2").arg(dictation.status(), dictation.error())));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("no paste: %1 %2").arg(dictation.status(), dictation.error())));
             break;
         }
         if (dictation.detail() != QStringLiteral("Your transcript is also available in Olvarin."))
@@ -423,8 +429,8 @@ void idleResidentMemory(benchmark::State& state)
     Samples samples;
     for (auto _ : state) {
         RunningApplication application;
-        if (!application.start(*desk().installation, environment)
-            || !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
+        if (!application.start(*desk().installation, environment) ||
+            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
             state.SkipWithError("the application did not come up");
             break;
         }
@@ -456,11 +462,13 @@ void startupToTray(benchmark::State& state)
         child.setProcessEnvironment(relocated.environment());
         const qint64 started = monotonicNanoseconds();
         child.start(relocated.executable(), {QStringLiteral("--until-tray")});
-        if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
             std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
-            state.SkipWithError(qPrintable(QStringLiteral("the application did not show its tray icon (%1, status %2)")
-                                               .arg(child.exitStatus())
-                                               .arg(child.exitCode())));
+            state.SkipWithError(
+                qPrintable(QStringLiteral("the application did not show its tray icon (%1, status %2)")
+                               .arg(child.exitStatus())
+                               .arg(child.exitCode())));
             break;
         }
         const QByteArray line = child.readAllStandardOutput().trimmed();

@@ -14,7 +14,10 @@ namespace {
 // A recorder that costs nothing, so only the controller is measured.
 class NullRecorderFactory final : public AudioRecorderFactory {
 public:
-    Created create(const QString&) override { return std::unique_ptr<AudioRecorder>(std::make_unique<NullRecorder>()); }
+    Created create(const QString&) override
+    {
+        return std::unique_ptr<AudioRecorder>(std::make_unique<NullRecorder>());
+    }
 
 private:
     class NullRecorder final : public AudioRecorder {
@@ -32,8 +35,7 @@ private:
 NullRecorderFactory nullRecorders;
 
 struct BenchRig : SessionRig {
-    BenchRig()
-        : SessionRig(true, {}, [](SessionRig& r) { r.recorderFactory = &nullRecorders; })
+    BenchRig() : SessionRig(true, {}, [](SessionRig& r) { r.recorderFactory = &nullRecorders; })
     {
         dictionary->words = {"Olvarin", "Mandalay", "Yangon"};
         dictionary->replacements = {{"old fairy", "Olvarin"}};

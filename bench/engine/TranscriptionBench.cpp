@@ -35,11 +35,23 @@ QString writeRecording(const QString& path)
     // 120 s of 16 kHz mono 16-bit PCM: 3,840,000 bytes of samples.
     const qint32 dataSize = 120 * 16000 * 2;
     QByteArray wav("RIFF");
-    auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff)); };
-    auto put16 = [&](quint16 v) { wav.append(char(v & 0xff)); wav.append(char(v >> 8)); };
+    auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&](quint16 v) {
+        wav.append(char(v & 0xff));
+        wav.append(char(v >> 8));
+    };
     put32(36 + dataSize);
     wav += "WAVEfmt ";
-    put32(16); put16(1); put16(1); put32(16000); put32(32000); put16(2); put16(16);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(16000);
+    put32(32000);
+    put16(2);
+    put16(16);
     wav += "data";
     put32(dataSize);
     wav.reserve(wav.size() + dataSize);
@@ -119,8 +131,8 @@ void Transcribe(benchmark::State& state)
         bool done = false;
         QString text;
         auto task = [&]() -> QCoro::Task<void> {
-            auto request = olvarin::SpeechClient::transcribe(setup.recording, setup.endpoint, "bench", setup.key,
-                                                             std::nullopt, *setup.session);
+            auto request = olvarin::SpeechClient::transcribe(setup.recording, setup.endpoint, "bench",
+                                                             setup.key, std::nullopt, *setup.session);
             text = co_await std::move(request);
             done = true;
         }();

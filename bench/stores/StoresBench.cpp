@@ -29,8 +29,9 @@ private:
     QDateTime m_now{QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()};
 };
 
-const QStringList latinWords = {"please", "send", "the", "report", "to", "Thiha", "before", "Friday", "and", "copy",
-                                "Mya", "on", "it", "thanks", "meeting", "moved", "tomorrow", "at", "three", "o'clock"};
+const QStringList latinWords = {"please",  "send",  "the",      "report", "to",    "Thiha",  "before",
+                                "Friday",  "and",   "copy",     "Mya",    "on",    "it",     "thanks",
+                                "meeting", "moved", "tomorrow", "at",     "three", "o'clock"};
 const QStringList myanmarWords = {QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
                                   QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
                                   QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
@@ -138,7 +139,8 @@ std::vector<DictionaryWord> thousandWords()
         QString heard;
         for (int j = 0, n = 4 + random.bounded(6); j < n; ++j)
             heard += i % 4 == 0 ? QChar(0x1000 + random.bounded(0x20)) : QChar(u'a' + random.bounded(26));
-        words.push_back(DictionaryWord{newUuid(), QStringLiteral("Word%1").arg(i), {heard}, ReferenceDate{0}, false});
+        words.push_back(
+            DictionaryWord{newUuid(), QStringLiteral("Word%1").arg(i), {heard}, ReferenceDate{0}, false});
     }
     return words;
 }

@@ -14,10 +14,8 @@
 namespace olvarin {
 
 Application::Application(bool servicesEnabled, QObject* parent)
-    : QObject(parent),
-      m_servicesEnabled(servicesEnabled),
-      m_localization(m_settings, Localization::systemPreferredLanguages()),
-      m_translator(m_localization)
+    : QObject(parent), m_servicesEnabled(servicesEnabled),
+      m_localization(m_settings, Localization::systemPreferredLanguages()), m_translator(m_localization)
 {
     Localization::setShared(&m_localization);
     QCoreApplication::installTranslator(&m_translator);
@@ -51,16 +49,18 @@ bool Application::start()
 {
     m_session.emplace(AssembledDictation::build(m_servicesEnabled, m_settings, m_desktop, m_engine));
     Dictation& dictation = *m_session->dictation;
-    m_shellSession = std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut,
-                                                                    m_session->engine);
+    m_shellSession =
+        std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });
     TranscriptHistory& history = m_session->history;
-    m_gate = std::make_unique<shell::OnboardingGate>(m_settings, [&history] { return !history.entries().empty(); });
+    m_gate = std::make_unique<shell::OnboardingGate>(m_settings,
+                                                     [&history] { return !history.entries().empty(); });
     connect(m_gate.get(), &shell::OnboardingGate::homeRequested, &dictation,
             [&dictation] { dictation.setPage(Dictation::Page::home); });
 
     m_tray = std::make_unique<shell::TrayMenu>(*m_shellSession, *m_commands);
-    connect(m_tray.get(), &shell::TrayMenu::quitRequested, QCoreApplication::instance(), &QCoreApplication::quit);
+    connect(m_tray.get(), &shell::TrayMenu::quitRequested, QCoreApplication::instance(),
+            &QCoreApplication::quit);
     if (m_servicesEnabled) {
         m_tray->show();
         emit trayShown();
@@ -74,8 +74,9 @@ bool Application::start()
 
 bool Application::loadMainWindow()
 {
-    m_engine.setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_session->dictation.get())},
-                                   {QStringLiteral("gate"), QVariant::fromValue<QObject*>(m_gate.get())}});
+    m_engine.setInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_session->dictation.get())},
+         {QStringLiteral("gate"), QVariant::fromValue<QObject*>(m_gate.get())}});
     m_engine.load(mainWindowUrl());
     QQuickWindow* window = mainWindow();
     if (!window)

@@ -12,8 +12,8 @@
 #include "system/login/LoginItem.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QQmlApplicationEngine>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 #include <optional>

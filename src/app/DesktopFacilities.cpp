@@ -4,13 +4,10 @@
 
 namespace olvarin {
 
-DesktopFacilities::DesktopFacilities(Settings& settings)
-    : m_sound(settings, m_interfaceSounds, m_players)
-{
-}
+DesktopFacilities::DesktopFacilities(Settings& settings) : m_sound(settings, m_interfaceSounds, m_players) {}
 
-DictationPlatform DesktopFacilities::dictationPlatform(
-    std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel)
+DictationPlatform
+DesktopFacilities::dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel)
 {
     return {
         .clock = m_clock,

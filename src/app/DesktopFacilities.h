@@ -1,10 +1,6 @@
 #pragma once
 
 #include "core/Clock.h"
-#include "session/DeliveryAdapter.h"
-#include "session/Dictation.h"
-#include "session/SessionPlatform.h"
-#include "session/sounds/PillSound.h"
 #include "platform/audio/ClipPlayer.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 #include "platform/desktopsettings/SettingsPanes.h"
@@ -15,6 +11,10 @@
 #include "platform/spelling/HunspellEnglishWords.h"
 #include "platform/systemprefs/PortalSystemPrefs.h"
 #include "platform/workspaces/X11WorkspaceSwitches.h"
+#include "session/DeliveryAdapter.h"
+#include "session/Dictation.h"
+#include "session/SessionPlatform.h"
+#include "session/sounds/PillSound.h"
 #include "system/delivery/DesktopDeliveryPlatform.h"
 #include "system/fnaction/SystemFnAction.h"
 

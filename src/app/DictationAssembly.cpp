@@ -3,17 +3,17 @@
 #include "DesktopFacilities.h"
 
 #include "app/panel/FloatingSessionPanel.h"
+#include "formatting/DeviceTokenFile.h"
 #include "session/EngineAdapter.h"
 #include "session/FormatterAdapter.h"
 #include "session/ShortcutAdapter.h"
 #include "session/StoreAdapters.h"
 #include "session/VoiceTestStandIns.h"
-#include "formatting/DeviceTokenFile.h"
 
 namespace olvarin {
 
-AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& settings, DesktopFacilities& desktop,
-                                             QQmlEngine& views)
+AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& settings,
+                                             DesktopFacilities& desktop, QQmlEngine& views)
 {
     auto shortcut = std::make_unique<GlobalShortcutAdapter>(std::make_unique<GlobalShortcut>(
         settings, servicesEnabled,
@@ -21,7 +21,8 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     auto engine = std::make_unique<LocalEngineAdapter>(
         std::make_unique<LocalEngine>(desktop.clock(), desktop.processes()));
     auto formatter = std::make_unique<SmartFormatterAdapter>(std::make_unique<SmartFormatter>(
-        settings, desktop.clock(), servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
+        settings, desktop.clock(),
+        servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
         DeviceTokenFile::standard()));
     auto history = std::make_unique<TranscriptHistoryAdapter>(
         std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), desktop.clock()));
@@ -33,11 +34,12 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     TranscriptHistory& historyStore = history->store();
     WordDictionary& dictionaryStore = dictionary->store();
 
-    auto makePanel = [&views, &desktop, &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
+    auto makePanel = [&views, &desktop,
+                      &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
         auto made = std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
             dictation, views, desktop.clock(), desktop.systemPrefs(), &dictionaryStore});
-        QObject::connect(&desktop.workspaces(), &platform::WorkspaceSwitches::activeWorkspaceChanged, made.get(),
-                         &panel::FloatingSessionPanel::activeWorkspaceChanged);
+        QObject::connect(&desktop.workspaces(), &platform::WorkspaceSwitches::activeWorkspaceChanged,
+                         made.get(), &panel::FloatingSessionPanel::activeWorkspaceChanged);
         return made;
     };
 

@@ -23,8 +23,8 @@ QString chooseTemporaryFolder()
 {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     struct stat info {};
-    if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-        && info.st_uid == ::getuid())
+    if (!runtime.isEmpty() && ::stat(runtime.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::getuid())
         return QFile::decodeName(runtime) + QStringLiteral("/olvarin");
     QByteArray base = qgetenv("TMPDIR");
     if (base.isEmpty())
@@ -42,10 +42,10 @@ std::variant<QString, QString> privateTemporaryFolder()
                                               QStringLiteral("Could not create the temporary folder: %1")
                                                   .arg(QString::fromLocal8Bit(std::strerror(errno))));
     struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
-        || (info.st_mode & 0777) != 0700)
-        return std::variant<QString, QString>(std::in_place_index<1>,
-                                              QStringLiteral("The temporary folder %1 is not private.").arg(folder));
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        (info.st_mode & 0777) != 0700)
+        return std::variant<QString, QString>(
+            std::in_place_index<1>, QStringLiteral("The temporary folder %1 is not private.").arg(folder));
     return std::variant<QString, QString>(std::in_place_index<0>, folder);
 }
 

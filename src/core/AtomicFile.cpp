@@ -23,8 +23,8 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     if (!QDir().mkpath(target.absolutePath()))
         return QStringLiteral("Could not create the folder %1").arg(target.absolutePath());
 
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.")
-                                             + target.fileName() + QStringLiteral(".XXXXXX"));
+    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
+                                             target.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         return systemError(QStringLiteral("Could not create a temporary file"));

@@ -40,7 +40,9 @@ enum class TransportErrorKind {
 class TransportError : public std::exception {
 public:
     TransportError(TransportErrorKind kind, QString detail)
-        : m_kind(kind), m_detail(std::move(detail)), m_utf8(m_detail.toUtf8()) {}
+        : m_kind(kind), m_detail(std::move(detail)), m_utf8(m_detail.toUtf8())
+    {
+    }
     TransportErrorKind kind() const { return m_kind; }
     const QString& detail() const { return m_detail; }
     const char* what() const noexcept override { return m_utf8.constData(); }

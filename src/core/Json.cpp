@@ -57,14 +57,30 @@ void appendString(QByteArray& out, const QString& text, bool escapeSlashes)
     }
     for (const char c : text.toUtf8()) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += escapeSlashes ? "\\/" : "/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += escapeSlashes ? "\\/" : "/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char escaped[8];
@@ -87,11 +103,21 @@ void appendValue(QByteArray& out, const JsonValue& value, const JsonWriteOptions
         }
     };
     switch (value.type()) {
-    case JsonValue::Type::null: out += "null"; break;
-    case JsonValue::Type::boolean: out += value.boolValue() ? "true" : "false"; break;
-    case JsonValue::Type::integer: out += QByteArray::number(value.integerValue()); break;
-    case JsonValue::Type::number: appendNumber(out, value.numberValue()); break;
-    case JsonValue::Type::string: appendString(out, value.stringValue(), options.escapeSlashes); break;
+    case JsonValue::Type::null:
+        out += "null";
+        break;
+    case JsonValue::Type::boolean:
+        out += value.boolValue() ? "true" : "false";
+        break;
+    case JsonValue::Type::integer:
+        out += QByteArray::number(value.integerValue());
+        break;
+    case JsonValue::Type::number:
+        appendNumber(out, value.numberValue());
+        break;
+    case JsonValue::Type::string:
+        appendString(out, value.stringValue(), options.escapeSlashes);
+        break;
     case JsonValue::Type::array: {
         const auto& items = value.arrayValue();
         out += '[';
@@ -220,12 +246,30 @@ QJsonValue require(const QJsonObject& object, const QString& key)
     return *it;
 }
 
-QString requireString(const QJsonObject& object, const QString& key) { return asString(require(object, key)); }
-double requireNumber(const QJsonObject& object, const QString& key) { return asNumber(require(object, key)); }
-bool requireBool(const QJsonObject& object, const QString& key) { return asBool(require(object, key)); }
-QUuid requireUuid(const QJsonObject& object, const QString& key) { return asUuid(require(object, key)); }
-ReferenceDate requireDate(const QJsonObject& object, const QString& key) { return asDate(require(object, key)); }
-QJsonArray requireArray(const QJsonObject& object, const QString& key) { return asArray(require(object, key)); }
+QString requireString(const QJsonObject& object, const QString& key)
+{
+    return asString(require(object, key));
+}
+double requireNumber(const QJsonObject& object, const QString& key)
+{
+    return asNumber(require(object, key));
+}
+bool requireBool(const QJsonObject& object, const QString& key)
+{
+    return asBool(require(object, key));
+}
+QUuid requireUuid(const QJsonObject& object, const QString& key)
+{
+    return asUuid(require(object, key));
+}
+ReferenceDate requireDate(const QJsonObject& object, const QString& key)
+{
+    return asDate(require(object, key));
+}
+QJsonArray requireArray(const QJsonObject& object, const QString& key)
+{
+    return asArray(require(object, key));
+}
 
 namespace {
 std::optional<QJsonValue> present(const QJsonObject& object, const QString& key)

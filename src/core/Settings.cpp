@@ -36,8 +36,8 @@ QSettings::Format jsonFormat()
 
 QString defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Olvarin/settings.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Olvarin/settings.json");
 }
 
 bool isBoolean(const QVariant& value)
@@ -109,8 +109,8 @@ std::optional<QString> Settings::string(const QString& key) const
 
 void Settings::setValue(const QString& key, const QVariant& value)
 {
-    if (m_settings->contains(key) && m_settings->value(key) == value
-        && m_settings->value(key).typeId() == value.typeId())
+    if (m_settings->contains(key) && m_settings->value(key) == value &&
+        m_settings->value(key).typeId() == value.typeId())
         return;
     m_settings->setValue(key, value);
     emit valueChanged(key);

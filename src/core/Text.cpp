@@ -59,7 +59,8 @@ QStringList graphemes(const QString& text)
 {
     QStringList result;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status))
         return {text};
     const icu::UnicodeString source = toIcu(text);
@@ -75,10 +76,22 @@ qsizetype graphemeCount(const QString& text)
     return graphemes(text).size();
 }
 
-bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }
-bool isWhiteSpace(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_WHITE_SPACE); }
-int numericType(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE); }
-int generalCategory(char32_t c) { return u_charType(UChar32(c)); }
+bool isAlphabetic(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC);
+}
+bool isWhiteSpace(char32_t c)
+{
+    return u_hasBinaryProperty(UChar32(c), UCHAR_WHITE_SPACE);
+}
+int numericType(char32_t c)
+{
+    return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE);
+}
+int generalCategory(char32_t c)
+{
+    return u_charType(UChar32(c));
+}
 bool hasBinaryProperty(char32_t c, int icuProperty)
 {
     return u_hasBinaryProperty(UChar32(c), UProperty(icuProperty));
@@ -97,7 +110,8 @@ std::vector<Range> words(const QString& text)
 {
     std::vector<Range> result;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status))
         return result;
     const icu::UnicodeString source = toIcu(text);
@@ -147,7 +161,9 @@ std::optional<Regex> Regex::compile(const QString& pattern, Options options, QSt
     impl->pattern.reset(icu::RegexPattern::compile(toIcu(pattern), flags, parseError, status));
     if (U_FAILURE(status)) {
         if (errorOut)
-            *errorOut = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(u_errorName(status))).arg(parseError.offset);
+            *errorOut = QStringLiteral("%1 at offset %2")
+                            .arg(QString::fromUtf8(u_errorName(status)))
+                            .arg(parseError.offset);
         return std::nullopt;
     }
     return Regex(std::move(impl));

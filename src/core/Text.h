@@ -58,7 +58,8 @@ public:
     };
 
     // nullopt when the pattern does not compile; errorOut gets the reason.
-    static std::optional<Regex> compile(const QString& pattern, Options options = {}, QString* errorOut = nullptr);
+    static std::optional<Regex> compile(const QString& pattern, Options options = {},
+                                        QString* errorOut = nullptr);
     Regex(Regex&&) noexcept;
     Regex& operator=(Regex&&) noexcept;
     ~Regex();

@@ -12,8 +12,7 @@ namespace olvarin {
 // Runs work on the thread pool and resumes the caller on its own thread with
 // the result, rethrowing whatever the work threw (QFuture alone would wrap
 // exceptions that are not QExceptions).
-template<typename Work>
-auto runInBackground(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+template <typename Work> auto runInBackground(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
     struct Outcome {

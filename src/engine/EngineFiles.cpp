@@ -51,8 +51,8 @@ std::optional<QString> temporaryFolder()
 
 bool createPrivateFile(const QString& path, const QByteArray& contents)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     qsizetype written = 0;
@@ -76,8 +76,8 @@ bool createPrivateFile(const QString& path, const QByteArray& contents)
 
 void writeEmptyFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
 }
@@ -120,13 +120,13 @@ int freeLoopbackPort()
     FileDescriptor socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socket.fd() < 0)
         throw EngineError(engineMessages::noPort());
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = 0;
     address.sin_addr.s_addr = ::inet_addr("127.0.0.1");
     if (::bind(socket.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         throw EngineError(engineMessages::noPort());
-    sockaddr_in bound {};
+    sockaddr_in bound{};
     socklen_t length = sizeof bound;
     if (::getsockname(socket.fd(), reinterpret_cast<sockaddr*>(&bound), &length) != 0)
         throw EngineError(engineMessages::noPort());

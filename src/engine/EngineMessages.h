@@ -7,7 +7,8 @@ namespace olvarin::engineMessages {
 
 inline QString filesMissing()
 {
-    return QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac project, then retry.");
+    return QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac "
+                          "project, then retry.");
 }
 inline QString noPort()
 {
@@ -19,7 +20,8 @@ inline QString cannotPrepare()
 }
 inline QString stoppedWhileLoading()
 {
-    return QStringLiteral("The speech engine stopped while loading. Check olvarin-engine.log in the app’s temporary folder, then retry.");
+    return QStringLiteral("The speech engine stopped while loading. Check olvarin-engine.log in the app’s "
+                          "temporary folder, then retry.");
 }
 inline QString slowLoad()
 {
@@ -35,7 +37,8 @@ inline QString notReady()
 }
 inline QString couldNotTranscribe()
 {
-    return QStringLiteral("The speech engine couldn’t transcribe this recording. Try again, or retry the engine in Settings.");
+    return QStringLiteral(
+        "The speech engine couldn’t transcribe this recording. Try again, or retry the engine in Settings.");
 }
 inline QString unexpectedResponse()
 {

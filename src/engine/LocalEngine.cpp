@@ -66,11 +66,8 @@ bool isCancellation(const std::exception_ptr& failure)
 } // namespace
 
 LocalEngine::LocalEngine(Clock& clock, platform::ProcessProbe& processes, Options options, QObject* parent)
-    : QObject(parent)
-    , m_clock(clock)
-    , m_processes(processes)
-    , m_options(std::move(options))
-    , m_session(SpeechClient::localSession())
+    : QObject(parent), m_clock(clock), m_processes(processes), m_options(std::move(options)),
+      m_session(SpeechClient::localSession())
 {
 }
 
@@ -92,7 +89,7 @@ bool LocalEngine::isRunning() const
         return false;
     // QProcess learns of an exit only when its notifier runs; a child that
     // has just exited is seen here at once, without reaping it.
-    siginfo_t info {};
+    siginfo_t info{};
     if (::waitid(P_PID, id_t(m_process->processId()), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) != 0)
         return true;
     return info.si_pid == 0;
@@ -180,7 +177,8 @@ void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFil
     engineFiles::writeEmptyFile(*m_pidPath);
 }
 
-std::unique_ptr<QProcess> LocalEngine::makeServerProcess(const QString& root, int port, const QString& keyFile)
+std::unique_ptr<QProcess> LocalEngine::makeServerProcess(const QString& root, int port,
+                                                         const QString& keyFile)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(runtimeFolder::serverPath(root));
@@ -300,7 +298,8 @@ QCoro::Task<QString> LocalEngine::transcribe(QString recording, std::optional<QS
     std::exception_ptr failure;
     try {
         const QUrl endpoint(m_baseUrl->toString() + QStringLiteral("/v1/chat/completions"));
-        auto request = SpeechClient::transcribe(recording, endpoint, modelName(), m_token, context, *m_session, cancel);
+        auto request =
+            SpeechClient::transcribe(recording, endpoint, modelName(), m_token, context, *m_session, cancel);
         text = co_await std::move(request);
     } catch (...) {
         failure = std::current_exception();

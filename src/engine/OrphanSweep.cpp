@@ -45,7 +45,8 @@ void stopOrphanedServer(const QString& runtimeRoot, const QString& temporaryFold
 {
     const QString reference = resolved(runtimeFolder::serverPath(runtimeRoot));
     const QDir folder(temporaryFolder);
-    const QStringList names = folder.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         if (!name.startsWith(engineFiles::markerPrefix()) || !name.endsWith(engineFiles::markerSuffix()))
             continue;

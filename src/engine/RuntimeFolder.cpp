@@ -98,8 +98,8 @@ bool isSafeToRunFrom(const QString& root)
     const QString server = QFileInfo(serverPath(root)).canonicalFilePath();
     if (server.isEmpty())
         return false;
-    return isOwnedAndClosed(QFileInfo(root).canonicalFilePath()) && isOwnedAndClosed(parentOf(server))
-           && isOwnedAndClosed(server);
+    return isOwnedAndClosed(QFileInfo(root).canonicalFilePath()) && isOwnedAndClosed(parentOf(server)) &&
+           isOwnedAndClosed(server);
 }
 
 std::optional<QString> find(const std::optional<QString>& rootOverride, const Installation& installation)

@@ -71,7 +71,8 @@ QByteArray SpeechClient::requestBody(const QByteArray& recording, const QString&
     }
     body += "{\"role\":\"user\",\"content\":[{\"type\":\"input_audio\",\"input_audio\":{\"data\":\"";
     body += audio;
-    body += "\",\"format\":\"wav\"}}]}],\"temperature\":0,\"seed\":42,\"max_tokens\":1024,\"cache_prompt\":false}";
+    body += "\",\"format\":\"wav\"}}]}],\"temperature\":0,\"seed\":42,\"max_tokens\":1024,\"cache_prompt\":"
+            "false}";
     return body;
 }
 
@@ -122,9 +123,8 @@ QCoro::Task<QString> SpeechClient::transcribe(QString recording, QUrl endpoint, 
     token.throwIfCancelled();
     // Tasks are made before they are awaited throughout: GCC 12 may destroy
     // temporaries of a co_await expression twice.
-    auto encoding = runInBackground([recording, model, context] {
-        return requestBody(readRecording(recording), model, context);
-    });
+    auto encoding = runInBackground(
+        [recording, model, context] { return requestBody(readRecording(recording), model, context); });
     const QByteArray body = co_await std::move(encoding);
     token.throwIfCancelled();
 

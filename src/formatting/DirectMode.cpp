@@ -62,7 +62,8 @@ void SmartFormatter::checkStatus(const HttpResponse& response)
     case 429:
         throw EngineError(QStringLiteral("Groq is rate-limited. Try again shortly."));
     default:
-        throw EngineError(QStringLiteral("Groq couldn’t finish (HTTP %1). Try again shortly.").arg(response.status));
+        throw EngineError(
+            QStringLiteral("Groq couldn’t finish (HTTP %1). Try again shortly.").arg(response.status));
     }
 }
 
@@ -80,8 +81,8 @@ QCoro::Task<void> SmartFormatter::connectDirect(QString root, QUuid generation, 
 {
     const QString key = FormattingPolicy::trimmed(lookUpApiKey(root));
     if (key.isEmpty() || containsWhiteSpace(key)) {
-        throw EngineError(
-            QStringLiteral("Set up a Groq API key with Tools/compare_groq_cleanup.py --configure-key, then retry."));
+        throw EngineError(QStringLiteral(
+            "Set up a Groq API key with Tools/compare_groq_cleanup.py --configure-key, then retry."));
     }
     auto exchange = send(makeRequest(QStringLiteral("models"), key), cancel);
     const HttpResponse response = co_await exchange;
@@ -100,7 +101,8 @@ QCoro::Task<void> SmartFormatter::connectDirect(QString root, QUuid generation, 
             found = true;
     }
     if (!document.isObject() || !arrayOfObjects || !found) {
-        throw EngineError(directModel::displayName() + QStringLiteral(" isn’t available on this Groq account."));
+        throw EngineError(directModel::displayName() +
+                          QStringLiteral(" isn’t available on this Groq account."));
     }
     if (m_generation.isCurrent(generation)) {
         m_apiKey = key;
@@ -108,7 +110,8 @@ QCoro::Task<void> SmartFormatter::connectDirect(QString root, QUuid generation, 
     }
 }
 
-QCoro::Task<QString> SmartFormatter::directPolish(QString text, QStringList vocabulary, CancellationToken cancel)
+QCoro::Task<QString> SmartFormatter::directPolish(QString text, QStringList vocabulary,
+                                                  CancellationToken cancel)
 {
     if (!m_apiKey)
         throw EngineError(QStringLiteral("Groq isn’t ready. Check Settings."));
@@ -136,7 +139,8 @@ QCoro::Task<QString> SmartFormatter::directPolish(QString text, QStringList voca
     const HttpResponse response = co_await exchange;
     if (response.status == 401 || response.status == 403) {
         m_apiKey.reset();
-        setState(State::unavailable(QStringLiteral("Groq access was denied. Check your API key, then retry.")));
+        setState(
+            State::unavailable(QStringLiteral("Groq access was denied. Check your API key, then retry.")));
     }
     checkStatus(response);
     const QJsonValue document = json::parse(response.body);

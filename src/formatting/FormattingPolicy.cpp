@@ -81,7 +81,8 @@ std::vector<FormattingPolicy::ChatMessage> FormattingPolicy::messages(const QStr
             entries.emplace_back(entry);
         user.emplace_back(QStringLiteral("vocabulary"), std::move(entries));
     }
-    const QByteArray userJson = writeJson(JsonValue(std::move(user)), {.pretty = false, .escapeSlashes = false});
+    const QByteArray userJson =
+        writeJson(JsonValue(std::move(user)), {.pretty = false, .escapeSlashes = false});
     return {
         {QStringLiteral("system"), render(!cleaned.isEmpty())},
         {QStringLiteral("user"), QString::fromUtf8(userJson)},
@@ -90,18 +91,21 @@ std::vector<FormattingPolicy::ChatMessage> FormattingPolicy::messages(const QStr
 
 const QString& FormattingPolicy::settings()
 {
-    static const QString fingerprint = QStringLiteral("provider=Groq; model=") + directModel::identifier()
-        + QStringLiteral("; ") + QStringLiteral("groq-qwen-english-v15")
-        + QStringLiteral("; surface-guards-v5; temperature=0; seed=42; max_completion_tokens=2048; "
-                         "reasoning_effort=none; include_reasoning=false; timeout=15s; input_limit=6000_bytes");
+    static const QString fingerprint =
+        QStringLiteral("provider=Groq; model=") + directModel::identifier() + QStringLiteral("; ") +
+        QStringLiteral("groq-qwen-english-v15") +
+        QStringLiteral("; surface-guards-v5; temperature=0; seed=42; max_completion_tokens=2048; "
+                       "reasoning_effort=none; include_reasoning=false; timeout=15s; input_limit=6000_bytes");
     return fingerprint;
 }
 
-QString FormattingPolicy::parse(const QByteArray& body, const QString& original, const QStringList& vocabulary)
+QString FormattingPolicy::parse(const QByteArray& body, const QString& original,
+                                const QStringList& vocabulary)
 {
     const QJsonValue document = json::parse(body);
     const auto refuse = [] {
-        return EngineError(QStringLiteral("Original kept · Polish changed protected details or was incomplete."));
+        return EngineError(
+            QStringLiteral("Original kept · Polish changed protected details or was incomplete."));
     };
     if (!document.isObject())
         throw refuse();

@@ -37,7 +37,8 @@ enum class Ending { pending, finished, cancelled, timedOut, destroyed };
 // the clock's time-out fires or the reply is destroyed, whichever comes first.
 class ReplyAwaiter {
 public:
-    ReplyAwaiter(QNetworkReply* reply, Clock& clock, std::chrono::milliseconds timeout, CancellationToken cancel)
+    ReplyAwaiter(QNetworkReply* reply, Clock& clock, std::chrono::milliseconds timeout,
+                 CancellationToken cancel)
         : m_reply(reply), m_clock(clock), m_timeout(timeout), m_cancel(std::move(cancel))
     {
     }
@@ -55,7 +56,8 @@ public:
     {
         m_handle = handle;
         m_context = std::make_unique<QObject>();
-        QObject::connect(m_reply, &QNetworkReply::finished, m_context.get(), [this] { end(Ending::finished); });
+        QObject::connect(m_reply, &QNetworkReply::finished, m_context.get(),
+                         [this] { end(Ending::finished); });
         QObject::connect(m_reply, &QObject::destroyed, m_context.get(), [this] { end(Ending::destroyed); });
         m_timer = m_clock.schedule(m_timeout, [this] {
             m_timer = 0;
@@ -153,7 +155,8 @@ QCoro::Task<HttpResponse> performHttp(QNetworkAccessManager& session, HttpReques
                                       CancellationToken cancel)
 {
     cancel.throwIfCancelled();
-    QPointer<QNetworkReply> reply = session.sendCustomRequest(networkRequest(request), request.method, request.body);
+    QPointer<QNetworkReply> reply =
+        session.sendCustomRequest(networkRequest(request), request.method, request.body);
     std::unique_ptr<QNetworkReply, ReplyDeleter> owner(reply.data());
     const Ending ending = co_await ReplyAwaiter(reply, clock, request.timeout, cancel);
     switch (ending) {

@@ -18,12 +18,9 @@ using text::Regex;
 const QStringList& englishPronounGroups()
 {
     static const QStringList groups = {
-        QStringLiteral("I|me|my|mine"),
-        QStringLiteral("we|us|our|ours"),
-        QStringLiteral("you|your|yours"),
-        QStringLiteral("he|him|his"),
-        QStringLiteral("she|her|hers"),
-        QStringLiteral("they|them|their|theirs"),
+        QStringLiteral("I|me|my|mine"),   QStringLiteral("we|us|our|ours"),
+        QStringLiteral("you|your|yours"), QStringLiteral("he|him|his"),
+        QStringLiteral("she|her|hers"),   QStringLiteral("they|them|their|theirs"),
     };
     return groups;
 }
@@ -31,32 +28,26 @@ const QStringList& englishPronounGroups()
 const QStringList& burmesePronouns()
 {
     static const QStringList pronouns = {
-        QStringLiteral("မင်း"),
-        QStringLiteral("နင်"),
-        QStringLiteral("သင်"),
-        QStringLiteral("ငါ"),
-        QStringLiteral("သူ"),
-        QStringLiteral("ကျွန်တော်"),
-        QStringLiteral("ကျွန်မ"),
-        QStringLiteral("ကျွန်ုပ်"),
+        QStringLiteral("မင်း"), QStringLiteral("နင်"),     QStringLiteral("သင်"),   QStringLiteral("ငါ"),
+        QStringLiteral("သူ"),   QStringLiteral("ကျွန်တော်"), QStringLiteral("ကျွန်မ"), QStringLiteral("ကျွန်ုပ်"),
     };
     return pronouns;
 }
 
 QString burmesePronounPattern(const QString& pronoun)
 {
-    return QStringLiteral("(?<![\\p{L}\\p{M}])") + pronoun
-        + QStringLiteral("(?=$|\\s|[၊။!?]|က|ကို|ရဲ့|တို့|တွေ|ဘာ|ဘယ်|လား|မှာ|လည်း|တော့|သည်|့)");
+    return QStringLiteral("(?<![\\p{L}\\p{M}])") + pronoun +
+           QStringLiteral("(?=$|\\s|[၊။!?]|က|ကို|ရဲ့|တို့|တွေ|ဘာ|ဘယ်|လား|မှာ|လည်း|တော့|သည်|့)");
 }
 
-const QString correctionCuePattern = QStringLiteral(
-    "\\b(sorry|I mean|I meant|rather|actually|make it|no,? wait|wait,? no|scratch that)\\b"
-    "|မ\\s*ဟုတ်\\s*(?:သေး\\s*)?ဘူး|ပဲ\\s*ထား\\s*လိုက်|ပြောင်း\\s*လိုက်|မေ့\\s*လို့");
+const QString correctionCuePattern =
+    QStringLiteral("\\b(sorry|I mean|I meant|rather|actually|make it|no,? wait|wait,? no|scratch that)\\b"
+                   "|မ\\s*ဟုတ်\\s*(?:သေး\\s*)?ဘူး|ပဲ\\s*ထား\\s*လိုက်|ပြောင်း\\s*လိုက်|မေ့\\s*လို့");
 
 const QString numberPattern = QStringLiteral("\\p{N}+(?:[:./,\\-]\\p{N}+)*");
 
-const QString addressPattern
-    = QStringLiteral("https?://[^\\s]+|[A-Za-z0-9._%+\\-]+@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}");
+const QString addressPattern =
+    QStringLiteral("https?://[^\\s]+|[A-Za-z0-9._%+\\-]+@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}");
 
 // The contractions take the typographic apostrophe too: models and keyboards
 // write "don’t" as often as "don't", and a negation written either way must
@@ -83,7 +74,10 @@ const ScalarRange scriptRanges[] = {
     {0x0E00, 0x0E7F}, // Thai
 };
 
-bool isMyanmarDigit(char32_t c) { return c >= 0x1040 && c <= 0x1049; }
+bool isMyanmarDigit(char32_t c)
+{
+    return c >= 0x1040 && c <= 0x1049;
+}
 
 bool isLineBreak(char32_t c)
 {
@@ -245,7 +239,8 @@ bool isJsonStructure(const QString& value)
     return error.error == QJsonParseError::NoError && (document.isObject() || document.isArray());
 }
 
-bool introducesOnlyInPlaceOfWords(const QString& reply, const QString& original, const QStringList& vocabulary)
+bool introducesOnlyInPlaceOfWords(const QString& reply, const QString& original,
+                                  const QStringList& vocabulary)
 {
     qsizetype introduced = 0;
     for (const QString& entry : vocabulary) {
@@ -281,9 +276,8 @@ bool layoutAccepted(const QString& reply)
     };
     if (std::none_of(replyLines.begin(), replyLines.end(), isBulletLine))
         return true;
-    return std::none_of(replyLines.begin(), replyLines.end(), [&](const QString& line) {
-        return !isBulletLine(line) && bullets->contains(line);
-    });
+    return std::none_of(replyLines.begin(), replyLines.end(),
+                        [&](const QString& line) { return !isBulletLine(line) && bullets->contains(line); });
 }
 
 QString blanked(QString value, const QStringList& longestFirst)

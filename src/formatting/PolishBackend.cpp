@@ -39,8 +39,9 @@ std::map<std::pair<QString, QString>, std::shared_ptr<PendingRegistration>>& pen
     return pending;
 }
 
-QCoro::Task<void> runRegistration(std::pair<QString, QString> key, std::shared_ptr<PendingRegistration> pending,
-                                  QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile, Clock& clock)
+QCoro::Task<void> runRegistration(std::pair<QString, QString> key,
+                                  std::shared_ptr<PendingRegistration> pending, QUrl base,
+                                  QNetworkAccessManager& session, DeviceTokenFile tokenFile, Clock& clock)
 {
     try {
         auto exchange = performHttp(session, registrationRequest(base), clock, pending->exchange.token());
@@ -97,7 +98,8 @@ QString message(const QByteArray& body)
         {QStringLiteral("upstream_rate_limited"), QStringLiteral("Polish is busy. Try again shortly.")},
         {QStringLiteral("upstream_timeout"), QStringLiteral("Polish took too long. Try again.")},
         {QStringLiteral("incomplete"), QStringLiteral("Polish changed protected details or was incomplete.")},
-        {QStringLiteral("text_too_long"), QStringLiteral("This transcript is too long for smart formatting.")},
+        {QStringLiteral("text_too_long"),
+         QStringLiteral("This transcript is too long for smart formatting.")},
         {QStringLiteral("registration_limit"),
          QStringLiteral("Too many new installs from this network today. Try again tomorrow.")},
     };
@@ -137,7 +139,8 @@ HttpRequest registrationRequest(const QUrl& base)
     return request;
 }
 
-HttpRequest polishRequest(const QUrl& base, const QString& token, const QString& text, const QStringList& vocabulary)
+HttpRequest polishRequest(const QUrl& base, const QString& token, const QString& text,
+                          const QStringList& vocabulary)
 {
     HttpRequest request;
     request.url = PolishService::appendingPath(base, QStringLiteral("v1/polish"));
@@ -179,8 +182,8 @@ QCoro::Task<QString> sharedRegistration(QUrl base, QNetworkAccessManager& sessio
     co_return co_await outcome;
 }
 
-QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile, bool renew,
-                                 Clock& clock, CancellationToken cancel)
+QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile,
+                                 bool renew, Clock& clock, CancellationToken cancel)
 {
     if (renew) {
         tokenFile.clear();

@@ -41,20 +41,20 @@ QString registrationToken(const HttpResponse& response);
 // POST v1/devices, without authorisation.
 HttpRequest registrationRequest(const QUrl& base);
 // POST v1/polish with the device token as bearer token.
-HttpRequest polishRequest(const QUrl& base, const QString& token, const QString& text, const QStringList& vocabulary);
+HttpRequest polishRequest(const QUrl& base, const QString& token, const QString& text,
+                          const QStringList& vocabulary);
 
 // Registers the device, or joins the registration already running for the
 // same token file and backend, and saves the new token. Registrations are
 // serialised in the process so that concurrent callers share one token. The
 // exchange is aborted when every waiter has left through its token.
 QCoro::Task<QString> sharedRegistration(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile,
-                                        Clock& clock,
-                                        CancellationToken cancel = {});
+                                        Clock& clock, CancellationToken cancel = {});
 
 // The stored token, or a new one from a registration. With renew, the stored
 // token is removed first and a registration always takes place.
-QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile, bool renew,
-                                 Clock& clock, CancellationToken cancel = {});
+QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile,
+                                 bool renew, Clock& clock, CancellationToken cancel = {});
 
 } // namespace PolishBackend
 } // namespace olvarin

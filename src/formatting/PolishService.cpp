@@ -59,7 +59,8 @@ std::optional<QUrl> PolishService::validated(const QString& value)
     if (scheme == QLatin1String("https"))
         return url;
     const QString host = writtenHost(candidate);
-    if (scheme == QLatin1String("http") && (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost")))
+    if (scheme == QLatin1String("http") &&
+        (host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost")))
         return url;
     return std::nullopt;
 }

@@ -15,8 +15,7 @@ namespace olvarin {
 // The outcome of one piece of work that several callers wait for. Each
 // waiter may stop waiting through its own token without affecting the work
 // or the other waiters. Copies share the same outcome.
-template<typename T>
-class SharedOutcome {
+template <typename T> class SharedOutcome {
 public:
     SharedOutcome() : m_state(std::make_shared<State>()) {}
 

@@ -23,7 +23,8 @@ const QString originalKeptPrefix = QStringLiteral("Original kept · ");
 
 QString unreachableMessage(const QString& serviceName)
 {
-    return QStringLiteral("Can’t reach ") + serviceName + QStringLiteral(". Check your connection, then retry.");
+    return QStringLiteral("Can’t reach ") + serviceName +
+           QStringLiteral(". Check your connection, then retry.");
 }
 
 } // namespace
@@ -33,16 +34,12 @@ QUrl SmartFormatter::defaultDirectEndpoint()
     return QUrl(QStringLiteral("https://api.groq.com/openai/v1/"));
 }
 
-SmartFormatter::SmartFormatter(Settings& defaults, Clock& clock, PolishService service, DeviceTokenFile tokenFile,
-                               QNetworkAccessManager* session, QUrl directEndpoint, QObject* parent)
-    : QObject(parent),
-      m_defaults(defaults),
-      m_clock(clock),
-      m_ownSession(session ? nullptr : makeBackendSession()),
-      m_session(session ? *session : *m_ownSession),
-      m_service(std::move(service)),
-      m_tokenFile(std::move(tokenFile)),
-      m_endpoint(std::move(directEndpoint)),
+SmartFormatter::SmartFormatter(Settings& defaults, Clock& clock, PolishService service,
+                               DeviceTokenFile tokenFile, QNetworkAccessManager* session, QUrl directEndpoint,
+                               QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_clock(clock),
+      m_ownSession(session ? nullptr : makeBackendSession()), m_session(session ? *session : *m_ownSession),
+      m_service(std::move(service)), m_tokenFile(std::move(tokenFile)), m_endpoint(std::move(directEndpoint)),
       m_enabled(defaults.boolOr(enabledKey, true))
 {
     QObject::connect(&m_defaults, &Settings::valueChanged, this, [this](const QString& key) {
@@ -64,7 +61,8 @@ SmartFormatter::~SmartFormatter()
 
 QString SmartFormatter::serviceName() const
 {
-    return m_service.kind() == PolishService::Kind::groqDirect ? QStringLiteral("Groq") : QStringLiteral("Polish");
+    return m_service.kind() == PolishService::Kind::groqDirect ? QStringLiteral("Groq")
+                                                               : QStringLiteral("Polish");
 }
 
 void SmartFormatter::setState(State state)
@@ -170,7 +168,7 @@ QCoro::Task<void> SmartFormatter::connectService(QString root, QUuid generation,
     }
 }
 
-template<typename T, typename Work>
+template <typename T, typename Work>
 QCoro::Task<T> SmartFormatter::tracked(Work work, CancellationToken cancel)
 {
     cancel.throwIfCancelled();
@@ -247,22 +245,25 @@ QCoro::Task<QString> SmartFormatter::backendPolish(QString text, QStringList voc
                 throw EngineError(QStringLiteral("Polish returned an unreadable response."));
             if (auto accepted = FormattingPolicy::validate(polished.toString(), text, vocabulary))
                 co_return *accepted;
-            throw EngineError(QStringLiteral("Original kept · Polish changed protected details or was incomplete."));
+            throw EngineError(
+                QStringLiteral("Original kept · Polish changed protected details or was incomplete."));
         }
         throw EngineError(PolishBackend::message(response.body));
     }
 }
 
-QCoro::Task<SmartFormatter::Result> SmartFormatter::format(QString text, QStringList vocabulary, bool forComparison,
-                                                           CancellationToken cancel)
+QCoro::Task<SmartFormatter::Result> SmartFormatter::format(QString text, QStringList vocabulary,
+                                                           bool forComparison, CancellationToken cancel)
 {
     cancel.throwIfCancelled();
     if (!m_enabled && !forComparison)
         co_return Result{text, std::nullopt};
     if (m_state.status != Status::ready || (!m_deviceToken && !m_apiKey))
-        co_return Result{text, originalKeptPrefix + serviceName() + QStringLiteral(" isn’t ready. Check Settings.")};
+        co_return Result{text, originalKeptPrefix + serviceName() +
+                                   QStringLiteral(" isn’t ready. Check Settings.")};
     if (text.toUtf8().size() > maximumTranscriptBytes)
-        co_return Result{text, originalKeptPrefix + QStringLiteral("This transcript is too long for smart formatting.")};
+        co_return Result{text, originalKeptPrefix +
+                                   QStringLiteral("This transcript is too long for smart formatting.")};
 
     const QUuid generation = m_generation.current();
     const bool backendMode = m_service.kind() == PolishService::Kind::backend;
@@ -286,14 +287,16 @@ QCoro::Task<SmartFormatter::Result> SmartFormatter::format(QString text, QString
     } catch (const TransportError&) {
         if (backendMode && !m_deviceToken)
             setState(State::unavailable(unreachableMessage(serviceName())));
-        note = serviceName() + QStringLiteral(" didn’t respond. Check your internet connection or try again.");
+        note =
+            serviceName() + QStringLiteral(" didn’t respond. Check your internet connection or try again.");
     } catch (const EngineError& error) {
         if (backendMode && !m_deviceToken)
             setState(State::unavailable(error.message()));
         note = error.message();
     } catch (...) {
         if (backendMode && !m_deviceToken)
-            setState(State::unavailable(QStringLiteral("Polish isn’t available right now. Try again later.")));
+            setState(
+                State::unavailable(QStringLiteral("Polish isn’t available right now. Try again later.")));
         note = serviceName() + QStringLiteral(" returned an unreadable response.");
     }
     if (!note.startsWith(originalKept))

@@ -107,10 +107,10 @@ private:
     void setState(State state);
     QCoro::Task<void> connectService(QString root, QUuid generation, CancellationToken cancel);
     QCoro::Task<QString> registerDevice(QUrl base, CancellationToken cancel);
-    template<typename T, typename Work>
-    QCoro::Task<T> tracked(Work work, CancellationToken cancel);
+    template <typename T, typename Work> QCoro::Task<T> tracked(Work work, CancellationToken cancel);
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancel);
-    QCoro::Task<QString> backendPolish(QString text, QStringList vocabulary, QUrl base, CancellationToken cancel);
+    QCoro::Task<QString> backendPolish(QString text, QStringList vocabulary, QUrl base,
+                                       CancellationToken cancel);
     QCoro::Task<void> runStartup(std::shared_ptr<Startup> startup, QString root, QUuid generation);
 
     // Direct mode.

@@ -7,13 +7,15 @@ namespace {
 class CapturedDestination final : public CapturedField {
 public:
     CapturedDestination(TextDestination destination, DeliveryPlatform platform)
-        : m_destination(std::move(destination)), m_region(m_destination.insertedRegion()), m_platform(platform)
+        : m_destination(std::move(destination)), m_region(m_destination.insertedRegion()),
+          m_platform(platform)
     {
     }
 
     QCoro::Task<DeliveryOutcome> insert(QString text, CancellationToken cancel) override
     {
-        const TextDestination::Delivery delivery = co_await m_destination.insert(m_platform, std::move(text), cancel);
+        const TextDestination::Delivery delivery =
+            co_await m_destination.insert(m_platform, std::move(text), cancel);
         switch (delivery) {
         case TextDestination::Delivery::inserted:
             co_return DeliveryOutcome::inserted;

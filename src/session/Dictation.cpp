@@ -53,13 +53,10 @@ double Dictation::level(double averagePower)
     return std::pow(std::clamp(scaled, 0.0, 1.0), 0.75);
 }
 
-Dictation::Dictation(bool servicesEnabled, DictationServices services, DictationPlatform platform, QObject* parent)
-    : QObject(parent)
-    , m_servicesEnabled(servicesEnabled)
-    , m_services(std::move(services))
-    , m_platform(std::move(platform))
-    , m_recordedAt(m_platform.clock.now())
-    , m_session(newUuid())
+Dictation::Dictation(bool servicesEnabled, DictationServices services, DictationPlatform platform,
+                     QObject* parent)
+    : QObject(parent), m_servicesEnabled(servicesEnabled), m_services(std::move(services)),
+      m_platform(std::move(platform)), m_recordedAt(m_platform.clock.now()), m_session(newUuid())
 {
     connect(m_services.dictionary.get(), &DictionaryStore::changed, this, &Dictation::servicesChanged);
     connect(m_services.formatter.get(), &TranscriptFormatter::changed, this, &Dictation::servicesChanged);
@@ -70,10 +67,26 @@ Dictation::Dictation(bool servicesEnabled, DictationServices services, Dictation
 
     const QPointer<Dictation> self(this);
     m_services.shortcut->setCallbacks({
-        .press = [self] { if (self) self->toggle(); },
-        .functionKey = [self](FunctionKeyEvent event) { if (self) self->functionKey(event); },
-        .escape = [self] { if (self) self->dismissPanel(); },
-        .finish = [self] { if (self) self->stop(); },
+        .press =
+            [self] {
+                if (self)
+                    self->toggle();
+            },
+        .functionKey =
+            [self](FunctionKeyEvent event) {
+                if (self)
+                    self->functionKey(event);
+            },
+        .escape =
+            [self] {
+                if (self)
+                    self->dismissPanel();
+            },
+        .finish =
+            [self] {
+                if (self)
+                    self->stop();
+            },
     });
 
     if (!m_servicesEnabled)
@@ -93,7 +106,8 @@ Dictation::Dictation(bool servicesEnabled, DictationServices services, Dictation
 Dictation::~Dictation()
 {
     // Wakes every sleeping task of this controller so none outlives it.
-    for (TaskHandle* handle : {&m_meterTask, &m_transcriptionTask, &m_dismissTask, &m_failureTask, &m_engineTask, &m_fieldWatch})
+    for (TaskHandle* handle :
+         {&m_meterTask, &m_transcriptionTask, &m_dismissTask, &m_failureTask, &m_engineTask, &m_fieldWatch})
         cancelTask(*handle);
 }
 
@@ -119,7 +133,8 @@ QString Dictation::status() const
     case Phase::preparing:
         return QStringLiteral("Preparing microphone…");
     case Phase::listening:
-        return m_saveCurrentRecording ? QStringLiteral("Listening · Saving test audio") : QStringLiteral("Listening");
+        return m_saveCurrentRecording ? QStringLiteral("Listening · Saving test audio")
+                                      : QStringLiteral("Listening");
     case Phase::transcribing:
         return QStringLiteral("Transcribing on your Mac…");
     case Phase::formatting:

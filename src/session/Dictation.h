@@ -7,8 +7,8 @@
 #include "design/wave/VoiceLevel.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace olvarin {
@@ -71,9 +71,21 @@ class Dictation : public QObject {
     // The shared level every voice wave follows.
     Q_PROPERTY(olvarin::design::VoiceLevel* voice READ voice CONSTANT)
     Q_PROPERTY(bool guidedSavePending READ guidedSavePending NOTIFY guidedSavePendingChanged)
-    Q_PROPERTY(QString latestGuidedRecordingId READ latestGuidedRecordingIdText NOTIFY latestGuidedRecordingIdChanged)
+    Q_PROPERTY(QString latestGuidedRecordingId READ latestGuidedRecordingIdText NOTIFY
+                   latestGuidedRecordingIdChanged)
 public:
-    enum class Phase { idle, preparing, listening, transcribing, formatting, readyToCopy, inserted, copied, learned, failed };
+    enum class Phase {
+        idle,
+        preparing,
+        listening,
+        transcribing,
+        formatting,
+        readyToCopy,
+        inserted,
+        copied,
+        learned,
+        failed
+    };
     Q_ENUM(Phase)
     enum class Page { home, history, dictionary, tests, settings };
     Q_ENUM(Page)
@@ -205,7 +217,8 @@ private:
     void warmUpAudioInput();
 
     // stop, transcription and delivery
-    QCoro::Task<void> finishAndTranscribe(std::shared_ptr<AudioRecorder> recorder, QString file, QUuid session);
+    QCoro::Task<void> finishAndTranscribe(std::shared_ptr<AudioRecorder> recorder, QString file,
+                                          QUuid session);
     void transcribe(const QString& file, std::optional<QUuid> savedTestID);
     QCoro::Task<void> transcription(QString file, std::optional<QUuid> savedTestID, QUuid session,
                                     std::shared_ptr<CapturedField> destination, CancellationToken cancel);
@@ -214,7 +227,8 @@ private:
     void releaseTranscribingFile(const QString& file);
 
     // field watch
-    void watchForFix(std::shared_ptr<CapturedField> field, const QString& inserted, std::optional<QUuid> entry);
+    void watchForFix(std::shared_ptr<CapturedField> field, const QString& inserted,
+                     std::optional<QUuid> entry);
     QCoro::Task<void> pollField(std::shared_ptr<CapturedField> field, CancellationToken cancel);
     void finishFieldWatch(bool announce);
 
@@ -224,7 +238,8 @@ private:
     void updateSessionShortcuts();
     void clearFailureSoon();
     void dismissSoon(std::chrono::milliseconds delay);
-    QCoro::Task<void> sleepThen(std::chrono::milliseconds delay, CancellationToken cancel, std::function<void()> then);
+    QCoro::Task<void> sleepThen(std::chrono::milliseconds delay, CancellationToken cancel,
+                                std::function<void()> then);
     void restoreLatestFromHistory();
 
     // guided takes

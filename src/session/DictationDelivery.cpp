@@ -40,7 +40,8 @@ void Dictation::stop()
     finishAndTranscribe(std::move(recorder), file, m_session);
 }
 
-QCoro::Task<void> Dictation::finishAndTranscribe(std::shared_ptr<AudioRecorder> recorder, QString file, QUuid session)
+QCoro::Task<void> Dictation::finishAndTranscribe(std::shared_ptr<AudioRecorder> recorder, QString file,
+                                                 QUuid session)
 {
     const QPointer<Dictation> self(this);
     co_await finish(std::move(recorder));
@@ -84,7 +85,8 @@ QString failureMessage(std::exception_ptr failure)
 } // namespace
 
 QCoro::Task<void> Dictation::transcription(QString file, std::optional<QUuid> savedTestID, QUuid session,
-                                           std::shared_ptr<CapturedField> destination, CancellationToken cancel)
+                                           std::shared_ptr<CapturedField> destination,
+                                           CancellationToken cancel)
 {
     const QPointer<Dictation> self(this);
     const auto current = [&] { return self && !cancel.isCancelled() && m_session == session; };
@@ -185,7 +187,8 @@ void Dictation::cleanupRecording()
     m_recorder.reset();
     const std::optional<QString> file = std::exchange(m_audioFile, std::nullopt);
     cancelTask(m_meterTask);
-    [](Dictation* self, std::shared_ptr<AudioRecorder> recorder, std::optional<QString> file) -> QCoro::Task<void> {
+    [](Dictation* self, std::shared_ptr<AudioRecorder> recorder,
+       std::optional<QString> file) -> QCoro::Task<void> {
         co_await self->finish(std::move(recorder));
         if (file)
             QFile::remove(*file);

@@ -8,7 +8,8 @@ namespace olvarin {
 
 using namespace std::chrono_literals;
 
-void Dictation::watchForFix(std::shared_ptr<CapturedField> field, const QString& inserted, std::optional<QUuid> entry)
+void Dictation::watchForFix(std::shared_ptr<CapturedField> field, const QString& inserted,
+                            std::optional<QUuid> entry)
 {
     finishFieldWatch(false);
     if (!field->hasInsertedRegion())
@@ -20,7 +21,8 @@ void Dictation::watchForFix(std::shared_ptr<CapturedField> field, const QString&
 QCoro::Task<void> Dictation::pollField(std::shared_ptr<CapturedField> field, CancellationToken cancel)
 {
     const QPointer<Dictation> self(this);
-    const QDateTime deadline = m_platform.clock.now().addMSecs(std::chrono::milliseconds(watchLength).count());
+    const QDateTime deadline =
+        m_platform.clock.now().addMSecs(std::chrono::milliseconds(watchLength).count());
     while (m_platform.clock.now() < deadline) {
         try {
             co_await m_platform.clock.sleep(watchPollPeriod, cancel);

@@ -9,8 +9,8 @@ namespace olvarin {
 
 void Dictation::startGuided(const RecordingPrompt& prompt)
 {
-    if (listeningOrWorking() || m_services.tests->comparing() || m_services.shortcut->capturing()
-        || m_guidedSavePending)
+    if (listeningOrWorking() || m_services.tests->comparing() || m_services.shortcut->capturing() ||
+        m_guidedSavePending)
         return;
     start(prompt);
 }
@@ -53,7 +53,8 @@ void Dictation::finishGuided(const QString& file, const RecordingPrompt& prompt)
     transcribeGuided(file, *take, m_session, m_transcriptionTask->token());
 }
 
-QCoro::Task<void> Dictation::transcribeGuided(QString file, QUuid take, QUuid session, CancellationToken cancel)
+QCoro::Task<void> Dictation::transcribeGuided(QString file, QUuid take, QUuid session,
+                                              CancellationToken cancel)
 {
     const QPointer<Dictation> self(this);
     const auto current = [&] { return self && !cancel.isCancelled() && m_session == session; };

@@ -61,8 +61,8 @@ void Dictation::start(const std::optional<RecordingPrompt>& prompt)
 
 QString Dictation::newRecordingPath() const
 {
-    return appPaths::requirePrivateTemporaryFolder() + QStringLiteral("/olvarin-") + uuidText(newUuid())
-        + QStringLiteral(".wav");
+    return appPaths::requirePrivateTemporaryFolder() + QStringLiteral("/olvarin-") + uuidText(newUuid()) +
+           QStringLiteral(".wav");
 }
 
 QCoro::Task<void> Dictation::record(bool guided, QUuid session)
@@ -161,8 +161,8 @@ void Dictation::warmUpAudioInput()
         return;
     QString file;
     try {
-        file = appPaths::requirePrivateTemporaryFolder() + QStringLiteral("/olvarin-warmup-") + uuidText(newUuid())
-            + QStringLiteral(".wav");
+        file = appPaths::requirePrivateTemporaryFolder() + QStringLiteral("/olvarin-warmup-") +
+               uuidText(newUuid()) + QStringLiteral(".wav");
     } catch (const EngineError&) {
         return;
     }

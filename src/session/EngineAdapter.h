@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/SessionServices.h"
 #include "engine/LocalEngine.h"
+#include "session/SessionServices.h"
 
 #include <memory>
 

@@ -17,7 +17,8 @@ QCoro::Task<void> SmartFormatterAdapter::prepare(std::optional<QString> root)
 QCoro::Task<TranscriptFormatter::Result> SmartFormatterAdapter::format(QString text, QStringList vocabulary,
                                                                        CancellationToken cancel)
 {
-    SmartFormatter::Result result = co_await m_formatter->format(std::move(text), std::move(vocabulary), false, cancel);
+    SmartFormatter::Result result =
+        co_await m_formatter->format(std::move(text), std::move(vocabulary), false, cancel);
     co_return Result{std::move(result.text), std::move(result.note)};
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/SessionServices.h"
 #include "formatting/SmartFormatter.h"
+#include "session/SessionServices.h"
 
 #include <memory>
 

@@ -5,10 +5,14 @@
 // The session's texts for the user: English, translated by the views.
 namespace olvarin::sessionMessages {
 
-inline QString engineNotReady() { return QStringLiteral("The speech engine isn’t ready yet. Check it in Settings."); }
+inline QString engineNotReady()
+{
+    return QStringLiteral("The speech engine isn’t ready yet. Check it in Settings.");
+}
 inline QString microphoneRefused()
 {
-    return QStringLiteral("Allow Olvarin in System Settings → Privacy & Security → Microphone, then try again.");
+    return QStringLiteral(
+        "Allow Olvarin in System Settings → Privacy & Security → Microphone, then try again.");
 }
 inline QString microphoneDidNotStart()
 {
@@ -25,20 +29,27 @@ inline QString noSpeech()
 }
 // The engine or the formatter stopped this dictation's work (a restart or a
 // shut-down of that service) while the session itself went on.
-inline QString interrupted() { return QStringLiteral("The dictation was interrupted. Record again."); }
+inline QString interrupted()
+{
+    return QStringLiteral("The dictation was interrupted. Record again.");
+}
 inline QString copyFailed()
 {
     return QStringLiteral("Couldn’t copy. Select the transcript in Olvarin and press Command–C.");
 }
 
-inline QString insertedDetail() { return QStringLiteral("Your transcript is also available in Olvarin."); }
+inline QString insertedDetail()
+{
+    return QStringLiteral("Your transcript is also available in Olvarin.");
+}
 inline QString unconfirmedDetail()
 {
     return QStringLiteral("Pasted into your text field. If it didn’t appear, copy it from History.");
 }
 inline QString fieldGoneDetail()
 {
-    return QStringLiteral("The original text field is no longer available or has changed. Copy your words and paste them anywhere.");
+    return QStringLiteral("The original text field is no longer available or has changed. Copy your words "
+                          "and paste them anywhere.");
 }
 inline QString untrustedDetail()
 {
@@ -49,11 +60,18 @@ inline QString guidedSaveFailed()
 {
     return QStringLiteral("Recording couldn’t be saved. Retry saving or discard this take.");
 }
-inline QString guidedReview() { return QStringLiteral("Audio saved. Review the exact words you said."); }
+inline QString guidedReview()
+{
+    return QStringLiteral("Audio saved. Review the exact words you said.");
+}
 inline QString guidedTranscriptionFailed()
 {
-    return QStringLiteral("Audio saved, but transcription failed. You can listen and type the words yourself.");
+    return QStringLiteral(
+        "Audio saved, but transcription failed. You can listen and type the words yourself.");
 }
-inline QString guidedEngineNotReady() { return QStringLiteral("Audio saved. Listen and write what you said."); }
+inline QString guidedEngineNotReady()
+{
+    return QStringLiteral("Audio saved. Listen and write what you said.");
+}
 
 } // namespace olvarin::sessionMessages

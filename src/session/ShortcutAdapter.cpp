@@ -5,7 +5,8 @@ namespace olvarin {
 void GlobalShortcutAdapter::setCallbacks(Callbacks callbacks)
 {
     m_shortcut->onPress = std::move(callbacks.press);
-    m_shortcut->onFunctionKey = [functionKey = std::move(callbacks.functionKey)](FunctionKeyPress::Event event) {
+    m_shortcut->onFunctionKey = [functionKey =
+                                     std::move(callbacks.functionKey)](FunctionKeyPress::Event event) {
         switch (event) {
         case FunctionKeyPress::Event::pressed:
             functionKey(FunctionKeyEvent::pressed);

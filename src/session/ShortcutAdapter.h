@@ -11,7 +11,9 @@ namespace olvarin {
 // pages and onboarding use the service itself through shortcut().
 class GlobalShortcutAdapter final : public SessionShortcut {
 public:
-    explicit GlobalShortcutAdapter(std::unique_ptr<GlobalShortcut> shortcut) : m_shortcut(std::move(shortcut)) {}
+    explicit GlobalShortcutAdapter(std::unique_ptr<GlobalShortcut> shortcut) : m_shortcut(std::move(shortcut))
+    {
+    }
     GlobalShortcut& shortcut() { return *m_shortcut; }
 
     void setCallbacks(Callbacks callbacks) override;

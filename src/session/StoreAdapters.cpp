@@ -7,8 +7,8 @@ std::optional<HistoryEntry> TranscriptHistoryAdapter::newest() const
     if (m_history->entries().empty())
         return std::nullopt;
     const TranscriptEntry& entry = m_history->entries().front();
-    return HistoryEntry{entry.id,   entry.createdAt.toDateTime(), entry.text, entry.duration,
-                        entry.originalText, entry.formattingNote};
+    return HistoryEntry{entry.id,       entry.createdAt.toDateTime(), entry.text,
+                        entry.duration, entry.originalText,           entry.formattingNote};
 }
 
 void TranscriptHistoryAdapter::add(HistoryEntry entry)
@@ -26,8 +26,8 @@ void TranscriptHistoryAdapter::add(HistoryEntry entry)
 WordDictionaryAdapter::WordDictionaryAdapter(std::unique_ptr<WordDictionary> dictionary, QObject* parent)
     : DictionaryStore(parent), m_dictionary(std::move(dictionary))
 {
-    for (auto signal : {&WordDictionary::wordsChanged, &WordDictionary::errorChanged, &WordDictionary::learnedChanged,
-                        &WordDictionary::unreadableFileChanged})
+    for (auto signal : {&WordDictionary::wordsChanged, &WordDictionary::errorChanged,
+                        &WordDictionary::learnedChanged, &WordDictionary::unreadableFileChanged})
         connect(m_dictionary.get(), signal, this, &DictionaryStore::changed);
 }
 

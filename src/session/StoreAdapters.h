@@ -12,7 +12,10 @@ namespace olvarin {
 // the history itself through store().
 class TranscriptHistoryAdapter final : public HistoryStore {
 public:
-    explicit TranscriptHistoryAdapter(std::unique_ptr<TranscriptHistory> history) : m_history(std::move(history)) {}
+    explicit TranscriptHistoryAdapter(std::unique_ptr<TranscriptHistory> history)
+        : m_history(std::move(history))
+    {
+    }
     TranscriptHistory& store() { return *m_history; }
 
     std::optional<HistoryEntry> newest() const override;
@@ -34,7 +37,10 @@ public:
     WordDictionary& store() { return *m_dictionary; }
 
     QStringList vocabulary() const override;
-    QString applyReplacements(const QString& text) const override { return m_dictionary->replacer().apply(text); }
+    QString applyReplacements(const QString& text) const override
+    {
+        return m_dictionary->replacer().apply(text);
+    }
     std::optional<QString> learn(const QString& recognized, const QString& corrected) override;
     void undoLearned() override { m_dictionary->undoLearned(); }
 

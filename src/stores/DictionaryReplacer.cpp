@@ -61,8 +61,10 @@ QString foldedWithoutSpace(const QString& text)
 
 } // namespace
 
-DictionaryReplacer::Pattern::Pattern(text::Regex characters, Script leading, Script trailing, QString foldedKey)
-    : m_characters(std::move(characters)), m_leading(leading), m_trailing(trailing), m_foldedKey(std::move(foldedKey))
+DictionaryReplacer::Pattern::Pattern(text::Regex characters, Script leading, Script trailing,
+                                     QString foldedKey)
+    : m_characters(std::move(characters)), m_leading(leading), m_trailing(trailing),
+      m_foldedKey(std::move(foldedKey))
 {
 }
 
@@ -80,7 +82,9 @@ std::optional<DictionaryReplacer::Pattern> DictionaryReplacer::Pattern::compile(
     auto expression = text::Regex::compile(escaped.join(QStringLiteral("\\s*")), {.caseInsensitive = true});
     if (!expression)
         return std::nullopt;
-    const auto scriptOf = [](const QString& c) { return unicode::containsMyanmar(c) ? Script::myanmar : Script::latin; };
+    const auto scriptOf = [](const QString& c) {
+        return unicode::containsMyanmar(c) ? Script::myanmar : Script::latin;
+    };
     return Pattern(std::move(*expression), scriptOf(characters.first()), scriptOf(characters.last()),
                    text::foldCase(characters.join(QString())));
 }
@@ -91,7 +95,8 @@ bool DictionaryReplacer::Pattern::boundariesHold(const QString& text, text::Rang
     if (before && (m_leading == Script::myanmar ? *before == virama : isLetterOrNumber(*before)))
         return false;
     const auto after = codePointAt(text, match.start + match.length);
-    if (after && (m_trailing == Script::myanmar ? isMark(*after) || *after == virama : isLetterOrNumber(*after)))
+    if (after &&
+        (m_trailing == Script::myanmar ? isMark(*after) || *after == virama : isLetterOrNumber(*after)))
         return false;
     return true;
 }
@@ -150,7 +155,8 @@ DictionaryReplacer::DictionaryReplacer(const std::vector<DictionaryWord>& words)
     }
     // Longer forms first, so a shorter form cannot break a longer one apart;
     // ties keep the dictionary's order.
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.count > b.count; });
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair& a, const Pair& b) { return a.count > b.count; });
     for (const Pair& pair : pairs) {
         if (auto compiled = Pattern::compile(pair.heard))
             m_replacements.push_back({std::move(*compiled), text::nfc(pair.word)});

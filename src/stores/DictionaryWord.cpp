@@ -8,10 +8,10 @@ namespace olvarin {
 
 bool operator==(const DictionaryWord& a, const DictionaryWord& b)
 {
-    return a.id == b.id && text::canonicallyEqual(a.word, b.word)
-        && std::equal(a.heardAs.begin(), a.heardAs.end(), b.heardAs.begin(), b.heardAs.end(),
-                      text::canonicallyEqual)
-        && a.addedAt.seconds == b.addedAt.seconds && a.autoAdded == b.autoAdded;
+    return a.id == b.id && text::canonicallyEqual(a.word, b.word) &&
+           std::equal(a.heardAs.begin(), a.heardAs.end(), b.heardAs.begin(), b.heardAs.end(),
+                      text::canonicallyEqual) &&
+           a.addedAt.seconds == b.addedAt.seconds && a.autoAdded == b.autoAdded;
 }
 
 JsonValue toJson(const DictionaryWord& word)

@@ -195,7 +195,8 @@ bool isRefused(const QString& word, const QString& heard)
     if (heard.isEmpty() || word.isEmpty())
         return true;
     const Characters wordCharacters = charactersOf(word);
-    if (std::none_of(wordCharacters.begin(), wordCharacters.end(), [](const Character& c) { return c.letter; }))
+    if (std::none_of(wordCharacters.begin(), wordCharacters.end(),
+                     [](const Character& c) { return c.letter; }))
         return true;
     if (qsizetype(wordCharacters.size()) > longestWord || characterCount(heard) > longestHeard)
         return true;
@@ -327,10 +328,12 @@ bool EditLearner::isDistinctive(const QString& heard, const EnglishTest& isKnown
     if (characterCount(key(heard)) < distinctiveKeyCharacters)
         return false;
     const QStringList parts = heard.split(u' ', Qt::SkipEmptyParts);
-    return std::any_of(parts.begin(), parts.end(), [&](const QString& part) { return !isKnownEnglish(part); });
+    return std::any_of(parts.begin(), parts.end(),
+                       [&](const QString& part) { return !isKnownEnglish(part); });
 }
 
-std::optional<EditLearner::Correction> EditLearner::correction(const QString& recognized, const QString& corrected,
+std::optional<EditLearner::Correction> EditLearner::correction(const QString& recognized,
+                                                               const QString& corrected,
                                                                const EnglishTest& isKnownEnglish)
 {
     const Characters old = charactersOf(text::nfc(recognized));
@@ -354,8 +357,8 @@ std::optional<EditLearner::Correction> EditLearner::correction(const QString& re
 
     while (start > 0) {
         const Character& left = at(old, start - 1);
-        const bool grows = (start < nOld && continuesAfter(left, at(old, start)))
-            || (start < nNew && continuesAfter(left, at(neu, start)));
+        const bool grows = (start < nOld && continuesAfter(left, at(old, start))) ||
+                           (start < nNew && continuesAfter(left, at(neu, start)));
         if (!grows)
             break;
         --start;
@@ -363,8 +366,8 @@ std::optional<EditLearner::Correction> EditLearner::correction(const QString& re
     if (s > 0) {
         while (oldEnd < nOld) {
             const Character& right = at(old, oldEnd);
-            const bool grows = (oldEnd >= 1 && continuesAfter(at(old, oldEnd - 1), right))
-                || (newEnd >= 1 && continuesAfter(at(neu, newEnd - 1), right));
+            const bool grows = (oldEnd >= 1 && continuesAfter(at(old, oldEnd - 1), right)) ||
+                               (newEnd >= 1 && continuesAfter(at(neu, newEnd - 1), right));
             if (!grows)
                 break;
             ++oldEnd;
@@ -376,12 +379,12 @@ std::optional<EditLearner::Correction> EditLearner::correction(const QString& re
     const QString oldSpan = join(old, start, oldEnd);
 
     // A fix of one syllable's vowels, tones or final that keeps its letter.
-    if (unicode::containsMyanmar(newSpan) && unicode::containsMyanmar(oldSpan) && syllables(newSpan) <= 1
-        && syllables(oldSpan) <= 1 && firstMyanmarCodePoint(newSpan) == firstMyanmarCodePoint(oldSpan))
+    if (unicode::containsMyanmar(newSpan) && unicode::containsMyanmar(oldSpan) && syllables(newSpan) <= 1 &&
+        syllables(oldSpan) <= 1 && firstMyanmarCodePoint(newSpan) == firstMyanmarCodePoint(oldSpan))
         return std::nullopt;
     // A small change inside a longer Myanmar form.
-    if (unicode::containsMyanmar(newSpan)
-        && longestShared(text::graphemes(key(oldSpan)), text::graphemes(key(newSpan))) >= sharedKeyRun)
+    if (unicode::containsMyanmar(newSpan) &&
+        longestShared(text::graphemes(key(oldSpan)), text::graphemes(key(newSpan))) >= sharedKeyRun)
         return std::nullopt;
 
     // Myanmar edits grow to the whole word between spaces or punctuation when it is short.
@@ -395,9 +398,10 @@ std::optional<EditLearner::Correction> EditLearner::correction(const QString& re
     const qsizetype wordEndNew = newEnd + (wordEndOld - oldEnd);
     const Characters wholeNew(neu.begin() + wordStart, neu.begin() + wordEndNew);
     const Characters wholeOld(old.begin() + wordStart, old.begin() + wordEndOld);
-    const bool widen = !wholeNew.empty()
-        && std::all_of(wholeNew.begin(), wholeNew.end(), [](const Character& c) { return c.myanmar; })
-        && syllablesOf(wholeNew) <= widenedNewSyllables && syllablesOf(wholeOld) <= widenedOldSyllables;
+    const bool widen =
+        !wholeNew.empty() &&
+        std::all_of(wholeNew.begin(), wholeNew.end(), [](const Character& c) { return c.myanmar; }) &&
+        syllablesOf(wholeNew) <= widenedNewSyllables && syllablesOf(wholeOld) <= widenedOldSyllables;
     if (widen) {
         start = wordStart;
         oldEnd = wordEndOld;

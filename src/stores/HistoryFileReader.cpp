@@ -17,9 +17,15 @@ namespace {
 // The bytes leave the plainly well-formed subset: the general reader decides.
 struct NotPlain {};
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool isNonCharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
+bool isNonCharacter(char32_t c)
+{
+    return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
 
 // A JSON reader for the history's layout that builds entries as it goes:
 // the document tree of a large history costs more than everything else.
@@ -113,8 +119,7 @@ private:
         return entry;
     }
 
-    template <typename OnMember>
-    void object(OnMember onMember)
+    template <typename OnMember> void object(OnMember onMember)
     {
         expect('{');
         if (peek() == '}') {
@@ -266,18 +271,31 @@ private:
             switch (escape) {
             case '"':
             case '\\':
-            case '/': m_unescaped += escape; break;
-            case 'b': m_unescaped += '\b'; break;
-            case 'f': m_unescaped += '\f'; break;
-            case 'n': m_unescaped += '\n'; break;
-            case 'r': m_unescaped += '\r'; break;
-            case 't': m_unescaped += '\t'; break;
+            case '/':
+                m_unescaped += escape;
+                break;
+            case 'b':
+                m_unescaped += '\b';
+                break;
+            case 'f':
+                m_unescaped += '\f';
+                break;
+            case 'n':
+                m_unescaped += '\n';
+                break;
+            case 'r':
+                m_unescaped += '\r';
+                break;
+            case 't':
+                m_unescaped += '\t';
+                break;
             case 'u': {
                 const char32_t codePoint = escapedCodePoint();
                 m_unescaped += QString::fromUcs4(&codePoint, 1).toUtf8();
                 break;
             }
-            default: throw NotPlain{};
+            default:
+                throw NotPlain{};
             }
         }
         throw NotPlain{};
@@ -310,10 +328,10 @@ private:
         char32_t value = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = *m_at++;
-            const int digit = isDigit(c) ? c - '0'
-                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                         : -1;
+            const int digit = isDigit(c)               ? c - '0'
+                              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                       : -1;
             if (digit < 0)
                 throw NotPlain{};
             value = value * 16 + char32_t(digit);

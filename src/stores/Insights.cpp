@@ -41,14 +41,16 @@ qint64 roundedHalfAway(double value)
 
 } // namespace
 
-Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now)
+Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone,
+                           const QDateTime& now)
 {
     unicode::WordCounter counter;
-    return compute(entries, zone, now, [&](const TranscriptEntry& entry) { return counter.count(entry.text); });
+    return compute(entries, zone, now,
+                   [&](const TranscriptEntry& entry) { return counter.count(entry.text); });
 }
 
-Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now,
-                           const WordCount& wordCount)
+Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone,
+                           const QDateTime& now, const WordCount& wordCount)
 {
     Insights figures;
     LocalDays days(zone);

@@ -32,11 +32,12 @@ struct Insights {
     // Words in one entry's text.
     using WordCount = std::function<qint64(const TranscriptEntry&)>;
 
-    static Insights compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now);
+    static Insights compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone,
+                            const QDateTime& now);
     // With the word counts from wordCount (the history remembers them
     // between computations).
-    static Insights compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone, const QDateTime& now,
-                            const WordCount& wordCount);
+    static Insights compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone,
+                            const QDateTime& now, const WordCount& wordCount);
 
     // The figures multiplied by fraction for a count-up animation; perDay and
     // busiestDay stay.

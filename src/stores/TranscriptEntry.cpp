@@ -29,9 +29,9 @@ std::array<unsigned char, 16> idBytes(const QUuid& id)
 
 bool operator==(const TranscriptEntry& a, const TranscriptEntry& b)
 {
-    return a.id == b.id && a.createdAt.seconds == b.createdAt.seconds && text::canonicallyEqual(a.text, b.text)
-        && a.duration == b.duration && sameText(a.originalText, b.originalText)
-        && sameText(a.formattingNote, b.formattingNote);
+    return a.id == b.id && a.createdAt.seconds == b.createdAt.seconds &&
+           text::canonicallyEqual(a.text, b.text) && a.duration == b.duration &&
+           sameText(a.originalText, b.originalText) && sameText(a.formattingNote, b.formattingNote);
 }
 
 JsonValue toJson(const TranscriptEntry& entry)

@@ -81,8 +81,14 @@ namespace {
 // The rules count "@" as a letter, so that an e-mail address is one word.
 // Written as comparisons that also hold for any other UTF-16 code unit, so
 // that the compiler can count many characters at once.
-inline bool isAsciiLetter(char16_t c) { return char16_t((c | 0x20) - u'a') < 26 || c == u'@'; }
-inline bool isAsciiDigit(char16_t c) { return char16_t(c - u'0') < 10; }
+inline bool isAsciiLetter(char16_t c)
+{
+    return char16_t((c | 0x20) - u'a') < 26 || c == u'@';
+}
+inline bool isAsciiDigit(char16_t c)
+{
+    return char16_t(c - u'0') < 10;
+}
 
 // True when c starts a word, after p and q before that (spaces before the
 // text), by the word break rules as they apply to ASCII text without
@@ -126,8 +132,8 @@ inline bool startsFreshSegment(QStringView text, qsizetype at)
     if (first.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
         c = QChar::surrogateToUcs4(first, text[at + 1]);
     const int wordBreak = u_getIntPropertyValue(UChar32(c), UCHAR_WORD_BREAK);
-    return wordBreak != U_WB_EXTEND && wordBreak != U_WB_FORMAT && wordBreak != U_WB_ZWJ
-        && wordBreak != U_WB_WSEGSPACE;
+    return wordBreak != U_WB_EXTEND && wordBreak != U_WB_FORMAT && wordBreak != U_WB_ZWJ &&
+           wordBreak != U_WB_WSEGSPACE;
 }
 
 // Where the text may be cut into pieces counted apart: just after a space,
@@ -192,7 +198,8 @@ qint64 WordCounter::countWithIterator(QStringView text)
         return 0;
     UErrorCode status = U_ZERO_ERROR;
     // Reads the text in place instead of copying it.
-    UText* source = utext_openUChars(nullptr, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
+    UText* source =
+        utext_openUChars(nullptr, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
     if (U_FAILURE(status))
         return 0;
     iterator->setText(source, status);

@@ -49,7 +49,8 @@ public:
 
     // Loads the file at once. englishWords is the default English-word test
     // of learn().
-    WordDictionary(QString filePath, Clock& clock, const EnglishWords& englishWords, QObject* parent = nullptr);
+    WordDictionary(QString filePath, Clock& clock, const EnglishWords& englishWords,
+                   QObject* parent = nullptr);
 
     const std::vector<DictionaryWord>& words() const { return m_words; }
     int count() const { return int(m_words.size()); }

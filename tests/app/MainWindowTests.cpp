@@ -80,7 +80,8 @@ TEST_F(FirstLaunch, UserWithDictationsNeverSeesTheOnboarding)
     QDir().mkpath(QFileInfo(TranscriptHistory::defaultFilePath()).path());
     QFile history(TranscriptHistory::defaultFilePath());
     ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-    history.write(R"({"version":1,"entries":[{"id":"5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10","createdAt":790000000,"text":"Earlier words"}]})");
+    history.write(
+        R"({"version":1,"entries":[{"id":"5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10","createdAt":790000000,"text":"Earlier words"}]})");
     history.close();
 
     Application application(false);

@@ -1,8 +1,8 @@
 #include "core/Settings.h"
-#include "session/sounds/PillSound.h"
 #include "platform/audio/FakeClipPlayer.h"
 #include "platform/audio/WavFormat.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
+#include "session/sounds/PillSound.h"
 #include "support/TestEnvironment.h"
 
 #include <QtEndian>
@@ -21,8 +21,14 @@ std::vector<int> samplesOf(const QByteArray& wav)
     return samples;
 }
 
-quint32 u32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 u16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 u32(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 u16(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
 
 } // namespace
 
@@ -66,7 +72,8 @@ TEST(PillSoundWave, SamplesMatchTheSynthesis)
         EXPECT_EQ(peak, 27851);
     }
     const std::vector<int> open = samplesOf(PillSound::wave(PillSound::notes(Chime::open)));
-    EXPECT_EQ(std::vector<int>(open.begin() + 2424, open.begin() + 2428), (std::vector<int>{3935, 4553, 5210, 5948}));
+    EXPECT_EQ(std::vector<int>(open.begin() + 2424, open.begin() + 2428),
+              (std::vector<int>{3935, 4553, 5210, 5948}));
     EXPECT_EQ(open[5000], -6880);
 }
 

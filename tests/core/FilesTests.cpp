@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -33,7 +33,10 @@ TEST(AtomicFile, WritesPrivateFileAndReplacesWholly)
     ASSERT_FALSE(writeFileAtomically(path, "second"));
     EXPECT_EQ(contents(path), QByteArray("second"));
     EXPECT_EQ(modeOf(path), mode_t(0600));
-    EXPECT_EQ(QDir(test::processRoot() + QStringLiteral("/data/Olvarin")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(test::processRoot() + QStringLiteral("/data/Olvarin"))
+                  .entryList(QDir::Files | QDir::Hidden)
+                  .size(),
+              1);
 }
 
 TEST(AtomicFile, FailedWriteLeavesTheOldFileAsItWas)
@@ -54,8 +57,9 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileAsItWas)
 
     ASSERT_TRUE(error);
     EXPECT_EQ(contents(path), QByteArray("kept"));
-    EXPECT_EQ(QDir(test::processRoot()).entryList({QStringLiteral(".dictionary*")}, QDir::Files | QDir::Hidden),
-              QStringList());
+    EXPECT_EQ(
+        QDir(test::processRoot()).entryList({QStringLiteral(".dictionary*")}, QDir::Files | QDir::Hidden),
+        QStringList());
 }
 
 TEST(AtomicFile, FailsWhenTheTargetIsAFolder)
@@ -84,6 +88,7 @@ TEST(AppPaths, TemporaryFolderIsPrivateAndRefusedWhenItIsNot)
     QDir(expected).removeRecursively();
     const QString elsewhere = test::processRoot() + QStringLiteral("/elsewhere");
     QDir().mkpath(elsewhere);
-    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(expected).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(expected).constData()),
+              0);
     EXPECT_EQ(appPaths::privateTemporaryFolder().index(), 1u);
 }

@@ -38,7 +38,8 @@ TEST(JsonWriter, PrettyFormUsesSpacedColonsAndTwoSpaceIndent)
 {
     const JsonValue value = JsonValue::Object{{QStringLiteral("a"), JsonValue::Array{1, 2}},
                                               {QStringLiteral("b"), JsonValue::Object{}}};
-    EXPECT_EQ(writeJson(value, {.pretty = true}), QByteArray("{\n  \"a\" : [\n    1,\n    2\n  ],\n  \"b\" : {}\n}"));
+    EXPECT_EQ(writeJson(value, {.pretty = true}),
+              QByteArray("{\n  \"a\" : [\n    1,\n    2\n  ],\n  \"b\" : {}\n}"));
 }
 
 TEST(JsonWriter, DatesRoundTripBitExact)
@@ -53,7 +54,8 @@ TEST(JsonWriter, DatesRoundTripBitExact)
 
 TEST(JsonReader, WrongTypesMakeTheDocumentUnreadable)
 {
-    const QJsonObject object = json::asObject(json::parse(R"({"s":"x","n":1.5,"b":true,"z":null,"id":"nope"})"));
+    const QJsonObject object =
+        json::asObject(json::parse(R"({"s":"x","n":1.5,"b":true,"z":null,"id":"nope"})"));
     EXPECT_EQ(json::requireString(object, QStringLiteral("s")), QStringLiteral("x"));
     EXPECT_EQ(json::optionalNumber(object, QStringLiteral("z")), std::nullopt);
     EXPECT_EQ(json::optionalNumber(object, QStringLiteral("missing")), std::nullopt);

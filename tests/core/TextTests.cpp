@@ -58,7 +58,8 @@ TEST(Text, Properties)
 TEST(Regex, IcuSyntaxAndLiteralReplacement)
 {
     QString error;
-    auto regex = text::Regex::compile(QStringLiteral("(?<![\\p{L}\\p{M}])ok\\s*ပါ(?![\\p{L}\\p{M}])"), {}, &error);
+    auto regex =
+        text::Regex::compile(QStringLiteral("(?<![\\p{L}\\p{M}])ok\\s*ပါ(?![\\p{L}\\p{M}])"), {}, &error);
     ASSERT_TRUE(regex) << error.toStdString();
     EXPECT_EQ(regex->replaceLiteral(QStringLiteral("ok ပါ okပါ bookပါ"), QStringLiteral("$1\\0")),
               QStringLiteral("$1\\0 $1\\0 bookပါ"));

@@ -20,9 +20,8 @@ namespace olvarin::test {
 class DesignFixture : public ::testing::Test {
 protected:
     DesignFixture()
-        : settings(processRoot() + QStringLiteral("/design-settings.json"))
-        , localization(settings, {QStringLiteral("en-GB")})
-        , translator(localization)
+        : settings(processRoot() + QStringLiteral("/design-settings.json")),
+          localization(settings, {QStringLiteral("en-GB")}), translator(localization)
     {
         localization.setLanguage(AppLanguage::english);
         design::DesignServices::setSystemPrefs(&prefs);
@@ -50,7 +49,8 @@ protected:
     {
         harness.reset();
         harness = std::make_unique<QmlHarness>();
-        return harness->loadInline("import QtQuick\nimport QtQuick.Layouts\nimport Olvarin.Design\n" + body, {}, size);
+        return harness->loadInline("import QtQuick\nimport QtQuick.Layouts\nimport Olvarin.Design\n" + body,
+                                   {}, size);
     }
 
     // Looks through QObject children and visual children (delegates that a

@@ -92,11 +92,22 @@ TEST_F(LocalEngineTest, LaunchesTheServerWithItsArgumentsAndAOneTimeKey)
     ASSERT_EQ(arguments.size(), 16);
     const QString port = QString::number(engine().baseUrl()->port());
     const QString keyFile = arguments[7];
-    const QStringList expected{"--host", "127.0.0.1", "--port", port, "--alias", "olvarin-qir-0.6b-q8",
-                               "--api-key-file", keyFile,
-                               "-m", runtime.root() + "/qir/Qir-0.6B-Q8_0.gguf",
-                               "--mmproj", runtime.root() + "/qir/mmproj-Qir-0.6B-Q8_0.gguf",
-                               "-c", "4096", "--parallel", "1"};
+    const QStringList expected{"--host",
+                               "127.0.0.1",
+                               "--port",
+                               port,
+                               "--alias",
+                               "olvarin-qir-0.6b-q8",
+                               "--api-key-file",
+                               keyFile,
+                               "-m",
+                               runtime.root() + "/qir/Qir-0.6B-Q8_0.gguf",
+                               "--mmproj",
+                               runtime.root() + "/qir/mmproj-Qir-0.6B-Q8_0.gguf",
+                               "-c",
+                               "4096",
+                               "--parallel",
+                               "1"};
     EXPECT_EQ(arguments, expected);
     EXPECT_EQ(engine().baseUrl()->toString(), "http://127.0.0.1:" + port);
 
@@ -106,7 +117,8 @@ TEST_F(LocalEngineTest, LaunchesTheServerWithItsArgumentsAndAOneTimeKey)
     EXPECT_EQ(key.size(), 72);
     const QString uuid = "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}";
     EXPECT_TRUE(QRegularExpression("^" + uuid + uuid + "$").match(key).hasMatch()) << key.toStdString();
-    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(temporary()) + "/olvarin-engine-" + uuid + "\\.key$")
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(temporary()) + "/olvarin-engine-" + uuid +
+                                   "\\.key$")
                     .match(keyFile)
                     .hasMatch())
         << keyFile.toStdString();
@@ -158,9 +170,11 @@ TEST_F(LocalEngineTest, GivesUpAfterTwoHundredFortyProbes)
     // Probes find nothing listening until the child is up; once it records
     // one, the rest run at full speed.
     int sleepsBeforeListening = 0;
-    ASSERT_TRUE(runUntil(clock, [&] { return probes() > 0; }, 30s, 20ms, &sleepsBeforeListening));
+    ASSERT_TRUE(runUntil(
+        clock, [&] { return probes() > 0; }, 30s, 20ms, &sleepsBeforeListening));
     int sleeps = sleepsBeforeListening;
-    ASSERT_TRUE(runUntil(clock, [&] { return outcome.finished; }, 30s, 2ms, &sleeps));
+    ASSERT_TRUE(runUntil(
+        clock, [&] { return outcome.finished; }, 30s, 2ms, &sleeps));
     EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::slowLoad()));
     // 240 probes, each followed by one half-second sleep; all but the
     // earliest reached the server.
@@ -303,7 +317,8 @@ TEST_F(LocalEngineTest, TheLogHoldsOnlyTheLatestServersOutput)
     QFile log(temporary() + "/olvarin-engine.log");
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
-    EXPECT_TRUE(text.contains("stand-in " + QByteArray::number(second) + ": loading model")) << text.constData();
+    EXPECT_TRUE(text.contains("stand-in " + QByteArray::number(second) + ": loading model"))
+        << text.constData();
     EXPECT_TRUE(text.contains("stand-in " + QByteArray::number(second) + ": diagnostics on standard error"));
     EXPECT_FALSE(text.contains("stand-in " + QByteArray::number(first))) << text.constData();
 }
@@ -361,7 +376,8 @@ TEST_F(LocalEngineTest, TranscribesThroughTheServerWithItsKey)
     EXPECT_EQ(outcome.value, QStringLiteral("မင်္ဂလာပါ Ko Aung"));
     const QList<QJsonObject> requests = runtime.requests("/v1/chat/completions");
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0]["authorization"].toString(), "Bearer " + runtime.events("start")[0]["key"].toString());
+    EXPECT_EQ(requests[0]["authorization"].toString(),
+              "Bearer " + runtime.events("start")[0]["key"].toString());
     const QJsonObject body = QJsonDocument::fromJson(runtime.body(requests[0])).object();
     EXPECT_EQ(body["model"].toString(), "olvarin-qir-0.6b-q8");
     EXPECT_EQ(body["messages"].toArray().size(), 1);
@@ -434,16 +450,28 @@ namespace {
 // The texts users see (and the translation table keys on), letter for letter.
 TEST(EngineMessages, ReadExactlyAsShown)
 {
-    EXPECT_EQ(engineMessages::filesMissing(), QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac project, then retry."));
-    EXPECT_EQ(engineMessages::noPort(), QStringLiteral("Couldn’t reserve a local port for the engine. Retry in a moment."));
-    EXPECT_EQ(engineMessages::cannotPrepare(), QStringLiteral("Couldn’t prepare the local engine. Retry in a moment."));
-    EXPECT_EQ(engineMessages::stoppedWhileLoading(), QStringLiteral("The speech engine stopped while loading. Check olvarin-engine.log in the app’s temporary folder, then retry."));
-    EXPECT_EQ(engineMessages::slowLoad(), QStringLiteral("The model is taking longer than expected to load. Retry in a moment."));
+    EXPECT_EQ(engineMessages::filesMissing(),
+              QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac "
+                             "project, then retry."));
+    EXPECT_EQ(engineMessages::noPort(),
+              QStringLiteral("Couldn’t reserve a local port for the engine. Retry in a moment."));
+    EXPECT_EQ(engineMessages::cannotPrepare(),
+              QStringLiteral("Couldn’t prepare the local engine. Retry in a moment."));
+    EXPECT_EQ(engineMessages::stoppedWhileLoading(),
+              QStringLiteral("The speech engine stopped while loading. Check olvarin-engine.log in the app’s "
+                             "temporary folder, then retry."));
+    EXPECT_EQ(engineMessages::slowLoad(),
+              QStringLiteral("The model is taking longer than expected to load. Retry in a moment."));
     EXPECT_EQ(engineMessages::stopped(), QStringLiteral("The speech engine stopped. Retry it in Settings."));
-    EXPECT_EQ(engineMessages::notReady(), QStringLiteral("The speech engine isn’t ready. Retry it in Settings."));
-    EXPECT_EQ(engineMessages::couldNotTranscribe(), QStringLiteral("The speech engine couldn’t transcribe this recording. Try again, or retry the engine in Settings."));
-    EXPECT_EQ(engineMessages::unexpectedResponse(), QStringLiteral("The local model returned an unexpected response. Try again."));
-    EXPECT_EQ(engineMessages::noSpeech(), QStringLiteral("No speech was recognized. Move closer to your microphone and try again."));
+    EXPECT_EQ(engineMessages::notReady(),
+              QStringLiteral("The speech engine isn’t ready. Retry it in Settings."));
+    EXPECT_EQ(engineMessages::couldNotTranscribe(),
+              QStringLiteral("The speech engine couldn’t transcribe this recording. Try again, or retry the "
+                             "engine in Settings."));
+    EXPECT_EQ(engineMessages::unexpectedResponse(),
+              QStringLiteral("The local model returned an unexpected response. Try again."));
+    EXPECT_EQ(engineMessages::noSpeech(),
+              QStringLiteral("No speech was recognized. Move closer to your microphone and try again."));
 }
 
 } // namespace

@@ -49,12 +49,9 @@ TEST_F(OrphanSweep, StopsOnlyServersWhoseParentIsGone)
         bool markerKept;
     };
     const QList<Case> cases{
-        {"olvarin-engine-server-.pid", true},
-        {"olvarin-engine-server-abc.pid", true},
-        {"olvarin-engine-server-0.pid", true},
-        {"olvarin-engine-server--14.pid", true},
-        {"olvarin-engine-server-+14.pid", true},
-        {"olvarin-engine-server-99999999999.pid", true},
+        {"olvarin-engine-server-.pid", true},    {"olvarin-engine-server-abc.pid", true},
+        {"olvarin-engine-server-0.pid", true},   {"olvarin-engine-server--14.pid", true},
+        {"olvarin-engine-server-+14.pid", true}, {"olvarin-engine-server-99999999999.pid", true},
         {"olvarin-engine-server-12.pid", false}, // no such process
         {"olvarin-engine-server-13.pid", false}, // the id now runs another program
         {"olvarin-engine-server-14.pid", false}, // an orphaned server
@@ -62,8 +59,7 @@ TEST_F(OrphanSweep, StopsOnlyServersWhoseParentIsGone)
         {"olvarin-engine-server-16.pid", true},  // parent unknown
         {"olvarin-engine-server-17.pid", false}, // the server reached through a link
         {"olvarin-engine-server-18.pid", false}, // a deleted program is not the server
-        {"olvarin-engine-other-12.pid", true},
-        {"olvarin-engine-server-12.pid.bak", true},
+        {"olvarin-engine-other-12.pid", true},   {"olvarin-engine-server-12.pid.bak", true},
     };
     for (const Case& c : cases)
         marker(c.name);
@@ -84,9 +80,9 @@ TEST_F(OrphanSweep, StopsARealOrphanedServer)
 {
     qint64 pid = 0;
     const int port = engineFiles::freeLoopbackPort();
-    ASSERT_TRUE(QProcess::startDetached(runtime.server(),
-                                        {"--host", "127.0.0.1", "--port", QString::number(port), "--alias", "x"},
-                                        QString(), &pid));
+    ASSERT_TRUE(QProcess::startDetached(
+        runtime.server(), {"--host", "127.0.0.1", "--port", QString::number(port), "--alias", "x"}, QString(),
+        &pid));
     platform::LinuxProcessProbe processes;
     ASSERT_TRUE(waitUntil([&] { return !runtime.events("start").isEmpty(); }));
     if (processes.parentProcessId(qint32(pid)) != 1) {

@@ -20,15 +20,16 @@ TEST(RuntimeFolderCandidates, OverrideThenResourcesThenSevenLocalFolders)
     EXPECT_EQ(runtimeFolder::candidates(QStringLiteral("/srv/engine"), installation),
               (QStringList{"/srv/engine", "/opt/olvarin/share/olvarin/LocalEngine",
                            "/home/ma/apps/olvarin/build/bin/.local", "/home/ma/apps/olvarin/build/.local",
-                           "/home/ma/apps/olvarin/.local", "/home/ma/apps/.local", "/home/ma/.local", "/home/.local",
-                           "/.local"}));
+                           "/home/ma/apps/olvarin/.local", "/home/ma/apps/.local", "/home/ma/.local",
+                           "/home/.local", "/.local"}));
 }
 
 TEST(RuntimeFolderCandidates, AboveTheRootTheBaseStaysTheRoot)
 {
     const Installation installation{std::nullopt, QStringLiteral("/usr/bin")};
     EXPECT_EQ(runtimeFolder::candidates(std::nullopt, installation),
-              (QStringList{"/usr/bin/.local", "/usr/.local", "/.local", "/.local", "/.local", "/.local", "/.local"}));
+              (QStringList{"/usr/bin/.local", "/usr/.local", "/.local", "/.local", "/.local", "/.local",
+                           "/.local"}));
 }
 
 class RuntimeFolderSearch : public ::testing::Test {
@@ -46,7 +47,8 @@ TEST_F(RuntimeFolderSearch, TheFirstCompleteCandidateWins)
     StandInRuntime withoutProjector("override", StandInLayout{true, true, false});
     StandInRuntime resources("share/LocalEngine");
     StandInRuntime local("a/b/c/d/e/.local");
-    EXPECT_EQ(runtimeFolder::find(withoutProjector.root(), installation(processRoot() + "/share")), resources.root());
+    EXPECT_EQ(runtimeFolder::find(withoutProjector.root(), installation(processRoot() + "/share")),
+              resources.root());
     EXPECT_EQ(runtimeFolder::find(withoutProjector.root(), installation()), local.root());
     StandInRuntime withoutServer("a/b/c/d/e/f/g/bin/.local", StandInLayout{false, true, true});
     EXPECT_EQ(runtimeFolder::find(std::nullopt, installation()), local.root());
@@ -67,7 +69,9 @@ TEST_F(RuntimeFolderSearch, FoldersOthersCouldChangeAreSkipped)
         const char* name;
         std::function<void(const StandInRuntime&)> spoil;
     };
-    const auto mode = [](const QString& path, mode_t bits) { ::chmod(QFile::encodeName(path).constData(), bits); };
+    const auto mode = [](const QString& path, mode_t bits) {
+        ::chmod(QFile::encodeName(path).constData(), bits);
+    };
     const QList<Case> cases{
         {"world-writable folder", [&](const StandInRuntime& r) { mode(r.root(), 0777); }},
         {"group-writable server folder", [&](const StandInRuntime& r) { mode(r.serverFolder(), 0775); }},

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTimer>
-#include <QNetworkReply>
 #include <gtest/gtest.h>
 
 using namespace olvarin;
@@ -56,14 +56,21 @@ TEST_P(ParseTest, CutsTheTranscriptOutOfTheFirstChoice)
 INSTANTIATE_TEST_SUITE_P(
     Answers, ParseTest,
     ::testing::Values(
-        ParseCase{"PlainContentIsTrimmed", answerWith(" \n Hello there\t\n"), QStringLiteral("Hello there"), {}},
+        ParseCase{
+            "PlainContentIsTrimmed", answerWith(" \n Hello there\t\n"), QStringLiteral("Hello there"), {}},
         ParseCase{"TextAfterTheMarker", answerWith("language English<asr_text>Hi"), QStringLiteral("Hi"), {}},
-        ParseCase{"TextAfterTheLastOfTwoMarkers", answerWith("a<asr_text>first<asr_text> second "),
-                  QStringLiteral("second"), {}},
-        ParseCase{"EndMarkersRemovedEverywhere", answerWith("<asr_text>mingala<|im_end|>ba<|im_end|>"),
-                  QStringLiteral("mingalaba"), {}},
-        ParseCase{"BurmeseAndUnicodeSpaces", answerWith(QStringLiteral("<asr_text>\u3000မင်္ဂလာပါ\u00a0")),
-                  QStringLiteral("မင်္ဂလာပါ"), {}},
+        ParseCase{"TextAfterTheLastOfTwoMarkers",
+                  answerWith("a<asr_text>first<asr_text> second "),
+                  QStringLiteral("second"),
+                  {}},
+        ParseCase{"EndMarkersRemovedEverywhere",
+                  answerWith("<asr_text>mingala<|im_end|>ba<|im_end|>"),
+                  QStringLiteral("mingalaba"),
+                  {}},
+        ParseCase{"BurmeseAndUnicodeSpaces",
+                  answerWith(QStringLiteral("<asr_text>\u3000မင်္ဂလာပါ\u00a0")),
+                  QStringLiteral("မင်္ဂလာပါ"),
+                  {}},
         ParseCase{"ContentEndingWithTheMarker", answerWith("language English<asr_text>"), std::nullopt,
                   engineMessages::noSpeech()},
         ParseCase{"OnlyEndMarkersAndSpace", answerWith(" <|im_end|>\n<|im_end|> "), std::nullopt,
@@ -75,13 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt, engineMessages::unexpectedResponse()},
         ParseCase{"NoChoicesMember", R"({"id":"x"})", std::nullopt, engineMessages::unexpectedResponse()},
         ParseCase{"NotJson", "<html>oops</html>", std::nullopt, engineMessages::unexpectedResponse()},
-        ParseCase{"TopLevelArray", R"([{"choices":[]}])", std::nullopt, engineMessages::unexpectedResponse()}),
+        ParseCase{"TopLevelArray", R"([{"choices":[]}])", std::nullopt,
+                  engineMessages::unexpectedResponse()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpeechClientBody, HoldsTheAudioAsBase64AndTheFixedDecodingMembers)
 {
     const QByteArray audio("RIFF\x00\x01\xff wav bytes", 17);
-    const QByteArray body = SpeechClient::requestBody(audio, QStringLiteral("olvarin-qir-0.6b-q8"), std::nullopt);
+    const QByteArray body =
+        SpeechClient::requestBody(audio, QStringLiteral("olvarin-qir-0.6b-q8"), std::nullopt);
     EXPECT_FALSE(body.contains('\n'));
     EXPECT_TRUE(body.contains("\"temperature\":0,")) << body.constData();
     const QJsonObject object = QJsonDocument::fromJson(body).object();
@@ -104,7 +113,9 @@ TEST(SpeechClientBody, HoldsTheAudioAsBase64AndTheFixedDecodingMembers)
 TEST(SpeechClientBody, SystemMessageComesFirstOnlyForANonEmptyContext)
 {
     const auto messagesFor = [](std::optional<QString> context) {
-        return QJsonDocument::fromJson(SpeechClient::requestBody("x", "m", context)).object()["messages"].toArray();
+        return QJsonDocument::fromJson(SpeechClient::requestBody("x", "m", context))
+            .object()["messages"]
+            .toArray();
     };
     EXPECT_EQ(messagesFor(QString()).size(), 1);
     EXPECT_EQ(messagesFor(std::nullopt).size(), 1);
@@ -148,13 +159,17 @@ protected:
         if (recording.isEmpty())
             recording = writeRecording("take.wav", 0.5);
         Outcome outcome;
-        auto task = track(SpeechClient::transcribe(recording, endpoint(), "model-x", key, context, *session, token),
-                          outcome);
+        auto task =
+            track(SpeechClient::transcribe(recording, endpoint(), "model-x", key, context, *session, token),
+                  outcome);
         EXPECT_TRUE(waitUntil([&] { return outcome.finished; }));
         return outcome;
     }
 
-    QUrl endpoint() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(port)); }
+    QUrl endpoint() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(port));
+    }
 
     StandInRuntime runtime{"client-runtime"};
     int port = engineFiles::freeLoopbackPort();
@@ -168,7 +183,8 @@ TEST_F(SpeechClientExchange, SendsTheBearerKeyAndTheRecordingAndReturnsTheTransc
     startServer("secret-key");
     const QString recording = writeRecording("take.wav", 1.0);
     const Outcome outcome = send(QStringLiteral("secret-key"), {}, {}, recording);
-    ASSERT_EQ(outcome.value, QStringLiteral("Mingalaba, Ko Aung")) << outcome.engineError.value_or("").toStdString();
+    ASSERT_EQ(outcome.value, QStringLiteral("Mingalaba, Ko Aung"))
+        << outcome.engineError.value_or("").toStdString();
 
     const auto requests = runtime.requests("/v1/chat/completions");
     ASSERT_EQ(requests.size(), 1);
@@ -199,11 +215,20 @@ TEST_F(SpeechClientExchange, AnswersAreJudgedByStatusBeforeTheirBody)
         std::optional<QString> error;
     };
     const QList<Case> cases{
-        {"server error with a valid body", {{"chatStatus", 500}}, std::nullopt, engineMessages::couldNotTranscribe()},
+        {"server error with a valid body",
+         {{"chatStatus", 500}},
+         std::nullopt,
+         engineMessages::couldNotTranscribe()},
         {"redirect", {{"chatStatus", 302}}, std::nullopt, engineMessages::couldNotTranscribe()},
-        {"created", {{"chatStatus", 201}, {"transcript", "accepted"}}, QStringLiteral("accepted"), std::nullopt},
+        {"created",
+         {{"chatStatus", 201}, {"transcript", "accepted"}},
+         QStringLiteral("accepted"),
+         std::nullopt},
         {"invalid JSON", {{"chatBody", "{\"choices\":"}}, std::nullopt, engineMessages::unexpectedResponse()},
-        {"empty choices", {{"chatBody", "{\"choices\":[]}"}}, std::nullopt, engineMessages::unexpectedResponse()},
+        {"empty choices",
+         {{"chatBody", "{\"choices\":[]}"}},
+         std::nullopt,
+         engineMessages::unexpectedResponse()},
         {"empty text", {{"content", "<asr_text>  "}}, std::nullopt, engineMessages::noSpeech()},
     };
     startServer(std::nullopt);

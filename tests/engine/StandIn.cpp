@@ -129,8 +129,14 @@ QString writeRecording(const QString& name, double seconds)
     const qint32 samples = qint32(seconds * 16000);
     const qint32 dataSize = samples * 2;
     QByteArray wav;
-    auto put32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char((v >> (8 * i)) & 0xff)); };
-    auto put16 = [&](quint16 v) { wav.append(char(v & 0xff)); wav.append(char(v >> 8)); };
+    auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wav.append(char((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&](quint16 v) {
+        wav.append(char(v & 0xff));
+        wav.append(char(v >> 8));
+    };
     wav += "RIFF";
     put32(36 + dataSize);
     wav += "WAVEfmt ";
@@ -151,6 +157,5 @@ QString writeRecording(const QString& name, double seconds)
     file.write(wav);
     return path;
 }
-
 
 } // namespace olvarin::test

@@ -9,23 +9,20 @@
 namespace olvarin::test {
 
 // What became of a task started by a test.
-template<typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     bool done = false;
     std::optional<T> value;
     bool cancelled = false;
     std::optional<QString> error;
 };
 
-template<>
-struct Outcome<void> {
+template <> struct Outcome<void> {
     bool done = false;
     bool cancelled = false;
     std::optional<QString> error;
 };
 
-template<typename T>
-QCoro::Task<void> observe(QCoro::Task<T> task, Outcome<T>& outcome)
+template <typename T> QCoro::Task<void> observe(QCoro::Task<T> task, Outcome<T>& outcome)
 {
     try {
         if constexpr (std::is_void_v<T>)
@@ -44,15 +41,13 @@ QCoro::Task<void> observe(QCoro::Task<T> task, Outcome<T>& outcome)
 
 // Runs the event loop until the condition holds (the local servers answer
 // through it); false when it never did.
-template<typename Condition>
-bool runUntil(Condition condition)
+template <typename Condition> bool runUntil(Condition condition)
 {
     return QTest::qWaitFor(condition, 10000);
 }
 
 // Starts the task and runs the event loop until it has ended.
-template<typename T>
-Outcome<T> finish(QCoro::Task<T> task)
+template <typename T> Outcome<T> finish(QCoro::Task<T> task)
 {
     Outcome<T> outcome;
     auto observer = observe(std::move(task), outcome);

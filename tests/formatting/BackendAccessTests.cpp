@@ -95,22 +95,26 @@ TEST(PolishServiceUrl, ConfiguredValueGivesBackendOrUnconfigured)
     EXPECT_EQ(PolishService::fromConfiguredValue(QStringLiteral(" https://api.example.com/v0 ")),
               PolishService::backend(QUrl(QStringLiteral("https://api.example.com/v0"))));
     EXPECT_EQ(PolishService::fromConfiguredValue(QString()), PolishService::unconfigured());
-    EXPECT_EQ(PolishService::fromConfiguredValue(QStringLiteral("http://example.com")), PolishService::unconfigured());
+    EXPECT_EQ(PolishService::fromConfiguredValue(QStringLiteral("http://example.com")),
+              PolishService::unconfigured());
     // This build is configured without a backend.
     EXPECT_NE(PolishService::configured(), PolishService::groqDirect());
-    EXPECT_FALSE(PolishService::backend(QUrl(QStringLiteral("https://a.example")))
-                 == PolishService::backend(QUrl(QStringLiteral("https://b.example"))));
+    EXPECT_FALSE(PolishService::backend(QUrl(QStringLiteral("https://a.example"))) ==
+                 PolishService::backend(QUrl(QStringLiteral("https://b.example"))));
 }
 
 TEST(PolishServiceUrl, RequestPathsFollowTheBaseWithOneSlash)
 {
     const auto path = [](const char* base) {
-        return PolishService::appendingPath(QUrl(QString::fromUtf8(base)), QStringLiteral("v1/devices")).toString();
+        return PolishService::appendingPath(QUrl(QString::fromUtf8(base)), QStringLiteral("v1/devices"))
+            .toString();
     };
     EXPECT_EQ(path("https://api.example.com"), QStringLiteral("https://api.example.com/v1/devices"));
     EXPECT_EQ(path("https://api.example.com/"), QStringLiteral("https://api.example.com/v1/devices"));
-    EXPECT_EQ(path("https://api.example.com/olvarin"), QStringLiteral("https://api.example.com/olvarin/v1/devices"));
-    EXPECT_EQ(path("https://api.example.com/olvarin/"), QStringLiteral("https://api.example.com/olvarin/v1/devices"));
+    EXPECT_EQ(path("https://api.example.com/olvarin"),
+              QStringLiteral("https://api.example.com/olvarin/v1/devices"));
+    EXPECT_EQ(path("https://api.example.com/olvarin/"),
+              QStringLiteral("https://api.example.com/olvarin/v1/devices"));
 }
 
 TEST(DeviceToken, ValidityRule)
@@ -167,7 +171,8 @@ TEST(DeviceTokenFileTest, SaveFailuresAreReported)
 {
     // The folder cannot be created where a file stands.
     writeRaw(test::processRoot() + QStringLiteral("/blocker"), "x");
-    EXPECT_THROW(DeviceTokenFile(test::processRoot() + QStringLiteral("/blocker/token")).save(validToken), EngineError);
+    EXPECT_THROW(DeviceTokenFile(test::processRoot() + QStringLiteral("/blocker/token")).save(validToken),
+                 EngineError);
 
     // The file cannot replace a folder of the same name.
     const QString occupied = test::processRoot() + QStringLiteral("/occupied/token");
@@ -182,7 +187,8 @@ TEST(DeviceTokenFileTest, SaveFailuresAreReported)
 
 TEST(BackendMessages, VersionSentIsSanitised)
 {
-    EXPECT_EQ(PolishBackend::sanitizedVersion(QStringLiteral("1.2.3-beta+7")), QStringLiteral("1.2.3-beta+7"));
+    EXPECT_EQ(PolishBackend::sanitizedVersion(QStringLiteral("1.2.3-beta+7")),
+              QStringLiteral("1.2.3-beta+7"));
     EXPECT_EQ(PolishBackend::sanitizedVersion(QString(32, QLatin1Char('9'))), QString(32, QLatin1Char('9')));
     EXPECT_EQ(PolishBackend::sanitizedVersion(QString(33, QLatin1Char('9'))), QStringLiteral("0.0.0"));
     EXPECT_EQ(PolishBackend::sanitizedVersion(QStringLiteral("1.0 beta")), QStringLiteral("0.0.0"));
@@ -198,10 +204,13 @@ TEST(BackendMessages, ErrorCodeTable)
     const std::pair<QByteArray, QString> cases[] = {
         {R"({"error":{"code":"device_limit"}})", QStringLiteral("You’ve reached today’s Polish limit.")},
         {R"({"error":{"code":"busy"}})", QStringLiteral("Polish is at capacity today. Try again tomorrow.")},
-        {R"({"error":{"code":"upstream_rate_limited"}})", QStringLiteral("Polish is busy. Try again shortly.")},
+        {R"({"error":{"code":"upstream_rate_limited"}})",
+         QStringLiteral("Polish is busy. Try again shortly.")},
         {R"({"error":{"code":"upstream_timeout"}})", QStringLiteral("Polish took too long. Try again.")},
-        {R"({"error":{"code":"incomplete"}})", QStringLiteral("Polish changed protected details or was incomplete.")},
-        {R"({"error":{"code":"text_too_long"}})", QStringLiteral("This transcript is too long for smart formatting.")},
+        {R"({"error":{"code":"incomplete"}})",
+         QStringLiteral("Polish changed protected details or was incomplete.")},
+        {R"({"error":{"code":"text_too_long"}})",
+         QStringLiteral("This transcript is too long for smart formatting.")},
         {R"({"error":{"code":"registration_limit","detail":1}})",
          QStringLiteral("Too many new installs from this network today. Try again tomorrow.")},
     };
@@ -209,10 +218,11 @@ TEST(BackendMessages, ErrorCodeTable)
         EXPECT_EQ(PolishBackend::message(body), message) << body.constData();
 
     const QString fallback = QStringLiteral("Polish isn’t available right now. Try again later.");
-    for (const QByteArray& body : {QByteArray(R"({"error":{"code":"BUSY"}})"), QByteArray(R"({"error":"busy"})"),
-                                  QByteArray(R"({"error":{"code":7}})"), QByteArray(R"({"error":{}})"),
-                                  QByteArray(R"({"code":"busy"})"), QByteArray(R"(["busy"])"),
-                                  QByteArray("<html>busy</html>"), QByteArray()}) {
+    for (const QByteArray& body :
+         {QByteArray(R"({"error":{"code":"BUSY"}})"), QByteArray(R"({"error":"busy"})"),
+          QByteArray(R"({"error":{"code":7}})"), QByteArray(R"({"error":{}})"),
+          QByteArray(R"({"code":"busy"})"), QByteArray(R"(["busy"])"), QByteArray("<html>busy</html>"),
+          QByteArray()}) {
         EXPECT_EQ(PolishBackend::message(body), fallback) << body.constData();
     }
 }
@@ -256,7 +266,8 @@ protected:
 
 TEST_F(Registration, PostsPlatformAndVersionToThePathPrefix)
 {
-    backend.enqueue(QStringLiteral("/olvarin/v1/devices"), test::FakeBackend::Response::json(201, registered(validToken)));
+    backend.enqueue(QStringLiteral("/olvarin/v1/devices"),
+                    test::FakeBackend::Response::json(201, registered(validToken)));
     const auto outcome = deviceToken(false, backend.url(QStringLiteral("/olvarin")));
     EXPECT_EQ(outcome.value, validToken);
     EXPECT_EQ(tokenFile.load(), validToken);
@@ -279,7 +290,8 @@ TEST_F(Registration, StoredTokenMakesNoRequestUnlessRenewed)
     EXPECT_EQ(deviceToken(false, backend.url()).value, validToken);
     EXPECT_TRUE(backend.requests().empty());
 
-    backend.enqueue(QStringLiteral("/v1/devices"), test::FakeBackend::Response::json(201, registered(QStringLiteral("olv1_new"))));
+    backend.enqueue(QStringLiteral("/v1/devices"),
+                    test::FakeBackend::Response::json(201, registered(QStringLiteral("olv1_new"))));
     EXPECT_EQ(deviceToken(true, backend.url()).value, QStringLiteral("olv1_new"));
     EXPECT_EQ(backend.requests().size(), 1u);
     EXPECT_EQ(tokenFile.load(), QStringLiteral("olv1_new"));
@@ -297,7 +309,8 @@ TEST_F(Registration, RefusalsBecomeMessagesAndKeepNoToken)
         {test::FakeBackend::Response::redirect(backend.url(QStringLiteral("/elsewhere")).toEncoded()),
          QStringLiteral("Polish isn’t available right now. Try again later.")},
     };
-    backend.setFallback(QStringLiteral("/elsewhere"), test::FakeBackend::Response::json(201, registered(validToken)));
+    backend.setFallback(QStringLiteral("/elsewhere"),
+                        test::FakeBackend::Response::json(201, registered(validToken)));
     for (const auto& [response, message] : cases) {
         backend.enqueue(QStringLiteral("/v1/devices"), response);
         const auto outcome = deviceToken(false, backend.url());
@@ -344,8 +357,10 @@ TEST_F(Registration, ConcurrentCallersShareOneRegistration)
     backend.enqueue(QStringLiteral("/v1/devices"), test::FakeBackend::Response::held());
     test::Outcome<QString> first;
     test::Outcome<QString> second;
-    auto a = test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, false, clock), first);
-    auto b = test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, true, clock), second);
+    auto a =
+        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, false, clock), first);
+    auto b =
+        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, true, clock), second);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     EXPECT_EQ(backend.requests().size(), 1u);
 
@@ -363,7 +378,8 @@ TEST_F(Registration, CallerCancellationAbortsAnUnsharedRegistration)
     CancellationSource cancel;
     test::Outcome<QString> outcome;
     auto run = test::observe(
-        PolishBackend::deviceToken(backend.url(), *session, tokenFile, false, clock, cancel.token()), outcome);
+        PolishBackend::deviceToken(backend.url(), *session, tokenFile, false, clock, cancel.token()),
+        outcome);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     cancel.cancel();
     EXPECT_TRUE(outcome.done);

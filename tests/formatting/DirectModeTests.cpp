@@ -28,7 +28,8 @@ QByteArray modelList(const QStringList& ids)
 {
     QJsonArray data;
     for (const QString& id : ids)
-        data.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("object"), QStringLiteral("model")}});
+        data.append(
+            QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("object"), QStringLiteral("model")}});
     return QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact);
 }
 
@@ -38,11 +39,11 @@ QByteArray chatReply(const QString& content, const QString& model = QStringLiter
     const QJsonObject choice{
         {QStringLiteral("index"), 0},
         {QStringLiteral("finish_reason"), finishReason},
-        {QStringLiteral("message"),
-         QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")}, {QStringLiteral("content"), content}}},
+        {QStringLiteral("message"), QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                {QStringLiteral("content"), content}}},
     };
-    return QJsonDocument(QJsonObject{{QStringLiteral("model"), model},
-                                     {QStringLiteral("choices"), QJsonArray{choice}}})
+    return QJsonDocument(
+               QJsonObject{{QStringLiteral("model"), model}, {QStringLiteral("choices"), QJsonArray{choice}}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -51,8 +52,8 @@ QString kept(const QString& reason)
     return QStringLiteral("Original kept · ") + reason;
 }
 
-const QString keyMessage
-    = QStringLiteral("Set up a Groq API key with Tools/compare_groq_cleanup.py --configure-key, then retry.");
+const QString keyMessage =
+    QStringLiteral("Set up a Groq API key with Tools/compare_groq_cleanup.py --configure-key, then retry.");
 
 } // namespace
 
@@ -94,7 +95,8 @@ protected:
 TEST_F(DirectMode, KeyFromTheFileIsCheckedAgainstTheModelList)
 {
     writeKeyFile("  " + key.toUtf8() + "\n");
-    provider.enqueue(modelsPath, Response::json(200, modelList({QStringLiteral("other"), QStringLiteral("qwen/qwen3.8-27b")})));
+    provider.enqueue(modelsPath, Response::json(200, modelList({QStringLiteral("other"),
+                                                                QStringLiteral("qwen/qwen3.8-27b")})));
     (void)test::finish(formatter->prepare(root));
     EXPECT_EQ(formatter->status(), Status::ready);
     EXPECT_EQ(formatter->serviceName(), QStringLiteral("Groq"));
@@ -137,14 +139,16 @@ TEST_F(DirectMode, ModelListProblemsFailTheStartUp)
         {Response::json(200, R"({"data":[{"id":7},{"name":"qwen/qwen3.8-27b"}]})"), missing},
         {Response::json(200, R"({"data":["qwen/qwen3.8-27b"]})"), missing},
         {Response::json(200, R"({"models":[]})"), missing},
-        {Response::json(401, "{}"), QStringLiteral("Groq access was denied. Check your API key and account.")},
+        {Response::json(401, "{}"),
+         QStringLiteral("Groq access was denied. Check your API key and account.")},
         {Response::json(429, "{}"), QStringLiteral("Groq is rate-limited. Try again shortly.")},
         {Response::json(503, "{}"), QStringLiteral("Groq couldn’t finish (HTTP 503). Try again shortly.")},
     };
     for (const auto& [response, message] : cases) {
         provider.enqueue(modelsPath, response);
         (void)test::finish(formatter->prepare(root));
-        EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(message)) << response.body.constData();
+        EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(message))
+            << response.body.constData();
     }
 
     provider.enqueue(modelsPath, Response::json(200, "not json"));
@@ -158,8 +162,8 @@ TEST_F(DirectMode, ModelListProblemsFailTheStartUp)
     ASSERT_TRUE(test::runUntil([&] { return provider.heldCount() == 1; }));
     clock.advance(15s);
     ASSERT_TRUE(outcome.done);
-    EXPECT_EQ(formatter->state(),
-              SmartFormatter::State::unavailable(QStringLiteral("Can’t reach Groq. Check your connection, then retry.")));
+    EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(QStringLiteral(
+                                      "Can’t reach Groq. Check your connection, then retry.")));
 }
 
 TEST_F(DirectMode, ChatRequestCarriesThePromptAndParameters)
@@ -201,7 +205,10 @@ struct DirectNoteCase {
     Status status;
 };
 
-void PrintTo(const DirectNoteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DirectNoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DirectModeNotes : public DirectMode, public testing::WithParamInterface<DirectNoteCase> {};
 
@@ -218,21 +225,26 @@ INSTANTIATE_TEST_SUITE_P(
     ProviderAnswers, DirectModeNotes,
     testing::Values(
         DirectNoteCase{"created", Response::json(201, chatReply(QStringLiteral("Call mom."))),
-                       kept(QStringLiteral("Groq couldn’t finish (HTTP 201). Try again shortly.")), Status::ready},
+                       kept(QStringLiteral("Groq couldn’t finish (HTTP 201). Try again shortly.")),
+                       Status::ready},
         DirectNoteCase{"rate_limited", Response::json(429, "{}"),
                        kept(QStringLiteral("Groq is rate-limited. Try again shortly.")), Status::ready},
         DirectNoteCase{"server_error", Response::json(500, "{}"),
-                       kept(QStringLiteral("Groq couldn’t finish (HTTP 500). Try again shortly.")), Status::ready},
-        DirectNoteCase{"other_model", Response::json(200, chatReply(QStringLiteral("Call mom."), QStringLiteral("llama"))),
+                       kept(QStringLiteral("Groq couldn’t finish (HTTP 500). Try again shortly.")),
+                       Status::ready},
+        DirectNoteCase{"other_model",
+                       Response::json(200, chatReply(QStringLiteral("Call mom."), QStringLiteral("llama"))),
                        kept(QStringLiteral("Groq returned an unexpected model response.")), Status::ready},
         DirectNoteCase{"not_json", Response::json(200, "Call mom."),
                        kept(QStringLiteral("Groq returned an unreadable response.")), Status::ready},
-        DirectNoteCase{"cut_short",
-                       Response::json(200, chatReply(QStringLiteral("Call mom."), QStringLiteral("qwen/qwen3.8-27b"),
-                                                     QStringLiteral("length"))),
-                       kept(QStringLiteral("Polish changed protected details or was incomplete.")), Status::ready},
+        DirectNoteCase{
+            "cut_short",
+            Response::json(200, chatReply(QStringLiteral("Call mom."), QStringLiteral("qwen/qwen3.8-27b"),
+                                          QStringLiteral("length"))),
+            kept(QStringLiteral("Polish changed protected details or was incomplete.")), Status::ready},
         DirectNoteCase{"guard_rejected", Response::json(200, chatReply(QStringLiteral("```Call mom.```"))),
-                       kept(QStringLiteral("Polish changed protected details or was incomplete.")), Status::ready}),
+                       kept(QStringLiteral("Polish changed protected details or was incomplete.")),
+                       Status::ready}),
     [](const testing::TestParamInfo<DirectNoteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DirectMode, DeniedAccessDropsTheKey)
@@ -242,9 +254,10 @@ TEST_F(DirectMode, DeniedAccessDropsTheKey)
         provider.enqueue(chatPath, Response::json(status, "{}"));
         EXPECT_EQ(format(QStringLiteral("call mom")).value->note,
                   kept(QStringLiteral("Groq access was denied. Check your API key and account.")));
-        EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(
-                                          QStringLiteral("Groq access was denied. Check your API key, then retry.")));
-        EXPECT_EQ(format(QStringLiteral("call mom")).value->note, kept(QStringLiteral("Groq isn’t ready. Check Settings.")));
+        EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(QStringLiteral(
+                                          "Groq access was denied. Check your API key, then retry.")));
+        EXPECT_EQ(format(QStringLiteral("call mom")).value->note,
+                  kept(QStringLiteral("Groq isn’t ready. Check Settings.")));
     }
 }
 
@@ -267,5 +280,6 @@ TEST_F(DirectMode, ShutdownForgetsTheKey)
     startReady();
     formatter->shutdown();
     EXPECT_EQ(formatter->status(), Status::off);
-    EXPECT_EQ(format(QStringLiteral("call mom")).value->note, kept(QStringLiteral("Groq isn’t ready. Check Settings.")));
+    EXPECT_EQ(format(QStringLiteral("call mom")).value->note,
+              kept(QStringLiteral("Groq isn’t ready. Check Settings.")));
 }

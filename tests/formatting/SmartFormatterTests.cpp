@@ -52,9 +52,9 @@ protected:
 
     std::unique_ptr<SmartFormatter> make(std::optional<PolishService> service = std::nullopt)
     {
-        return std::make_unique<SmartFormatter>(settings, clock,
-                                                service.value_or(PolishService::backend(backend.url(QStringLiteral("/api")))),
-                                                tokenFile);
+        return std::make_unique<SmartFormatter>(
+            settings, clock, service.value_or(PolishService::backend(backend.url(QStringLiteral("/api")))),
+            tokenFile);
     }
 
     std::unique_ptr<SmartFormatter> ready()
@@ -171,7 +171,8 @@ TEST_F(Formatter, StartUpFailuresBecomeUnavailable)
          QStringLiteral("Polish isn’t available right now. Try again later.")},
         {"redirect", Response::redirect("http://127.0.0.1:9/v1/devices"),
          QStringLiteral("Polish isn’t available right now. Try again later.")},
-        {"no answer", Response::held(), QStringLiteral("Can’t reach Polish. Check your connection, then retry.")},
+        {"no answer", Response::held(),
+         QStringLiteral("Can’t reach Polish. Check your connection, then retry.")},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SmartFormatter> formatter;
@@ -193,7 +194,8 @@ TEST_F(Formatter, StartUpFailuresBecomeUnavailable)
         EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(c.message)) << c.name;
         EXPECT_EQ(tokenFile.load(), std::nullopt);
         EXPECT_EQ(format(*formatter, QStringLiteral("call mom")).value,
-                  (SmartFormatter::Result{QStringLiteral("call mom"), kept(QStringLiteral("Polish isn’t ready. Check Settings."))}));
+                  (SmartFormatter::Result{QStringLiteral("call mom"),
+                                          kept(QStringLiteral("Polish isn’t ready. Check Settings."))}));
     }
 }
 
@@ -230,7 +232,8 @@ TEST_F(Formatter, SharesOneRegistrationWithOtherClients)
     auto a = test::observe(formatter->prepare(), prepared);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     auto b = test::observe(
-        PolishBackend::deviceToken(backend.url(QStringLiteral("/api")), *session, tokenFile, false, clock), shared);
+        PolishBackend::deviceToken(backend.url(QStringLiteral("/api")), *session, tokenFile, false, clock),
+        shared);
 
     // The formatter stops waiting; the registration goes on for the other client.
     formatter->shutdown();
@@ -259,8 +262,8 @@ TEST_F(Formatter, CancellingTheFirstCallerEndsTheStartUpUnavailable)
     cancel.cancel();
     ASSERT_TRUE(outcome.done);
     EXPECT_FALSE(outcome.cancelled);
-    EXPECT_EQ(formatter->state(),
-              SmartFormatter::State::unavailable(QStringLiteral("Can’t reach Polish. Check your connection, then retry.")));
+    EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(QStringLiteral(
+                                      "Can’t reach Polish. Check your connection, then retry.")));
 
     backend.enqueue(devicesPath, Response::json(201, tokenBody(newToken)));
     (void)test::finish(formatter->prepare());
@@ -294,7 +297,8 @@ TEST_F(Formatter, FormattingOffReturnsTheTextUntouched)
 
     CancellationSource cancel;
     cancel.cancel();
-    EXPECT_TRUE(test::finish(formatter->format(QStringLiteral("call mom"), {}, false, cancel.token())).cancelled);
+    EXPECT_TRUE(
+        test::finish(formatter->format(QStringLiteral("call mom"), {}, false, cancel.token())).cancelled);
     EXPECT_TRUE(backend.requests().empty());
 }
 
@@ -332,14 +336,18 @@ struct NoteCase {
     QString note;
 };
 
-void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FormatterNotes : public Formatter, public testing::WithParamInterface<NoteCase> {};
 
 TEST_P(FormatterNotes, KeepTheOriginalWithTheReason)
 {
     auto formatter = ready();
-    backend.setFallback(QStringLiteral("/elsewhere"), Response::json(200, polished(QStringLiteral("Call mom."))));
+    backend.setFallback(QStringLiteral("/elsewhere"),
+                        Response::json(200, polished(QStringLiteral("Call mom."))));
     backend.enqueue(polishPath, GetParam().response);
     const auto outcome = format(*formatter, QStringLiteral("call mom"));
     EXPECT_EQ(outcome.value, (SmartFormatter::Result{QStringLiteral("call mom"), GetParam().note}));
@@ -350,35 +358,37 @@ TEST_P(FormatterNotes, KeepTheOriginalWithTheReason)
 
 INSTANTIATE_TEST_SUITE_P(
     BackendAnswers, FormatterNotes,
-    testing::Values(
-        NoteCase{"guard_rejected", Response::json(200, polished(QStringLiteral("I will call mom."))),
-                 kept(QStringLiteral("Polish changed protected details or was incomplete."))},
-        NoteCase{"text_missing", Response::json(200, R"({"polished":"Call mom."})"),
-                 kept(QStringLiteral("Polish returned an unreadable response."))},
-        NoteCase{"text_not_string", Response::json(200, R"({"text":["Call mom."]})"),
-                 kept(QStringLiteral("Polish returned an unreadable response."))},
-        NoteCase{"malformed_json", Response::json(200, R"({"text":"Call)"),
-                 kept(QStringLiteral("Polish returned an unreadable response."))},
-        NoteCase{"device_limit", Response::json(429, R"({"error":{"code":"device_limit"}})"),
-                 kept(QStringLiteral("You’ve reached today’s Polish limit."))},
-        NoteCase{"busy", Response::json(503, R"({"error":{"code":"busy"}})"),
-                 kept(QStringLiteral("Polish is at capacity today. Try again tomorrow."))},
-        NoteCase{"upstream_rate_limited", Response::json(429, R"({"error":{"code":"upstream_rate_limited"}})"),
-                 kept(QStringLiteral("Polish is busy. Try again shortly."))},
-        NoteCase{"upstream_timeout", Response::json(504, R"({"error":{"code":"upstream_timeout"}})"),
-                 kept(QStringLiteral("Polish took too long. Try again."))},
-        NoteCase{"incomplete", Response::json(422, R"({"error":{"code":"incomplete"}})"),
-                 kept(QStringLiteral("Polish changed protected details or was incomplete."))},
-        NoteCase{"text_too_long", Response::json(413, R"({"error":{"code":"text_too_long"}})"),
-                 kept(QStringLiteral("This transcript is too long for smart formatting."))},
-        NoteCase{"unknown_code", Response::json(500, R"({"error":{"code":"exploded"}})"),
-                 kept(QStringLiteral("Polish isn’t available right now. Try again later."))},
-        NoteCase{"empty_error", Response::json(502, ""),
-                 kept(QStringLiteral("Polish isn’t available right now. Try again later."))},
-        NoteCase{"other_success", Response::json(201, polished(QStringLiteral("Call mom."))),
-                 kept(QStringLiteral("Polish isn’t available right now. Try again later."))},
-        NoteCase{"redirect", Response::redirect("/elsewhere"),
-                 kept(QStringLiteral("Polish isn’t available right now. Try again later."))}),
+    testing::Values(NoteCase{"guard_rejected",
+                             Response::json(200, polished(QStringLiteral("I will call mom."))),
+                             kept(QStringLiteral("Polish changed protected details or was incomplete."))},
+                    NoteCase{"text_missing", Response::json(200, R"({"polished":"Call mom."})"),
+                             kept(QStringLiteral("Polish returned an unreadable response."))},
+                    NoteCase{"text_not_string", Response::json(200, R"({"text":["Call mom."]})"),
+                             kept(QStringLiteral("Polish returned an unreadable response."))},
+                    NoteCase{"malformed_json", Response::json(200, R"({"text":"Call)"),
+                             kept(QStringLiteral("Polish returned an unreadable response."))},
+                    NoteCase{"device_limit", Response::json(429, R"({"error":{"code":"device_limit"}})"),
+                             kept(QStringLiteral("You’ve reached today’s Polish limit."))},
+                    NoteCase{"busy", Response::json(503, R"({"error":{"code":"busy"}})"),
+                             kept(QStringLiteral("Polish is at capacity today. Try again tomorrow."))},
+                    NoteCase{"upstream_rate_limited",
+                             Response::json(429, R"({"error":{"code":"upstream_rate_limited"}})"),
+                             kept(QStringLiteral("Polish is busy. Try again shortly."))},
+                    NoteCase{"upstream_timeout",
+                             Response::json(504, R"({"error":{"code":"upstream_timeout"}})"),
+                             kept(QStringLiteral("Polish took too long. Try again."))},
+                    NoteCase{"incomplete", Response::json(422, R"({"error":{"code":"incomplete"}})"),
+                             kept(QStringLiteral("Polish changed protected details or was incomplete."))},
+                    NoteCase{"text_too_long", Response::json(413, R"({"error":{"code":"text_too_long"}})"),
+                             kept(QStringLiteral("This transcript is too long for smart formatting."))},
+                    NoteCase{"unknown_code", Response::json(500, R"({"error":{"code":"exploded"}})"),
+                             kept(QStringLiteral("Polish isn’t available right now. Try again later."))},
+                    NoteCase{"empty_error", Response::json(502, ""),
+                             kept(QStringLiteral("Polish isn’t available right now. Try again later."))},
+                    NoteCase{"other_success", Response::json(201, polished(QStringLiteral("Call mom."))),
+                             kept(QStringLiteral("Polish isn’t available right now. Try again later."))},
+                    NoteCase{"redirect", Response::redirect("/elsewhere"),
+                             kept(QStringLiteral("Polish isn’t available right now. Try again later."))}),
     [](const testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Formatter, NoAnswerWithinFifteenSecondsIsANote)
@@ -411,7 +421,8 @@ TEST_F(Formatter, TranscriptsOverSixThousandBytesAreNotSent)
 
     const QString over = limit + QLatin1Char('a');
     EXPECT_EQ(format(*formatter, over).value,
-              (SmartFormatter::Result{over, kept(QStringLiteral("This transcript is too long for smart formatting."))}));
+              (SmartFormatter::Result{
+                  over, kept(QStringLiteral("This transcript is too long for smart formatting."))}));
     EXPECT_EQ(backend.requests(polishPath).size(), 1u);
 }
 
@@ -458,7 +469,8 @@ TEST_F(Formatter, FailedRenewalMakesTheFormatterUnavailable)
         {Response::json(429, R"({"error":{"code":"registration_limit"}})"),
          kept(QStringLiteral("Too many new installs from this network today. Try again tomorrow.")),
          QStringLiteral("Too many new installs from this network today. Try again tomorrow.")},
-        {Response::held(), kept(QStringLiteral("Polish didn’t respond. Check your internet connection or try again.")),
+        {Response::held(),
+         kept(QStringLiteral("Polish didn’t respond. Check your internet connection or try again.")),
          QStringLiteral("Can’t reach Polish. Check your connection, then retry.")},
     };
     for (const auto& [registration, note, message] : cases) {
@@ -490,8 +502,8 @@ TEST_F(Formatter, RenewedTokenThatCannotBeSavedIsANote)
     backend.enqueue(devicesPath, Response::json(201, tokenBody(newToken)));
     EXPECT_EQ(format(*formatter, QStringLiteral("call mom")).value->note,
               kept(QStringLiteral("Couldn’t save Polish settings. Retry in a moment.")));
-    EXPECT_EQ(formatter->state(),
-              SmartFormatter::State::unavailable(QStringLiteral("Couldn’t save Polish settings. Retry in a moment.")));
+    EXPECT_EQ(formatter->state(), SmartFormatter::State::unavailable(
+                                      QStringLiteral("Couldn’t save Polish settings. Retry in a moment.")));
 }
 
 TEST_F(Formatter, ShutdownDuringARequestCancelsIt)
@@ -517,7 +529,8 @@ TEST_F(Formatter, CancellingTheCallerCancelsItsRequest)
     backend.enqueue(polishPath, Response::held());
     CancellationSource cancel;
     test::Outcome<SmartFormatter::Result> outcome;
-    auto run = test::observe(formatter->format(QStringLiteral("call mom"), {}, false, cancel.token()), outcome);
+    auto run =
+        test::observe(formatter->format(QStringLiteral("call mom"), {}, false, cancel.token()), outcome);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     cancel.cancel();
     ASSERT_TRUE(outcome.done);
@@ -545,7 +558,8 @@ TEST_F(Formatter, PublishesStateChanges)
     auto formatter = make();
     QSignalSpy changes(formatter.get(), &SmartFormatter::stateChanged);
     std::vector<Status> seen;
-    QObject::connect(formatter.get(), &SmartFormatter::stateChanged, [&] { seen.push_back(formatter->status()); });
+    QObject::connect(formatter.get(), &SmartFormatter::stateChanged,
+                     [&] { seen.push_back(formatter->status()); });
     (void)test::finish(formatter->prepare());
     formatter->shutdown();
     EXPECT_EQ(seen, (std::vector<Status>{Status::starting, Status::ready, Status::off}));

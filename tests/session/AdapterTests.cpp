@@ -1,20 +1,20 @@
 // The adapters that bind the controller's service interfaces to the real
 // services, exercised against those services without any network.
 #include "core/Settings.h"
-#include "session/EngineAdapter.h"
-#include "session/FormatterAdapter.h"
-#include "platform/processes/FakeProcessProbe.h"
-#include "session/ShortcutAdapter.h"
-#include "session/StoreAdapters.h"
-#include "platform/spelling/FixedEnglishWords.h"
 #include "platform/hotkeys/FakeFnKeySource.h"
 #include "platform/hotkeys/FakeHotKeyService.h"
-#include "system/shortcut/FakeFnActionClient.h"
+#include "platform/processes/FakeProcessProbe.h"
+#include "platform/spelling/FixedEnglishWords.h"
+#include "session/EngineAdapter.h"
+#include "session/FormatterAdapter.h"
+#include "session/ShortcutAdapter.h"
+#include "session/StoreAdapters.h"
 #include "support/FakeClock.h"
+#include "system/shortcut/FakeFnActionClient.h"
 
 #include <QDir>
-#include <QTimeZone>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -23,8 +23,7 @@ using namespace olvarin::test;
 
 namespace {
 
-template<typename T>
-T runNow(QCoro::Task<T> task)
+template <typename T> T runNow(QCoro::Task<T> task)
 {
     std::optional<T> result;
     std::exception_ptr failure;
@@ -68,8 +67,8 @@ TEST(GlobalShortcutAdapter, CallbacksReachTheControllerWithTheirFnEvents)
     platform::FakeHotKeyService hotKeys;
     platform::FakeFnKeySource fnKeys;
     FakeFnActionClient helper;
-    GlobalShortcutAdapter adapter(
-        std::make_unique<GlobalShortcut>(settings, false, GlobalShortcut::Services{hotKeys, fnKeys, helper, clock}));
+    GlobalShortcutAdapter adapter(std::make_unique<GlobalShortcut>(
+        settings, false, GlobalShortcut::Services{hotKeys, fnKeys, helper, clock}));
     QStringList calls;
     adapter.setCallbacks({
         .press = [&] { calls << "press"; },
@@ -96,8 +95,10 @@ TEST(TranscriptHistoryAdapter, EntriesRoundTripThroughTheStore)
     TranscriptHistoryAdapter adapter(
         std::make_unique<TranscriptHistory>(QDir::temp().filePath("history.json"), clock));
     EXPECT_EQ(adapter.newest(), std::nullopt);
-    const HistoryEntry entry{QUuid::createUuid(), QDateTime(QDate(2026, 3, 14), QTime(9, 30, 12, 250), QTimeZone::utc()),
-                             "Hello, Olvarin.", 7.4, QString("hello old fairy"), QString("Kept a name")};
+    const HistoryEntry entry{
+        QUuid::createUuid(),        QDateTime(QDate(2026, 3, 14), QTime(9, 30, 12, 250), QTimeZone::utc()),
+        "Hello, Olvarin.",          7.4,
+        QString("hello old fairy"), QString("Kept a name")};
     adapter.add(entry);
     ASSERT_EQ(adapter.store().entries().size(), 1u);
     const std::optional<HistoryEntry> newest = adapter.newest();

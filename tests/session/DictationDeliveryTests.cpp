@@ -33,16 +33,24 @@ TEST(DictationDelivery, EveryOutcomeHasItsPhaseDetailPanelTimeAndWatch)
         bool watched;
     };
     const QString insertedDetail = "Your transcript is also available in Olvarin.";
-    const QString unconfirmedDetail = "Pasted into your text field. If it didn’t appear, copy it from History.";
-    const QString goneDetail = "The original text field is no longer available or has changed. Copy your words and paste them anywhere.";
-    const QString untrustedDetail = "Copy your words, or enable Accessibility in Settings to insert into other apps.";
+    const QString unconfirmedDetail =
+        "Pasted into your text field. If it didn’t appear, copy it from History.";
+    const QString goneDetail = "The original text field is no longer available or has changed. Copy your "
+                               "words and paste them anywhere.";
+    const QString untrustedDetail =
+        "Copy your words, or enable Accessibility in Settings to insert into other apps.";
     const std::vector<Row> rows = {
         {"inserted", true, DeliveryOutcome::inserted, true, Phase::inserted, insertedDetail, 2s, true},
-        {"unconfirmed", true, DeliveryOutcome::unconfirmed, true, Phase::inserted, unconfirmedDetail, 2s, false},
-        {"focus changed, trusted", true, DeliveryOutcome::focusChanged, true, Phase::readyToCopy, goneDetail, 6s, false},
-        {"focus changed, untrusted", true, DeliveryOutcome::focusChanged, false, Phase::readyToCopy, untrustedDetail, 6s, false},
-        {"no field, trusted", false, DeliveryOutcome::inserted, true, Phase::readyToCopy, goneDetail, 6s, false},
-        {"no field, untrusted", false, DeliveryOutcome::inserted, false, Phase::readyToCopy, untrustedDetail, 6s, false},
+        {"unconfirmed", true, DeliveryOutcome::unconfirmed, true, Phase::inserted, unconfirmedDetail, 2s,
+         false},
+        {"focus changed, trusted", true, DeliveryOutcome::focusChanged, true, Phase::readyToCopy, goneDetail,
+         6s, false},
+        {"focus changed, untrusted", true, DeliveryOutcome::focusChanged, false, Phase::readyToCopy,
+         untrustedDetail, 6s, false},
+        {"no field, trusted", false, DeliveryOutcome::inserted, true, Phase::readyToCopy, goneDetail, 6s,
+         false},
+        {"no field, untrusted", false, DeliveryOutcome::inserted, false, Phase::readyToCopy, untrustedDetail,
+         6s, false},
     };
     for (const Row& row : rows) {
         SessionRig rig;
@@ -71,7 +79,8 @@ TEST(DictationDelivery, EveryOutcomeHasItsPhaseDetailPanelTimeAndWatch)
         }
         rig.clock.advance(1ms);
         EXPECT_FALSE(rig.panel->visible) << row.name;
-        EXPECT_EQ(rig.dictation->phase(), row.phase) << row.name << ": the outcome stays after the panel left";
+        EXPECT_EQ(rig.dictation->phase(), row.phase)
+            << row.name << ": the outcome stays after the panel left";
         EXPECT_EQ(rig.shortcut->escape, false) << row.name;
     }
 }
@@ -115,7 +124,8 @@ TEST(DictationDelivery, WithFormattingOffThePhaseSkipsPolishingButTheFormatterIs
 {
     SessionRig rig;
     std::vector<Phase> phases;
-    QObject::connect(rig.dictation.get(), &Dictation::phaseChanged, [&] { phases.push_back(rig.dictation->phase()); });
+    QObject::connect(rig.dictation.get(), &Dictation::phaseChanged,
+                     [&] { phases.push_back(rig.dictation->phase()); });
     rig.dictation->toggle();
     rig.dictation->stop();
     EXPECT_EQ(phases, (std::vector<Phase>{Phase::preparing, Phase::listening, Phase::transcribing,
@@ -163,7 +173,8 @@ TEST(DictationDelivery, ABlankResultIsRecordedNowhereAndNotPastedButStillOffered
         EXPECT_EQ(rig.improvement->captures.size(), 1u);
         EXPECT_TRUE(rig.targets.field->inserted.isEmpty()) << "white space never goes into the user's field";
         EXPECT_EQ(rig.dictation->phase(), Phase::failed);
-        EXPECT_EQ(rig.dictation->error(), "No speech was recognized. Move closer to your microphone and try again.");
+        EXPECT_EQ(rig.dictation->error(),
+                  "No speech was recognized. Move closer to your microphone and try again.");
         EXPECT_TRUE(SessionRig::recordingsOnDisk().isEmpty());
     }
 }
@@ -178,13 +189,22 @@ TEST(DictationDelivery, FailuresOfTheEngineAndTheFormatter)
     };
     const std::vector<Row> rows = {
         {"engine unreachable",
-         [](SessionRig& r) { r.engine->transcriptions.back().answer.fail(TransportError(TransportErrorKind::cannotConnect, "refused")); },
+         [](SessionRig& r) {
+             r.engine->transcriptions.back().answer.fail(
+                 TransportError(TransportErrorKind::cannotConnect, "refused"));
+         },
          "Couldn’t reach the speech engine. Restart it in Settings, then record again.", false},
         {"engine timed out",
-         [](SessionRig& r) { r.engine->transcriptions.back().answer.fail(TransportError(TransportErrorKind::timedOut, "timed out")); },
+         [](SessionRig& r) {
+             r.engine->transcriptions.back().answer.fail(
+                 TransportError(TransportErrorKind::timedOut, "timed out"));
+         },
          "Couldn’t reach the speech engine. Restart it in Settings, then record again.", false},
         {"engine message",
-         [](SessionRig& r) { r.engine->transcriptions.back().answer.fail(EngineError("The speech engine stopped. Retry it in Settings.")); },
+         [](SessionRig& r) {
+             r.engine->transcriptions.back().answer.fail(
+                 EngineError("The speech engine stopped. Retry it in Settings."));
+         },
          "The speech engine stopped. Retry it in Settings.", false},
         {"engine restarted under the request",
          [](SessionRig& r) { r.engine->transcriptions.back().answer.fail(CancellationError()); },
@@ -232,19 +252,33 @@ TEST(DictationDelivery, ACancelAtEveryAwaitDropsTheRestOfTheRoad)
     };
     const std::vector<Row> rows = {
         {"recorder stopping",
-         [](SessionRig& r) { r.background.hold = true; r.dictation->stop(); },
-         [](SessionRig& r) { r.background.releaseAll(); },
-         Phase::transcribing, 0, 0},
+         [](SessionRig& r) {
+             r.background.hold = true;
+             r.dictation->stop();
+         },
+         [](SessionRig& r) { r.background.releaseAll(); }, Phase::transcribing, 0, 0},
         {"engine answer",
-         [](SessionRig& r) { r.engine->holdTranscriptions = true; r.dictation->stop(); },
+         [](SessionRig& r) {
+             r.engine->holdTranscriptions = true;
+             r.dictation->stop();
+         },
          [](SessionRig& r) { r.engine->transcriptions.back().answer.resolve("late words"); },
          Phase::transcribing, 0, 0},
         {"formatter answer",
-         [](SessionRig& r) { r.formatter->on = true; r.formatter->hold = true; r.dictation->stop(); },
-         [](SessionRig& r) { r.formatter->answers.back().resolve({"Late words.", std::nullopt}); },
+         [](SessionRig& r) {
+             r.formatter->on = true;
+             r.formatter->hold = true;
+             r.dictation->stop();
+         },
+         [](SessionRig& r) {
+             r.formatter->answers.back().resolve({"Late words.", std::nullopt});
+         },
          Phase::formatting, 0, 0},
         {"paste",
-         [](SessionRig& r) { r.targets.field->holdInsert = true; r.dictation->stop(); },
+         [](SessionRig& r) {
+             r.targets.field->holdInsert = true;
+             r.dictation->stop();
+         },
          [](SessionRig& r) { r.targets.field->insertions.back().resolve(DeliveryOutcome::inserted); },
          Phase::transcribing, 1, 1},
     };
@@ -282,7 +316,8 @@ TEST(DictationDelivery, ACancelAtEveryAwaitDropsTheRestOfTheRoad)
             EXPECT_EQ(rig.targets.field->inserted.size(), row.pastes) << name;
             EXPECT_FALSE(QFile::exists(file)) << name;
             EXPECT_EQ(SessionRig::recordingsOnDisk().size(), newStart ? 1 : 0) << name;
-            EXPECT_EQ(rig.tests->saves.size(), row.entries == 0 && std::string(row.point) == "recorder stopping" ? 0u : 1u)
+            EXPECT_EQ(rig.tests->saves.size(),
+                      row.entries == 0 && std::string(row.point) == "recorder stopping" ? 0u : 1u)
                 << name << ": a superseded stop saves no take";
             rig.clock.advance(10s);
             EXPECT_EQ(rig.targets.field->reads, 0) << name << ": no field watch";

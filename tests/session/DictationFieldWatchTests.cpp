@@ -67,9 +67,14 @@ TEST(DictationFieldWatch, TheWatchEndsEarlyAndLearnsFromTheLastStateItCouldSee)
         QString learnedFrom;
     };
     const std::vector<Row> rows = {
-        {"switched to another application", [](Watched& w) { w.rig.targets.field->text = std::nullopt; }, "hello Olvarin"},
-        {"text typed before the insertion", [](Watched& w) { w.rig.targets.field->text = "Hi Dear team, hello there Thanks."; }, "hello Olvarin"},
-        {"text typed after the following text", [](Watched& w) { w.rig.targets.field->text = Watched::field("hello there") + " PS"; }, "hello Olvarin"},
+        {"switched to another application", [](Watched& w) { w.rig.targets.field->text = std::nullopt; },
+         "hello Olvarin"},
+        {"text typed before the insertion",
+         [](Watched& w) { w.rig.targets.field->text = "Hi Dear team, hello there Thanks."; },
+         "hello Olvarin"},
+        {"text typed after the following text",
+         [](Watched& w) { w.rig.targets.field->text = Watched::field("hello there") + " PS"; },
+         "hello Olvarin"},
         {"every inserted word deleted", [](Watched& w) { w.type(""); }, "hello Olvarin"},
     };
     for (const Row& row : rows) {
@@ -141,9 +146,19 @@ TEST(DictationFieldWatch, AnAnnouncementDefersToANewerSessionsPanel)
         Phase phase;
     };
     const std::vector<Row> rows = {
-        {"failed", [](Watched& w) { w.rig.engine->ready = false; w.rig.dictation->toggle(); }, Phase::failed},
+        {"failed",
+         [](Watched& w) {
+             w.rig.engine->ready = false;
+             w.rig.dictation->toggle();
+         },
+         Phase::failed},
         {"copied", [](Watched& w) { w.rig.dictation->copyTranscript(); }, Phase::learned},
-        {"idle after Escape", [](Watched& w) { w.rig.dictation->dismissPanel(); w.rig.dictation->cancel(); }, Phase::learned},
+        {"idle after Escape",
+         [](Watched& w) {
+             w.rig.dictation->dismissPanel();
+             w.rig.dictation->cancel();
+         },
+         Phase::learned},
     };
     for (const Row& row : rows) {
         Watched w;
@@ -180,4 +195,3 @@ TEST(DictationFieldWatch, UndoInLearnedHidesAtOnceAndElsewhereOnlyTouchesTheDict
     EXPECT_EQ(other.rig.dictation->phase(), Phase::inserted);
     EXPECT_TRUE(other.rig.panel->visible);
 }
-

@@ -54,10 +54,15 @@ TEST(DictationGuided, EndingsOfTheTakesTranscription)
     const std::vector<Row> rows = {
         {"engine still starting", false, {}, QString(), "Audio saved. Listen and write what you said."},
         {"engine message", true,
-         [](SessionRig& r) { r.engine->transcriptions.back().answer.fail(EngineError("No speech was recognized.")); },
+         [](SessionRig& r) {
+             r.engine->transcriptions.back().answer.fail(EngineError("No speech was recognized."));
+         },
          "Audio saved, but transcription failed. You can listen and type the words yourself.", QString()},
         {"engine unreachable", true,
-         [](SessionRig& r) { r.engine->transcriptions.back().answer.fail(TransportError(TransportErrorKind::cannotConnect, "")); },
+         [](SessionRig& r) {
+             r.engine->transcriptions.back().answer.fail(
+                 TransportError(TransportErrorKind::cannotConnect, ""));
+         },
          "Audio saved, but transcription failed. You can listen and type the words yourself.", QString()},
     };
     for (const Row& row : rows) {
@@ -65,7 +70,8 @@ TEST(DictationGuided, EndingsOfTheTakesTranscription)
         rig.engine->ready = row.engineReady;
         rig.engine->holdTranscriptions = true;
         rig.dictation->startGuided(prompt);
-        ASSERT_EQ(rig.dictation->phase(), Phase::listening) << row.name << ": a guided take needs no ready engine";
+        ASSERT_EQ(rig.dictation->phase(), Phase::listening)
+            << row.name << ": a guided take needs no ready engine";
         rig.dictation->stop();
         if (row.end)
             row.end(rig);

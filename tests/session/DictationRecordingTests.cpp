@@ -13,7 +13,10 @@ using Page = Dictation::Page;
 namespace {
 const RecordingPrompt prompt{"p1", "Read this sentence aloud.", "plain"};
 
-int count(const QStringList& log, const QString& call) { return int(log.count(call)); }
+int count(const QStringList& log, const QString& call)
+{
+    return int(log.count(call));
+}
 } // namespace
 
 TEST(DictationToggle, EachRefusalInItsOrder)
@@ -24,16 +27,36 @@ TEST(DictationToggle, EachRefusalInItsOrder)
         Phase expected;
     };
     const std::vector<Row> rows = {
-        {"preparing", [](SessionRig& r) { r.targets.holdCapture = true; r.dictation->toggle(); }, Phase::preparing},
-        {"transcribing", [](SessionRig& r) { r.engine->holdTranscriptions = true; r.dictation->toggle(); r.dictation->stop(); }, Phase::transcribing},
-        {"formatting", [](SessionRig& r) { r.formatter->on = true; r.formatter->hold = true; r.dictation->toggle(); r.dictation->stop(); }, Phase::formatting},
+        {"preparing",
+         [](SessionRig& r) {
+             r.targets.holdCapture = true;
+             r.dictation->toggle();
+         },
+         Phase::preparing},
+        {"transcribing",
+         [](SessionRig& r) {
+             r.engine->holdTranscriptions = true;
+             r.dictation->toggle();
+             r.dictation->stop();
+         },
+         Phase::transcribing},
+        {"formatting",
+         [](SessionRig& r) {
+             r.formatter->on = true;
+             r.formatter->hold = true;
+             r.dictation->toggle();
+             r.dictation->stop();
+         },
+         Phase::formatting},
         {"recording a new shortcut", [](SessionRig& r) { r.shortcut->isCapturing = true; }, Phase::idle},
         {"model comparison", [](SessionRig& r) { r.tests->isComparing = true; }, Phase::idle},
-        {"guided save pending", [](SessionRig& r) {
+        {"guided save pending",
+         [](SessionRig& r) {
              r.tests->saveSucceeds = false;
              r.dictation->startGuided(prompt);
              r.dictation->stop();
-         }, Phase::failed},
+         },
+         Phase::failed},
     };
     for (const Row& row : rows) {
         SessionRig rig;
@@ -101,7 +124,8 @@ TEST(DictationStart, ThePressIsAcknowledgedBeforeAnyWaiting)
     const QFileInfo file(rig.recorder()->path);
     EXPECT_TRUE(file.fileName().startsWith("olvarin-"));
     EXPECT_EQ(file.fileName().size(), QString("olvarin-").size() + 36 + 4);
-    EXPECT_EQ(file.fileName(), file.fileName().toUpper().replace("OLVARIN-", "olvarin-").replace(".WAV", ".wav"));
+    EXPECT_EQ(file.fileName(),
+              file.fileName().toUpper().replace("OLVARIN-", "olvarin-").replace(".WAV", ".wav"));
     EXPECT_EQ(file.absolutePath(), std::get<0>(appPaths::privateTemporaryFolder()));
     EXPECT_TRUE(rig.recorder()->recording);
 }
@@ -225,8 +249,8 @@ TEST(DictationStart, ALateRecorderFailureTouchesOnlyItsOwnFileNeverTheNewSession
 TEST(DictationMeter, LevelFormula)
 {
     const std::vector<std::pair<double, double>> rows = {
-        {-160, 0}, {-52, 0}, {-60, 0}, {-31, std::pow(0.5, 0.75)}, {-10, 1}, {-3, 1}, {0, 1},
-        {std::nan(""), 0}, {-INFINITY, 0},
+        {-160, 0}, {-52, 0},          {-60, 0},       {-31, std::pow(0.5, 0.75)}, {-10, 1}, {-3, 1},
+        {0, 1},    {std::nan(""), 0}, {-INFINITY, 0},
     };
     for (const auto& [power, level] : rows)
         EXPECT_DOUBLE_EQ(Dictation::level(power), level) << power;

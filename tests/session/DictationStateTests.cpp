@@ -13,8 +13,12 @@ namespace {
 
 HistoryEntry entry(const QString& text, int minute)
 {
-    return {QUuid::createUuid(), QDateTime(QDate(2026, 3, 1), QTime(8, minute), QTimeZone::utc()), text, 2.0,
-            text, std::nullopt};
+    return {QUuid::createUuid(),
+            QDateTime(QDate(2026, 3, 1), QTime(8, minute), QTimeZone::utc()),
+            text,
+            2.0,
+            text,
+            std::nullopt};
 }
 
 } // namespace
@@ -22,11 +26,8 @@ HistoryEntry entry(const QString& text, int minute)
 TEST(DictationPages, RawValuesRoundTripAndNothingElseMakesAPage)
 {
     const std::vector<std::pair<Page, QString>> pages = {
-        {Page::home, "Home"},
-        {Page::history, "History"},
-        {Page::dictionary, "Dictionary"},
-        {Page::tests, "Voice tests"},
-        {Page::settings, "Settings"},
+        {Page::home, "Home"},         {Page::history, "History"},   {Page::dictionary, "Dictionary"},
+        {Page::tests, "Voice tests"}, {Page::settings, "Settings"},
     };
     for (const auto& [page, raw] : pages) {
         EXPECT_EQ(Dictation::rawValue(page), raw);
@@ -205,14 +206,40 @@ TEST(DictationPhase, HotKeysFollowEveryPhaseWrite)
         bool finish;
     };
     const std::vector<Row> rows = {
-        {"preparing", [](SessionRig& r) { r.targets.holdCapture = true; r.dictation->toggle(); }, Phase::preparing, true, false},
-        {"listening", [](SessionRig& r) { r.targets.captures.back().resolve(r.targets.field); }, Phase::listening, true, true},
-        {"transcribing", [](SessionRig& r) { r.engine->holdTranscriptions = true; r.dictation->stop(); }, Phase::transcribing, true, false},
-        {"formatting", [](SessionRig& r) { r.formatter->on = true; r.formatter->hold = true; r.engine->transcriptions.back().answer.resolve("a b"); }, Phase::formatting, true, false},
-        {"inserted", [](SessionRig& r) { r.formatter->answers.back().resolve({"A b.", std::nullopt}); }, Phase::inserted, true, false},
+        {"preparing",
+         [](SessionRig& r) {
+             r.targets.holdCapture = true;
+             r.dictation->toggle();
+         },
+         Phase::preparing, true, false},
+        {"listening", [](SessionRig& r) { r.targets.captures.back().resolve(r.targets.field); },
+         Phase::listening, true, true},
+        {"transcribing",
+         [](SessionRig& r) {
+             r.engine->holdTranscriptions = true;
+             r.dictation->stop();
+         },
+         Phase::transcribing, true, false},
+        {"formatting",
+         [](SessionRig& r) {
+             r.formatter->on = true;
+             r.formatter->hold = true;
+             r.engine->transcriptions.back().answer.resolve("a b");
+         },
+         Phase::formatting, true, false},
+        {"inserted",
+         [](SessionRig& r) {
+             r.formatter->answers.back().resolve({"A b.", std::nullopt});
+         },
+         Phase::inserted, true, false},
         {"panel dismissed", [](SessionRig& r) { r.clock.advance(2s); }, Phase::inserted, false, false},
         {"copied", [](SessionRig& r) { r.dictation->copyTranscript(); }, Phase::copied, false, false},
-        {"failed", [](SessionRig& r) { r.engine->ready = false; r.dictation->toggle(); }, Phase::failed, true, false},
+        {"failed",
+         [](SessionRig& r) {
+             r.engine->ready = false;
+             r.dictation->toggle();
+         },
+         Phase::failed, true, false},
         {"reset", [](SessionRig& r) { r.clock.advance(5s); }, Phase::idle, false, false},
     };
     SessionRig rig;

@@ -36,14 +36,26 @@ TEST(DictationFunctionKey, EventTable)
         QStringList chimes;
     };
     const std::vector<Row> rows = {
-        {"chord after the starting press cancels quietly", {}, {Fn::pressed, Fn::chorded}, Phase::idle, {"chime.open"}},
-        {"chord after the starting release does nothing", {}, {Fn::pressed, Fn::released, Fn::chorded}, Phase::listening, {"chime.open"}},
+        {"chord after the starting press cancels quietly",
+         {},
+         {Fn::pressed, Fn::chorded},
+         Phase::idle,
+         {"chime.open"}},
+        {"chord after the starting release does nothing",
+         {},
+         {Fn::pressed, Fn::released, Fn::chorded},
+         Phase::listening,
+         {"chime.open"}},
         {"release while preparing, then a full tap before listening",
          [](SessionRig& r) { r.targets.holdCapture = true; },
-         {Fn::pressed, Fn::released, Fn::pressed, Fn::released}, Phase::preparing, {"chime.open"}},
+         {Fn::pressed, Fn::released, Fn::pressed, Fn::released},
+         Phase::preparing,
+         {"chime.open"}},
         {"a refused start leaves the next release alone",
          [](SessionRig& r) { r.engine->ready = false; },
-         {Fn::pressed, Fn::released}, Phase::failed, {}},
+         {Fn::pressed, Fn::released},
+         Phase::failed,
+         {}},
         {"a release alone in idle", {}, {Fn::released}, Phase::idle, {}},
         {"a chord alone in idle", {}, {Fn::chorded}, Phase::idle, {}},
     };
@@ -263,8 +275,9 @@ TEST(DictationShutdown, WhileListeningTheRecordingIsDiscardedAndServicesStopInOr
     const QString file = rig.recorder()->path;
     rig.takeLog();
     rig.dictation->shutdown();
-    EXPECT_EQ(rig.takeLog(), QStringList({"chime.close", "panel.hide", "tests.stopPlayback", "tests.cancelComparison",
-                                          "engine.shutdown", "formatter.shutdown", "shortcut.shutdown"}));
+    EXPECT_EQ(rig.takeLog(),
+              QStringList({"chime.close", "panel.hide", "tests.stopPlayback", "tests.cancelComparison",
+                           "engine.shutdown", "formatter.shutdown", "shortcut.shutdown"}));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(rig.dictation->phase(), Phase::idle);
     EXPECT_EQ(rig.dictionary->learnings.size(), 1u) << "the new start ended the watch, which still learned";

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/AppPaths.h"
-#include "session/Dictation.h"
 #include "platform/desktopsettings/SettingsPanes.h"
 #include "platform/recording/FakeAudioRecorder.h"
+#include "session/Dictation.h"
 #include "support/FakeClock.h"
 
 #include <QDir>
@@ -15,8 +15,7 @@ namespace olvarin::test {
 
 // One answer a fake owes a waiting task. The test settles it when it wants
 // the task to go on, so anything can happen at the await in between.
-template<typename T>
-class Pending {
+template <typename T> class Pending {
 public:
     bool settled() const { return m_state->settled; }
     void resolve(T value)
@@ -24,8 +23,7 @@ public:
         m_state->value = std::move(value);
         settle();
     }
-    template<typename Error>
-    void fail(Error error)
+    template <typename Error> void fail(Error error)
     {
         m_state->error = std::make_exception_ptr(std::move(error));
         settle();
@@ -174,8 +172,8 @@ public:
     bool hasInsertedRegion() const override { return region; }
     std::optional<QString> insertedText(const QString& fieldText) const override
     {
-        if (fieldText.size() < prefix.size() + suffix.size() || !fieldText.startsWith(prefix)
-            || !fieldText.endsWith(suffix))
+        if (fieldText.size() < prefix.size() + suffix.size() || !fieldText.startsWith(prefix) ||
+            !fieldText.endsWith(suffix))
             return std::nullopt;
         return fieldText.mid(prefix.size(), fieldText.size() - prefix.size() - suffix.size());
     }
@@ -348,8 +346,9 @@ public:
         QString finalText;
     };
     std::optional<QString> practicePrompt() const override { return prompt; }
-    void capture(const QString& audio, const std::optional<QUuid>& entry, const std::optional<QString>& takePrompt,
-                 const QString& recognized, const QString& finalText) override
+    void capture(const QString& audio, const std::optional<QUuid>& entry,
+                 const std::optional<QString>& takePrompt, const QString& recognized,
+                 const QString& finalText) override
     {
         captures.push_back({audio, entry, takePrompt, recognized, finalText});
     }
@@ -386,7 +385,8 @@ public:
     void prepare() override { ++prepared; }
     void play(PillSound::Chime chime) override
     {
-        m_log->append(chime == PillSound::Chime::open ? QStringLiteral("chime.open") : QStringLiteral("chime.close"));
+        m_log->append(chime == PillSound::Chime::open ? QStringLiteral("chime.open")
+                                                      : QStringLiteral("chime.close"));
     }
     int prepared = 0;
 
@@ -459,11 +459,19 @@ public:
         dictionary = dictionaryOwned.get();
         if (beforeConstruction)
             beforeConstruction(*this);
-        DictationServices services{std::move(engineOwned), std::move(formatterOwned), std::move(improvementOwned),
-                                   std::move(shortcutOwned), std::move(testsOwned), std::move(historyOwned),
+        DictationServices services{std::move(engineOwned),      std::move(formatterOwned),
+                                   std::move(improvementOwned), std::move(shortcutOwned),
+                                   std::move(testsOwned),       std::move(historyOwned),
                                    std::move(dictionaryOwned)};
         DictationPlatform platform{
-            clock, recorderFactory ? *recorderFactory : recorders, microphone, targets, chimes, clipboard, panes, background,
+            clock,
+            recorderFactory ? *recorderFactory : recorders,
+            microphone,
+            targets,
+            chimes,
+            clipboard,
+            panes,
+            background,
             [this](Dictation&) {
                 ++panelsMade;
                 auto made = std::make_unique<FakePanel>(log);
@@ -478,10 +486,7 @@ public:
     ~SessionRig() { dictation.reset(); }
 
     // A dictation from the press to listening, with every answer at once.
-    void startListening()
-    {
-        dictation->toggle();
-    }
+    void startListening() { dictation->toggle(); }
     std::shared_ptr<FakeAudioRecorderFactory::State> recorder() const { return recorders.last(); }
 
     // The recordings lying in the private temporary folder.

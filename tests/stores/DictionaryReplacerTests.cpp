@@ -40,54 +40,60 @@ TEST(DictionaryReplacer, WithoutHeardFormsOnlyNormalizes)
     const QString decomposed = QStringLiteral(u"cafe\u0301 open ai");
     const QString composed = QStringLiteral(u"caf\u00E9 open ai");
     EXPECT_EQ(DictionaryReplacer::apply(decomposed, {}), composed);
-    EXPECT_EQ(DictionaryReplacer::apply(decomposed, {word("OpenAI", {}), word("Blank", {"   ", ""})}), composed);
+    EXPECT_EQ(DictionaryReplacer::apply(decomposed, {word("OpenAI", {}), word("Blank", {"   ", ""})}),
+              composed);
 }
 
 TEST(DictionaryReplacer, LatinFormsIgnoreCaseAndSpacingButNeedWordBoundaries)
 {
-    expectReplacements({word("OpenAI", {"open ai"})},
-                       {
-                           {"one space", "use open ai today", "use OpenAI today"},
-                           {"no space", "use openai today", "use OpenAI today"},
-                           {"capitals, two spaces", "use OPEN  AI today", "use OpenAI today"},
-                           {"line break", "use open\nai today", "use OpenAI today"},
-                           {"space inside letters", "use o pen a i", "use OpenAI"},
-                           {"comma, full stop and end", "open ai, open ai. open ai", "OpenAI, OpenAI. OpenAI"},
-                           {"inside a longer word", "reopen ai openais", "reopen ai openais"},
-                           {"next to digits", "2open ai open ai2", "2open ai open ai2"},
-                           {"accented letter before", QStringLiteral(u"\u00E9open ai"), QStringLiteral(u"\u00E9open ai")},
-                       });
+    expectReplacements(
+        {word("OpenAI", {"open ai"})},
+        {
+            {"one space", "use open ai today", "use OpenAI today"},
+            {"no space", "use openai today", "use OpenAI today"},
+            {"capitals, two spaces", "use OPEN  AI today", "use OpenAI today"},
+            {"line break", "use open\nai today", "use OpenAI today"},
+            {"space inside letters", "use o pen a i", "use OpenAI"},
+            {"comma, full stop and end", "open ai, open ai. open ai", "OpenAI, OpenAI. OpenAI"},
+            {"inside a longer word", "reopen ai openais", "reopen ai openais"},
+            {"next to digits", "2open ai open ai2", "2open ai open ai2"},
+            {"accented letter before", QStringLiteral(u"\u00E9open ai"), QStringLiteral(u"\u00E9open ai")},
+        });
 }
 
 TEST(DictionaryReplacer, MyanmarFormsRespectMarksAndStackedLetters)
 {
     const QString heard = computerMisheard;
-    expectReplacements({word(computer, {heard})},
-                       {
-                           {"alone", heard, computer},
-                           {"followed by a consonant, no space", heard + QStringLiteral(u"\u1000\u102D\u102F"),
-                            computer + QStringLiteral(u"\u1000\u102D\u102F")},
-                           {"followed by Latin text", heard + "abc", computer + "abc"},
-                           {"spaces between characters", QStringLiteral(u"\u1000\u103D\u1014\u103A \u1017\u103B\u1030 \u1010\u102C"), computer},
-                           {"followed by a tone mark", heard + QChar(0x1037), heard + QChar(0x1037)},
-                           {"followed by a vowel sign", heard + QChar(0x1038), heard + QChar(0x1038)},
-                           {"followed by an asat", heard + QChar(0x103A), heard + QChar(0x103A)},
-                           {"followed by a virama", heard + QChar(0x1039), heard + QChar(0x1039)},
-                           {"right after a virama", QStringLiteral(u"\u1000\u1039") + heard, QStringLiteral(u"\u1000\u1039") + heard},
-                       });
+    expectReplacements(
+        {word(computer, {heard})},
+        {
+            {"alone", heard, computer},
+            {"followed by a consonant, no space", heard + QStringLiteral(u"\u1000\u102D\u102F"),
+             computer + QStringLiteral(u"\u1000\u102D\u102F")},
+            {"followed by Latin text", heard + "abc", computer + "abc"},
+            {"spaces between characters",
+             QStringLiteral(u"\u1000\u103D\u1014\u103A \u1017\u103B\u1030 \u1010\u102C"), computer},
+            {"followed by a tone mark", heard + QChar(0x1037), heard + QChar(0x1037)},
+            {"followed by a vowel sign", heard + QChar(0x1038), heard + QChar(0x1038)},
+            {"followed by an asat", heard + QChar(0x103A), heard + QChar(0x103A)},
+            {"followed by a virama", heard + QChar(0x1039), heard + QChar(0x1039)},
+            {"right after a virama", QStringLiteral(u"\u1000\u1039") + heard,
+             QStringLiteral(u"\u1000\u1039") + heard},
+        });
 }
 
 TEST(DictionaryReplacer, MixedFormsGetAGuardOfEachScript)
 {
     // Latin first character, Myanmar last character.
     const QString heard = QStringLiteral(u"ab\u1000");
-    expectReplacements({word("X", {heard})},
-                       {
-                           {"free standing", QStringLiteral(u"(ab\u1000)"), "(X)"},
-                           {"letter before", QStringLiteral(u"cab\u1000"), QStringLiteral(u"cab\u1000")},
-                           {"Myanmar letter after is fine", QStringLiteral(u"ab\u1000\u1001"), QStringLiteral(u"X\u1001")},
-                           {"mark after", QStringLiteral(u"ab\u1000\u102D"), QStringLiteral(u"ab\u1000\u102D")},
-                       });
+    expectReplacements(
+        {word("X", {heard})},
+        {
+            {"free standing", QStringLiteral(u"(ab\u1000)"), "(X)"},
+            {"letter before", QStringLiteral(u"cab\u1000"), QStringLiteral(u"cab\u1000")},
+            {"Myanmar letter after is fine", QStringLiteral(u"ab\u1000\u1001"), QStringLiteral(u"X\u1001")},
+            {"mark after", QStringLiteral(u"ab\u1000\u102D"), QStringLiteral(u"ab\u1000\u102D")},
+        });
 }
 
 TEST(DictionaryReplacer, LongerFormsFirstThenDictionaryOrder)
@@ -132,7 +138,8 @@ TEST(DictionaryReplacer, BoundaryChecksMatchTheLookaroundExpression)
         for (const QString& c : characters)
             escaped.append(text::Regex::escape(c));
         const auto myanmar = [](const QString& c) {
-            return std::any_of(c.begin(), c.end(), [](QChar u) { return u.unicode() >= 0x1000 && u.unicode() <= 0x109F; });
+            return std::any_of(c.begin(), c.end(),
+                               [](QChar u) { return u.unicode() >= 0x1000 && u.unicode() <= 0x109F; });
         };
         const QString leading = myanmar(characters.first()) ? "(?<!\\x{1039})" : "(?<![\\p{L}\\p{N}])";
         const QString trailing = myanmar(characters.last()) ? "(?![\\p{M}\\x{1039}])" : "(?![\\p{L}\\p{N}])";
@@ -156,7 +163,8 @@ TEST(DictionaryReplacer, BoundaryChecksMatchTheLookaroundExpression)
             std::vector<text::Range> expected;
             for (const auto& match : reference.allMatches(sample))
                 expected.push_back(match.range);
-            ASSERT_EQ(pattern->matches(sample), expected) << heard.toStdString() << " in " << sample.toStdString();
+            ASSERT_EQ(pattern->matches(sample), expected)
+                << heard.toStdString() << " in " << sample.toStdString();
         }
     }
 }

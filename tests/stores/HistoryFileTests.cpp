@@ -47,7 +47,8 @@ void expectIdentical(const std::vector<TranscriptEntry>& a, const std::vector<Tr
     }
 }
 
-const QByteArray burmeseHello = QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B").toUtf8();
+const QByteArray burmeseHello =
+    QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B").toUtf8();
 
 // Documents both readers must read alike: everything the store writes, and
 // what other writers may produce (member order, spacing, escapes, nulls,
@@ -58,14 +59,17 @@ const QByteArray documents[] = {
     R"({"version":1e0,"entries":[{"id":"0a1b2c3d-0000-4000-8000-00000000000b","createdAt":-0,"text":"","duration":-0.0}]})",
     R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":787654321.125,"text":"Send it to a\/b \"now\"","duration":3.5,"originalText":"send it to a\/b now","formattingNote":"Kept the original."}]})",
     R"({"version":1,"entries":[{"text":"\u1019\u1004\ud83d\ude00\u0000\b\f\n\r\t\\","createdAt":-1.25e2,"id":"0A1B2C3D-0000-4000-8000-00000000000A","duration":null,"originalText":null,"formattingNote":null,"extra":[1,-2.5e3,true,false,null,{"a":[{}]},"x\"y"]}],"more":{"nested":[[]]}})",
-    QByteArray(R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1E+2,"text":")")
-        + burmeseHello + "\xF0\x9F\x98\x80\xEF\xBB\xBF" + R"(","duration":0.1,"originalText":")" + burmeseHello
-        + R"("},{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":12345678901234567890,"text":"later duplicate","duration":1.5e-7}]})",
+    QByteArray(
+        R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1E+2,"text":")") +
+        burmeseHello + "\xF0\x9F\x98\x80\xEF\xBB\xBF" + R"(","duration":0.1,"originalText":")" +
+        burmeseHello +
+        R"("},{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":12345678901234567890,"text":"later duplicate","duration":1.5e-7}]})",
     R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000D","createdAt":999999999999999999,"text":"a","duration":-1}]})",
     R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000D","createdAt":1e400,"text":"a"}]})",
     R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000D","createdAt":4.9e-324,"text":"a","duration":1e-400}]})",
     R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000D","createdAt":0.000000000000000000000000000000000000000000001,"text":"\uFFFF\uFDD0"}]})",
-    "{\"version\":1,\"entries\":[{\"id\":\"0A1B2C3D-0000-4000-8000-00000000000D\",\"createdAt\":1,\"text\":\"\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"}]}",
+    "{\"version\":1,\"entries\":[{\"id\":\"0A1B2C3D-0000-4000-8000-00000000000D\",\"createdAt\":1,\"text\":"
+    "\"\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"}]}",
 };
 
 // The first reader, when it answers, must give what the general reader gives.
@@ -77,7 +81,8 @@ void expectReadAlike(const QByteArray& bytes)
     try {
         expectIdentical(*quick, readGenerally(bytes));
     } catch (const JsonFormatError& error) {
-        ADD_FAILURE() << "read quickly but rejected generally (" << error.what() << "): " << bytes.toStdString();
+        ADD_FAILURE() << "read quickly but rejected generally (" << error.what()
+                      << "): " << bytes.toStdString();
     }
 }
 
@@ -101,10 +106,43 @@ TEST(HistoryFile, QuickReaderReadsWhatTheStoreWritesLikeTheGeneralReader)
 // accepts what the general reader rejects.
 TEST(HistoryFile, QuickReaderNeverDisagreesWithTheGeneralReaderOnDamagedFiles)
 {
-    const QByteArray pieces[] = {"\"", "\\", "/", "{", "}", "[", "]", ",", ":", " ", "\n", "\t", "\x0B", "-", "+",
-                                 ".", "e", "0", "1", "9", "null", "true", "n", "\\u", "\\ud800", "\\udc00",
-                                 "\xC3", "\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xEF\xBF\xBE",
-                                 "\xFF", QByteArray(1, '\0'), "\"id\"", "\"text\"", "\"version\":2"};
+    const QByteArray pieces[] = {"\"",
+                                 "\\",
+                                 "/",
+                                 "{",
+                                 "}",
+                                 "[",
+                                 "]",
+                                 ",",
+                                 ":",
+                                 " ",
+                                 "\n",
+                                 "\t",
+                                 "\x0B",
+                                 "-",
+                                 "+",
+                                 ".",
+                                 "e",
+                                 "0",
+                                 "1",
+                                 "9",
+                                 "null",
+                                 "true",
+                                 "n",
+                                 "\\u",
+                                 "\\ud800",
+                                 "\\udc00",
+                                 "\xC3",
+                                 "\x80",
+                                 "\xC0\xAF",
+                                 "\xED\xA0\x80",
+                                 "\xF4\x90\x80\x80",
+                                 "\xEF\xBF\xBE",
+                                 "\xFF",
+                                 QByteArray(1, '\0'),
+                                 "\"id\"",
+                                 "\"text\"",
+                                 "\"version\":2"};
     std::mt19937 random(17);
     for (int round = 0; round < 50000; ++round) {
         QByteArray bytes = documents[random() % std::size(documents)];
@@ -112,9 +150,15 @@ TEST(HistoryFile, QuickReaderNeverDisagreesWithTheGeneralReaderOnDamagedFiles)
             const qsizetype at = qsizetype(random() % (bytes.size() + 1));
             const QByteArray& piece = pieces[random() % std::size(pieces)];
             switch (random() % 3) {
-            case 0: bytes.insert(at, piece); break;
-            case 1: bytes.remove(at, 1 + qsizetype(random() % 4)); break;
-            default: bytes.replace(at, piece.size(), piece); break;
+            case 0:
+                bytes.insert(at, piece);
+                break;
+            case 1:
+                bytes.remove(at, 1 + qsizetype(random() % 4));
+                break;
+            default:
+                bytes.replace(at, piece.size(), piece);
+                break;
             }
         }
         expectReadAlike(bytes);
@@ -137,8 +181,12 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
     const double numbers[] = {0, 787654321.125, 0.1, 1e21, 1e15, 123456789012345.0, -2.5, 1.5e-7, 3};
     std::vector<TranscriptEntry> entries;
     for (size_t i = 0; i < 40; ++i) {
-        TranscriptEntry entry{newUuid(), ReferenceDate{numbers[i % std::size(numbers)] + double(i)},
-                              texts[i % std::size(texts)], std::nullopt, std::nullopt, std::nullopt};
+        TranscriptEntry entry{newUuid(),
+                              ReferenceDate{numbers[i % std::size(numbers)] + double(i)},
+                              texts[i % std::size(texts)],
+                              std::nullopt,
+                              std::nullopt,
+                              std::nullopt};
         if (i % 2)
             entry.duration = numbers[(i / 2) % std::size(numbers)];
         if (i % 3)
@@ -155,7 +203,8 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
     for (const TranscriptEntry& entry : entries)
         history.add(entry);
 
-    const QByteArray expected = encodeVersionedArchive(history.entries(), QStringLiteral("entries"),
-                                                       [](const TranscriptEntry& entry) { return toJson(entry); });
+    const QByteArray expected =
+        encodeVersionedArchive(history.entries(), QStringLiteral("entries"),
+                               [](const TranscriptEntry& entry) { return toJson(entry); });
     EXPECT_EQ(test::fileBytes(path), expected);
 }

@@ -18,7 +18,8 @@ const QTimeZone yangon("Asia/Yangon");
 TranscriptEntry at(const QDateTime& time, const QString& text = QStringLiteral("word"),
                    std::optional<double> duration = std::nullopt)
 {
-    return TranscriptEntry{newUuid(), ReferenceDate::fromDateTime(time), text, duration, std::nullopt, std::nullopt};
+    return TranscriptEntry{newUuid(),   ReferenceDate::fromDateTime(time), text, duration, std::nullopt,
+                           std::nullopt};
 }
 
 QDateTime local(int year, int month, int day, int hour, int minute, const QTimeZone& zone = berlin)
@@ -69,14 +70,20 @@ TEST(Insights, CountsWordsSpeakingTimeAndRateOverTimedEntriesOnly)
                                               "one two three four five six seven eight nine ten "
                                               "one, two. three - four five!");
     const Case cases[] = {
-        {"no durations", {at(morning, QStringLiteral("Hello, world!")), at(morning, QStringLiteral("a b c"))}, 5, 0, std::nullopt},
+        {"no durations",
+         {at(morning, QStringLiteral("Hello, world!")), at(morning, QStringLiteral("a b c"))},
+         5,
+         0,
+         std::nullopt},
         {"9.9 seconds", {at(morning, twentyFive, 9.9)}, 25, 9.9, std::nullopt},
         {"25 words in 10 seconds", {at(morning, twentyFive, 10)}, 25, 10, 150},
         {"7 words in 20 seconds", {at(morning, QStringLiteral("a b c d e f g"), 20)}, 7, 20, 21},
         {"untimed words stay out of the rate",
          {at(morning, QStringLiteral("a b c d e f g"), 20), at(morning, QStringLiteral("x y z"), 0),
           at(morning, QStringLiteral("p q"), -3)},
-         12, 20, 21},
+         12,
+         20,
+         21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,9 +98,11 @@ TEST(Insights, CountsWordsSpeakingTimeAndRateOverTimedEntriesOnly)
 TEST(Insights, BurmeseWordsAreCountedByTheWordBreakRules)
 {
     // "Today the weather is good", written without spaces between words.
-    const QString burmese = QStringLiteral(u"\u101A\u1014\u1031\u1037\u101B\u102C\u101E\u102E\u1025\u1010\u102F"
-                                           u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A");
-    const Insights figures = Insights::compute({at(local(2026, 3, 14, 8, 0), burmese)}, berlin, local(2026, 3, 14, 9, 0));
+    const QString burmese =
+        QStringLiteral(u"\u101A\u1014\u1031\u1037\u101B\u102C\u101E\u102E\u1025\u1010\u102F"
+                       u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A");
+    const Insights figures =
+        Insights::compute({at(local(2026, 3, 14, 8, 0), burmese)}, berlin, local(2026, 3, 14, 9, 0));
     EXPECT_GT(figures.words, 1);
     EXPECT_EQ(figures.words, qint64(text::words(burmese).size()));
 }
@@ -130,12 +139,13 @@ TEST(Insights, DaylightSavingDaysAreOneDayEach)
     // 29 March 2026 has 23 hours in Berlin, 25 October 2026 has 25.
     for (const QDate change : {QDate(2026, 3, 29), QDate(2026, 10, 25)}) {
         SCOPED_TRACE(change.toString().toStdString());
-        const auto figures = Insights::compute(
-            {at(QDateTime(change.addDays(-1), QTime(23, 30), berlin)), at(QDateTime(change, QTime(0, 30), berlin)),
-             at(QDateTime(change, QTime(23, 30), berlin)), at(QDateTime(change.addDays(1), QTime(0, 30), berlin))},
-            berlin, QDateTime(change.addDays(1), QTime(8, 0), berlin));
-        EXPECT_EQ(figures.perDay, (std::map<QDate, qint64>{
-                                      {change.addDays(-1), 1}, {change, 2}, {change.addDays(1), 1}}));
+        const auto figures = Insights::compute({at(QDateTime(change.addDays(-1), QTime(23, 30), berlin)),
+                                                at(QDateTime(change, QTime(0, 30), berlin)),
+                                                at(QDateTime(change, QTime(23, 30), berlin)),
+                                                at(QDateTime(change.addDays(1), QTime(0, 30), berlin))},
+                                               berlin, QDateTime(change.addDays(1), QTime(8, 0), berlin));
+        EXPECT_EQ(figures.perDay,
+                  (std::map<QDate, qint64>{{change.addDays(-1), 1}, {change, 2}, {change.addDays(1), 1}}));
         EXPECT_EQ(figures.longestStreak, 3);
         EXPECT_EQ(figures.currentStreak, 3);
     }
@@ -227,7 +237,8 @@ TEST(Insights, ScaledCountsUpEverythingButTheHeatmap)
 // the result must equal the break iterator's count over the whole text.
 TEST(Insights, WordCountsAgreeWithTheWordBreakRules)
 {
-    const QString alphabet = QStringLiteral(u"aZq09 .,:;'\"-_!?\n\t/\u00E9\u1000\u1004\u103A\u102D\u0301\u00AD\u200D\u2019");
+    const QString alphabet =
+        QStringLiteral(u"aZq09 .,:;'\"-_!?\n\t/\u00E9\u1000\u1004\u103A\u102D\u0301\u00AD\u200D\u2019");
     std::mt19937 random(5);
     unicode::WordCounter counter;
     for (int round = 0; round < 6000; ++round) {
@@ -256,15 +267,72 @@ TEST(Insights, WordCountsOfMixedScriptsAgreeWithTheWordBreakRules)
 {
     const std::vector<QString> tokens = {
         // ASCII letters, digits, separators and joiners
-        "a", "Z", "q", "0", "9", " ", " ", " ", " ", "  ", ".", ",", ":", ";", "'", "\"", "-", "_", "!", "?",
-        "\n", "\t", "\r\n", "/", "#", "@", "$", "%", "&", "*", "+", "=", "<", ">", "[", "]", "|", "~", "`", "^",
-        "Thiha", "o'clock", "3,500.25", "e.g.", "mya@example.org",
+        "a",
+        "Z",
+        "q",
+        "0",
+        "9",
+        " ",
+        " ",
+        " ",
+        " ",
+        "  ",
+        ".",
+        ",",
+        ":",
+        ";",
+        "'",
+        "\"",
+        "-",
+        "_",
+        "!",
+        "?",
+        "\n",
+        "\t",
+        "\r\n",
+        "/",
+        "#",
+        "@",
+        "$",
+        "%",
+        "&",
+        "*",
+        "+",
+        "=",
+        "<",
+        ">",
+        "[",
+        "]",
+        "|",
+        "~",
+        "`",
+        "^",
+        "Thiha",
+        "o'clock",
+        "3,500.25",
+        "e.g.",
+        "mya@example.org",
         // Latin beyond ASCII, spaces and format characters
-        QStringLiteral(u"\u00E9"), QStringLiteral(u"\u0301"), QStringLiteral(u"\u00DF"), QStringLiteral(u"\u00B7"),
-        QStringLiteral(u"\u00BD"), QStringLiteral(u"\u00A0"), QStringLiteral(u"\u00AD"), QStringLiteral(u"\u2019"),
-        QStringLiteral(u"\u2018"), QStringLiteral(u"\u2000"), QStringLiteral(u"\u3000"), QStringLiteral(u"\u200B"),
-        QStringLiteral(u"\u200C"), QStringLiteral(u"\u200D"), QStringLiteral(u"\u2060"), QStringLiteral(u"\uFEFF"),
-        QStringLiteral(u"\u2028"), QStringLiteral(u"\uFF13"), QStringLiteral(u"\u0661"), QString(QChar(0xD83D)),
+        QStringLiteral(u"\u00E9"),
+        QStringLiteral(u"\u0301"),
+        QStringLiteral(u"\u00DF"),
+        QStringLiteral(u"\u00B7"),
+        QStringLiteral(u"\u00BD"),
+        QStringLiteral(u"\u00A0"),
+        QStringLiteral(u"\u00AD"),
+        QStringLiteral(u"\u2019"),
+        QStringLiteral(u"\u2018"),
+        QStringLiteral(u"\u2000"),
+        QStringLiteral(u"\u3000"),
+        QStringLiteral(u"\u200B"),
+        QStringLiteral(u"\u200C"),
+        QStringLiteral(u"\u200D"),
+        QStringLiteral(u"\u2060"),
+        QStringLiteral(u"\uFEFF"),
+        QStringLiteral(u"\u2028"),
+        QStringLiteral(u"\uFF13"),
+        QStringLiteral(u"\u0661"),
+        QString(QChar(0xD83D)),
         QString(QChar(0xDE00)),
         // Burmese words, syllables, marks, digits and punctuation
         QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
@@ -272,16 +340,30 @@ TEST(Insights, WordCountsOfMixedScriptsAgreeWithTheWordBreakRules)
         QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
         QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A"),
         QStringLiteral(u"\u101A\u1014\u1031\u1037\u101B\u102C\u101E\u102E\u1025\u1010\u102F"),
-        QStringLiteral(u"\u1000"), QStringLiteral(u"\u1004"), QStringLiteral(u"\u103A"), QStringLiteral(u"\u1039"),
-        QStringLiteral(u"\u102D"), QStringLiteral(u"\u1031"), QStringLiteral(u"\u1038"), QStringLiteral(u"\u104A"),
-        QStringLiteral(u"\u104B"), QStringLiteral(u"\u1040"), QStringLiteral(u"\u1041"), QStringLiteral(u"\uAA60"),
+        QStringLiteral(u"\u1000"),
+        QStringLiteral(u"\u1004"),
+        QStringLiteral(u"\u103A"),
+        QStringLiteral(u"\u1039"),
+        QStringLiteral(u"\u102D"),
+        QStringLiteral(u"\u1031"),
+        QStringLiteral(u"\u1038"),
+        QStringLiteral(u"\u104A"),
+        QStringLiteral(u"\u104B"),
+        QStringLiteral(u"\u1040"),
+        QStringLiteral(u"\u1041"),
+        QStringLiteral(u"\uAA60"),
         // Thai, Chinese, Japanese, Hebrew
-        QStringLiteral(u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"), QStringLiteral(u"\u4E2D\u6587"),
-        QStringLiteral(u"\u3072\u3089\u304C\u306A"), QStringLiteral(u"\u30AB\u30BF\u30AB\u30CA"),
-        QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD"), QStringLiteral(u"\u05E6\u05D4\"\u05DC"),
+        QStringLiteral(u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35"),
+        QStringLiteral(u"\u4E2D\u6587"),
+        QStringLiteral(u"\u3072\u3089\u304C\u306A"),
+        QStringLiteral(u"\u30AB\u30BF\u30AB\u30CA"),
+        QStringLiteral(u"\u05E9\u05DC\u05D5\u05DD"),
+        QStringLiteral(u"\u05E6\u05D4\"\u05DC"),
         // Emoji: plain, joined, flags, skin tone
-        QStringLiteral(u"\U0001F600"), QStringLiteral(u"\U0001F468\u200D\U0001F469"),
-        QStringLiteral(u"\U0001F1F2\U0001F1F2"), QStringLiteral(u"\U0001F44D\U0001F3FD"),
+        QStringLiteral(u"\U0001F600"),
+        QStringLiteral(u"\U0001F468\u200D\U0001F469"),
+        QStringLiteral(u"\U0001F1F2\U0001F1F2"),
+        QStringLiteral(u"\U0001F44D\U0001F3FD"),
     };
     std::vector<QString> allTokens = tokens;
     for (char16_t c = 1; c < 0x80; ++c)

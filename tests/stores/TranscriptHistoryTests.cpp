@@ -20,7 +20,8 @@ QUuid id(const char* text)
 
 TranscriptEntry entry(const char* uuid, double createdAt, const QString& text)
 {
-    return TranscriptEntry{id(uuid), ReferenceDate{createdAt}, text, std::nullopt, std::nullopt, std::nullopt};
+    return TranscriptEntry{id(uuid),    ReferenceDate{createdAt}, text, std::nullopt, std::nullopt,
+                           std::nullopt};
 }
 
 std::vector<QUuid> idsOf(const std::vector<TranscriptEntry>& entries)
@@ -41,18 +42,22 @@ const QString burmeseHello = QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u10
 class TranscriptHistoryTest : public ::testing::Test {
 protected:
     QString path() const { return m_folder.path() + QStringLiteral("/Olvarin/history.json"); }
-    std::unique_ptr<TranscriptHistory> open() { return std::make_unique<TranscriptHistory>(path(), m_clock, QTimeZone::utc()); }
+    std::unique_ptr<TranscriptHistory> open()
+    {
+        return std::make_unique<TranscriptHistory>(path(), m_clock, QTimeZone::utc());
+    }
 
     QTemporaryDir m_folder;
     test::FakeClock m_clock;
 };
 
-const QByteArray goldenFile = QByteArray(
-    R"({"version":1,"entries":[)"
-    R"({"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":787654321.125,"text":"Send it to a\/b \"now\"",)"
-    R"("duration":3.5,"originalText":"send it to a\/b now","formattingNote":"Kept the original."},)"
-    R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":787600000,"text":")")
-    + burmeseHello.toUtf8() + R"("}]})";
+const QByteArray goldenFile =
+    QByteArray(
+        R"({"version":1,"entries":[)"
+        R"({"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":787654321.125,"text":"Send it to a\/b \"now\"",)"
+        R"("duration":3.5,"originalText":"send it to a\/b now","formattingNote":"Kept the original."},)"
+        R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":787600000,"text":")") +
+    burmeseHello.toUtf8() + R"("}]})";
 
 std::vector<TranscriptEntry> goldenEntries()
 {
@@ -96,13 +101,15 @@ TEST_F(TranscriptHistoryTest, WritesTheGoldenFileAndReadsItBackUnchanged)
 
 TEST_F(TranscriptHistoryTest, ReadsLowerCaseIdsAnyMemberOrderNullsAndUnknownMembers)
 {
-    test::writeBytes(path(), QByteArray(R"({"entries":[)"
-                                        R"({"text":"Send it to a\/b \"now\"","createdAt":787654321.125,)"
-                                        R"("formattingNote":"Kept the original.","duration":3.5,"extra":[1,2],)"
-                                        R"("originalText":"send it to a/b now","id":"0a1b2c3d-0000-4000-8000-00000000000b"},)"
-                                        R"({"id":"0a1b2c3d-0000-4000-8000-00000000000a","createdAt":787600000,"text":")")
-                             + burmeseHello.toUtf8()
-                             + R"(","duration":null,"originalText":null,"formattingNote":null}],"version":1,"more":{}})");
+    test::writeBytes(
+        path(),
+        QByteArray(R"({"entries":[)"
+                   R"({"text":"Send it to a\/b \"now\"","createdAt":787654321.125,)"
+                   R"("formattingNote":"Kept the original.","duration":3.5,"extra":[1,2],)"
+                   R"("originalText":"send it to a/b now","id":"0a1b2c3d-0000-4000-8000-00000000000b"},)"
+                   R"({"id":"0a1b2c3d-0000-4000-8000-00000000000a","createdAt":787600000,"text":")") +
+            burmeseHello.toUtf8() +
+            R"(","duration":null,"originalText":null,"formattingNote":null}],"version":1,"more":{}})");
     auto history = open();
     EXPECT_TRUE(history->error().isEmpty());
     EXPECT_EQ(history->entries(), goldenEntries());
@@ -116,12 +123,19 @@ TEST_F(TranscriptHistoryTest, UnreadableFileIsNeverOverwrittenAndRetryMergesOnce
         {"not JSON", "{\"version\":1,\"entries\":["},
         {"version 2", R"({"version":2,"entries":[]})"},
         {"version as text", R"({"version":"1","entries":[]})"},
-        {"text of the wrong type", R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1,"text":5}]})"},
-        {"createdAt as text", R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":"1","text":"x"}]})"},
-        {"missing text", R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1}]})"},
-        {"bad id", R"({"version":1,"entries":[{"id":"0A1B2C3D00004000800000000000000C","createdAt":1,"text":"x"}]})"},
+        {"text of the wrong type",
+         R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1,"text":5}]})"},
+        {"createdAt as text",
+         R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":"1","text":"x"}]})"},
+        {"missing text",
+         R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1}]})"},
+        {"bad id",
+         R"({"version":1,"entries":[{"id":"0A1B2C3D00004000800000000000000C","createdAt":1,"text":"x"}]})"},
         {"missing entries", R"({"version":1})"},
-        {"invalid UTF-8", QByteArray(R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1,"text":"a)") + "\xC3\x28" + R"("}]})"},
+        {"invalid UTF-8",
+         QByteArray(
+             R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":1,"text":"a)") +
+             "\xC3\x28" + R"("}]})"},
         {"empty file", ""},
     };
     for (const auto& [name, bytes] : cases) {
@@ -143,7 +157,9 @@ TEST_F(TranscriptHistoryTest, UnreadableFileIsNeverOverwrittenAndRetryMergesOnce
         EXPECT_EQ(test::fileBytes(path()), bytes);
         EXPECT_EQ(history->error(), TranscriptHistory::loadFailedMessage);
 
-        test::writeBytes(path(), R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":300,"text":"from file"}]})");
+        test::writeBytes(
+            path(),
+            R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":300,"text":"from file"}]})");
         history->retry();
         EXPECT_FALSE(history->unreadableFile());
         EXPECT_TRUE(history->error().isEmpty());
@@ -168,10 +184,11 @@ TEST_F(TranscriptHistoryTest, MergeOnLoadKeepsTheLaterDuplicateOfTheFileAndTheEn
     ASSERT_TRUE(history->unreadableFile());
     history->add(entry(idB, 50, QStringLiteral("B in memory")));
 
-    test::writeBytes(path(), R"({"version":1,"entries":[)"
-                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":10,"text":"A first"},)"
-                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":50,"text":"B on disk"},)"
-                             R"({"id":"0a1b2c3d-0000-4000-8000-00000000000a","createdAt":20,"text":"A second"}]})");
+    test::writeBytes(path(),
+                     R"({"version":1,"entries":[)"
+                     R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":10,"text":"A first"},)"
+                     R"({"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":50,"text":"B on disk"},)"
+                     R"({"id":"0a1b2c3d-0000-4000-8000-00000000000a","createdAt":20,"text":"A second"}]})");
     history->retry();
     ASSERT_EQ(history->entries().size(), 2u);
     EXPECT_EQ(history->entries()[0].text, QStringLiteral("B in memory"));
@@ -181,9 +198,10 @@ TEST_F(TranscriptHistoryTest, MergeOnLoadKeepsTheLaterDuplicateOfTheFileAndTheEn
 
 TEST_F(TranscriptHistoryTest, DuplicateIdsInTheFileYieldTheLaterOne)
 {
-    test::writeBytes(path(), R"({"version":1,"entries":[)"
-                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":10,"text":"earlier"},)"
-                             R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":5,"text":"later"}]})");
+    test::writeBytes(path(),
+                     R"({"version":1,"entries":[)"
+                     R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":10,"text":"earlier"},)"
+                     R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":5,"text":"later"}]})");
     auto history = open();
     ASSERT_EQ(history->entries().size(), 1u);
     EXPECT_EQ(history->entries()[0].text, QStringLiteral("later"));
@@ -286,7 +304,8 @@ TEST_F(TranscriptHistoryTest, SaveFailureKeepsEntriesAndRetrySavesOnceTheFolderI
 TEST_F(TranscriptHistoryTest, InsightsAreCachedUntilTheEntriesChangeOrTheDayDoes)
 {
     // Entries on the two days before "today" (14 March, 09:30 UTC).
-    const double march13 = ReferenceDate::fromDateTime(QDateTime(QDate(2026, 3, 13), QTime(12, 0), QTimeZone::utc())).seconds;
+    const double march13 =
+        ReferenceDate::fromDateTime(QDateTime(QDate(2026, 3, 13), QTime(12, 0), QTimeZone::utc())).seconds;
     auto history = open();
     history->add(entry(idA, march13, QStringLiteral("one two")));
     history->add(entry(idB, march13 - 86400, QStringLiteral("three")));

@@ -23,7 +23,10 @@ const QString myanmarCharacter = QStringLiteral(u"\u1000\u102D\u102F");
 class WordDictionaryTest : public ::testing::Test {
 protected:
     QString path() const { return m_folder.path() + QStringLiteral("/Olvarin/dictionary.json"); }
-    std::unique_ptr<WordDictionary> open() { return std::make_unique<WordDictionary>(path(), m_clock, m_english); }
+    std::unique_ptr<WordDictionary> open()
+    {
+        return std::make_unique<WordDictionary>(path(), m_clock, m_english);
+    }
 
     QTemporaryDir m_folder;
     test::FakeClock m_clock;
@@ -43,11 +46,12 @@ QStringList wordsOf(const WordDictionary& dictionary)
 TEST_F(WordDictionaryTest, WritesTheGoldenFileAndReadsItBackUnchanged)
 {
     // 14 March 2026, 09:30 UTC.
-    const QByteArray golden = QByteArray(R"({"version":1,"words":[)"
-                                         R"({"id":"5B0E3A4C-1D2F-4E6A-8B9C-0D1E2F3A4B5C","word":")")
-        + computer.toUtf8() + R"(","heardAs":[")" + computerMisheard.toUtf8()
-        + R"(","A\/C"],"addedAt":795173400,"autoAdded":true},)"
-          R"({"id":"00000000-0000-4000-8000-00000000000A","word":"Aung San","heardAs":[],"addedAt":795173400.25,"autoAdded":false}]})";
+    const QByteArray golden =
+        QByteArray(R"({"version":1,"words":[)"
+                   R"({"id":"5B0E3A4C-1D2F-4E6A-8B9C-0D1E2F3A4B5C","word":")") +
+        computer.toUtf8() + R"(","heardAs":[")" + computerMisheard.toUtf8() +
+        R"(","A\/C"],"addedAt":795173400,"autoAdded":true},)"
+        R"({"id":"00000000-0000-4000-8000-00000000000A","word":"Aung San","heardAs":[],"addedAt":795173400.25,"autoAdded":false}]})";
     test::writeBytes(path(), golden);
     {
         auto dictionary = open();
@@ -75,15 +79,18 @@ TEST_F(WordDictionaryTest, WritesTheGoldenFileAndReadsItBackUnchanged)
     EXPECT_EQ(test::fileMode(path()), mode_t(0600));
     const QByteArray written = test::fileBytes(path());
     EXPECT_TRUE(written.startsWith(R"({"version":1,"words":[{"id":")"));
-    EXPECT_TRUE(written.contains(R"(","word":")" + computer.toUtf8() + R"(","heardAs":[")" + computerMisheard.toUtf8()
-                                 + R"("],"addedAt":795173400,"autoAdded":false},)"));
+    EXPECT_TRUE(written.contains(R"(","word":")" + computer.toUtf8() + R"(","heardAs":[")" +
+                                 computerMisheard.toUtf8() +
+                                 R"("],"addedAt":795173400,"autoAdded":false},)"));
 }
 
 TEST_F(WordDictionaryTest, AbsentOrNullAutoAddedReadsAsFalseAndIsWrittenNextTime)
 {
-    test::writeBytes(path(), R"({"version":1,"words":[)"
-                             R"({"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":[],"addedAt":1},)"
-                             R"({"id":"00000000-0000-4000-8000-00000000000B","word":"b","heardAs":[],"addedAt":2,"autoAdded":null}]})");
+    test::writeBytes(
+        path(),
+        R"({"version":1,"words":[)"
+        R"({"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":[],"addedAt":1},)"
+        R"({"id":"00000000-0000-4000-8000-00000000000B","word":"b","heardAs":[],"addedAt":2,"autoAdded":null}]})");
     auto dictionary = open();
     ASSERT_EQ(dictionary->words().size(), 2u);
     EXPECT_FALSE(dictionary->words()[0].autoAdded);
@@ -97,11 +104,17 @@ TEST_F(WordDictionaryTest, UnreadableFileIsNeverOverwrittenAndRetryPutsNewWordsF
     const std::pair<const char*, QByteArray> cases[] = {
         {"not JSON", "]"},
         {"version 2", R"({"version":2,"words":[]})"},
-        {"heardAs not an array", R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":"b","addedAt":1}]})"},
-        {"autoAdded as text", R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":[],"addedAt":1,"autoAdded":"yes"}]})"},
-        {"missing addedAt", R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":[]}]})"},
-        {"braced id", R"({"version":1,"words":[{"id":"{00000000-0000-4000-8000-00000000000A}","word":"a","heardAs":[],"addedAt":1}]})"},
-        {"invalid UTF-8", QByteArray(R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":")") + "\xFF\xFE" + R"(","heardAs":[],"addedAt":1}]})"},
+        {"heardAs not an array",
+         R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":"b","addedAt":1}]})"},
+        {"autoAdded as text",
+         R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":[],"addedAt":1,"autoAdded":"yes"}]})"},
+        {"missing addedAt",
+         R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"a","heardAs":[]}]})"},
+        {"braced id",
+         R"({"version":1,"words":[{"id":"{00000000-0000-4000-8000-00000000000A}","word":"a","heardAs":[],"addedAt":1}]})"},
+        {"invalid UTF-8",
+         QByteArray(R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":")") +
+             "\xFF\xFE" + R"(","heardAs":[],"addedAt":1}]})"},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -111,13 +124,16 @@ TEST_F(WordDictionaryTest, UnreadableFileIsNeverOverwrittenAndRetryPutsNewWordsF
         EXPECT_EQ(dictionary->error(), WordDictionary::loadFailedMessage);
 
         EXPECT_TRUE(dictionary->add(QStringLiteral("Thiha")));
-        EXPECT_TRUE(dictionary->learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now")));
+        EXPECT_TRUE(dictionary->learn(QStringLiteral("please call Brain now"),
+                                      QStringLiteral("please call Brian now")));
         EXPECT_EQ(wordsOf(*dictionary), (QStringList{"Brian", "Thiha"}));
         EXPECT_EQ(test::fileBytes(path()), bytes);
         dictionary->retry();
         EXPECT_EQ(test::fileBytes(path()), bytes);
 
-        test::writeBytes(path(), R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"Yangon","heardAs":[],"addedAt":1}]})");
+        test::writeBytes(
+            path(),
+            R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":"Yangon","heardAs":[],"addedAt":1}]})");
         dictionary->retry();
         EXPECT_FALSE(dictionary->unreadableFile());
         EXPECT_TRUE(dictionary->error().isEmpty());
@@ -133,8 +149,12 @@ TEST_F(WordDictionaryTest, MergeOnLoadLetsTheFileWinForAnEntryInBoth)
     auto dictionary = open();
     ASSERT_TRUE(dictionary->add(QStringLiteral("Thiha")));
     const QString id = uuidText(dictionary->words()[0].id);
-    test::writeBytes(path(), QStringLiteral(R"({"version":1,"words":[{"id":"%1","word":"Thiha from file","heardAs":[],"addedAt":1}]})")
-                                 .arg(id.toLower()).toUtf8());
+    test::writeBytes(
+        path(),
+        QStringLiteral(
+            R"({"version":1,"words":[{"id":"%1","word":"Thiha from file","heardAs":[],"addedAt":1}]})")
+            .arg(id.toLower())
+            .toUtf8());
     dictionary->retry();
     EXPECT_EQ(wordsOf(*dictionary), QStringList{"Thiha from file"});
 }
@@ -228,8 +248,11 @@ TEST_F(WordDictionaryTest, LearningANewWordCreatesAnAutoAddedEntryThatUndoRemove
 {
     auto dictionary = open();
     dictionary->add(QStringLiteral("Yangon"));
-    const auto learned = dictionary->learn(QStringLiteral(u"\u1012\u102E \u1000\u103D\u1014\u103A\u1017\u103B\u1030\u1010\u102C \u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A"),
-                                           QStringLiteral(u"\u1012\u102E \u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C \u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A"));
+    const auto learned = dictionary->learn(
+        QStringLiteral(u"\u1012\u102E \u1000\u103D\u1014\u103A\u1017\u103B\u1030\u1010\u102C "
+                       u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A"),
+        QStringLiteral(u"\u1012\u102E \u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C "
+                       u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A"));
     ASSERT_TRUE(learned);
     ASSERT_EQ(dictionary->learned(), learned);
     const DictionaryWord& entry = dictionary->words()[0];
@@ -254,8 +277,9 @@ TEST_F(WordDictionaryTest, LearningAHeardFormOfAKnownWordAddsOnlyTheFormAndUndoT
     dictionary->add(QStringLiteral("Brian"), QStringLiteral("bryan"));
     const QUuid id = dictionary->words()[0].id;
 
-    const auto learned = dictionary->learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now"),
-                                           [](const QString&) { return false; });
+    const auto learned =
+        dictionary->learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now"),
+                          [](const QString&) { return false; });
     ASSERT_TRUE(learned);
     EXPECT_FALSE(learned->createdID);
     EXPECT_EQ(learned->entryID, id);
@@ -264,7 +288,8 @@ TEST_F(WordDictionaryTest, LearningAHeardFormOfAKnownWordAddsOnlyTheFormAndUndoT
     EXPECT_FALSE(dictionary->words()[0].autoAdded);
 
     // The same correction again teaches nothing and keeps the first event.
-    EXPECT_FALSE(dictionary->learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now"),
+    EXPECT_FALSE(dictionary->learn(QStringLiteral("please call Brain now"),
+                                   QStringLiteral("please call Brian now"),
                                    [](const QString&) { return false; }));
     EXPECT_EQ(dictionary->learned(), learned);
 
@@ -280,7 +305,8 @@ TEST_F(WordDictionaryTest, AKnownWordWhoseHeardFormIsOrdinaryEnglishTeachesNothi
     auto dictionary = open();
     dictionary->add(QStringLiteral("Brian"));
     // "Brain" is on the English word list, so the learner keeps no heard form.
-    EXPECT_FALSE(dictionary->learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now")));
+    EXPECT_FALSE(
+        dictionary->learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now")));
     EXPECT_FALSE(dictionary->learned());
     EXPECT_TRUE(dictionary->words()[0].heardAs.isEmpty());
 }
@@ -291,7 +317,8 @@ TEST_F(WordDictionaryTest, LearnedFormsWithOddSpacingAreStoredCleanedAndUndoneCl
     dictionary->add(QStringLiteral("John Smith"));
 
     // The misheard form holds a double space; it is stored with one.
-    const auto heardForm = dictionary->learn(QStringLiteral("call Jon  Smyth now"), QStringLiteral("call John Smith now"));
+    const auto heardForm =
+        dictionary->learn(QStringLiteral("call Jon  Smyth now"), QStringLiteral("call John Smith now"));
     ASSERT_TRUE(heardForm);
     EXPECT_EQ(heardForm->heard, QStringLiteral("Jon  Smyth"));
     EXPECT_EQ(dictionary->words()[0].heardAs, QStringList{"Jon Smyth"});
@@ -300,7 +327,8 @@ TEST_F(WordDictionaryTest, LearnedFormsWithOddSpacingAreStoredCleanedAndUndoneCl
     EXPECT_TRUE(open()->words()[0].heardAs.isEmpty());
 
     // The corrected word holds a no-break space; the entry gets a plain one.
-    const auto spaced = dictionary->learn(QStringLiteral("meet Tiha Zaw"), QStringLiteral(u"meet Thi\u00A0Ha Zaw"));
+    const auto spaced =
+        dictionary->learn(QStringLiteral("meet Tiha Zaw"), QStringLiteral(u"meet Thi\u00A0Ha Zaw"));
     ASSERT_TRUE(spaced);
     EXPECT_EQ(spaced->word, QStringLiteral(u"Thi\u00A0Ha"));
     EXPECT_EQ(dictionary->words()[0].word, QStringLiteral("Thi Ha"));

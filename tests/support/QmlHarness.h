@@ -21,7 +21,8 @@ public:
     // Creates the component with the given initial properties and places it in
     // the window; nullptr (and a test failure) when it does not load.
     QQuickItem* load(const QUrl& url, const QVariantMap& properties = {}, QSize size = {800, 600});
-    QQuickItem* loadInline(const QByteArray& source, const QVariantMap& properties = {}, QSize size = {800, 600});
+    QQuickItem* loadInline(const QByteArray& source, const QVariantMap& properties = {},
+                           QSize size = {800, 600});
 
     QQuickWindow& window() { return *m_window; }
 

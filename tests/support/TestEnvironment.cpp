@@ -24,8 +24,8 @@ bool comesFromQml(const QMessageLogContext& context, const QString& message)
 {
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
     const QByteArray file = context.file ? QByteArray(context.file) : QByteArray();
-    return category == "qml" || category == "js" || category.startsWith("qt.qml") || file.endsWith(".qml")
-           || message.contains(QStringLiteral(".qml:")) || message.contains(QStringLiteral(".qml\""));
+    return category == "qml" || category == "js" || category.startsWith("qt.qml") || file.endsWith(".qml") ||
+           message.contains(QStringLiteral(".qml:")) || message.contains(QStringLiteral(".qml\""));
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)

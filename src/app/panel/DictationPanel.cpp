@@ -3,9 +3,7 @@
 namespace olvarin::panel {
 
 DictationPanel::DictationPanel(Environment environment)
-    : m_surface(environment.surface),
-      m_clock(environment.clock),
-      m_screens(std::move(environment.screens)),
+    : m_surface(environment.surface), m_clock(environment.clock), m_screens(std::move(environment.screens)),
       m_reduceMotion(std::move(environment.reduceMotion))
 {
 }

@@ -1,7 +1,7 @@
 #include "FloatingSessionPanel.h"
 
-#include "session/Dictation.h"
 #include "platform/systemprefs/SystemPrefs.h"
+#include "session/Dictation.h"
 #include "stores/WordDictionary.h"
 
 #include <QLoggingCategory>
@@ -18,25 +18,33 @@ PillState::Phase pillPhase(Dictation::Phase phase)
 {
     using Pill = PillState::Phase;
     switch (phase) {
-    case Dictation::Phase::idle: return Pill::idle;
-    case Dictation::Phase::preparing: return Pill::preparing;
-    case Dictation::Phase::listening: return Pill::listening;
-    case Dictation::Phase::transcribing: return Pill::transcribing;
-    case Dictation::Phase::formatting: return Pill::formatting;
-    case Dictation::Phase::readyToCopy: return Pill::readyToCopy;
-    case Dictation::Phase::inserted: return Pill::inserted;
-    case Dictation::Phase::copied: return Pill::copied;
-    case Dictation::Phase::learned: return Pill::learned;
-    case Dictation::Phase::failed: return Pill::failed;
+    case Dictation::Phase::idle:
+        return Pill::idle;
+    case Dictation::Phase::preparing:
+        return Pill::preparing;
+    case Dictation::Phase::listening:
+        return Pill::listening;
+    case Dictation::Phase::transcribing:
+        return Pill::transcribing;
+    case Dictation::Phase::formatting:
+        return Pill::formatting;
+    case Dictation::Phase::readyToCopy:
+        return Pill::readyToCopy;
+    case Dictation::Phase::inserted:
+        return Pill::inserted;
+    case Dictation::Phase::copied:
+        return Pill::copied;
+    case Dictation::Phase::learned:
+        return Pill::learned;
+    case Dictation::Phase::failed:
+        return Pill::failed;
     }
     return Pill::idle;
 }
 } // namespace
 
 FloatingSessionPanel::FloatingSessionPanel(Environment environment, QObject* parent)
-    : QObject(parent),
-      m_dictation(environment.dictation),
-      m_prefs(environment.prefs),
+    : QObject(parent), m_dictation(environment.dictation), m_prefs(environment.prefs),
       m_dictionary(environment.dictionary),
       m_panel({m_surface, environment.clock, &QuickPanelWindow::desktopScreens,
                [this] { return m_prefs.reduceMotion(); }})

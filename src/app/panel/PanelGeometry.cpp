@@ -24,7 +24,8 @@ namespace {
 
 QPointF anchorPosition(const QRectF& bounds, QPointF anchorPoint)
 {
-    return {bounds.left() + anchorPoint.x() * bounds.width(), bounds.top() + anchorPoint.y() * bounds.height()};
+    return {bounds.left() + anchorPoint.x() * bounds.width(),
+            bounds.top() + anchorPoint.y() * bounds.height()};
 }
 
 } // namespace
@@ -39,8 +40,8 @@ QTransform pillTransform(const QRectF& bounds, QPointF anchorPoint, bool flipped
     // Down the screen is +y when flipped and -y otherwise.
     const double fall = flipped ? drop : -drop;
     // QTransform multiplies row vectors: the left factor applies first.
-    return QTransform::fromTranslate(-dx, -dy) * QTransform::fromScale(scale, scale)
-        * QTransform::fromTranslate(dx, dy + fall);
+    return QTransform::fromTranslate(-dx, -dy) * QTransform::fromScale(scale, scale) *
+           QTransform::fromTranslate(dx, dy + fall);
 }
 
 QPointF mapAboutAnchor(const QTransform& transform, const QRectF& bounds, QPointF anchorPoint, QPointF point)

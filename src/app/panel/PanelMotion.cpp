@@ -53,7 +53,8 @@ double ArrivalSpring::progress(double seconds)
     const double ratio = damping / (2 * std::sqrt(stiffness * mass));
     const double decay = ratio * natural;
     const double damped = natural * std::sqrt(1 - ratio * ratio);
-    return 1 - std::exp(-decay * seconds) * (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
+    return 1 - std::exp(-decay * seconds) *
+                   (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
 }
 
 double ArrivalSpring::settlingDuration()
@@ -80,7 +81,8 @@ MotionFrame arrivalFrame(double seconds, bool reduceMotion)
 
 double arrivalSeconds(bool reduceMotion)
 {
-    return reduceMotion ? arrivalFadeSeconds : std::max(arrivalFadeSeconds, ArrivalSpring::settlingDuration());
+    return reduceMotion ? arrivalFadeSeconds
+                        : std::max(arrivalFadeSeconds, ArrivalSpring::settlingDuration());
 }
 
 MotionFrame leaveFrame(double seconds, const MotionFrame& from)
@@ -92,8 +94,7 @@ MotionFrame leaveFrame(double seconds, const MotionFrame& from)
     return frame;
 }
 
-PanelMotion::PanelMotion(QObject* parent)
-    : QObject(parent)
+PanelMotion::PanelMotion(QObject* parent) : QObject(parent)
 {
     m_clock.setStartValue(0.0);
     m_clock.setEndValue(1.0);

@@ -7,8 +7,7 @@
 
 namespace olvarin::panel {
 
-PillState::PillState(QObject* parent)
-    : QObject(parent)
+PillState::PillState(QObject* parent) : QObject(parent)
 {
     if (Localization* localization = Localization::shared())
         connect(localization, &Localization::languageChanged, this, &PillState::stateChanged);
@@ -30,7 +29,8 @@ QString PillState::phaseName(Phase phase)
 QString PillState::layoutKey(Phase phase, std::optional<int> countdown)
 {
     const Phase shape = phase == Phase::listening ? Phase::preparing : phase;
-    return phaseName(shape) + QLatin1Char('|') + (countdown ? QStringLiteral("true") : QStringLiteral("false"));
+    return phaseName(shape) + QLatin1Char('|') +
+           (countdown ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void PillState::setPhase(Phase phase)
@@ -145,12 +145,33 @@ QString PillState::learnedText() const
     return m_learnedWord ? trAdded(*m_learnedWord) : olvarin::tr(QStringLiteral("Added to your dictionary"));
 }
 
-QString PillState::cancelLabel() const { return olvarin::tr(QStringLiteral("Cancel dictation (Esc)")); }
-QString PillState::finishLabel() const { return olvarin::tr(QStringLiteral("Finish dictation (Return)")); }
-QString PillState::closeLabel() const { return olvarin::tr(QStringLiteral("Close (Esc)")); }
-QString PillState::copyText() const { return olvarin::tr(QStringLiteral("Copy text")); }
-QString PillState::copyTip() const { return olvarin::tr(QStringLiteral("Copy to the clipboard")); }
-QString PillState::undoText() const { return olvarin::tr(QStringLiteral("Undo")); }
-QString PillState::undoTip() const { return olvarin::tr(QStringLiteral("Remove it from your dictionary")); }
+QString PillState::cancelLabel() const
+{
+    return olvarin::tr(QStringLiteral("Cancel dictation (Esc)"));
+}
+QString PillState::finishLabel() const
+{
+    return olvarin::tr(QStringLiteral("Finish dictation (Return)"));
+}
+QString PillState::closeLabel() const
+{
+    return olvarin::tr(QStringLiteral("Close (Esc)"));
+}
+QString PillState::copyText() const
+{
+    return olvarin::tr(QStringLiteral("Copy text"));
+}
+QString PillState::copyTip() const
+{
+    return olvarin::tr(QStringLiteral("Copy to the clipboard"));
+}
+QString PillState::undoText() const
+{
+    return olvarin::tr(QStringLiteral("Undo"));
+}
+QString PillState::undoTip() const
+{
+    return olvarin::tr(QStringLiteral("Remove it from your dictionary"));
+}
 
 } // namespace olvarin::panel

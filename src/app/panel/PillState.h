@@ -33,7 +33,18 @@ class PillState : public QObject {
     Q_PROPERTY(double voiceLevel READ voiceLevel NOTIFY voiceLevelChanged)
 public:
     // The session's phases, in the session controller's order.
-    enum class Phase { idle, preparing, listening, transcribing, formatting, readyToCopy, inserted, copied, learned, failed };
+    enum class Phase {
+        idle,
+        preparing,
+        listening,
+        transcribing,
+        formatting,
+        readyToCopy,
+        inserted,
+        copied,
+        learned,
+        failed
+    };
     Q_ENUM(Phase)
     // Which row the pill shows.
     enum class Row { live, processing, readyToCopy, delivered, learned, failed, idle };

@@ -8,11 +8,10 @@
 
 namespace olvarin::panel {
 
-QuickPanelWindow::QuickPanelWindow()
-    : m_window(std::make_unique<QQuickWindow>())
+QuickPanelWindow::QuickPanelWindow() : m_window(std::make_unique<QQuickWindow>())
 {
-    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                       | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    m_window->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                       Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
     QSurfaceFormat format = m_window->format();
     format.setAlphaBufferSize(8);
     m_window->setFormat(format);

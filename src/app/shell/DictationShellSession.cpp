@@ -1,21 +1,18 @@
 #include "DictationShellSession.h"
 
-#include "session/Dictation.h"
 #include "engine/LocalEngine.h"
+#include "session/Dictation.h"
 #include "system/shortcut/GlobalShortcut.h"
 
 namespace olvarin::shell {
 
-DictationShellSession::DictationShellSession(Dictation& dictation, GlobalShortcut& shortcut, LocalEngine& engine,
-                                             QObject* parent)
-    : ShellSession(parent),
-      m_dictation(dictation),
-      m_shortcut(shortcut),
-      m_engine(engine)
+DictationShellSession::DictationShellSession(Dictation& dictation, GlobalShortcut& shortcut,
+                                             LocalEngine& engine, QObject* parent)
+    : ShellSession(parent), m_dictation(dictation), m_shortcut(shortcut), m_engine(engine)
 {
-    for (auto signal : {&Dictation::phaseChanged, &Dictation::statusChanged, &Dictation::transcriptChanged,
-                        &Dictation::guidedPromptChanged, &Dictation::guidedSavePendingChanged,
-                        &Dictation::servicesChanged})
+    for (auto signal :
+         {&Dictation::phaseChanged, &Dictation::statusChanged, &Dictation::transcriptChanged,
+          &Dictation::guidedPromptChanged, &Dictation::guidedSavePendingChanged, &Dictation::servicesChanged})
         connect(&m_dictation, signal, this, &ShellSession::changed);
     connect(&m_shortcut, &GlobalShortcut::shortcutChanged, this, &ShellSession::changed);
     connect(&m_shortcut, &GlobalShortcut::capturingChanged, this, &ShellSession::changed);

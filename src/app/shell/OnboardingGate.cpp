@@ -5,9 +5,7 @@
 namespace olvarin::shell {
 
 OnboardingGate::OnboardingGate(Settings& settings, std::function<bool()> historyHasEntries, QObject* parent)
-    : QObject(parent),
-      m_settings(settings),
-      m_historyHasEntries(std::move(historyHasEntries))
+    : QObject(parent), m_settings(settings), m_historyHasEntries(std::move(historyHasEntries))
 {
 }
 

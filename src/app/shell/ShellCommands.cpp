@@ -8,9 +8,7 @@
 namespace olvarin::shell {
 
 ShellCommands::ShellCommands(ShellSession& session, std::function<void()> openMainWindow, QObject* parent)
-    : QObject(parent),
-      m_session(session),
-      m_openMainWindow(std::move(openMainWindow))
+    : QObject(parent), m_session(session), m_openMainWindow(std::move(openMainWindow))
 {
 }
 
@@ -21,7 +19,8 @@ void ShellCommands::installShortcuts(QWindow* window)
     window->installEventFilter(this);
 }
 
-std::optional<std::function<void(ShellCommands&)>> ShellCommands::commandFor(int key, Qt::KeyboardModifiers modifiers)
+std::optional<std::function<void(ShellCommands&)>> ShellCommands::commandFor(int key,
+                                                                             Qt::KeyboardModifiers modifiers)
 {
     if ((modifiers & ~Qt::KeypadModifier) != Qt::ControlModifier)
         return std::nullopt;

@@ -23,7 +23,8 @@ public:
     // Binds the key equivalents to a window.
     void installShortcuts(QWindow* window);
     // The command a key press names, if any.
-    static std::optional<std::function<void(ShellCommands&)>> commandFor(int key, Qt::KeyboardModifiers modifiers);
+    static std::optional<std::function<void(ShellCommands&)>> commandFor(int key,
+                                                                         Qt::KeyboardModifiers modifiers);
 
     Q_INVOKABLE void openSettings();
     void go(GoCommand command);

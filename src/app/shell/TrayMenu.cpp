@@ -28,9 +28,7 @@ QIcon trayImage(bool recording)
 } // namespace
 
 TrayMenu::TrayMenu(ShellSession& session, ShellCommands& commands, QObject* parent)
-    : QObject(parent),
-      m_session(session),
-      m_commands(commands)
+    : QObject(parent), m_session(session), m_commands(commands)
 {
     m_menu.setObjectName(QStringLiteral("trayMenu"));
     m_status = addItem("statusItem", nullptr);

@@ -16,8 +16,8 @@ namespace {
 QString shortestDecimal(qreal value)
 {
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    const bool plainInteger = std::all_of(text.cbegin(), text.cend(),
-                                          [](QChar c) { return c.isDigit() || c == u'-'; });
+    const bool plainInteger =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || c == u'-'; });
     if (plainInteger)
         text += QStringLiteral(".0");
     return text;
@@ -26,8 +26,8 @@ QString shortestDecimal(qreal value)
 std::optional<int> cellCount(qreal length, qreal pitch)
 {
     const double quotient = std::trunc(length / pitch);
-    if (!std::isfinite(quotient) || quotient > std::numeric_limits<int>::max()
-        || quotient < std::numeric_limits<int>::min())
+    if (!std::isfinite(quotient) || quotient > std::numeric_limits<int>::max() ||
+        quotient < std::numeric_limits<int>::min())
         return std::nullopt;
     return int(quotient);
 }

@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::array<const char*, ditherSceneCount> sceneNames = {
     "obelisk", "downtown", "harp", "bridge", "net", "boats", "temple", "plain", "parasol", "parasols"};
-constexpr std::array<const char*, ditherThemeCount> themeNames = {"yangon", "mandalay", "shan", "bagan", "pathein"};
+constexpr std::array<const char*, ditherThemeCount> themeNames = {"yangon", "mandalay", "shan", "bagan",
+                                                                  "pathein"};
 
 template <typename Enum, size_t N>
 std::optional<Enum> fromName(const std::array<const char*, N>& names, const QString& raw)

@@ -56,16 +56,36 @@ qreal Ink::toneGray(qreal tone)
 void Ink::draw(DitherScene scene)
 {
     switch (scene) {
-    case DitherScene::obelisk: independenceMonument(); break;
-    case DitherScene::downtown: downtown(); break;
-    case DitherScene::harp: harp(); break;
-    case DitherScene::bridge: bridge(); break;
-    case DitherScene::net: net(); break;
-    case DitherScene::boats: boats(); break;
-    case DitherScene::temple: temple(); break;
-    case DitherScene::plain: plain(); break;
-    case DitherScene::parasol: parasol(); break;
-    case DitherScene::parasols: parasols(); break;
+    case DitherScene::obelisk:
+        independenceMonument();
+        break;
+    case DitherScene::downtown:
+        downtown();
+        break;
+    case DitherScene::harp:
+        harp();
+        break;
+    case DitherScene::bridge:
+        bridge();
+        break;
+    case DitherScene::net:
+        net();
+        break;
+    case DitherScene::boats:
+        boats();
+        break;
+    case DitherScene::temple:
+        temple();
+        break;
+    case DitherScene::plain:
+        plain();
+        break;
+    case DitherScene::parasol:
+        parasol();
+        break;
+    case DitherScene::parasols:
+        parasols();
+        break;
     }
 }
 
@@ -126,8 +146,9 @@ void Ink::boat(QPointF c, qreal length, qreal tone)
 
     const qreal width = std::max(0.22 * h, 0.009);
     const qreal half = length / 2;
-    const struct { qreal dy, from, to, tone; } reflections[] = {
-        {2.6, -0.62, 0.42, 0.42}, {4.1, -0.42, 0.28, 0.31}, {5.6, -0.22, 0.14, 0.2}};
+    const struct {
+        qreal dy, from, to, tone;
+    } reflections[] = {{2.6, -0.62, 0.42, 0.42}, {4.1, -0.42, 0.28, 0.31}, {5.6, -0.22, 0.14, 0.2}};
     for (const auto& r : reflections)
         line({c.x() + r.from * half, c.y() + r.dy * h}, {c.x() + r.to * half, c.y() + r.dy * h},
              toneGray(r.tone * tone), width);
@@ -168,14 +189,15 @@ void Ink::balloon(QPointF c, qreal r, qreal tone)
     QPainterPath envelope = windingPath();
     envelope.moveTo(c.x() - 0.24 * r, c.y() + 1.25 * r);
     envelope.cubicTo(c.x() - 1.5 * r, c.y() + 0.2 * r, c.x() - 1.1 * r, c.y() - r, c.x(), c.y() - r);
-    envelope.cubicTo(c.x() + 1.1 * r, c.y() - r, c.x() + 1.5 * r, c.y() + 0.2 * r, c.x() + 0.24 * r, c.y() + 1.25 * r);
+    envelope.cubicTo(c.x() + 1.1 * r, c.y() - r, c.x() + 1.5 * r, c.y() + 0.2 * r, c.x() + 0.24 * r,
+                     c.y() + 1.25 * r);
     envelope.closeSubpath();
     fillShaded(envelope, toneGray(tone), toneGray(0.4 * tone), c.x() - r, c.x() + r);
 
     const qreal ropeWidth = std::max(0.03 * r, 0.006);
     for (int side : {-1, 1})
-        line({c.x() + side * 0.2 * r, c.y() + 1.25 * r}, {c.x() + side * 0.13 * r, c.y() + 1.57 * r}, toneGray(tone),
-             ropeWidth);
+        line({c.x() + side * 0.2 * r, c.y() + 1.25 * r}, {c.x() + side * 0.13 * r, c.y() + 1.57 * r},
+             toneGray(tone), ropeWidth);
     QPainterPath basket = windingPath();
     basket.addRect(QRectF(c.x() - 0.16 * r, c.y() + 1.55 * r, 0.32 * r, 0.24 * r));
     fillSolid(basket, toneGray(tone));
@@ -224,7 +246,8 @@ QPainterPath Ink::templePath(qreal x, qreal base, qreal W, qreal H)
         path.addRect(QRectF(x - terraces[i] * W / 2, bottom - 0.06 * H, terraces[i] * W, 0.06 * H));
     }
     path.moveTo(x - 0.2 * W, base - 0.48 * H);
-    path.cubicTo(x - 0.2 * W, base - 0.678 * H, x - 0.12 * W, base - 0.768 * H, x - 0.05 * W, base - 0.84 * H);
+    path.cubicTo(x - 0.2 * W, base - 0.678 * H, x - 0.12 * W, base - 0.768 * H, x - 0.05 * W,
+                 base - 0.84 * H);
     path.lineTo(x - 0.006 * W, base - H);
     path.lineTo(x + 0.006 * W, base - H);
     path.lineTo(x + 0.05 * W, base - 0.84 * H);
@@ -261,7 +284,8 @@ void Ink::ridge(qreal base, qreal amp, qreal k, qreal a, qreal b, qreal floor, q
     path.moveTo(0, floor);
     for (int i = 0; i <= 160; ++i) {
         const qreal x = m_width * i / 160;
-        const qreal y = base - amp * (0.78 * (1 - 2 * std::abs(std::sin(k * x / 2 + a))) + 0.22 * std::sin(2.7 * k * x + b));
+        const qreal y = base - amp * (0.78 * (1 - 2 * std::abs(std::sin(k * x / 2 + a))) +
+                                      0.22 * std::sin(2.7 * k * x + b));
         path.lineTo(x, y);
     }
     path.lineTo(m_width, floor);
@@ -273,7 +297,8 @@ void Ink::trap(const Trap& t)
 {
     for (int i = 0; i < 10; ++i) {
         const qreal angle = 0.3 + 2 * pi * i / 10;
-        const QPointF rim = t.rimCentre + QPointF(t.rimRadiusX * std::cos(angle), t.rimRadiusY * std::sin(angle));
+        const QPointF rim =
+            t.rimCentre + QPointF(t.rimRadiusX * std::cos(angle), t.rimRadiusY * std::sin(angle));
         const bool front = std::sin(angle) > 0;
         line(t.apex, rim, front ? t.frontGray : t.backGray, t.staveWidth);
     }
@@ -301,11 +326,13 @@ QPainterPath Ink::stupaPath(const Stupa& s) const
     }
     const qreal bell = top - s.bellTop;
     path.moveTo(s.x - 0.31 * B, top);
-    path.cubicTo(s.x - 0.31 * B, top - 0.6 * bell, s.x - 0.11 * B, s.bellTop + 0.2 * bell, s.x - 0.07 * B, s.bellTop);
+    path.cubicTo(s.x - 0.31 * B, top - 0.6 * bell, s.x - 0.11 * B, s.bellTop + 0.2 * bell, s.x - 0.07 * B,
+                 s.bellTop);
     path.lineTo(s.x - 0.008 * B, s.tip);
     path.lineTo(s.x + 0.008 * B, s.tip);
     path.lineTo(s.x + 0.07 * B, s.bellTop);
-    path.cubicTo(s.x + 0.11 * B, s.bellTop + 0.2 * bell, s.x + 0.31 * B, top - 0.6 * bell, s.x + 0.31 * B, top);
+    path.cubicTo(s.x + 0.11 * B, s.bellTop + 0.2 * bell, s.x + 0.31 * B, top - 0.6 * bell, s.x + 0.31 * B,
+                 top);
     path.closeSubpath();
     return path;
 }
@@ -332,7 +359,9 @@ void Ink::independenceMonument()
     obelisk(w / 2, 0.1, 0.83, 0.05, 0.1046, 0.05, 0.04, 0.66);
     for (int side : {-1, 1})
         obelisk(w / 2 + side * 0.55 * s, 0.048, 0.875, 0.024, 0.6518, 0.635, 0.1, 0.55);
-    const struct { qreal top, width; } steps[] = {{0.83, 1.24}, {0.865, 1.64}, {0.90, 2.04}};
+    const struct {
+        qreal top, width;
+    } steps[] = {{0.83, 1.24}, {0.865, 1.64}, {0.90, 2.04}};
     for (const auto& step : steps) {
         QPainterPath path = windingPath();
         path.addRect(QRectF(w / 2 - step.width * s / 2, step.top, step.width * s, 0.036));
@@ -343,9 +372,12 @@ void Ink::independenceMonument()
 void Ink::downtown()
 {
     enum class Kind { flat, gabled, domed, pagoda };
-    const struct { qreal width, height; Kind kind; } buildings[] = {
-        {0.5, 0.36, Kind::flat},   {0.42, 0.5, Kind::gabled}, {0.6, 0.42, Kind::flat},
-        {0.34, 0.36, Kind::flat},  {0.7, 0.5, Kind::domed},   {0.48, 0.56, Kind::flat},
+    const struct {
+        qreal width, height;
+        Kind kind;
+    } buildings[] = {
+        {0.5, 0.36, Kind::flat},    {0.42, 0.5, Kind::gabled}, {0.6, 0.42, Kind::flat},
+        {0.34, 0.36, Kind::flat},   {0.7, 0.5, Kind::domed},   {0.48, 0.56, Kind::flat},
         {0.62, 0.46, Kind::gabled}, {0.5, 0.82, Kind::pagoda}, {0.56, 0.4, Kind::flat},
     };
     constexpr qreal ground = 0.93;

@@ -42,9 +42,7 @@ qreal naturalLineHeight(const QString& text, const QFont& font)
 }
 } // namespace
 
-ScriptLeading::ScriptLeading(QObject* parent)
-    : QObject(parent)
-    , m_text(qobject_cast<QQuickItem*>(parent))
+ScriptLeading::ScriptLeading(QObject* parent) : QObject(parent), m_text(qobject_cast<QQuickItem*>(parent))
 {
     if (Localization* localization = Localization::shared())
         connect(localization, &Localization::languageChanged, this, &ScriptLeading::apply);

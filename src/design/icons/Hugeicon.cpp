@@ -7,14 +7,20 @@ namespace olvarin {
 namespace {
 
 constexpr std::array<const char*, hugeiconCount> names = {
-    "history", "book", "tests", "settings", "mic", "micOff", "stop", "close", "copy", "check",
-    "checkCircle", "search", "more", "edit", "trash", "undo", "eye", "eyeOff", "alert",
-    "alertCircle", "info", "keyboard", "command", "folder", "chevronRight", "chevronLeft",
-    "chevronDown", "chevronUp", "arrowRight", "play", "pause", "accessibility", "refresh",
-    "loading", "quill", "shield", "chip", "drive", "save", "compare", "cloud", "lock",
-    "language", "timer", "note", "speechToText", "voice", "wave", "record", "external", "laptop",
-    "textFont", "tap", "plus", "minus", "translate", "text", "wifiOff", "textCheck", "home",
-    "fire", "calendar", "moon", "sun", "computerPhoneSync", "volume", "volumeOff",
+    "history",      "book",          "tests",     "settings",   "mic",
+    "micOff",       "stop",          "close",     "copy",       "check",
+    "checkCircle",  "search",        "more",      "edit",       "trash",
+    "undo",         "eye",           "eyeOff",    "alert",      "alertCircle",
+    "info",         "keyboard",      "command",   "folder",     "chevronRight",
+    "chevronLeft",  "chevronDown",   "chevronUp", "arrowRight", "play",
+    "pause",        "accessibility", "refresh",   "loading",    "quill",
+    "shield",       "chip",          "drive",     "save",       "compare",
+    "cloud",        "lock",          "language",  "timer",      "note",
+    "speechToText", "voice",         "wave",      "record",     "external",
+    "laptop",       "textFont",      "tap",       "plus",       "minus",
+    "translate",    "text",          "wifiOff",   "textCheck",  "home",
+    "fire",         "calendar",      "moon",      "sun",        "computerPhoneSync",
+    "volume",       "volumeOff",
 };
 
 } // namespace

@@ -15,7 +15,8 @@ namespace {
 constexpr qreal canvas = 1024; // the drawings' own units
 
 const char* const styleNames[] = {"voiceFeather", "burmese", "english", "tazaungdaing"};
-const char* const resourceNames[] = {"OlvarinVoiceFeather", "OlvarinBurmese", "OlvarinEnglish", "OlvarinTazaungdaing"};
+const char* const resourceNames[] = {"OlvarinVoiceFeather", "OlvarinBurmese", "OlvarinEnglish",
+                                     "OlvarinTazaungdaing"};
 
 QPainterPath tile()
 {
@@ -114,8 +115,14 @@ void drawTazaungdaing(QPainter& p)
     moon.addEllipse(QPointF(300, 300), 96, 96);
     p.fillPath(moon, QColor(0xF7EBCB));
     // distant lanterns
-    const struct { qreal x, y, r; int alpha; } lights[] = {
-        {760, 250, 22, 200}, {840, 400, 14, 170}, {640, 180, 12, 150}, {230, 560, 16, 160}, {330, 700, 10, 130}};
+    const struct {
+        qreal x, y, r;
+        int alpha;
+    } lights[] = {{760, 250, 22, 200},
+                  {840, 400, 14, 170},
+                  {640, 180, 12, 150},
+                  {230, 560, 16, 160},
+                  {330, 700, 10, 130}};
     for (const auto& l : lights) {
         QPainterPath dot;
         dot.addEllipse(QPointF(l.x, l.y), l.r, l.r);
@@ -131,7 +138,8 @@ void drawTazaungdaing(QPainter& p)
     QPainterPath envelope;
     envelope.moveTo(c.x() - 0.3 * r, c.y() + 1.2 * r);
     envelope.cubicTo(c.x() - 1.45 * r, c.y() + 0.3 * r, c.x() - 1.1 * r, c.y() - r, c.x(), c.y() - r);
-    envelope.cubicTo(c.x() + 1.1 * r, c.y() - r, c.x() + 1.45 * r, c.y() + 0.3 * r, c.x() + 0.3 * r, c.y() + 1.2 * r);
+    envelope.cubicTo(c.x() + 1.1 * r, c.y() - r, c.x() + 1.45 * r, c.y() + 0.3 * r, c.x() + 0.3 * r,
+                     c.y() + 1.2 * r);
     envelope.closeSubpath();
     QLinearGradient body(c.x() - r, 0, c.x() + r, 0);
     body.setColorAt(0, QColor(0xF7A53B));
@@ -145,8 +153,8 @@ void drawTazaungdaing(QPainter& p)
     for (qreal k : {-0.5, 0.0, 0.5}) {
         QPainterPath rib;
         rib.moveTo(c.x() + k * 0.5 * r, c.y() - 0.98 * r);
-        rib.cubicTo(c.x() + k * 1.35 * r, c.y() - 0.4 * r, c.x() + k * 1.2 * r, c.y() + 0.5 * r, c.x() + k * 0.5 * r,
-                    c.y() + 1.16 * r);
+        rib.cubicTo(c.x() + k * 1.35 * r, c.y() - 0.4 * r, c.x() + k * 1.2 * r, c.y() + 0.5 * r,
+                    c.x() + k * 0.5 * r, c.y() + 1.16 * r);
         p.drawPath(rib);
     }
     p.restore();
@@ -193,10 +201,18 @@ QImage ApplicationIconArt::render(Style style, int pixelSize)
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(pixelSize / canvas, pixelSize / canvas);
     switch (style) {
-    case Style::voiceFeather: drawVoiceFeather(p); break;
-    case Style::burmese: drawBurmese(p); break;
-    case Style::english: drawEnglish(p); break;
-    case Style::tazaungdaing: drawTazaungdaing(p); break;
+    case Style::voiceFeather:
+        drawVoiceFeather(p);
+        break;
+    case Style::burmese:
+        drawBurmese(p);
+        break;
+    case Style::english:
+        drawEnglish(p);
+        break;
+    case Style::tazaungdaing:
+        drawTazaungdaing(p);
+        break;
     }
     p.end();
     return image.convertToFormat(QImage::Format_ARGB32);

@@ -10,8 +10,8 @@ namespace olvarin {
 // top-left of the line box, y down; each path is built once per process.
 class Wordmark {
 public:
-    static constexpr qreal baseline = 0.9277;   // first baseline below the line box's top
-    static constexpr qreal lineHeight = 1.416;  // height of the line box
+    static constexpr qreal baseline = 0.9277;  // first baseline below the line box's top
+    static constexpr qreal lineHeight = 1.416; // height of the line box
     static constexpr qreal latinAdvance = 2.9507;
     static constexpr qreal burmeseAdvance = 2.6489;
 

@@ -46,9 +46,8 @@ void WordmarkText::followLanguage()
 {
     m_localization = Localization::shared();
     if (m_localization) {
-        m_languageConnection = connect(m_localization, &Localization::languageChanged, this, [this] {
-            setBurmese(m_localization && m_localization->isBurmese());
-        });
+        m_languageConnection = connect(m_localization, &Localization::languageChanged, this,
+                                       [this] { setBurmese(m_localization && m_localization->isBurmese()); });
     }
     setBurmese(m_localization && m_localization->isBurmese());
 }

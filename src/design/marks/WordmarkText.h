@@ -21,7 +21,8 @@ class WordmarkText : public QQuickPaintedItem {
     // True for the Myanmar outline, false for the Latin one.
     Q_PROPERTY(bool burmese READ isBurmese WRITE setBurmese NOTIFY scriptChanged)
     // When set, `burmese` follows the shared interface language.
-    Q_PROPERTY(bool followsLanguage READ followsLanguage WRITE setFollowsLanguage NOTIFY followsLanguageChanged)
+    Q_PROPERTY(
+        bool followsLanguage READ followsLanguage WRITE setFollowsLanguage NOTIFY followsLanguageChanged)
     // The product name in the shown script, for the accessible label.
     Q_PROPERTY(QString productName READ productName NOTIFY scriptChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)

@@ -28,9 +28,7 @@ int entranceDelayMs(int index)
     return std::max(index, 0) * 50;
 }
 
-Entrance::Entrance(QObject* parent)
-    : QObject(parent)
-    , m_item(qobject_cast<QQuickItem*>(parent))
+Entrance::Entrance(QObject* parent) : QObject(parent), m_item(qobject_cast<QQuickItem*>(parent))
 {
     if (!m_item)
         return;
@@ -76,7 +74,8 @@ void Entrance::start()
     arrival->setEndValue(1.0);
     arrival->setDuration(timing.durationMs);
     arrival->setEasingCurve(timing.easing);
-    connect(arrival, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { apply(value.toDouble()); });
+    connect(arrival, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { apply(value.toDouble()); });
     group->addAnimation(arrival);
     connect(group, &QAbstractAnimation::finished, this, [this] { apply(1); });
     m_animation = group;

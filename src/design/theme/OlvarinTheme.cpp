@@ -10,9 +10,7 @@ namespace olvarin::design {
 
 Q_LOGGING_CATEGORY(lcTheme, "olvarin.design.theme", QtWarningMsg)
 
-OlvarinTheme::OlvarinTheme(SystemPrefs* prefs, QObject* parent)
-    : ThemePalette(parent)
-    , m_prefs(prefs)
+OlvarinTheme::OlvarinTheme(SystemPrefs* prefs, QObject* parent) : ThemePalette(parent), m_prefs(prefs)
 {
     if (m_prefs) {
         connect(m_prefs, &SystemPrefs::darkChanged, this, &OlvarinTheme::resolve);

@@ -54,7 +54,8 @@ void SoftShadow::paint(QPainter* painter)
             QPainter shape(&m_cache);
             shape.setRenderHint(QPainter::Antialiasing);
             shape.scale(scale, scale);
-            const QRectF body = QRectF(QPointF(0, 0), size()).adjusted(spread(), spread(), -spread(), -spread());
+            const QRectF body =
+                QRectF(QPointF(0, 0), size()).adjusted(spread(), spread(), -spread(), -spread());
             QPainterPath path;
             path.addRoundedRect(body, m_radius, m_radius);
             shape.fillPath(path, m_color);

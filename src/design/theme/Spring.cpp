@@ -49,8 +49,7 @@ double settling(int index)
     return times[index];
 }
 
-template <int Index>
-qreal springEase(qreal p)
+template <int Index> qreal springEase(qreal p)
 {
     if (p >= 1)
         return 1;

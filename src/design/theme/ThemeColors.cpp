@@ -51,23 +51,40 @@ const AdaptiveColor& adaptiveColor(ColorRole role)
     static const AdaptiveColor positive{0x15A150, 0x30D158};
 
     switch (role) {
-    case ColorRole::window: return window;
-    case ColorRole::sidebar: return sidebar;
-    case ColorRole::panel: return panel;
-    case ColorRole::card: return card;
-    case ColorRole::field: return field;
-    case ColorRole::line: return line;
-    case ColorRole::selection: return selection;
-    case ColorRole::hover: return hover;
-    case ColorRole::ink: return ink;
-    case ColorRole::secondary: return secondary;
-    case ColorRole::tertiary: return tertiary;
-    case ColorRole::accent: return accent;
-    case ColorRole::accentInk: return accentInk;
-    case ColorRole::accentSoft: return accentSoft;
-    case ColorRole::onInk: return onInk;
-    case ColorRole::recording: return recording;
-    case ColorRole::positive: return positive;
+    case ColorRole::window:
+        return window;
+    case ColorRole::sidebar:
+        return sidebar;
+    case ColorRole::panel:
+        return panel;
+    case ColorRole::card:
+        return card;
+    case ColorRole::field:
+        return field;
+    case ColorRole::line:
+        return line;
+    case ColorRole::selection:
+        return selection;
+    case ColorRole::hover:
+        return hover;
+    case ColorRole::ink:
+        return ink;
+    case ColorRole::secondary:
+        return secondary;
+    case ColorRole::tertiary:
+        return tertiary;
+    case ColorRole::accent:
+        return accent;
+    case ColorRole::accentInk:
+        return accentInk;
+    case ColorRole::accentSoft:
+        return accentSoft;
+    case ColorRole::onInk:
+        return onInk;
+    case ColorRole::recording:
+        return recording;
+    case ColorRole::positive:
+        return positive;
     }
     return window;
 }
@@ -85,11 +102,26 @@ const AdaptiveColor& heatColor(int level)
 }
 
 namespace fixed {
-QColor onAccent() { return QColor(Qt::white); }
-QColor rail() { return QColor::fromRgbF(0.045f, 0.045f, 0.05f); }
-QColor railInk() { return QColor(Qt::white); }
-QColor railSecondary() { return QColor::fromRgbF(0.7f, 0.7f, 0.7f); }
-QColor railLine() { return QColor::fromRgbF(0.2f, 0.2f, 0.2f); }
+QColor onAccent()
+{
+    return QColor(Qt::white);
+}
+QColor rail()
+{
+    return QColor::fromRgbF(0.045f, 0.045f, 0.05f);
+}
+QColor railInk()
+{
+    return QColor(Qt::white);
+}
+QColor railSecondary()
+{
+    return QColor::fromRgbF(0.7f, 0.7f, 0.7f);
+}
+QColor railLine()
+{
+    return QColor::fromRgbF(0.2f, 0.2f, 0.2f);
+}
 } // namespace fixed
 
 } // namespace olvarin::design

@@ -64,7 +64,8 @@ std::vector<Glyph> shape(const QString& fontFile, const QString& text)
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(indexes);
         for (int i = 0; i < indexes.size(); ++i) {
             Glyph glyph;
-            glyph.path = raw.pathForGlyph(indexes[i]).translated(positions[i].x(), positions[i].y() - lineBaseline);
+            glyph.path =
+                raw.pathForGlyph(indexes[i]).translated(positions[i].x(), positions[i].y() - lineBaseline);
             glyph.advance = advances[i].x();
             glyphs.push_back(glyph);
         }
@@ -104,7 +105,8 @@ QString outlineText(const QPainterPath& path)
             const QPointF fromStart = current + 1.5 * (c1 - current);
             const QPointF fromEnd = end + 1.5 * (c2 - end);
             const QPointF control = (fromStart + fromEnd) / 2;
-            out << QStringLiteral("Q%1 %2 %3 %4").arg(number(control.x()), number(control.y()), number(end.x()), number(end.y()));
+            out << QStringLiteral("Q%1 %2 %3 %4")
+                       .arg(number(control.x()), number(control.y()), number(end.x()), number(end.y()));
             current = end;
             i += 2;
         }
@@ -146,8 +148,8 @@ QString generate(const Wordmark& mark, const QString& fontFile)
         result.addPath(t.map(glyphs[i].path));
     }
     const QRectF bounds = result.boundingRect();
-    fprintf(stderr, "%s: scale %.6f, spacing %.4f em, ink %.4f..%.4f x %.4f..%.4f\n", mark.name, scale, spacing,
-            bounds.left(), bounds.right(), bounds.top(), bounds.bottom());
+    fprintf(stderr, "%s: scale %.6f, spacing %.4f em, ink %.4f..%.4f x %.4f..%.4f\n", mark.name, scale,
+            spacing, bounds.left(), bounds.right(), bounds.top(), bounds.bottom());
     return outlineText(result);
 }
 
@@ -168,8 +170,8 @@ int main(int argc, char** argv)
            "// Poppins SemiBold (Latin) and Noto Sans Myanmar Bold; do not edit.\n"
            "// Outlines in em, y down, first baseline at 0.9277: M/L/Q/Z commands.\n\n"
            "#include \"design/marks/Wordmark.h\"\n\nnamespace olvarin {\n\n";
-    out << "const char* const Wordmark::latinOutline =\n    \"" << generate(latin, QString::fromLocal8Bit(argv[1]))
-        << "\";\n\n";
+    out << "const char* const Wordmark::latinOutline =\n    \""
+        << generate(latin, QString::fromLocal8Bit(argv[1])) << "\";\n\n";
     out << "const char* const Wordmark::burmeseOutline =\n    \""
         << generate(burmese, QString::fromLocal8Bit(argv[2])) << "\";\n\n";
     out << "} // namespace olvarin\n";

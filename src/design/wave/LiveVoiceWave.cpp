@@ -19,9 +19,7 @@ Clock& systemClock()
 } // namespace
 
 LiveVoiceWave::LiveVoiceWave(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
-    , m_prefs(DesignServices::systemPrefs())
-    , m_clock(&systemClock())
+    : QQuickPaintedItem(parent), m_prefs(DesignServices::systemPrefs()), m_clock(&systemClock())
 {
     setAntialiasing(true);
     if (m_prefs)

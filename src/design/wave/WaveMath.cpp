@@ -39,8 +39,8 @@ double waveBarFill(WaveMode mode, double t, double easedLevel, int bar, int bars
     return std::min(shape, 1.0);
 }
 
-std::vector<QRectF> waveBars(WaveMode mode, double t, double easedLevel, int bars, double barWidth, double spacing,
-                             double height, bool reduceMotion)
+std::vector<QRectF> waveBars(WaveMode mode, double t, double easedLevel, int bars, double barWidth,
+                             double spacing, double height, bool reduceMotion)
 {
     std::vector<QRectF> rects;
     if (bars <= 0)

@@ -29,8 +29,8 @@ double waveBarFill(WaveMode mode, double t, double easedLevel, int bar, int bars
 
 // The bar rectangles of one frame in a wave `height` points high; bars are
 // never shorter than they are wide.
-std::vector<QRectF> waveBars(WaveMode mode, double t, double easedLevel, int bars, double barWidth, double spacing,
-                             double height, bool reduceMotion);
+std::vector<QRectF> waveBars(WaveMode mode, double t, double easedLevel, int bars, double barWidth,
+                             double spacing, double height, bool reduceMotion);
 
 // The width a wave of that many bars takes; none for zero or fewer bars.
 double waveWidth(int bars, double barWidth, double spacing);

@@ -28,8 +28,8 @@ std::optional<PcmWav> parsePcmWav(const QByteArray& bytes)
             wav.bitsPerSample = u16(body + 14);
             haveFormat = true;
         } else if (id == "data") {
-            if (!haveFormat || wav.channels < 1 || wav.sampleRate < 1
-                || (wav.bitsPerSample != 8 && wav.bitsPerSample != 16 && wav.bitsPerSample != 32))
+            if (!haveFormat || wav.channels < 1 || wav.sampleRate < 1 ||
+                (wav.bitsPerSample != 8 && wav.bitsPerSample != 16 && wav.bitsPerSample != 32))
                 return std::nullopt;
             wav.samples = bytes.mid(body, length);
             return wav;

@@ -17,8 +17,8 @@ struct HotKeyId {
 
 constexpr quint32 fourCharacterCode(const char (&text)[5])
 {
-    return quint32(quint8(text[0])) << 24 | quint32(quint8(text[1])) << 16 | quint32(quint8(text[2])) << 8
-           | quint32(quint8(text[3]));
+    return quint32(quint8(text[0])) << 24 | quint32(quint8(text[1])) << 16 | quint32(quint8(text[2])) << 8 |
+           quint32(quint8(text[3]));
 }
 
 // Global hot keys (a key code with modifier bits that reaches this

@@ -123,7 +123,7 @@ unsigned int X11HotKeyService::lockMasks() const
 }
 
 std::optional<HotKeyService::HotKeyRef> X11HotKeyService::registerHotKey(quint32 keyCode, quint32 modifiers,
-                                                                          HotKeyId id)
+                                                                         HotKeyId id)
 {
     Display* display = qtDisplay();
     const std::optional<quint32> keysym = keysymForKeyCode(keyCode);
@@ -226,8 +226,8 @@ bool X11HotKeyService::applicationIsActive() const
 
 bool X11HotKeyService::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || !watched->isWindowType()
-        || m_monitors.empty())
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+        !watched->isWindowType() || m_monitors.empty())
         return false;
     const KeyEvent key = keyEventFromQt(*static_cast<QKeyEvent*>(event));
     // A monitor may remove itself (or others) while it runs.

@@ -151,8 +151,7 @@ private:
         return opened;
     }
 
-    template <typename Work>
-    void runOnWorker(Work work)
+    template <typename Work> void runOnWorker(Work work)
     {
         if (QThread::currentThread() == &m_thread)
             work();

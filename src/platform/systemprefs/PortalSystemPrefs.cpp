@@ -110,8 +110,7 @@ QList<std::pair<QString, QString>> PortalSettingsState::followedSettings()
 }
 
 PortalSystemPrefs::PortalSystemPrefs(QDBusConnection bus, QObject* parent)
-    : SystemPrefs(parent)
-    , m_bus(std::move(bus))
+    : SystemPrefs(parent), m_bus(std::move(bus))
 {
     if (!m_bus.isConnected()) {
         qCInfo(lcSystemPrefs) << "no session bus; using the default appearance";
@@ -130,15 +129,17 @@ void PortalSystemPrefs::read(const QString& group, const QString& key, bool useO
 {
     // ReadOne came with version 2 of the interface; older portals only have
     // the deprecated Read, which wraps the value in one more variant.
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
-                                                       useOldMethod ? QStringLiteral("Read") : QStringLiteral("ReadOne"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                       useOldMethod ? QStringLiteral("Read") : QStringLiteral("ReadOne"));
     call << group << key;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, group, key, useOldMethod] {
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();
         if (reply.type() == QDBusMessage::ErrorMessage) {
-            if (!useOldMethod && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+            if (!useOldMethod &&
+                reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
                 read(group, key, true);
             else
                 qCInfo(lcSystemPrefs) << "no value for" << group << key << reply.errorName();

@@ -40,7 +40,8 @@ private:
 class PortalSystemPrefs final : public SystemPrefs {
     Q_OBJECT
 public:
-    explicit PortalSystemPrefs(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    explicit PortalSystemPrefs(QDBusConnection bus = QDBusConnection::sessionBus(),
+                               QObject* parent = nullptr);
 
 private slots:
     void onSettingChanged(const QDBusMessage& message);

@@ -49,9 +49,9 @@ std::optional<unsigned long> X11WorkspaceSwitches::currentDesktop() const
     unsigned long items = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_currentDesktopAtom, 0, 1,
-                                          False, XA_CARDINAL, &actualType, &actualFormat, &items, &remaining,
-                                          &data);
+    const int status =
+        XGetWindowProperty(m_display, DefaultRootWindow(m_display), m_currentDesktopAtom, 0, 1, False,
+                           XA_CARDINAL, &actualType, &actualFormat, &items, &remaining, &data);
     std::optional<unsigned long> desktop;
     if (status == Success && actualType == XA_CARDINAL && actualFormat == 32 && items == 1 && data)
         desktop = *reinterpret_cast<unsigned long*>(data);

@@ -63,10 +63,11 @@ QByteArray PillSound::wave(const std::vector<Note>& notes)
         for (int j = 0; j < sampleCount - start; ++j) {
             const double t = double(j) / sampleRate;
             const double envelope = std::min(t / attackSeconds, 1.0) * note.level;
-            const double tone = std::sin(2 * std::numbers::pi * note.frequency * t) * std::exp(-t / toneDecay);
-            const double overtone = overtoneAmplitude
-                                    * std::sin(2 * std::numbers::pi * note.frequency * overtoneRatio * t)
-                                    * std::exp(-t / overtoneDecay);
+            const double tone =
+                std::sin(2 * std::numbers::pi * note.frequency * t) * std::exp(-t / toneDecay);
+            const double overtone = overtoneAmplitude *
+                                    std::sin(2 * std::numbers::pi * note.frequency * overtoneRatio * t) *
+                                    std::exp(-t / overtoneDecay);
             noise = noise * 1664525u + 1013904223u;
             const double uniform = (double(noise) / 4294967295.0) * 2 - 1;
             smoothed += (uniform - smoothed) * noiseSmoothing;

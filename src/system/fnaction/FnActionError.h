@@ -12,11 +12,18 @@ public:
 };
 
 namespace fnActionMessages {
-inline QString cannotStart() { return QStringLiteral("Couldn’t start Fn cleanup."); }
-inline QString notAvailable() { return QStringLiteral("Fn cleanup isn’t available."); }
+inline QString cannotStart()
+{
+    return QStringLiteral("Couldn’t start Fn cleanup.");
+}
+inline QString notAvailable()
+{
+    return QStringLiteral("Fn cleanup isn’t available.");
+}
 inline QString noResponse()
 {
-    return QStringLiteral("The macOS Fn controls didn’t respond. Try another shortcut, then restart Olvarin.");
+    return QStringLiteral(
+        "The macOS Fn controls didn’t respond. Try another shortcut, then restart Olvarin.");
 }
 inline QString restoreUnconfirmed()
 {
@@ -26,14 +33,26 @@ inline QString anotherHolder()
 {
     return QStringLiteral("Another Olvarin window is managing Fn. Quit the other copy first.");
 }
-inline QString cannotRead() { return QStringLiteral("Couldn’t read the system Fn setting."); }
-inline QString unsupportedValue() { return QStringLiteral("The system Fn setting has an unsupported value."); }
-inline QString cannotSave() { return QStringLiteral("Couldn’t save the temporary system Fn setting."); }
+inline QString cannotRead()
+{
+    return QStringLiteral("Couldn’t read the system Fn setting.");
+}
+inline QString unsupportedValue()
+{
+    return QStringLiteral("The system Fn setting has an unsupported value.");
+}
+inline QString cannotSave()
+{
+    return QStringLiteral("Couldn’t save the temporary system Fn setting.");
+}
 inline QString actionUnsupported()
 {
     return QStringLiteral("This macOS Fn action isn’t supported. Choose another shortcut.");
 }
-inline QString notAccepted() { return QStringLiteral("macOS didn’t accept the temporary Fn setting."); }
+inline QString notAccepted()
+{
+    return QStringLiteral("macOS didn’t accept the temporary Fn setting.");
+}
 inline QString journalUnrecoverable()
 {
     return QStringLiteral("The saved Fn setting couldn’t be recovered. Check Keyboard settings.");

@@ -8,10 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 

@@ -66,8 +66,8 @@ void FnActionLease::restore()
     try {
         backup = FnActionBackup::fromJson(file.readAll());
     } catch (const JsonFormatError& error) {
-        throw FnActionError(QStringLiteral("Couldn’t read %1: %2")
-                                .arg(file.fileName(), QString::fromUtf8(error.what())));
+        throw FnActionError(
+            QStringLiteral("Couldn’t read %1: %2").arg(file.fileName(), QString::fromUtf8(error.what())));
     }
     file.close();
     if (!isSupported(backup.effective) || !isSupported(backup.preference))

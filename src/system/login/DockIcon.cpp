@@ -62,7 +62,10 @@ QString resourceExtension()
 
 QString resourcePath(DockIcon icon)
 {
-    return QStringLiteral(":/appicons/%1-%2.%3").arg(resourceName(icon)).arg(imageSize).arg(resourceExtension());
+    return QStringLiteral(":/appicons/%1-%2.%3")
+        .arg(resourceName(icon))
+        .arg(imageSize)
+        .arg(resourceExtension());
 }
 
 std::optional<QImage> image(DockIcon icon)

@@ -27,8 +27,14 @@ constexpr quint32 keypadEnterId = 4;
 constexpr auto permissionInterval = std::chrono::milliseconds(2000);
 constexpr quint64 fnEventMask = keyMasks::keyDown | keyMasks::flagsChanged | keyMasks::systemDefined;
 
-QString handlerFailedMessage() { return QStringLiteral("Couldn’t listen for shortcuts. Use the recording button."); }
-QString unavailableMessage() { return QStringLiteral("That shortcut is unavailable. Try another combination."); }
+QString handlerFailedMessage()
+{
+    return QStringLiteral("Couldn’t listen for shortcuts. Use the recording button.");
+}
+QString unavailableMessage()
+{
+    return QStringLiteral("That shortcut is unavailable. Try another combination.");
+}
 QString pasteChordMessage()
 {
     return QStringLiteral("Control-V is how Olvarin pastes your words. Try another combination.");
@@ -43,7 +49,8 @@ QString finishUnavailableMessage()
 }
 QString tapFailedMessage()
 {
-    return QStringLiteral("Couldn’t reserve Fn. Try another shortcut or restart Olvarin after enabling Accessibility.");
+    return QStringLiteral(
+        "Couldn’t reserve Fn. Try another shortcut or restart Olvarin after enabling Accessibility.");
 }
 
 QString messageOf(const std::exception& error)
@@ -69,13 +76,8 @@ Shortcut storedShortcut(const Settings& defaults)
 } // namespace
 
 GlobalShortcut::GlobalShortcut(Settings& defaults, bool monitoringEnabled, Services services, QObject* parent)
-    : QObject(parent),
-      m_defaults(defaults),
-      m_hotKeys(services.hotKeys),
-      m_fnKeys(services.fnKeys),
-      m_systemFn(services.systemFn),
-      m_clock(services.clock),
-      m_shortcut(storedShortcut(defaults))
+    : QObject(parent), m_defaults(defaults), m_hotKeys(services.hotKeys), m_fnKeys(services.fnKeys),
+      m_systemFn(services.systemFn), m_clock(services.clock), m_shortcut(storedShortcut(defaults))
 {
     if (!monitoringEnabled)
         return;
@@ -95,8 +97,9 @@ GlobalShortcut::GlobalShortcut(Settings& defaults, bool monitoringEnabled, Servi
     m_handlerInstalled = true;
     connect(&m_hotKeys, &platform::HotKeyService::hotKeyEvent, this, &GlobalShortcut::onHotKeyEvent);
     registerShortcut(m_shortcut);
-    m_sessionLocalMonitor = m_hotKeys.addLocalMonitor(
-        keyMasks::keyDown | keyMasks::keyUp, [this](const KeyEvent& event) { return handleSessionKey(event); });
+    m_sessionLocalMonitor =
+        m_hotKeys.addLocalMonitor(keyMasks::keyDown | keyMasks::keyUp,
+                                  [this](const KeyEvent& event) { return handleSessionKey(event); });
 }
 
 GlobalShortcut::~GlobalShortcut()
@@ -179,7 +182,8 @@ bool GlobalShortcut::registerShortcut(const Shortcut& shortcut)
         setError(pasteChordMessage());
         return false;
     }
-    const auto hotKey = m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, {signature, dictationId});
+    const auto hotKey =
+        m_hotKeys.registerHotKey(shortcut.keyCode, shortcut.modifiers, {signature, dictationId});
     if (!hotKey) {
         setError(unavailableMessage());
         return false;
@@ -260,8 +264,8 @@ void GlobalShortcut::updateEscapeRegistration()
 void GlobalShortcut::updateFinishRegistration()
 {
     if (m_finishRequested && !m_capturing) {
-        for (const auto& [keyCode, id] : {std::pair{keyCodes::returnKey, returnId},
-                                          std::pair{keyCodes::keypadEnter, keypadEnterId}}) {
+        for (const auto& [keyCode, id] :
+             {std::pair{keyCodes::returnKey, returnId}, std::pair{keyCodes::keypadEnter, keypadEnterId}}) {
             if (m_finishHotKeys.contains(keyCode))
                 continue;
             if (const auto hotKey = m_hotKeys.registerHotKey(keyCode, 0, {signature, id}))
@@ -376,8 +380,8 @@ bool GlobalShortcut::handleSessionKey(const KeyEvent& event)
             return false;
         }
     }
-    if (event.type == KeyEvent::keyDown && m_escapeRequested && !m_capturing && event.keyCode == keyCodes::escape
-        && !modifierHeld) {
+    if (event.type == KeyEvent::keyDown && m_escapeRequested && !m_capturing &&
+        event.keyCode == keyCodes::escape && !modifierHeld) {
         if (!event.isRepeat)
             performFinish(onEscape);
         return false;

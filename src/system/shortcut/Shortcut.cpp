@@ -15,10 +15,10 @@ using namespace platform;
 namespace {
 
 constexpr std::array<std::pair<quint32, const char*>, 21> keyLabels{{
-    {49, "Space"},  {36, "Return"}, {48, "Tab"},   {51, "Delete"}, {117, "Forward Delete"},
-    {123, "←"},     {124, "→"},     {125, "↓"},    {126, "↑"},     {122, "F1"},
-    {120, "F2"},    {99, "F3"},     {118, "F4"},   {96, "F5"},     {97, "F6"},
-    {98, "F7"},     {100, "F8"},    {101, "F9"},   {109, "F10"},   {103, "F11"},
+    {49, "Space"}, {36, "Return"}, {48, "Tab"}, {51, "Delete"}, {117, "Forward Delete"},
+    {123, "←"},    {124, "→"},     {125, "↓"},  {126, "↑"},     {122, "F1"},
+    {120, "F2"},   {99, "F3"},     {118, "F4"}, {96, "F5"},     {97, "F6"},
+    {98, "F7"},    {100, "F8"},    {101, "F9"}, {109, "F10"},   {103, "F11"},
     {111, "F12"},
 }};
 
@@ -30,13 +30,12 @@ constexpr std::array<quint32, 21> functionFlagAllowed{122, 120, 99,  118, 96,  9
 // Escape and the modifier keys never become the key of a combination.
 constexpr std::array<quint32, 11> refusedKeyCodes{53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 
-constexpr quint32 knownModifierBits = shortcutModifiers::command | shortcutModifiers::shift
-                                      | shortcutModifiers::option | shortcutModifiers::control;
+constexpr quint32 knownModifierBits = shortcutModifiers::command | shortcutModifiers::shift |
+                                      shortcutModifiers::option | shortcutModifiers::control;
 constexpr quint32 chordModifierBits =
     shortcutModifiers::command | shortcutModifiers::option | shortcutModifiers::control;
 
-template <typename Container>
-bool contains(const Container& container, quint32 value)
+template <typename Container> bool contains(const Container& container, quint32 value)
 {
     return std::find(container.begin(), container.end(), value) != container.end();
 }
@@ -60,8 +59,8 @@ bool isUsable(const Shortcut& shortcut)
 {
     if (shortcut.isFunctionKey())
         return true;
-    return (shortcut.modifiers & ~knownModifierBits) == 0 && (shortcut.modifiers & chordModifierBits) != 0
-           && shortcut.keyCode != keyCodes::escape && !shortcut.isPasteChord() && !shortcut.keyLabel.isEmpty();
+    return (shortcut.modifiers & ~knownModifierBits) == 0 && (shortcut.modifiers & chordModifierBits) != 0 &&
+           shortcut.keyCode != keyCodes::escape && !shortcut.isPasteChord() && !shortcut.keyLabel.isEmpty();
 }
 
 } // namespace

@@ -55,8 +55,9 @@ protected:
     void startApplication(RunningApplication& application, const PrivateInstallation& installation)
     {
         ASSERT_TRUE(application.start(installation, installation.environment()));
-        ASSERT_TRUE(waitFor([&] { return display::windowViewable(application.pid(), QStringLiteral("Olvarin")) == true; },
-                            startTimeoutMs))
+        ASSERT_TRUE(waitFor(
+            [&] { return display::windowViewable(application.pid(), QStringLiteral("Olvarin")) == true; },
+            startTimeoutMs))
             << "the main window never came up";
     }
 
@@ -108,9 +109,11 @@ TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeep
     waitFor([] { return false; }, 1200);
     ASSERT_TRUE(display::pressShortcut());
 
-    EXPECT_TRUE(waitFor([&] { return m_tree.focusedText(m_target.pid()) == QStringLiteral("Note: ") + transcript; },
-                        stepTimeoutMs))
-        << "the field holds " << m_tree.focusedText(m_target.pid()).value_or(QStringLiteral("nothing")).toStdString();
+    EXPECT_TRUE(
+        waitFor([&] { return m_tree.focusedText(m_target.pid()) == QStringLiteral("Note: ") + transcript; },
+                stepTimeoutMs))
+        << "the field holds "
+        << m_tree.focusedText(m_target.pid()).value_or(QStringLiteral("nothing")).toStdString();
 
     // The server was asked once, with the recorded tone.
     const auto requests = installation->serverRequests(QStringLiteral("/v1/chat/completions"));
@@ -161,8 +164,9 @@ TEST_F(DictationRoad, PressWithoutAReadyEngineShowsTheFailureAndLeavesTheFieldAl
         startApplication(application, *installation);
         if (c.runtime == PrivateInstallation::Runtime::standIn) {
             // The server runs and is being asked whether its model is in.
-            ASSERT_TRUE(waitFor([&] { return !installation->serverRequests(QStringLiteral("/v1/models")).isEmpty(); },
-                                startTimeoutMs));
+            ASSERT_TRUE(
+                waitFor([&] { return !installation->serverRequests(QStringLiteral("/v1/models")).isEmpty(); },
+                        startTimeoutMs));
         }
         focusTarget(target, QStringLiteral("Draft"));
 

@@ -94,14 +94,17 @@ QString storedShortcut()
 
 // MARK: installation
 
-PrivateInstallation::PrivateInstallation(const QString& folder, const QString& executable, const QString& standIn,
-                                         Runtime runtime)
+PrivateInstallation::PrivateInstallation(const QString& folder, const QString& executable,
+                                         const QString& standIn, Runtime runtime)
     : m_folder(folder)
 {
-    const QStringList privateFolders{folder, folder + QStringLiteral("/home"),
-                                     folder + QStringLiteral("/home/.config"), dataFolder(),
+    const QStringList privateFolders{folder,
+                                     folder + QStringLiteral("/home"),
+                                     folder + QStringLiteral("/home/.config"),
+                                     dataFolder(),
                                      folder + QStringLiteral("/home/.cache"),
-                                     folder + QStringLiteral("/home/.local/state"), folder + QStringLiteral("/tmp"),
+                                     folder + QStringLiteral("/home/.local/state"),
+                                     folder + QStringLiteral("/tmp"),
                                      folder + QStringLiteral("/runtime")};
     for (const QString& path : privateFolders) {
         if (!makePrivateFolder(path)) {
@@ -109,7 +112,8 @@ PrivateInstallation::PrivateInstallation(const QString& folder, const QString& e
             return;
         }
     }
-    if (!makeOpenFolder(folder + QStringLiteral("/app")) || !placeExecutable(executable, this->executable())) {
+    if (!makeOpenFolder(folder + QStringLiteral("/app")) ||
+        !placeExecutable(executable, this->executable())) {
         m_error = QStringLiteral("cannot place the application in %1/app").arg(folder);
         return;
     }
@@ -118,17 +122,18 @@ PrivateInstallation::PrivateInstallation(const QString& folder, const QString& e
     // The application runs a server only from folders nobody else may change.
     const QString server = serverFolder() + QStringLiteral("/llama-server");
     const QString models = runtimeFolder() + QStringLiteral("/qir");
-    if (!makeOpenFolder(runtimeFolder()) || !makeOpenFolder(serverFolder()) || !makeOpenFolder(models)
-        || !QFile::copy(standIn, server) || ::chmod(QFile::encodeName(server).constData(), 0755) != 0
-        || !writeFile(models + QStringLiteral("/Qir-0.6B-Q8_0.gguf"), {})
-        || !writeFile(models + QStringLiteral("/mmproj-Qir-0.6B-Q8_0.gguf"), {})) {
+    if (!makeOpenFolder(runtimeFolder()) || !makeOpenFolder(serverFolder()) || !makeOpenFolder(models) ||
+        !QFile::copy(standIn, server) || ::chmod(QFile::encodeName(server).constData(), 0755) != 0 ||
+        !writeFile(models + QStringLiteral("/Qir-0.6B-Q8_0.gguf"), {}) ||
+        !writeFile(models + QStringLiteral("/mmproj-Qir-0.6B-Q8_0.gguf"), {})) {
         m_error = QStringLiteral("cannot lay out the runtime folder %1").arg(runtimeFolder());
     }
 }
 
 bool PrivateInstallation::scriptServer(const QJsonObject& control) const
 {
-    return writeFile(serverFolder() + QStringLiteral("/standin-control.json"), QJsonDocument(control).toJson());
+    return writeFile(serverFolder() + QStringLiteral("/standin-control.json"),
+                     QJsonDocument(control).toJson());
 }
 
 QList<QJsonObject> PrivateInstallation::serverEvents(const QString& kind) const
@@ -149,8 +154,8 @@ QByteArray PrivateInstallation::requestBody(const QJsonObject& request) const
 bool PrivateInstallation::writeSettings(const QJsonObject& settings) const
 {
     const QString folder = m_folder + QStringLiteral("/home/.config/Olvarin");
-    return makePrivateFolder(folder)
-           && writeFile(folder + QStringLiteral("/settings.json"), QJsonDocument(settings).toJson());
+    return makePrivateFolder(folder) &&
+           writeFile(folder + QStringLiteral("/settings.json"), QJsonDocument(settings).toJson());
 }
 
 QList<QJsonObject> PrivateInstallation::historyEntries() const
@@ -159,7 +164,8 @@ QList<QJsonObject> PrivateInstallation::historyEntries() const
     QList<QJsonObject> result;
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("entries")).toArray();
+    const QJsonArray entries =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("entries")).toArray();
     for (const QJsonValue& entry : entries)
         result.append(entry.toObject());
     return result;
@@ -177,8 +183,9 @@ QProcessEnvironment PrivateInstallation::environment() const
     environment.insert(QStringLiteral("TMPDIR"), m_folder + QStringLiteral("/tmp"));
     // The sound server lives in this process's runtime folder; the
     // application gets one of its own.
-    environment.insert(QStringLiteral("PULSE_SERVER"),
-                       QStringLiteral("unix:") + qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native"));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") +
+                                                           qEnvironmentVariable("XDG_RUNTIME_DIR") +
+                                                           QStringLiteral("/pulse/native"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -234,15 +241,16 @@ bool PipeMicrophone::start()
     m_running = true;
     const bool offered = waitFor(
         [] {
-            return QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("mic")})
-                   == 0;
+            return QProcess::execute(QStringLiteral("pactl"),
+                                     {QStringLiteral("set-default-source"), QStringLiteral("mic")}) == 0;
         },
         10000, 100);
     if (!offered) {
         m_error = QStringLiteral("the sound server did not offer the pipe source");
         return false;
     }
-    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("speakers")});
+    QProcess::execute(QStringLiteral("pactl"),
+                      {QStringLiteral("set-default-sink"), QStringLiteral("speakers")});
     // Read and write, so that opening never waits for the reader; never
     // blocking, so a full pipe only drops audio.
     m_fd = ::open(QFile::encodeName(m_fifo).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -264,7 +272,8 @@ void PipeMicrophone::feed()
         return;
     std::vector<qint16> block(size_t(due - m_samplesWritten));
     for (size_t i = 0; i < block.size(); ++i)
-        block[i] = qint16(12000 * std::sin(2 * M_PI * 440 * double(m_samplesWritten + qint64(i)) / sampleRate));
+        block[i] =
+            qint16(12000 * std::sin(2 * M_PI * 440 * double(m_samplesWritten + qint64(i)) / sampleRate));
     const ssize_t written = ::write(m_fd, block.data(), block.size() * sizeof(qint16));
     // A full pipe (nobody reading) drops the block; time goes on.
     m_samplesWritten = written > 0 ? m_samplesWritten + written / qint64(sizeof(qint16)) : due;
@@ -280,7 +289,8 @@ RunningApplication::~RunningApplication()
     }
 }
 
-bool RunningApplication::start(const PrivateInstallation& installation, const QProcessEnvironment& environment)
+bool RunningApplication::start(const PrivateInstallation& installation,
+                               const QProcessEnvironment& environment)
 {
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
@@ -297,8 +307,9 @@ QString RunningApplication::output()
 
 bool RunningApplication::waitForOutput(const QString& text, int timeoutMs)
 {
-    return waitFor([&] { return output().contains(text) || m_process.state() == QProcess::NotRunning; }, timeoutMs)
-           && output().contains(text);
+    return waitFor([&] { return output().contains(text) || m_process.state() == QProcess::NotRunning; },
+                   timeoutMs) &&
+           output().contains(text);
 }
 
 std::optional<int> RunningApplication::terminate(int timeoutMs)
@@ -337,8 +348,8 @@ bool TargetWindow::start(const QString& program, const QString& initialText, int
     m_process.start(program, {initialText});
     if (!m_process.waitForStarted(10000))
         return false;
-    return waitFor([&] { return m_process.canReadLine(); }, timeoutMs)
-           && m_process.readLine().trimmed() == QByteArray("READY");
+    return waitFor([&] { return m_process.canReadLine(); }, timeoutMs) &&
+           m_process.readLine().trimmed() == QByteArray("READY");
 }
 
 std::optional<QString> TargetWindow::textAtExit(int timeoutMs)
@@ -375,10 +386,9 @@ std::optional<unsigned long> cardinalProperty(Display* display, Window window, c
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     std::optional<unsigned long> value;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &remaining,
-                           &data)
-            == Success
-        && data && count == 1 && format == 32)
+    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        data && count == 1 && format == 32)
         value = *reinterpret_cast<unsigned long*>(data);
     if (data)
         XFree(data);
@@ -395,9 +405,8 @@ QString windowName(Display* display, Window window)
     unsigned char* data = nullptr;
     QString name;
     if (XGetWindowProperty(display, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                           &remaining, &data)
-            == Success
-        && data && format == 8)
+                           &remaining, &data) == Success &&
+        data && format == 8)
         name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
     if (data)
         XFree(data);
@@ -408,7 +417,8 @@ QString windowName(Display* display, Window window)
 // windows inside frames of its own.
 std::optional<Window> findWindow(Display* display, Window under, qint64 pid, const QString& title)
 {
-    if (windowName(display, under) == title && cardinalProperty(display, under, "_NET_WM_PID") == quint64(pid))
+    if (windowName(display, under) == title &&
+        cardinalProperty(display, under, "_NET_WM_PID") == quint64(pid))
         return under;
     Window root = 0;
     Window parent = 0;
@@ -537,15 +547,16 @@ struct AccessibleTree::Impl {
 
     QString name(const Element& element)
     {
-        const auto reply = call(element, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                {accessibleInterface, QStringLiteral("Name")});
+        const auto reply = call(element, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                QStringLiteral("Get"), {accessibleInterface, QStringLiteral("Name")});
         return reply ? reply->arguments().constFirst().value<QDBusVariant>().variant().toString() : QString();
     }
 
     std::optional<QString> applicationService(qint64 pid)
     {
         const Element registry{QStringLiteral("org.a11y.atspi.Registry"), rootPath};
-        const Element busDaemon{QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")};
+        const Element busDaemon{QStringLiteral("org.freedesktop.DBus"),
+                                QStringLiteral("/org/freedesktop/DBus")};
         for (const Element& application : children(registry)) {
             const auto reply = call(busDaemon, QStringLiteral("org.freedesktop.DBus"),
                                     QStringLiteral("GetConnectionUnixProcessID"), {application.service});
@@ -558,8 +569,9 @@ struct AccessibleTree::Impl {
 
 AccessibleTree::AccessibleTree() : m_impl(std::make_unique<Impl>())
 {
-    auto request = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                  QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    auto request =
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     const QDBusMessage reply = QDBusConnection::sessionBus().call(request, QDBus::Block, messageTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
@@ -606,18 +618,19 @@ std::optional<QString> AccessibleTree::focusedText(qint64 pid)
     return m_impl->accessibility.text(*focused);
 }
 
-
 // MARK: request audio
 
 std::optional<RequestAudio> audioInRequest(const QByteArray& body)
 {
-    const QJsonArray messages = QJsonDocument::fromJson(body).object().value(QStringLiteral("messages")).toArray();
+    const QJsonArray messages =
+        QJsonDocument::fromJson(body).object().value(QStringLiteral("messages")).toArray();
     for (const QJsonValue& message : messages) {
         for (const QJsonValue& part : message.toObject().value(QStringLiteral("content")).toArray()) {
             const QJsonObject audio = part.toObject().value(QStringLiteral("input_audio")).toObject();
             if (audio.isEmpty())
                 continue;
-            const QByteArray wav = QByteArray::fromBase64(audio.value(QStringLiteral("data")).toString().toLatin1());
+            const QByteArray wav =
+                QByteArray::fromBase64(audio.value(QStringLiteral("data")).toString().toLatin1());
             const qsizetype data = wav.indexOf("data");
             if (!wav.startsWith("RIFF") || data < 0 || data + 8 > wav.size())
                 return std::nullopt;

@@ -54,7 +54,8 @@ protected:
     FakeSurface surface;
     QPoint pointer{100, 100};
     bool reduceMotion = false;
-    DictationPanel panel{{surface, clock, [this] { return twoScreens(pointer); }, [this] { return reduceMotion; }}};
+    DictationPanel panel{
+        {surface, clock, [this] { return twoScreens(pointer); }, [this] { return reduceMotion; }}};
 };
 
 } // namespace
@@ -74,7 +75,9 @@ TEST(PanelTransform, ShrinksAboutThePillsBottomCentreAndDrops)
     const QRectF bounds(0, 0, 380, 104);
     const QPointF centre(0.5, 0.5);
     const QTransform upward = pillTransform(bounds, centre, false, 0.88, 8);
-    auto near = [](QPointF a, QPointF b) { return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9; };
+    auto near = [](QPointF a, QPointF b) {
+        return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9;
+    };
     EXPECT_TRUE(near(mapAboutAnchor(upward, bounds, centre, {190, 24}), {190, 16}));
     EXPECT_TRUE(near(mapAboutAnchor(upward, bounds, centre, {190, 52}), {190, 40.64}));
     const QTransform downward = pillTransform(bounds, centre, true, 0.88, 8);

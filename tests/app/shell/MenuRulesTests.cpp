@@ -41,16 +41,24 @@ TEST(TrayMenuRules, ItemsFollowTheSession)
     const MenuCase cases[] = {
         {"idle and ready", readyIdle(), "Start recording", true, false, true},
         {"listening", with([](auto& f) { f.listening = true; }), "Finish recording", true, true, false},
-        {"listening after the engine left ready",
-         with([](auto& f) { f.listening = true; f.engineReady = false; }), "Finish recording", true, true, false},
+        {"listening after the engine left ready", with([](auto& f) {
+             f.listening = true;
+             f.engineReady = false;
+         }),
+         "Finish recording", true, true, false},
         {"working", with([](auto& f) { f.working = true; }), "Start recording", false, true, false},
-        {"engine starting", with([](auto& f) { f.engineReady = false; }), "Start recording", false, false, true},
-        {"comparison running", with([](auto& f) { f.comparing = true; }), "Start recording", false, false, true},
-        {"guided save pending", with([](auto& f) { f.guidedSavePending = true; }), "Start recording", false, false,
+        {"engine starting", with([](auto& f) { f.engineReady = false; }), "Start recording", false, false,
          true},
-        {"shortcut being recorded", with([](auto& f) { f.shortcutCapturing = true; }), "Start recording", false,
+        {"comparison running", with([](auto& f) { f.comparing = true; }), "Start recording", false, false,
+         true},
+        {"guided save pending", with([](auto& f) { f.guidedSavePending = true; }), "Start recording", false,
          false, true},
-        {"shortcut recorded while listening", with([](auto& f) { f.shortcutCapturing = true; f.listening = true; }),
+        {"shortcut being recorded", with([](auto& f) { f.shortcutCapturing = true; }), "Start recording",
+         false, false, true},
+        {"shortcut recorded while listening", with([](auto& f) {
+             f.shortcutCapturing = true;
+             f.listening = true;
+         }),
          "Finish recording", false, true, false},
         {"no transcript yet", with([](auto& f) { f.transcriptEmpty = true; }), "Start recording", true, false,
          false},
@@ -74,8 +82,16 @@ TEST(GoCommands, SwitchPagesUnlessAGuidedTakeHoldsTheSession)
     const Case cases[] = {
         {"plain idle", readyIdle(), true},
         {"plain dictation listening", with([](auto& f) { f.listening = true; }), true},
-        {"guided take listening", with([](auto& f) { f.guidedTake = true; f.listening = true; }), false},
-        {"guided take transcribing", with([](auto& f) { f.guidedTake = true; f.working = true; }), false},
+        {"guided take listening", with([](auto& f) {
+             f.guidedTake = true;
+             f.listening = true;
+         }),
+         false},
+        {"guided take transcribing", with([](auto& f) {
+             f.guidedTake = true;
+             f.working = true;
+         }),
+         false},
         {"guided take under review", with([](auto& f) { f.guidedTake = true; }), true},
         {"guided save pending", with([](auto& f) { f.guidedSavePending = true; }), false},
     };
@@ -91,15 +107,20 @@ TEST(GoCommands, EachNamesItsPageAndOnlySearchCounts)
     const SessionFacts facts = readyIdle();
     EXPECT_EQ(goCommandEffects(GoCommand::home, facts), (GoEffects{QStringLiteral("Home"), false}));
     EXPECT_EQ(goCommandEffects(GoCommand::history, facts), (GoEffects{QStringLiteral("History"), false}));
-    EXPECT_EQ(goCommandEffects(GoCommand::dictionary, facts), (GoEffects{QStringLiteral("Dictionary"), false}));
-    EXPECT_EQ(goCommandEffects(GoCommand::searchHistory, facts), (GoEffects{QStringLiteral("History"), true}));
+    EXPECT_EQ(goCommandEffects(GoCommand::dictionary, facts),
+              (GoEffects{QStringLiteral("Dictionary"), false}));
+    EXPECT_EQ(goCommandEffects(GoCommand::searchHistory, facts),
+              (GoEffects{QStringLiteral("History"), true}));
 }
 
 TEST(GoCommands, SearchStillCountsWhenThePageChangeIsRefused)
 {
     const SessionFacts pending = with([](auto& f) { f.guidedSavePending = true; });
     EXPECT_EQ(goCommandEffects(GoCommand::searchHistory, pending), (GoEffects{std::nullopt, true}));
-    const SessionFacts recording = with([](auto& f) { f.guidedTake = true; f.listening = true; });
+    const SessionFacts recording = with([](auto& f) {
+        f.guidedTake = true;
+        f.listening = true;
+    });
     EXPECT_EQ(goCommandEffects(GoCommand::searchHistory, recording), (GoEffects{std::nullopt, true}));
 }
 

@@ -17,9 +17,9 @@ using Row = PillState::Row;
 
 namespace {
 
-const Phase allPhases[] = {Phase::idle,        Phase::preparing, Phase::listening, Phase::transcribing,
-                           Phase::formatting,  Phase::readyToCopy, Phase::inserted, Phase::copied,
-                           Phase::learned,     Phase::failed};
+const Phase allPhases[] = {Phase::idle,       Phase::preparing,   Phase::listening, Phase::transcribing,
+                           Phase::formatting, Phase::readyToCopy, Phase::inserted,  Phase::copied,
+                           Phase::learned,    Phase::failed};
 
 class LanguageFixture : public ::testing::Test {
 protected:
@@ -125,12 +125,13 @@ protected:
         pill.setPhase(phase);
         pill.setElapsed(elapsed);
         pill.setVoiceLevel(0.7);
-        QQuickItem* item = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Olvarin/App/DictationHUD.qml")),
-                                        {{QStringLiteral("pill"), QVariant::fromValue<QObject*>(&pill)},
-                                         {QStringLiteral("presence"), QVariant::fromValue<QObject*>(&presence)},
-                                         {QStringLiteral("motion"), QVariant::fromValue<QObject*>(&motion)},
-                                         {QStringLiteral("increasedContrast"), contrast}},
-                                        QSize(380, 104));
+        QQuickItem* item =
+            harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Olvarin/App/DictationHUD.qml")),
+                         {{QStringLiteral("pill"), QVariant::fromValue<QObject*>(&pill)},
+                          {QStringLiteral("presence"), QVariant::fromValue<QObject*>(&presence)},
+                          {QStringLiteral("motion"), QVariant::fromValue<QObject*>(&motion)},
+                          {QStringLiteral("increasedContrast"), contrast}},
+                         QSize(380, 104));
         return item;
     }
     QQuickItem* child(QQuickItem* root, const char* name)
@@ -162,7 +163,8 @@ TEST_F(HudFixture, RendersEveryPhaseInEnglishAndBurmese)
             EXPECT_EQ(capsule->height(), 32);
             EXPECT_GT(capsule->width(), 30);
             EXPECT_EQ(capsule->y() + capsule->height(), 104 - 24);
-            harness.renderToPng(hud, QStringLiteral("pill-%1-%2").arg(rawValue(language), PillState::phaseName(phase)));
+            harness.renderToPng(
+                hud, QStringLiteral("pill-%1-%2").arg(rawValue(language), PillState::phaseName(phase)));
         }
         pill.setPhase(Phase::listening);
         QQuickItem* counting = load(Phase::listening, 110.2);

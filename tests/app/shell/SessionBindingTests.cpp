@@ -137,7 +137,8 @@ TEST_F(FloatingPanelFixture, PillButtonsReachTheSession)
 
 TEST_F(FloatingPanelFixture, LearnedWordReachesThePill)
 {
-    ASSERT_TRUE(dictionary.learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now")));
+    ASSERT_TRUE(
+        dictionary.learn(QStringLiteral("please call Brain now"), QStringLiteral("please call Brian now")));
     EXPECT_EQ(panel.pill().learnedText(), trAdded(QStringLiteral("Brian")));
     dictionary.undoLearned();
     EXPECT_EQ(panel.pill().learnedText(), QStringLiteral("Added to your dictionary"));

@@ -49,7 +49,6 @@ struct SharedLanguage {
 
 class ShellFixture : public ::testing::Test {
 protected:
-
     QAction* item(const char* name) { return tray.menu().findChild<QAction*>(QString::fromLatin1(name)); }
 
     Settings settings;
@@ -110,9 +109,9 @@ TEST_F(ShellFixture, MenuItemsInOrderWithTheirTexts)
     QStringList texts;
     for (QAction* action : tray.menu().actions())
         texts << (action->isSeparator() ? QStringLiteral("—") : action->text());
-    EXPECT_EQ(texts, (QStringList{"Ready when you are", "Start recording", "Ctrl+Alt+Space", "Cancel dictation", "—",
-                                  "Copy latest transcript", "Home", "History", "Dictionary", "Settings…", "—",
-                                  "Quit Olvarin"}));
+    EXPECT_EQ(texts, (QStringList{"Ready when you are", "Start recording", "Ctrl+Alt+Space",
+                                  "Cancel dictation", "—", "Copy latest transcript", "Home", "History",
+                                  "Dictionary", "Settings…", "—", "Quit Olvarin"}));
     EXPECT_FALSE(item("statusItem")->isEnabled());
     EXPECT_FALSE(item("shortcutItem")->isEnabled());
     EXPECT_EQ(item("quitItem")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -125,7 +124,10 @@ TEST_F(ShellFixture, MenuItemsInOrderWithTheirTexts)
 TEST_F(ShellFixture, MenuFollowsTheSessionAndTheLanguage)
 {
     session.statusText = QStringLiteral("Listening");
-    session.update([](SessionFacts& f) { f.listening = true; f.transcriptEmpty = false; });
+    session.update([](SessionFacts& f) {
+        f.listening = true;
+        f.transcriptEmpty = false;
+    });
     EXPECT_EQ(item("recordItem")->text(), QStringLiteral("Finish recording"));
     EXPECT_TRUE(item("recordItem")->isEnabled());
     EXPECT_TRUE(item("cancelItem")->isVisible());
@@ -139,13 +141,20 @@ TEST_F(ShellFixture, MenuFollowsTheSessionAndTheLanguage)
 
 TEST_F(ShellFixture, ItemsCallTheSession)
 {
-    session.update([](SessionFacts& f) { f.listening = true; f.guidedTake = true; });
+    session.update([](SessionFacts& f) {
+        f.listening = true;
+        f.guidedTake = true;
+    });
     item("recordItem")->trigger();
     item("cancelItem")->trigger();
     // The tray's page items switch even while a guided take records.
     item("homeItem")->trigger();
     item("settingsItem")->trigger();
-    session.update([](SessionFacts& f) { f.listening = false; f.guidedTake = false; f.transcriptEmpty = false; });
+    session.update([](SessionFacts& f) {
+        f.listening = false;
+        f.guidedTake = false;
+        f.transcriptEmpty = false;
+    });
     item("copyItem")->trigger();
     EXPECT_EQ(session.calls, (QStringList{"toggle", "cancel", "page Home", "page Settings", "copy"}));
     EXPECT_EQ(windowOpened, 2);
@@ -166,12 +175,18 @@ TEST_F(ShellFixture, GoKeysRefuseDuringAGuidedTakeWhileSearchStillCounts)
     QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(session.calls, (QStringList{"page History", "page Settings"}));
     session.calls.clear();
-    session.update([](SessionFacts& f) { f.listening = true; f.guidedTake = true; });
+    session.update([](SessionFacts& f) {
+        f.listening = true;
+        f.guidedTake = true;
+    });
     QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(session.calls, (QStringList{"search"}));
     session.calls.clear();
-    session.update([](SessionFacts& f) { f.listening = false; f.guidedTake = false; });
+    session.update([](SessionFacts& f) {
+        f.listening = false;
+        f.guidedTake = false;
+    });
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(&window, Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(session.calls, (QStringList{"page History", "search", "page Dictionary"}));

@@ -150,7 +150,9 @@ TEST(DitherScenes, DowntownKeepsItsRightHandBuildings)
         const int rows = 100;
         const qreal w = qreal(columns) / rows;
         const QImage image = DitherRenderer::renderGray(DitherScene::downtown, columns, rows);
-        auto grayAt = [&](qreal x, qreal y) { return int(image.constScanLine(int(y * rows))[int(x * rows)]); };
+        auto grayAt = [&](qreal x, qreal y) {
+            return int(image.constScanLine(int(y * rows))[int(x * rows)]);
+        };
         const qreal spire = w - 0.03 - 0.56 - 0.03 - 0.25;
         EXPECT_LT(grayAt(spire, 0.3), 100) << columns; // the spire rises well above its neighbours
         EXPECT_EQ(grayAt(spire - 0.2, 0.3), 255) << columns;
@@ -184,9 +186,17 @@ TEST(ArtTheme, RotatesThroughTheStoredIndex)
     EXPECT_EQ(nextDitherTheme(settings), DitherTheme::mandalay);
     EXPECT_EQ(settings.integer(key), 2);
 
-    const struct { qint64 stored; DitherTheme theme; qint64 next; } cases[] = {
-        {0, DitherTheme::yangon, 1}, {4, DitherTheme::pathein, 5}, {5, DitherTheme::yangon, 1},
-        {7, DitherTheme::shan, 3},   {-1, DitherTheme::pathein, 5}, {-12, DitherTheme::bagan, 4},
+    const struct {
+        qint64 stored;
+        DitherTheme theme;
+        qint64 next;
+    } cases[] = {
+        {0, DitherTheme::yangon, 1},
+        {4, DitherTheme::pathein, 5},
+        {5, DitherTheme::yangon, 1},
+        {7, DitherTheme::shan, 3},
+        {-1, DitherTheme::pathein, 5},
+        {-12, DitherTheme::bagan, 4},
         {1'000'000'000'003, DitherTheme::bagan, 4},
     };
     for (const auto& c : cases) {
@@ -232,9 +242,9 @@ TEST(DitherScenes, ContactSheet)
 TEST(DitherArtItem, FillsItsSizeWithTheScene)
 {
     test::QmlHarness harness;
-    QQuickItem* item = harness.loadInline(
-        "import QtQuick\nimport Olvarin.Design\nDitherArt { scene: \"temple\"; pitch: 2.5; dot: 2; color: \"#706a60\" }",
-        {}, {200, 160});
+    QQuickItem* item = harness.loadInline("import QtQuick\nimport Olvarin.Design\nDitherArt { scene: "
+                                          "\"temple\"; pitch: 2.5; dot: 2; color: \"#706a60\" }",
+                                          {}, {200, 160});
     ASSERT_NE(item, nullptr);
     const QImage image = harness.render(item);
     ASSERT_EQ(image.size(), QSize(200, 160));

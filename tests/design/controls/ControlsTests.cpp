@@ -23,8 +23,10 @@ TEST_F(Controls, PillButtonHeightsAndFontsBySize)
         int pixelSize;
         qreal margin;
     };
-    for (const Case& c : {Case{"Small", 28, 12, 11}, Case{"Regular", 34, 13, 15}, Case{"Large", 40, 14, 18}}) {
-        QQuickItem* root = loadDesign("PillButton { title: \"Save\"; size: PillButton." + QByteArray(c.size) + " }");
+    for (const Case& c :
+         {Case{"Small", 28, 12, 11}, Case{"Regular", 34, 13, 15}, Case{"Large", 40, 14, 18}}) {
+        QQuickItem* root =
+            loadDesign("PillButton { title: \"Save\"; size: PillButton." + QByteArray(c.size) + " }");
         ASSERT_TRUE(root) << c.size;
         EXPECT_EQ(root->implicitHeight(), c.height) << c.size;
         EXPECT_EQ(root->property("font").value<QFont>().pixelSize(), c.pixelSize) << c.size;
@@ -45,7 +47,8 @@ TEST_F(Controls, PillButtonColoursByKind)
         {"Soft", 0xFFFFFF, 0xE8E8EB, 0x0F0F10},
     };
     for (const Case& c : cases) {
-        QQuickItem* root = loadDesign("PillButton { title: \"Go\"; kind: PillButton." + QByteArray(c.kind) + " }");
+        QQuickItem* root =
+            loadDesign("PillButton { title: \"Go\"; kind: PillButton." + QByteArray(c.kind) + " }");
         ASSERT_TRUE(root);
         EXPECT_EQ(root->property("fillColor").value<QColor>(), rgb(c.fill)) << c.kind;
         EXPECT_EQ(root->property("rimColor").value<QColor>(), rgb(c.rim)) << c.kind;
@@ -77,7 +80,8 @@ Row {
     ASSERT_TRUE(root);
     auto hover = [&](const char* name) {
         QQuickItem* item = child(root, name);
-        QTest::mouseMove(&harness->window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QTest::mouseMove(&harness->window(),
+                         item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         return item;
     };
     QQuickItem* ghost = hover("ghost");
@@ -122,7 +126,8 @@ TEST_F(Controls, IconButtonColoursAndOpacity)
     EXPECT_EQ(active->property("iconColor").value<QColor>(), rgb(0x0F0F10));
     EXPECT_DOUBLE_EQ(child(active, "iconButtonBackground")->property("radius").toReal(), 12);
 
-    QQuickItem* tinted = loadDesign("IconButton { iconName: \"trash\"; active: true; tint: OlvarinTheme.recording }");
+    QQuickItem* tinted =
+        loadDesign("IconButton { iconName: \"trash\"; active: true; tint: OlvarinTheme.recording }");
     ASSERT_TRUE(tinted);
     EXPECT_EQ(tinted->property("iconColor").value<QColor>(), rgb(0xE5382E));
 

@@ -55,7 +55,8 @@ TEST_F(SegmentedPill, TapWithoutChooseSelectsAndMovesTheThumb)
 
 TEST_F(SegmentedPill, TapWithChooseReportsTheCentreAndLeavesTheSelection)
 {
-    QQuickItem* root = loadPill("choose: function(value, point) { host.calls = host.calls.concat([[value, point.x, point.y]]) }");
+    QQuickItem* root = loadPill(
+        "choose: function(value, point) { host.calls = host.calls.concat([[value, point.x, point.y]]) }");
     ASSERT_TRUE(root);
     QQuickItem* pill = child(root, "pill");
     QQuickItem* light = child(pill, "segment1");

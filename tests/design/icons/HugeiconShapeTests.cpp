@@ -1,6 +1,6 @@
+#include "RenderFolder.h"
 #include "design/icons/AppIcon.h"
 #include "design/icons/HugeiconShape.h"
-#include "RenderFolder.h"
 #include "support/QmlHarness.h"
 
 #include <QPainter>
@@ -31,7 +31,8 @@ QString describe(const QPainterPath& path)
         case QPainterPath::CurveToElement: {
             const auto c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
             parts << QStringLiteral("C%1 %2 %3 %4 %5 %6")
-                         .arg(number(e.x), number(e.y), number(c2.x), number(c2.y), number(end.x), number(end.y));
+                         .arg(number(e.x), number(e.y), number(c2.x), number(c2.y), number(end.x),
+                              number(end.y));
             i += 2;
             break;
         }
@@ -79,36 +80,36 @@ TEST_P(PathDataParsing, DrawsExactlyTheListedElements)
 INSTANTIATE_TEST_SUITE_P(
     Format, PathDataParsing,
     ::testing::Values(
-        ParseCase{"M1 2 3 4", "M1 2 L3 4"},                     // further pairs after M draw lines
-        ParseCase{"M1 2 3", "M1 2"},                            // lone number after M is dropped
-        ParseCase{"M1", ""},                                    // M needs a whole point
-        ParseCase{"M0 0L1-2", "M0 0 L1 -2"},                    // "-" starts a new number
+        ParseCase{"M1 2 3 4", "M1 2 L3 4"},  // further pairs after M draw lines
+        ParseCase{"M1 2 3", "M1 2"},         // lone number after M is dropped
+        ParseCase{"M1", ""},                 // M needs a whole point
+        ParseCase{"M0 0L1-2", "M0 0 L1 -2"}, // "-" starts a new number
         ParseCase{"M0 0L-1-2", "M0 0 L-1 -2"},
-        ParseCase{"M0 0L1.5.5 2", "M0 0 L1.5 0.5"},             // second "." starts a new number, 2 dropped
-        ParseCase{"M0 0L1e-1 2", "M0 0 L0.1 2"},                // "-" right after "e" stays in the number
-        ParseCase{"M0 0L1e2 3", "M0 0 L100 3"},
-        ParseCase{"M0 0L+1 2", "M0 0 L1 2"},
-        ParseCase{"M0 0L1. 2", "M0 0 L1 2"},                   // a trailing "." is still a number
+        ParseCase{"M0 0L1.5.5 2", "M0 0 L1.5 0.5"}, // second "." starts a new number, 2 dropped
+        ParseCase{"M0 0L1e-1 2", "M0 0 L0.1 2"},    // "-" right after "e" stays in the number
+        ParseCase{"M0 0L1e2 3", "M0 0 L100 3"}, ParseCase{"M0 0L+1 2", "M0 0 L1 2"},
+        ParseCase{"M0 0L1. 2", "M0 0 L1 2"}, // a trailing "." is still a number
         ParseCase{"M0 0L.5.5", "M0 0 L0.5 0.5"},
-        ParseCase{"M0 0L1e 2 3", "M0 0 L2 3"},                  // an exponent without digits is dropped
-        ParseCase{"M0 0L1e2.5 3 4", "M0 0 L3 4"},               // so is a fraction after the exponent
-        ParseCase{"M0 0l5 5", "M0 0"},                          // relative commands draw nothing
-        ParseCase{"M0 0Q1 1 2 2L3 3", "M0 0 L3 3"},             // unknown command loses its numbers only
+        ParseCase{"M0 0L1e 2 3", "M0 0 L2 3"},      // an exponent without digits is dropped
+        ParseCase{"M0 0L1e2.5 3 4", "M0 0 L3 4"},   // so is a fraction after the exponent
+        ParseCase{"M0 0l5 5", "M0 0"},              // relative commands draw nothing
+        ParseCase{"M0 0Q1 1 2 2L3 3", "M0 0 L3 3"}, // unknown command loses its numbers only
         ParseCase{"M0 0A1 1 0 0 1 5 5", "M0 0"},
-        ParseCase{"M0 0E5 5", "M0 0"},                          // upper-case E is a command, not an exponent
-        ParseCase{"10 10L20 20", "M10 10 L20 20"},              // numbers before the first letter belong to M
+        ParseCase{"M0 0E5 5", "M0 0"},             // upper-case E is a command, not an exponent
+        ParseCase{"10 10L20 20", "M10 10 L20 20"}, // numbers before the first letter belong to M
         ParseCase{"M0 0H5V5", "M0 0 L5 0 L5 5"},
-        ParseCase{"M1 1H2 3V4 5", "M1 1 L2 1 L3 1 L3 4 L3 5"},  // every H and V number draws
-        ParseCase{"M1,1L2,2 3,3", "M1 1 L2 2 L3 3"},            // commas separate like spaces
-        ParseCase{"M0 0L1\t2 3 4", "M0 0 L3 4"},                // a tab is not a separator: the token is dropped
+        ParseCase{"M1 1H2 3V4 5", "M1 1 L2 1 L3 1 L3 4 L3 5"}, // every H and V number draws
+        ParseCase{"M1,1L2,2 3,3", "M1 1 L2 2 L3 3"},           // commas separate like spaces
+        ParseCase{"M0 0L1\t2 3 4", "M0 0 L3 4"}, // a tab is not a separator: the token is dropped
         ParseCase{"M0 0L1\n2 3 4", "M0 0 L3 4"},
-        ParseCase{"M0 0L1 2 3", "M0 0 L1 2"},                   // incomplete pair dropped
+        ParseCase{"M0 0L1 2 3", "M0 0 L1 2"}, // incomplete pair dropped
         ParseCase{"M0 0C1 1 2 2 3 3", "M0 0 C1 1 2 2 3 3"},
         ParseCase{"M0 0C1 1 2 2 3 3 4 4 5 5", "M0 0 C1 1 2 2 3 3"}, // incomplete group dropped
         ParseCase{"M0 0C1 1 2 2 3", "M0 0"},
-        ParseCase{"M0 0L5 0L5 5Z", "M0 0 L5 0 L5 5 L0 0"},      // Z closes back to the start
-        ParseCase{"M1 1L5 1Z3 3V4", "M1 1 L5 1 L1 1 M1 1 L5 4"}, // Z ignores numbers; the tracked point stays (5, 1)
-        ParseCase{"M0 0L1x2 3 4", "M0 0"},                      // any other letter is a command (x drops 2 3 4)
+        ParseCase{"M0 0L5 0L5 5Z", "M0 0 L5 0 L5 5 L0 0"}, // Z closes back to the start
+        ParseCase{"M1 1L5 1Z3 3V4",
+                  "M1 1 L5 1 L1 1 M1 1 L5 4"}, // Z ignores numbers; the tracked point stays (5, 1)
+        ParseCase{"M0 0L1x2 3 4", "M0 0"},     // any other letter is a command (x drops 2 3 4)
         ParseCase{"", ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -194,12 +195,13 @@ TEST(Hugeicon, EveryDrawingParsesInsideItsBox)
         EXPECT_GE(strings.size(), 1) << name.toStdString();
         EXPECT_LE(strings.size(), 8) << name.toStdString();
         for (const QString& data : strings) {
-            EXPECT_FALSE(HugeiconShape::parse({data}).isEmpty()) << name.toStdString() << ": " << data.toStdString();
+            EXPECT_FALSE(HugeiconShape::parse({data}).isEmpty())
+                << name.toStdString() << ": " << data.toStdString();
             EXPECT_TRUE(data.startsWith(u'M') || data.startsWith(u'@')) << data.toStdString();
         }
         const QRectF bounds = HugeiconShape::designPath(icon).boundingRect();
-        EXPECT_TRUE(bounds.left() >= box.left() && bounds.top() >= box.top() && bounds.right() <= box.right()
-                    && bounds.bottom() <= box.bottom())
+        EXPECT_TRUE(bounds.left() >= box.left() && bounds.top() >= box.top() &&
+                    bounds.right() <= box.right() && bounds.bottom() <= box.bottom())
             << name.toStdString();
     }
 }
@@ -221,15 +223,21 @@ TEST(Hugeicon, ContactSheet)
         for (int i = 0; i < hugeiconCount; ++i) {
             const Hugeicon icon = allHugeicons()[size_t(i)];
             const QPointF origin((i % columns) * cell, (i / columns) * cell);
-            const struct { qreal size; qreal x; } samples[] = {{16, 6}, {24, 28}, {40, 54}};
+            const struct {
+                qreal size;
+                qreal x;
+            } samples[] = {{16, 6}, {24, 28}, {40, 54}};
             for (const auto& sample : samples) {
                 const qreal size = sample.size * scale;
-                const QRectF frame(origin.x() + sample.x * scale, origin.y() + (52 * scale - size) / 2 + 4 * scale, size, size);
-                QPen pen(Qt::black, HugeiconShape::strokeWidth(size, 1.5), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+                const QRectF frame(origin.x() + sample.x * scale,
+                                   origin.y() + (52 * scale - size) / 2 + 4 * scale, size, size);
+                QPen pen(Qt::black, HugeiconShape::strokeWidth(size, 1.5), Qt::SolidLine, Qt::RoundCap,
+                         Qt::RoundJoin);
                 painter.strokePath(HugeiconShape::path(icon, frame), pen);
             }
             painter.setPen(Qt::darkGray);
-            painter.drawText(QRectF(origin.x(), origin.y() + 64 * scale, cell, 20 * scale), Qt::AlignCenter, rawValue(icon));
+            painter.drawText(QRectF(origin.x(), origin.y() + 64 * scale, cell, 20 * scale), Qt::AlignCenter,
+                             rawValue(icon));
         }
         painter.end();
         test::saveRender(sheet, QStringLiteral("icons-contact-sheet-%1x").arg(scale));
@@ -239,9 +247,9 @@ TEST(Hugeicon, ContactSheet)
 TEST(AppIcon, StrokesTheNamedIconInItsFrame)
 {
     test::QmlHarness harness;
-    QQuickItem* item = harness.loadInline(
-        "import QtQuick\nimport Olvarin.Design\nAppIcon { icon: \"mic\"; size: 32; weight: 1.5; color: \"#202020\" }",
-        {}, {32, 32});
+    QQuickItem* item = harness.loadInline("import QtQuick\nimport Olvarin.Design\nAppIcon { icon: \"mic\"; "
+                                          "size: 32; weight: 1.5; color: \"#202020\" }",
+                                          {}, {32, 32});
     ASSERT_NE(item, nullptr);
     auto* icon = qobject_cast<AppIcon*>(item);
     ASSERT_NE(icon, nullptr);

@@ -10,11 +10,14 @@ namespace {
 
 TEST(ApplicationIconArt, NamesTheFourChoices)
 {
-    EXPECT_EQ(ApplicationIconArt::names(), (QStringList{"voiceFeather", "burmese", "english", "tazaungdaing"}));
+    EXPECT_EQ(ApplicationIconArt::names(),
+              (QStringList{"voiceFeather", "burmese", "english", "tazaungdaing"}));
     EXPECT_EQ(ApplicationIconArt::styleFromName("english"), ApplicationIconArt::Style::english);
     EXPECT_EQ(ApplicationIconArt::styleFromName("English"), std::nullopt);
-    EXPECT_EQ(ApplicationIconArt::resourceName(ApplicationIconArt::Style::voiceFeather), "OlvarinVoiceFeather");
-    EXPECT_EQ(ApplicationIconArt::resourceName(ApplicationIconArt::Style::tazaungdaing), "OlvarinTazaungdaing");
+    EXPECT_EQ(ApplicationIconArt::resourceName(ApplicationIconArt::Style::voiceFeather),
+              "OlvarinVoiceFeather");
+    EXPECT_EQ(ApplicationIconArt::resourceName(ApplicationIconArt::Style::tazaungdaing),
+              "OlvarinTazaungdaing");
 }
 
 // The shipped PNGs are what the drawing code draws: a rounded tile with
@@ -24,9 +27,8 @@ TEST(ApplicationIconArt, ShippedImagesMatchTheDrawing)
     for (const QString& name : ApplicationIconArt::names()) {
         const auto style = *ApplicationIconArt::styleFromName(name);
         for (int size : ApplicationIconArt::sizes()) {
-            const QString resource = QStringLiteral(":/appicons/%1-%2.png")
-                                         .arg(ApplicationIconArt::resourceName(style))
-                                         .arg(size);
+            const QString resource =
+                QStringLiteral(":/appicons/%1-%2.png").arg(ApplicationIconArt::resourceName(style)).arg(size);
             const QImage shipped(resource);
             ASSERT_FALSE(shipped.isNull()) << resource.toStdString();
             ASSERT_EQ(shipped.size(), QSize(size, size));
@@ -37,8 +39,8 @@ TEST(ApplicationIconArt, ShippedImagesMatchTheDrawing)
             const QImage a = shipped.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < size; ++y)
                 for (int x = 0; x < size; ++x)
-                    differing += std::abs(qGray(a.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 8
-                                 || std::abs(qAlpha(a.pixel(x, y)) - qAlpha(drawn.pixel(x, y))) > 8;
+                    differing += std::abs(qGray(a.pixel(x, y)) - qGray(drawn.pixel(x, y))) > 8 ||
+                                 std::abs(qAlpha(a.pixel(x, y)) - qAlpha(drawn.pixel(x, y))) > 8;
             EXPECT_LT(differing, size * size / 100) << resource.toStdString();
         }
     }

@@ -63,7 +63,8 @@ protected:
 
 TEST_F(BrandWordmarkView, SizesFollowTheMetricsAndTheLanguage)
 {
-    QQuickItem* item = harness.loadInline("import QtQuick\nimport Olvarin.Design\nBrandWordmark { size: 20 }", {}, {0, 0});
+    QQuickItem* item =
+        harness.loadInline("import QtQuick\nimport Olvarin.Design\nBrandWordmark { size: 20 }", {}, {0, 0});
     ASSERT_NE(item, nullptr);
     auto* wordmark = qobject_cast<WordmarkText*>(item);
     ASSERT_NE(wordmark, nullptr);
@@ -143,7 +144,8 @@ Row {
     spacing: 8
     VoiceFeatherMark { objectName: "feather"; height: 17 }
     BrandMark { objectName: "bars"; height: 20 }
-})", {}, {200, 40});
+})",
+                                         {}, {200, 40});
     ASSERT_NE(row, nullptr);
     auto* feather = row->findChild<QQuickItem*>("feather");
     auto* bars = row->findChild<QQuickItem*>("bars");
@@ -179,9 +181,13 @@ TEST(Marks, ContactSheet)
                 p.save();
                 p.translate(x, y);
                 p.setPen(QPen(QColor(0xD0C8C0), 0));
-                p.drawRect(QRectF(0, 0, (outline == &Wordmark::latin() ? Wordmark::latinAdvance : Wordmark::burmeseAdvance) * size,
-                                  Wordmark::lineHeight * size));
-                p.drawLine(QPointF(0, Wordmark::baseline * size), QPointF(3 * size, Wordmark::baseline * size));
+                p.drawRect(QRectF(
+                    0, 0,
+                    (outline == &Wordmark::latin() ? Wordmark::latinAdvance : Wordmark::burmeseAdvance) *
+                        size,
+                    Wordmark::lineHeight * size));
+                p.drawLine(QPointF(0, Wordmark::baseline * size),
+                           QPointF(3 * size, Wordmark::baseline * size));
                 p.scale(size, size);
                 p.fillPath(*outline, ink);
                 p.restore();

@@ -28,8 +28,8 @@ TEST(Spring, UnderdampedSpringOvershootsOncePerDampedPeriod)
     const double damped = omega * std::sqrt(1 - spring.dampingFraction * spring.dampingFraction);
     const double peak = std::numbers::pi / damped;
     // The first peak overshoots by exp(-ζπ/√(1-ζ²)).
-    const double overshoot = std::exp(-spring.dampingFraction * std::numbers::pi
-                                      / std::sqrt(1 - spring.dampingFraction * spring.dampingFraction));
+    const double overshoot = std::exp(-spring.dampingFraction * std::numbers::pi /
+                                      std::sqrt(1 - spring.dampingFraction * spring.dampingFraction));
     EXPECT_NEAR(spring.progress(peak), 1 + overshoot, 1e-9);
     EXPECT_GT(spring.progress(peak), spring.progress(peak - 0.01));
     EXPECT_GT(spring.progress(peak), spring.progress(peak + 0.01));

@@ -114,7 +114,8 @@ TEST(WaveBars, ThinkingGlowFollowsTheSweep)
     EXPECT_NEAR(waveBarFill(WaveMode::thinking, t, 0, 7, 15, false), 0.42, 1e-9);
     EXPECT_NEAR(waveBarFill(WaveMode::thinking, t, 0, 0, 15, false), 0.42 * std::exp(-0.25 / 0.018), 1e-9);
     // The level plays no part in thinking.
-    EXPECT_EQ(waveBarFill(WaveMode::thinking, t, 1, 7, 15, false), waveBarFill(WaveMode::thinking, t, 0, 7, 15, false));
+    EXPECT_EQ(waveBarFill(WaveMode::thinking, t, 1, 7, 15, false),
+              waveBarFill(WaveMode::thinking, t, 0, 7, 15, false));
     // Negative times keep the sign of the fraction: the sweep is off the row.
     EXPECT_LT(waveBarFill(WaveMode::thinking, -0.5 / 0.85, 0, 7, 15, false), 1e-6);
 }
@@ -143,7 +144,8 @@ class LiveWave : public test::DesignFixture {
 protected:
     LiveVoiceWave* loadWave(const QByteArray& properties)
     {
-        QQuickItem* root = loadDesign("LiveVoiceWave { height: 30; bars: 15; barWidth: 3; spacing: 2; " + properties + " }");
+        QQuickItem* root =
+            loadDesign("LiveVoiceWave { height: 30; bars: 15; barWidth: 3; spacing: 2; " + properties + " }");
         auto* wave = qobject_cast<LiveVoiceWave*>(root);
         if (wave) {
             wave->setClock(&clock);

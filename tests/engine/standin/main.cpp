@@ -36,10 +36,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <csignal>
-#include <optional>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,7 +63,9 @@ QJsonArray openDescriptors()
         char target[4096] = {};
         const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
         const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
-        result.append(QStringLiteral("%1 -> %2").arg(fd).arg(QString::fromLocal8Bit(target, int(std::max<ssize_t>(length, 0)))));
+        result.append(QStringLiteral("%1 -> %2")
+                          .arg(fd)
+                          .arg(QString::fromLocal8Bit(target, int(std::max<ssize_t>(length, 0)))));
     }
     ::closedir(directory);
     return result;
@@ -99,10 +101,15 @@ struct Request {
 
 void respond(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& extraHeaders = {})
 {
-    static const QMap<int, QByteArray> reasons{{200, "OK"}, {201, "Created"}, {302, "Found"},
-                                               {401, "Unauthorized"}, {404, "Not Found"},
-                                               {500, "Internal Server Error"}, {503, "Service Unavailable"}};
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasons.value(status, "Status") + "\r\n";
+    static const QMap<int, QByteArray> reasons{{200, "OK"},
+                                               {201, "Created"},
+                                               {302, "Found"},
+                                               {401, "Unauthorized"},
+                                               {404, "Not Found"},
+                                               {500, "Internal Server Error"},
+                                               {503, "Service Unavailable"}};
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasons.value(status, "Status") + "\r\n";
     head += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += extraHeaders;
     head += "Connection: close\r\n\r\n";
@@ -118,34 +125,40 @@ QByteArray modelList(const QString& alias, const QString& mode)
     else if (mode == QLatin1String("notObjects"))
         data = QJsonArray{QStringLiteral("loose"), QJsonObject{{QStringLiteral("id"), alias}}};
     else if (mode != QLatin1String("emptyList"))
-        data.append(QJsonObject{{QStringLiteral("id"), alias}, {QStringLiteral("object"), QStringLiteral("model")}});
-    return QJsonDocument(QJsonObject{{QStringLiteral("object"), QStringLiteral("list")}, {QStringLiteral("data"), data}})
+        data.append(
+            QJsonObject{{QStringLiteral("id"), alias}, {QStringLiteral("object"), QStringLiteral("model")}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("object"), QStringLiteral("list")},
+                                     {QStringLiteral("data"), data}})
         .toJson(QJsonDocument::Compact);
 }
 
 QByteArray completion(const QJsonObject& script)
 {
-    const QString transcript = script.value(QStringLiteral("transcript")).toString(QStringLiteral("Hello from the stand-in."));
+    const QString transcript =
+        script.value(QStringLiteral("transcript")).toString(QStringLiteral("Hello from the stand-in."));
     const QJsonValue content = script.contains(QStringLiteral("content"))
                                    ? script.value(QStringLiteral("content"))
                                    : QJsonValue(QStringLiteral("language English<asr_text>") + transcript);
-    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")}, {QStringLiteral("content"), content}};
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("content"), content}};
     const QJsonObject choice{{QStringLiteral("index"), 0}, {QStringLiteral("message"), message}};
-    return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}})
+        .toJson(QJsonDocument::Compact);
 }
 
 void handle(QTcpSocket* socket, const Request& request, const QString& alias, const QString& key)
 {
     const QJsonObject script = control();
     const int number = ++g_requestCount;
-    QJsonObject event{{QStringLiteral("event"), QStringLiteral("request")},
-                      {QStringLiteral("number"), number},
-                      {QStringLiteral("method"), QString::fromLatin1(request.method)},
-                      {QStringLiteral("path"), QString::fromLatin1(request.path)},
-                      {QStringLiteral("authorization"), QString::fromLatin1(request.headers.value("authorization"))},
-                      {QStringLiteral("hasAuthorization"), request.headers.contains("authorization")},
-                      {QStringLiteral("contentType"), QString::fromLatin1(request.headers.value("content-type"))},
-                      {QStringLiteral("bodySize"), request.body.size()}};
+    QJsonObject event{
+        {QStringLiteral("event"), QStringLiteral("request")},
+        {QStringLiteral("number"), number},
+        {QStringLiteral("method"), QString::fromLatin1(request.method)},
+        {QStringLiteral("path"), QString::fromLatin1(request.path)},
+        {QStringLiteral("authorization"), QString::fromLatin1(request.headers.value("authorization"))},
+        {QStringLiteral("hasAuthorization"), request.headers.contains("authorization")},
+        {QStringLiteral("contentType"), QString::fromLatin1(request.headers.value("content-type"))},
+        {QStringLiteral("bodySize"), request.body.size()}};
     if (!request.body.isEmpty() && script.value(QStringLiteral("recordBodies")).toBool(true)) {
         const QString name = QStringLiteral("request-%1-%2.body").arg(::getpid()).arg(number);
         QFile body(g_folder + QLatin1Char('/') + name);
@@ -162,7 +175,8 @@ void handle(QTcpSocket* socket, const Request& request, const QString& alias, co
     if (request.method == "GET" && request.path == "/v1/models") {
         const int probe = ++g_probeCount;
         const QString mode = script.value(QStringLiteral("readiness")).toString(QStringLiteral("listed"));
-        if (mode == QLatin1String("never") || probe <= script.value(QStringLiteral("unavailableProbes")).toInt())
+        if (mode == QLatin1String("never") ||
+            probe <= script.value(QStringLiteral("unavailableProbes")).toInt())
             respond(socket, 503, R"({"error":{"code":503,"message":"Loading model"}})");
         else
             respond(socket, 200, modelList(alias, mode));
@@ -179,7 +193,8 @@ void handle(QTcpSocket* socket, const Request& request, const QString& alias, co
                                     : completion(script);
         const QByteArray extra = status == 302 ? QByteArray("Location: /elsewhere\r\n") : QByteArray();
         const int delay = script.value(QStringLiteral("chatDelayMs")).toInt();
-        QTimer::singleShot(delay, socket, [socket, status, body, extra] { respond(socket, status, body, extra); });
+        QTimer::singleShot(delay, socket,
+                           [socket, status, body, extra] { respond(socket, status, body, extra); });
         return;
     }
     respond(socket, 404, R"({"error":{"code":404,"message":"File Not Found"}})");
@@ -210,7 +225,8 @@ void serve(QTcpSocket* socket, const QString& alias, const QString& key)
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 const qsizetype colon = lines[i].indexOf(':');
                 if (colon > 0)
-                    request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                    request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                           lines[i].mid(colon + 1).trimmed());
             }
             pending->length = request.headers.value("content-length", "0").toLongLong();
             pending->bodyStart = headEnd + 4;
@@ -261,7 +277,8 @@ int main(int argc, char** argv)
             {QStringLiteral("descriptors"), inherited},
             {QStringLiteral("groqKeyPresent"), qEnvironmentVariableIsSet("GROQ_API_KEY")},
             {QStringLiteral("workingFolder"), QDir::currentPath()}});
-    std::printf("stand-in %d: loading model %s\n", int(::getpid()), qPrintable(argument(arguments, QStringLiteral("-m"))));
+    std::printf("stand-in %d: loading model %s\n", int(::getpid()),
+                qPrintable(argument(arguments, QStringLiteral("-m"))));
     std::fflush(stdout);
     std::fprintf(stderr, "stand-in %d: diagnostics on standard error\n", int(::getpid()));
 
@@ -278,7 +295,8 @@ int main(int argc, char** argv)
     QTcpServer server;
     QTimer::singleShot(script.value(QStringLiteral("bindDelayMs")).toInt(), [&] {
         if (!server.listen(QHostAddress(argument(arguments, QStringLiteral("--host"))), port)) {
-            std::fprintf(stderr, "stand-in: cannot bind port %u: %s\n", port, qPrintable(server.errorString()));
+            std::fprintf(stderr, "stand-in: cannot bind port %u: %s\n", port,
+                         qPrintable(server.errorString()));
             ::_exit(1);
         }
         std::printf("stand-in %d: listening on port %u\n", int(::getpid()), port);

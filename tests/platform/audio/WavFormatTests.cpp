@@ -9,11 +9,25 @@ namespace {
 QByteArray wav(quint16 format, quint16 bits, QByteArray data, int dataLengthDelta = 0, bool withFormat = true)
 {
     QByteArray out = "RIFF____WAVE";
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
+    auto u32 = [&](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        out.append(b, 4);
+    };
+    auto u16 = [&](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        out.append(b, 2);
+    };
     if (withFormat) {
         out += "fmt ";
-        u32(16); u16(format); u16(1); u32(16000); u32(32000); u16(2); u16(bits);
+        u32(16);
+        u16(format);
+        u16(1);
+        u32(16000);
+        u32(32000);
+        u16(2);
+        u16(bits);
     }
     out += "LIST";
     u32(3);

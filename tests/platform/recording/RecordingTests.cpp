@@ -1,11 +1,11 @@
+#include "platform/audio/WavFormat.h"
 #include "platform/recording/QtAudioRecorder.h"
 #include "platform/recording/WavRecording.h"
-#include "platform/audio/WavFormat.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
 #include <atomic>
@@ -24,11 +24,8 @@ TEST(PowerMeter, AveragePowerInDecibelsOfFullScale)
         double expected;
     };
     const Case cases[] = {
-        {{}, silentPower},
-        {{0, 0, 0}, silentPower},
-        {{32767, -32768}, 0.0},
-        {{16384, -16384}, -6.02},
-        {{1, -1}, -90.31},
+        {{}, silentPower},        {{0, 0, 0}, silentPower}, {{32767, -32768}, 0.0},
+        {{16384, -16384}, -6.02}, {{1, -1}, -90.31},
     };
     for (const Case& c : cases) {
         PowerMeter meter;
@@ -62,12 +59,13 @@ protected:
             QStringLiteral("pulseaudio"),
             {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
              QStringLiteral("--load=module-native-protocol-unix"),
-             QStringLiteral("--load=module-pipe-source source_name=mic file=%1 format=s16le rate=16000 channels=1")
+             QStringLiteral(
+                 "--load=module-pipe-source source_name=mic file=%1 format=s16le rate=16000 channels=1")
                  .arg(fifo)});
         ASSERT_EQ(started, 0);
         for (int attempt = 0; attempt < 50; ++attempt) {
-            if (QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), QStringLiteral("mic")})
-                == 0)
+            if (QProcess::execute(QStringLiteral("pactl"),
+                                  {QStringLiteral("set-default-source"), QStringLiteral("mic")}) == 0)
                 return;
             QThread::msleep(100);
         }

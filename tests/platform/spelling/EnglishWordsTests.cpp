@@ -21,7 +21,8 @@ TEST(HunspellEnglishWords, KnowsCommonEnglishAndRejectsMisspellingsAndForeignNam
 
 TEST(HunspellEnglishWords, WithoutADictionaryNothingCountsAsMisspelt)
 {
-    const HunspellEnglishWords words(QStringLiteral("/nonexistent/en_US.aff"), QStringLiteral("/nonexistent/en_US.dic"));
+    const HunspellEnglishWords words(QStringLiteral("/nonexistent/en_US.aff"),
+                                     QStringLiteral("/nonexistent/en_US.dic"));
     EXPECT_FALSE(words.isAvailable());
     EXPECT_TRUE(words.isKnown(QStringLiteral("helo")));
 }

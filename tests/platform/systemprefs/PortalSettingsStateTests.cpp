@@ -41,7 +41,8 @@ TEST(PortalSettingsState, UnwrapsNestedVariantsFromTheOldReadMethod)
 {
     PortalSettingsState state;
     const QVariant inner = QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1))));
-    EXPECT_TRUE(state.apply(appearance, QStringLiteral("color-scheme"), QVariant::fromValue(QDBusVariant(inner))));
+    EXPECT_TRUE(
+        state.apply(appearance, QStringLiteral("color-scheme"), QVariant::fromValue(QDBusVariant(inner))));
     EXPECT_TRUE(state.dark());
 }
 
@@ -50,8 +51,8 @@ TEST(PortalSettingsState, WrongTypesAndUnknownKeysAreIgnored)
     PortalSettingsState state;
     EXPECT_FALSE(state.apply(appearance, QStringLiteral("color-scheme"), QStringLiteral("dark")));
     EXPECT_FALSE(state.apply(appearance, QStringLiteral("accent-color"), QVariant::fromValue(uint(1))));
-    EXPECT_FALSE(state.apply(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
-                             QVariant::fromValue(uint(0))));
+    EXPECT_FALSE(state.apply(QStringLiteral("org.gnome.desktop.interface"),
+                             QStringLiteral("enable-animations"), QVariant::fromValue(uint(0))));
     EXPECT_FALSE(state.dark());
     EXPECT_FALSE(state.reduceMotion());
 }

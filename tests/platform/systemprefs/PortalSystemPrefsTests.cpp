@@ -17,8 +17,9 @@ class PrivateBus {
 public:
     PrivateBus()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_daemon.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(5000))
             m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
@@ -58,8 +59,8 @@ public slots:
     {
         if (m_onlyOldRead) {
             message.setDelayedReply(true);
-            m_connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                                       QStringLiteral("no ReadOne")));
+            m_connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), QStringLiteral("no ReadOne")));
             return {};
         }
         return lookup(group, key, message);
@@ -79,8 +80,8 @@ private:
         const auto found = values.find({group, key});
         if (found == values.end()) {
             message.setDelayedReply(true);
-            m_connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
-                                                       QStringLiteral("no such setting")));
+            m_connection.send(message.createErrorReply(
+                QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("no such setting")));
             return {};
         }
         return QDBusVariant(found->second);
@@ -108,7 +109,8 @@ protected:
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                          QStringLiteral("org.freedesktop.portal.Settings"),
                                                          QStringLiteral("SettingChanged"));
-        signal << QStringLiteral("org.freedesktop.appearance") << key << QVariant::fromValue(QDBusVariant(value));
+        signal << QStringLiteral("org.freedesktop.appearance") << key
+               << QVariant::fromValue(QDBusVariant(value));
         portalBus->send(signal);
     }
 
@@ -121,7 +123,8 @@ TEST_P(PortalSystemPrefsTest, ReadsTheDesktopAtStartAndFollowsChanges)
 {
     portal.values[{QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme")}] =
         QVariant::fromValue(uint(1));
-    portal.values[{QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")}] = false;
+    portal.values[{QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations")}] =
+        false;
 
     PortalSystemPrefs prefs(bus.connect(QStringLiteral("client")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return prefs.dark() && prefs.reduceMotion(); }, 5000));

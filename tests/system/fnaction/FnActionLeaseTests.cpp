@@ -30,7 +30,10 @@ protected:
         storage->writePreference(preference);
     }
 
-    void writeJournal(const QByteArray& bytes) { ASSERT_FALSE(writeFileAtomically(storage->journalPath(), bytes)); }
+    void writeJournal(const QByteArray& bytes)
+    {
+        ASSERT_FALSE(writeFileAtomically(storage->journalPath(), bytes));
+    }
     bool journalExists() const { return QFile::exists(storage->journalPath()); }
     QByteArray journal() const
     {
@@ -95,7 +98,8 @@ TEST_F(FnActionLeaseTest, AbsentPreferenceWithLiveZeroStillTakesTheLease)
 
 TEST_F(FnActionLeaseTest, AcquireRefusesValuesOutsideTheKnownActions)
 {
-    for (const auto& [preference, live] : std::vector<std::pair<std::optional<int>, int>>{{1, 4}, {7, 1}, {-1, 0}}) {
+    for (const auto& [preference, live] :
+         std::vector<std::pair<std::optional<int>, int>>{{1, 4}, {7, 1}, {-1, 0}}) {
         setSystem(preference, live);
         try {
             FnActionLease(*storage).acquire();
@@ -143,14 +147,15 @@ TEST_P(FnActionRestoreTest, GivesBackOnlyWhatStillLooksLikeTheLease)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FnActionRestoreTest,
-    ::testing::Values(
-        RestoreCase{"HeldAtZero", R"({"preference":1,"effective":2})", 0, 0, 1, 2},
-        RestoreCase{"PreferenceEqualsEffective", R"({"preference":1,"effective":2})", 2, 0, 1, 2},
-        RestoreCase{"PreferenceUnchanged", R"({"preference":1,"effective":2})", 1, 0, 1, 2},
-        RestoreCase{"BothAbsent", R"({"effective":3})", std::nullopt, 0, std::nullopt, 3},
-        RestoreCase{"NullMeansAbsent", R"({"preference":null,"effective":3})", std::nullopt, 0, std::nullopt, 3},
-        RestoreCase{"UserChangedIt", R"({"preference":1,"effective":1})", 2, 0, 2, 0},
-        RestoreCase{"UserSetOneWhereNoneWas", R"({"effective":2})", 1, 3, 1, 3}),
+    ::testing::Values(RestoreCase{"HeldAtZero", R"({"preference":1,"effective":2})", 0, 0, 1, 2},
+                      RestoreCase{"PreferenceEqualsEffective", R"({"preference":1,"effective":2})", 2, 0, 1,
+                                  2},
+                      RestoreCase{"PreferenceUnchanged", R"({"preference":1,"effective":2})", 1, 0, 1, 2},
+                      RestoreCase{"BothAbsent", R"({"effective":3})", std::nullopt, 0, std::nullopt, 3},
+                      RestoreCase{"NullMeansAbsent", R"({"preference":null,"effective":3})", std::nullopt, 0,
+                                  std::nullopt, 3},
+                      RestoreCase{"UserChangedIt", R"({"preference":1,"effective":1})", 2, 0, 2, 0},
+                      RestoreCase{"UserSetOneWhereNoneWas", R"({"effective":2})", 1, 3, 1, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FnActionLeaseTest, RestoreWithoutJournalTouchesNothing)

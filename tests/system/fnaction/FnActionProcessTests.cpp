@@ -156,7 +156,8 @@ TEST_F(FnActionProcessTest, RecoverOnlyWithoutJournalAnswersRestoredAndTouchesNo
     EXPECT_FALSE(QFile::exists(storage->settingPath()));
     const QFile lock(folder + QStringLiteral("/fn-system-action.lock"));
     EXPECT_TRUE(lock.exists());
-    EXPECT_EQ(lock.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    EXPECT_EQ(lock.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 TEST_F(FnActionProcessTest, HelperRestoresWhenTheApplicationIsKilled)
@@ -233,7 +234,8 @@ TEST_F(FnActionProcessTest, SecondHolderIsRefused)
     helper.closeWriteChannel();
     ASSERT_TRUE(helper.waitForFinished(5000));
     EXPECT_EQ(helper.exitCode(), 1);
-    EXPECT_EQ(helper.readAllStandardOutput(), ("ERROR: " + fnActionMessages::anotherHolder() + "\n").toUtf8());
+    EXPECT_EQ(helper.readAllStandardOutput(),
+              ("ERROR: " + fnActionMessages::anotherHolder() + "\n").toUtf8());
 
     // The first lease is untouched by the refused ones.
     EXPECT_EQ(storage->liveValue(), 0);

@@ -37,7 +37,10 @@ struct Sequence {
 
 const std::vector<Sequence> sequences{
     {"alone", {fnDown, fnUp}, {Event::pressed, Event::released}, true},
-    {"with a key", {fnDown, cDown, cUp, fnUp}, {Event::pressed, Event::chorded, std::nullopt, std::nullopt}, false},
+    {"with a key",
+     {fnDown, cDown, cUp, fnUp},
+     {Event::pressed, Event::chorded, std::nullopt, std::nullopt},
+     false},
     {"second key chords only once",
      {fnDown, cDown, cDown, fnUp},
      {Event::pressed, Event::chorded, std::nullopt, std::nullopt},
@@ -47,10 +50,15 @@ const std::vector<Sequence> sequences{
      {fnDown, shiftDownWhileFn, shiftUpWhileFn, fnUp},
      {Event::pressed, Event::chorded, std::nullopt, std::nullopt},
      false},
-    {"pressed twice before release", {fnDown, fnDown, fnUp}, {Event::pressed, std::nullopt, Event::released}, true},
+    {"pressed twice before release",
+     {fnDown, fnDown, fnUp},
+     {Event::pressed, std::nullopt, Event::released},
+     true},
     {"system-defined key", {fnDown, mediaKey, fnUp}, {Event::pressed, Event::chorded, std::nullopt}, false},
     {"released with shift held", {fnDown, fnUpWithShift}, {Event::pressed, std::nullopt}, false},
-    {"key up alone does nothing", {cUp, fnDown, cUp, fnUp}, {std::nullopt, Event::pressed, std::nullopt, Event::released},
+    {"key up alone does nothing",
+     {cUp, fnDown, cUp, fnUp},
+     {std::nullopt, Event::pressed, std::nullopt, Event::released},
      true},
 };
 

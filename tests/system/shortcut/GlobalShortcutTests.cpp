@@ -48,7 +48,10 @@ protected:
         return *shortcut;
     }
 
-    void storeShortcut(const QByteArray& json) { settings.setValue(GlobalShortcut::settingsKey(), QString::fromUtf8(json)); }
+    void storeShortcut(const QByteArray& json)
+    {
+        settings.setValue(GlobalShortcut::settingsKey(), QString::fromUtf8(json));
+    }
     std::optional<Shortcut> storedShortcut() const
     {
         const QVariant value = settings.value(GlobalShortcut::settingsKey());
@@ -61,7 +64,8 @@ protected:
     // A hot key's press (and release), delivered as the system would.
     void hotKey(quint32 keyCode, quint32 modifiers, bool released)
     {
-        ASSERT_TRUE(hotKeys.sendHotKey(keyCode, modifiers, released)) << "key " << keyCode << " not registered";
+        ASSERT_TRUE(hotKeys.sendHotKey(keyCode, modifiers, released))
+            << "key " << keyCode << " not registered";
         settle();
     }
 
@@ -100,9 +104,10 @@ TEST_F(GlobalShortcutTest, StartsWithFnRecoversFirstAndReservesFn)
 
 TEST_F(GlobalShortcutTest, UnreadableOrUnacceptableStoredShortcutFallsBackToFn)
 {
-    for (const QByteArray& stored : {QByteArray("{not json"), QByteArray(R"({"keyCode":40,"modifiers":4096})"),
-                                     QByteArray(R"({"keyCode":53,"modifiers":0,"keyLabel":"Esc"})"),
-                                     QByteArray(R"({"keyCode":9,"modifiers":4096,"keyLabel":"V"})")}) {
+    for (const QByteArray& stored :
+         {QByteArray("{not json"), QByteArray(R"({"keyCode":40,"modifiers":4096})"),
+          QByteArray(R"({"keyCode":53,"modifiers":0,"keyLabel":"Esc"})"),
+          QByteArray(R"({"keyCode":9,"modifiers":4096,"keyLabel":"V"})")}) {
         storeShortcut(stored);
         EXPECT_EQ(make(false).shortcut(), Shortcut::functionKey()) << stored.constData();
     }
@@ -161,7 +166,8 @@ TEST_F(GlobalShortcutTest, HandlerFailureLeavesNoKeysAndSaysSo)
 
 TEST_F(GlobalShortcutTest, FailedRecoveryIsReportedAndStartUpGoesOn)
 {
-    helper.launchFailure = QStringLiteral("Another Olvarin window is managing Fn. Quit the other copy first.");
+    helper.launchFailure =
+        QStringLiteral("Another Olvarin window is managing Fn. Quit the other copy first.");
     GlobalShortcut& service = make();
     EXPECT_EQ(service.fnError(), helper.launchFailure);
     EXPECT_TRUE(hotKeys.handlerInstalled());
@@ -191,7 +197,8 @@ TEST_F(GlobalShortcutTest, PasteChordIsRefusedWithAMessage)
 {
     GlobalShortcut& service = make();
     EXPECT_FALSE(service.registerShortcut(Shortcut{9, 0x1000, "V"}));
-    EXPECT_EQ(service.error(), QStringLiteral("Control-V is how Olvarin pastes your words. Try another combination."));
+    EXPECT_EQ(service.error(),
+              QStringLiteral("Control-V is how Olvarin pastes your words. Try another combination."));
     EXPECT_EQ(service.shortcut(), Shortcut::functionKey());
     EXPECT_EQ(hotKeys.registrationAttempts(), 0);
 }
@@ -221,7 +228,8 @@ TEST_F(GlobalShortcutTest, SwitchingToACombinationGivesFnBack)
 TEST_F(GlobalShortcutTest, FailureToGiveFnBackShowsWhileTheNewKeyWorks)
 {
     GlobalShortcut& service = make();
-    helper.releaseFailure = QStringLiteral("Couldn’t confirm Fn was restored. Restart Olvarin to recover it.");
+    helper.releaseFailure =
+        QStringLiteral("Couldn’t confirm Fn was restored. Restart Olvarin to recover it.");
     ASSERT_TRUE(service.registerShortcut(optionSpace));
     EXPECT_EQ(service.error(), helper.releaseFailure);
     EXPECT_EQ(service.fnError(), helper.releaseFailure);
@@ -258,9 +266,11 @@ TEST_F(GlobalShortcutTest, UnavailableSessionKeysAreReportedAndRetried)
     hotKeys.setUnavailable(53, 0);
     hotKeys.setUnavailable(36, 0);
     service.setEscapeRequested(true);
-    EXPECT_EQ(service.error(), QStringLiteral("Escape is unavailable. Use the cancel button to stop dictation."));
+    EXPECT_EQ(service.error(),
+              QStringLiteral("Escape is unavailable. Use the cancel button to stop dictation."));
     service.setFinishRequested(true);
-    EXPECT_EQ(service.error(), QStringLiteral("Enter is unavailable. Press your dictation shortcut again to finish."));
+    EXPECT_EQ(service.error(),
+              QStringLiteral("Enter is unavailable. Press your dictation shortcut again to finish."));
     EXPECT_TRUE(hotKeys.isRegistered(76));
 
     hotKeys.setUnavailable(53, 0, false);
@@ -417,8 +427,10 @@ TEST_F(GlobalShortcutTest, FilterThatCannotBeCreatedIsRetried)
 {
     fnKeys.setCreationFails(true);
     GlobalShortcut& service = make();
-    EXPECT_EQ(service.fnError(),
-              QStringLiteral("Couldn’t reserve Fn. Try another shortcut or restart Olvarin after enabling Accessibility."));
+    EXPECT_EQ(
+        service.fnError(),
+        QStringLiteral(
+            "Couldn’t reserve Fn. Try another shortcut or restart Olvarin after enabling Accessibility."));
     EXPECT_FALSE(service.fnInterceptionActive());
     fnKeys.setCreationFails(false);
     clock.advance(2s);

@@ -21,12 +21,9 @@ TEST(Shortcut, DefaultIsFnAlone)
 TEST(Shortcut, LabelsShowModifierSymbolsInFixedOrder)
 {
     const std::vector<std::pair<Shortcut, QString>> cases{
-        {{49, 0x1100, "Space"}, "⌃⌘ Space"},
-        {{40, 0x1A00, "K"}, "⌃⌥⇧ K"},
-        {{49, 0x1900, "Space"}, "⌃⌥⌘ Space"},
-        {{49, 0x0900, "Space"}, "⌥⌘ Space"},
-        {{63, 0x100, "Fn"}, "⌘ Fn"},
-        {{63, 0, "Fn"}, "Fn"},
+        {{49, 0x1100, "Space"}, "⌃⌘ Space"},  {{40, 0x1A00, "K"}, "⌃⌥⇧ K"},
+        {{49, 0x1900, "Space"}, "⌃⌥⌘ Space"}, {{49, 0x0900, "Space"}, "⌥⌘ Space"},
+        {{63, 0x100, "Fn"}, "⌘ Fn"},          {{63, 0, "Fn"}, "Fn"},
         {{96, 0x1000, "F5"}, "⌃ F5"},
     };
     for (const auto& [shortcut, label] : cases) {
@@ -55,18 +52,21 @@ TEST(Shortcut, MadeFromKeyEvents)
         {"control F5 with function flag", keyDown(96, keyFlags::control | keyFlags::function),
          Shortcut{96, 0x1000, "F5"}},
         {"function flag on a letter", keyDown(0, keyFlags::function | cmd, "a"), std::nullopt},
-        {"letter uppercased", keyDown(40, keyFlags::control | keyFlags::option, "k"), Shortcut{40, 0x1800, "K"}},
+        {"letter uppercased", keyDown(40, keyFlags::control | keyFlags::option, "k"),
+         Shortcut{40, 0x1800, "K"}},
         {"table label wins", keyDown(36, keyFlags::control, "\r"), Shortcut{36, 0x1000, "Return"}},
         {"arrow label", keyDown(126, cmd | keyFlags::function), Shortcut{126, 0x100, "↑"}},
         {"no label, no characters", keyDown(105, cmd), std::nullopt},
         {"modifier key", keyDown(56, cmd), std::nullopt},
         {"Fn as a key", keyDown(63, cmd), std::nullopt},
         {"key up", KeyEvent{KeyEvent::keyUp, 49, cmd, false, " "}, std::nullopt},
-        {"Fn down", KeyEvent{KeyEvent::flagsChanged, 63, keyFlags::function, false, {}}, Shortcut::functionKey()},
+        {"Fn down", KeyEvent{KeyEvent::flagsChanged, 63, keyFlags::function, false, {}},
+         Shortcut::functionKey()},
         {"Fn up", KeyEvent{KeyEvent::flagsChanged, 63, 0, false, {}}, Shortcut::functionKey()},
-        {"Fn with shift", KeyEvent{KeyEvent::flagsChanged, 63, keyFlags::function | keyFlags::shift, false, {}},
+        {"Fn with shift",
+         KeyEvent{KeyEvent::flagsChanged, 63, keyFlags::function | keyFlags::shift, false, {}}, std::nullopt},
+        {"other modifier change", KeyEvent{KeyEvent::flagsChanged, 56, keyFlags::shift, false, {}},
          std::nullopt},
-        {"other modifier change", KeyEvent{KeyEvent::flagsChanged, 56, keyFlags::shift, false, {}}, std::nullopt},
         {"all modifiers", keyDown(1, cmd | keyFlags::shift | keyFlags::option | keyFlags::control, "s"),
          Shortcut{1, 0x1B00, "S"}},
         // Refused later, with a message, when it is registered.
@@ -108,7 +108,8 @@ TEST(Shortcut, UnusableStoredFormsAreRejected)
         EXPECT_EQ(Shortcut::fromJson(bytes), std::nullopt) << name;
     }
     // Fn held with a modifier is an ordinary combination.
-    EXPECT_EQ(Shortcut::fromJson(R"({"keyLabel":"Fn","modifiers":256,"keyCode":63})"), (Shortcut{63, 0x100, "Fn"}));
+    EXPECT_EQ(Shortcut::fromJson(R"({"keyLabel":"Fn","modifiers":256,"keyCode":63})"),
+              (Shortcut{63, 0x100, "Fn"}));
 }
 
 } // namespace

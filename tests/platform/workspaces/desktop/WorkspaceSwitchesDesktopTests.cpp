@@ -73,10 +73,9 @@ protected:
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
         std::optional<unsigned long> value;
-        if (XGetWindowProperty(m_display, m_root, XInternAtom(m_display, name, False), 0, 1, False, XA_CARDINAL,
-                               &type, &format, &items, &remaining, &data)
-                == Success
-            && type == XA_CARDINAL && format == 32 && items == 1 && data)
+        if (XGetWindowProperty(m_display, m_root, XInternAtom(m_display, name, False), 0, 1, False,
+                               XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success &&
+            type == XA_CARDINAL && format == 32 && items == 1 && data)
             value = *reinterpret_cast<unsigned long*>(data);
         if (data)
             XFree(data);

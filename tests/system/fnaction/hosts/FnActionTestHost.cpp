@@ -5,9 +5,9 @@
 //     both then wait for the end of their input.
 //   --hold-lease: an application that takes the lease through its own helper,
 //     prints "HOLDING <helper pid>" and waits to be killed.
+#include "core/EngineError.h"
 #include "system/fnaction/FnActionHelper.h"
 #include "system/fnaction/SystemFnAction.h"
-#include "core/EngineError.h"
 
 #include <QByteArray>
 #include <cstdio>

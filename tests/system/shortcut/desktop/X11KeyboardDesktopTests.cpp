@@ -93,13 +93,17 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(typist.display());
         ASSERT_TRUE(service.installHandler());
-        QObject::connect(&service, &HotKeyService::hotKeyEvent,
-                         [this](HotKeyId id, bool released) { received.push_back({id, released}); });
+        QObject::connect(&service, &HotKeyService::hotKeyEvent, [this](HotKeyId id, bool released) {
+            received.push_back({id, released});
+        });
     }
 
     // Waits (briefly, in real time: the X server answers asynchronously)
     // until count events have arrived.
-    bool waitFor(size_t count) { return QTest::qWaitFor([&] { return received.size() >= count; }, 3000); }
+    bool waitFor(size_t count)
+    {
+        return QTest::qWaitFor([&] { return received.size() >= count; }, 3000);
+    }
 
     Typist typist;
     X11HotKeyService service;
@@ -151,7 +155,8 @@ TEST_F(X11HotKeysTest, KeyTakenByAnotherProgramIsRefusedWithoutHarm)
 TEST_F(X11HotKeysTest, DictationShortcutAndEscapeWorkEndToEnd)
 {
     Settings settings(test::processRoot() + QStringLiteral("/settings.json"));
-    settings.setValue(GlobalShortcut::settingsKey(), QString::fromUtf8(Shortcut{keyK, controlOption, "K"}.toJson()));
+    settings.setValue(GlobalShortcut::settingsKey(),
+                      QString::fromUtf8(Shortcut{keyK, controlOption, "K"}.toJson()));
     FakeFnKeySource fnKeys;
     test::FakeFnActionClient helper;
     test::FakeClock clock;
@@ -190,10 +195,11 @@ TEST_F(X11HotKeysTest, LocalMonitorSeesAndSwallowsKeysOfOurWindows)
     EXPECT_TRUE(service.applicationIsActive());
 
     std::vector<KeyEvent> seen;
-    const auto token = service.addLocalMonitor(keyMasks::keyDown | keyMasks::keyUp, [&](const KeyEvent& event) {
-        seen.push_back(event);
-        return event.keyCode != 36; // Return is swallowed
-    });
+    const auto token =
+        service.addLocalMonitor(keyMasks::keyDown | keyMasks::keyUp, [&](const KeyEvent& event) {
+            seen.push_back(event);
+            return event.keyCode != 36; // Return is swallowed
+        });
     typist.chord({XK_Return});
     typist.chord({XK_a});
     typist.chord({XK_Shift_L, XK_1});
