@@ -59,7 +59,7 @@ private:
     PillSoundChimes m_chimes{m_sound};
     SystemTranscriptClipboard m_clipboard;
     DesktopSettingsPanes m_settingsPanes;
-    ThreadPoolBackgroundWork m_background;
+    ThreadPoolWork m_background;
 };
 
 } // namespace olvarin

@@ -1,8 +1,8 @@
 #include "engine/SpeechClient.h"
 
+#include "core/BlockingWork.h"
 #include "core/Json.h"
 #include "core/Text.h"
-#include "engine/Background.h"
 #include "engine/EngineMessages.h"
 #include "engine/NetworkReplies.h"
 

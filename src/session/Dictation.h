@@ -41,7 +41,7 @@ struct DictationPlatform {
     SessionChimes& chimes;
     TranscriptClipboard& clipboard;
     SettingsPanes& settingsPanes;
-    BackgroundWork& background;
+    BlockingWork& background;
     // Makes the floating panel for a controller.
     std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel;
     // Whether this application is the active one.

@@ -2,15 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 
 namespace olvarin {
-
-QCoro::Task<void> ThreadPoolBackgroundWork::run(std::function<void()> work)
-{
-    co_await QtConcurrent::run(std::move(work));
-}
 
 bool SystemTranscriptClipboard::copy(const QString& text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BlockingWork.h"
 #include "core/Cancellation.h"
 #include "session/sounds/PillSound.h"
 
@@ -226,14 +227,6 @@ public:
     virtual ~TranscriptClipboard() = default;
     // Empties the clipboard, then puts text on it; false when it refused.
     virtual bool copy(const QString& text) = 0;
-};
-
-// Runs blocking work (stopping a recorder, opening the audio input) away
-// from the main thread; the awaiting task resumes on the main thread.
-class BackgroundWork {
-public:
-    virtual ~BackgroundWork() = default;
-    virtual QCoro::Task<void> run(std::function<void()> work) = 0;
 };
 
 } // namespace olvarin

@@ -409,7 +409,7 @@ public:
 };
 
 // Runs work where it is asked for, or holds it until the test releases it.
-class FakeBackground final : public BackgroundWork {
+class FakeBackground final : public BlockingWork {
 public:
     QCoro::Task<void> run(std::function<void()> work) override
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BlockingWork.h"
 #include "FullAccessibilityRequests.h"
+#include "core/BlockingWork.h"
 #include "core/Clock.h"
 #include "platform/accessibility/Accessibility.h"
 #include "platform/clipboard/Clipboard.h"

@@ -8,7 +8,7 @@
 
 namespace olvarin {
 
-QCoro::Task<void> ThreadPoolWork::run(std::function<void()> work)
+QCoro::Task<void> runOnThreadPool(std::function<void()> work)
 {
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
@@ -22,6 +22,12 @@ QCoro::Task<void> ThreadPoolWork::run(std::function<void()> work)
         promise->finish();
     });
     co_await future;
+}
+
+QCoro::Task<void> ThreadPoolWork::run(std::function<void()> work)
+{
+    auto running = runOnThreadPool(std::move(work));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> InlineWork::run(std::function<void()> work)

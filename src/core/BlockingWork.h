@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <type_traits>
+#include <utility>
+
+namespace olvarin {
+
+// Runs work on the thread pool; the awaiting task resumes on its own thread,
+// where whatever the work threw is rethrown as it was.
+QCoro::Task<void> runOnThreadPool(std::function<void()> work);
+
+// The same for work with a result.
+template <typename Work> auto runInBackground(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    if constexpr (std::is_void_v<Result>) {
+        // Tasks are made before they are awaited: GCC 12 may destroy
+        // temporaries of a co_await expression twice.
+        auto running = runOnThreadPool(std::move(work));
+        co_await std::move(running);
+    } else {
+        std::optional<Result> result;
+        auto running =
+            runOnThreadPool([&result, work = std::move(work)]() mutable { result.emplace(work()); });
+        co_await std::move(running);
+        co_return std::move(*result);
+    }
+}
+
+// Blocking work (desktop queries, opening or stopping a recorder) for a task
+// on the main thread, behind an interface so that tests can run it inline or
+// hold it. On X11 the main thread must stay free meanwhile: it serves the
+// clipboard to the application that is pasting from it.
+class BlockingWork {
+public:
+    virtual ~BlockingWork() = default;
+    virtual QCoro::Task<void> run(std::function<void()> work) = 0;
+
+    template <typename T> QCoro::Task<T> compute(std::function<T()> work)
+    {
+        std::optional<T> result;
+        auto running = run([&] { result.emplace(work()); });
+        co_await std::move(running);
+        co_return std::move(*result);
+    }
+};
+
+class ThreadPoolWork final : public BlockingWork {
+public:
+    QCoro::Task<void> run(std::function<void()> work) override;
+};
+
+// Right where it is asked for (tests, where nothing blocks).
+class InlineWork final : public BlockingWork {
+public:
+    QCoro::Task<void> run(std::function<void()> work) override;
+};
+
+} // namespace olvarin
