@@ -26,9 +26,13 @@ std::optional<int> wholeNumber(const QJsonValue& value)
 } // namespace
 
 FileFnActionStorage::FileFnActionStorage(QString directory)
-    : m_setting(directory + QStringLiteral("/fn-key-setting.json")),
-      m_journal(directory + QStringLiteral("/fn-system-action.json"))
+    : m_setting(directory + QStringLiteral("/fn-key-setting.json")), m_journal(journalPathIn(directory))
 {
+}
+
+QString FileFnActionStorage::journalPathIn(const QString& directory)
+{
+    return directory + QStringLiteral("/fn-system-action.json");
 }
 
 FileFnActionStorage::Setting FileFnActionStorage::read() const

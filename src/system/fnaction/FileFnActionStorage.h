@@ -15,6 +15,9 @@ public:
 
     explicit FileFnActionStorage(QString directory);
 
+    // Where the journal of a storage on directory lives.
+    static QString journalPathIn(const QString& directory);
+
     int liveValue() override;
     void setLiveValue(int value) override;
     std::optional<int> readPreference() override;

@@ -18,6 +18,9 @@ public:
     virtual bool isActive() const = 0;
     // The helper's process still runs.
     virtual bool isProcessRunning() = 0;
+    // A helper left its journal behind: a changed Fn action is still to be
+    // given back.
+    virtual bool restorePending() const = 0;
 };
 
 } // namespace olvarin

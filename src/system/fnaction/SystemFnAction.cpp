@@ -1,7 +1,9 @@
 #include "SystemFnAction.h"
 
+#include "FileFnActionStorage.h"
 #include "FnActionError.h"
 #include "FnActionHelper.h"
+#include "core/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,6 +56,11 @@ bool SystemFnAction::isProcessRunning()
     if (result == m_pid || (result < 0 && errno == ECHILD))
         m_exited = true;
     return !m_exited;
+}
+
+bool SystemFnAction::restorePending() const
+{
+    return QFile::exists(FileFnActionStorage::journalPathIn(appPaths::applicationFolder()));
 }
 
 void SystemFnAction::launch(bool recoverOnly)

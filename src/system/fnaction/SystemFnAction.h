@@ -22,6 +22,8 @@ public:
     void release() override;
     bool isActive() const override { return m_active; }
     bool isProcessRunning() override;
+    // Looks for the journal in the folder the helper works in.
+    bool restorePending() const override;
 
     // Reads one line from the helper (without its line feed).
     QString readReply();

@@ -69,8 +69,8 @@ Shortcut storedShortcut(const Settings& defaults)
     else if (value.typeId() == QMetaType::QString)
         bytes = value.toString().toUtf8();
     else
-        return Shortcut::functionKey();
-    return Shortcut::fromJson(bytes).value_or(Shortcut::functionKey());
+        return Shortcut::defaultShortcut();
+    return Shortcut::fromJson(bytes).value_or(Shortcut::defaultShortcut());
 }
 
 } // namespace
@@ -83,11 +83,14 @@ GlobalShortcut::GlobalShortcut(Settings& defaults, bool monitoringEnabled, Servi
         return;
 
     // Give back a Fn setting an earlier crash left changed before anything
-    // else touches it.
-    try {
-        m_systemFn.launch(true);
-    } catch (const std::exception& error) {
-        m_fnError = messageOf(error);
+    // else touches it. Without Fn as the shortcut and without a journal
+    // there is nothing to give back, and no helper is started.
+    if (m_shortcut.isFunctionKey() || m_systemFn.restorePending()) {
+        try {
+            m_systemFn.launch(true);
+        } catch (const std::exception& error) {
+            m_fnError = messageOf(error);
+        }
     }
 
     if (!m_hotKeys.installHandler()) {

@@ -3,6 +3,7 @@
 #include "core/Json.h"
 
 #include <QJsonValue>
+#include <QStringList>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -34,6 +35,25 @@ constexpr quint32 knownModifierBits = shortcutModifiers::command | shortcutModif
                                       shortcutModifiers::option | shortcutModifiers::control;
 constexpr quint32 chordModifierBits =
     shortcutModifiers::command | shortcutModifiers::option | shortcutModifiers::control;
+
+// The modifiers as a Linux keyboard names them, in the order they are shown.
+constexpr std::array<std::pair<quint32, const char*>, 4> modifierNames{{
+    {shortcutModifiers::command, "Super"},
+    {shortcutModifiers::control, "Ctrl"},
+    {shortcutModifiers::option, "Alt"},
+    {shortcutModifiers::shift, "Shift"},
+}};
+
+// The stored labels name two keys the Mac way: its Delete is Backspace here
+// and its Forward Delete is Delete.
+QString linuxKeyName(quint32 keyCode, const QString& keyLabel)
+{
+    if (keyCode == 51)
+        return QStringLiteral("Backspace");
+    if (keyCode == 117)
+        return QStringLiteral("Delete");
+    return keyLabel;
+}
 
 template <typename Container> bool contains(const Container& container, quint32 value)
 {
@@ -69,16 +89,13 @@ QString Shortcut::label() const
 {
     if (isFunctionKey())
         return QStringLiteral("Fn");
-    QString symbols;
-    if (modifiers & shortcutModifiers::control)
-        symbols += QStringLiteral("⌃");
-    if (modifiers & shortcutModifiers::option)
-        symbols += QStringLiteral("⌥");
-    if (modifiers & shortcutModifiers::shift)
-        symbols += QStringLiteral("⇧");
-    if (modifiers & shortcutModifiers::command)
-        symbols += QStringLiteral("⌘");
-    return symbols + QLatin1Char(' ') + keyLabel;
+    QStringList parts;
+    for (const auto& [bit, name] : modifierNames) {
+        if (modifiers & bit)
+            parts << QString::fromLatin1(name);
+    }
+    parts << linuxKeyName(keyCode, keyLabel);
+    return parts.join(QLatin1Char('+'));
 }
 
 std::optional<Shortcut> Shortcut::fromEvent(const KeyEvent& event)

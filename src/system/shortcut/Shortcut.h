@@ -12,6 +12,7 @@ namespace olvarin {
 
 // The dictation shortcut: a key code of the Mac ANSI keyboard with
 // Carbon-style modifier bits (the stored format), or the Fn key alone.
+// Command is the Super key and option the Alt key.
 struct Shortcut {
     Q_GADGET
     Q_PROPERTY(quint32 keyCode MEMBER keyCode)
@@ -23,12 +24,15 @@ struct Shortcut {
 public:
     static constexpr quint32 functionKeyCode = platform::keyCodes::function;
 
-    quint32 keyCode = functionKeyCode;
-    quint32 modifiers = 0;
-    QString keyLabel = QStringLiteral("Fn");
+    quint32 keyCode = platform::keyCodes::space;
+    quint32 modifiers = platform::shortcutModifiers::control | platform::shortcutModifiers::option;
+    QString keyLabel = QStringLiteral("Space");
 
-    // The Fn key alone, also the default.
-    static Shortcut functionKey() { return {}; }
+    // Ctrl+Alt+Space, used when nothing usable is stored: the Fn key seldom
+    // reaches applications on Linux, so it cannot be the default.
+    static Shortcut defaultShortcut() { return {}; }
+    // The Fn key alone.
+    static Shortcut functionKey() { return {functionKeyCode, 0, QStringLiteral("Fn")}; }
 
     bool isFunctionKey() const { return keyCode == functionKeyCode && modifiers == 0; }
     // The chord this application sends to paste; it cannot be the shortcut.
@@ -36,7 +40,8 @@ public:
     {
         return keyCode == platform::keyCodes::v && modifiers == platform::shortcutModifiers::control;
     }
-    // "Fn", or the modifier symbols (⌃⌥⇧⌘) followed by a space and the key.
+    // How the shortcut is shown: "Fn", or the modifier names and the key's
+    // name joined by "+", as in "Ctrl+Alt+D" or "Super+Shift+K".
     QString label() const;
 
     // The shortcut for a captured key event, or nothing when the event

@@ -8,6 +8,8 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -39,14 +41,19 @@ protected:
             std::cerr << "application output:\n" << m_application.output().toStdString() << std::endl;
     }
 
-    std::unique_ptr<PrivateInstallation> install(const QString& name, PrivateInstallation::Runtime runtime)
+    // With storeShortcut false the settings hold no shortcut, as on a
+    // fresh installation.
+    std::unique_ptr<PrivateInstallation> install(const QString& name, PrivateInstallation::Runtime runtime,
+                                                 bool storeShortcut = true)
     {
         auto installation = std::make_unique<PrivateInstallation>(
             olvarin::test::processRoot() + QLatin1Char('/') + name, QStringLiteral(OLVARIN_EXECUTABLE),
             QStringLiteral(OLVARIN_STANDIN_PATH), runtime);
         EXPECT_TRUE(installation->error().isEmpty()) << installation->error().toStdString();
-        EXPECT_TRUE(installation->writeSettings({{QStringLiteral("dictationShortcut"), storedShortcut()},
-                                                 {QStringLiteral("onboardingDone"), true}}));
+        QJsonObject settings{{QStringLiteral("onboardingDone"), true}};
+        if (storeShortcut)
+            settings.insert(QStringLiteral("dictationShortcut"), storedShortcut());
+        EXPECT_TRUE(installation->writeSettings(settings));
         return installation;
     }
 
@@ -139,6 +146,44 @@ TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeep
     EXPECT_TRUE(waitFor([&] { return !olvarin::test::processExists(server); }, stepTimeoutMs))
         << "the speech server outlived the application";
     EXPECT_EQ(m_target.textAtExit(stepTimeoutMs), QStringLiteral("Note: ") + transcript);
+}
+
+// A new user's first press works: fresh settings give Ctrl+Alt+Space, the
+// application registers it on the X display and writes it back, and no Fn
+// helper is started for it.
+TEST_F(DictationRoad, DefaultShortcutOfFreshSettingsRecordsWithARealPress)
+{
+    const auto installation =
+        install(QStringLiteral("fresh"), PrivateInstallation::Runtime::standIn, /*storeShortcut=*/false);
+    const QString transcript = QStringLiteral("First words with the default shortcut.");
+    ASSERT_TRUE(installation->scriptServer({{QStringLiteral("transcript"), transcript}}));
+    startApplication(m_application, *installation);
+    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
+        << "the speech engine never became ready";
+    focusTarget(m_target, QStringLiteral("Hello "));
+
+    ASSERT_TRUE(display::pressDefaultShortcut());
+    ASSERT_TRUE(waitFor([&] { return panelShows(m_application.pid(), listening); }, stepTimeoutMs))
+        << "Ctrl+Alt+Space did not start a recording";
+    waitFor([] { return false; }, 1200);
+    ASSERT_TRUE(display::pressDefaultShortcut());
+    EXPECT_TRUE(
+        waitFor([&] { return m_tree.focusedText(m_target.pid()) == QStringLiteral("Hello ") + transcript; },
+                stepTimeoutMs))
+        << "the field holds "
+        << m_tree.focusedText(m_target.pid()).value_or(QStringLiteral("nothing")).toStdString();
+
+    const QJsonObject stored =
+        QJsonDocument::fromJson(
+            installation->settings().value(QStringLiteral("dictationShortcut")).toString().toUtf8())
+            .object();
+    EXPECT_EQ(stored.value(QStringLiteral("keyCode")).toInt(), 49);
+    EXPECT_EQ(stored.value(QStringLiteral("modifiers")).toInt(), 0x1000 | 0x800);
+    EXPECT_EQ(stored.value(QStringLiteral("keyLabel")).toString(), QStringLiteral("Space"));
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
+    // Every run of the Fn helper takes its lock file first.
+    EXPECT_FALSE(QFile::exists(installation->dataFolder() + QStringLiteral("/Olvarin/fn-system-action.lock")))
+        << "the Fn helper was started";
 }
 
 // Without a ready engine the press shows the failure and records nothing,

@@ -158,6 +158,14 @@ bool PrivateInstallation::writeSettings(const QJsonObject& settings) const
            writeFile(folder + QStringLiteral("/settings.json"), QJsonDocument(settings).toJson());
 }
 
+QJsonObject PrivateInstallation::settings() const
+{
+    QFile file(m_folder + QStringLiteral("/home/.config/Olvarin/settings.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
 QList<QJsonObject> PrivateInstallation::historyEntries() const
 {
     QFile file(historyFile());
@@ -440,9 +448,7 @@ int ignoreErrors(Display*, XErrorEvent*)
     return 0;
 }
 
-} // namespace
-
-bool pressShortcut()
+bool pressChord(std::initializer_list<KeySym> keys)
 {
     DisplayConnection connection;
     Display* display = connection.display;
@@ -454,13 +460,24 @@ bool pressShortcut()
     int minor = 0;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor))
         return false;
-    const KeySym keys[] = {XK_Control_L, XK_Alt_L, XK_d};
     for (KeySym key : keys)
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
     for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
         XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), False, CurrentTime);
     XSync(display, False);
     return true;
+}
+
+} // namespace
+
+bool pressShortcut()
+{
+    return pressChord({XK_Control_L, XK_Alt_L, XK_d});
+}
+
+bool pressDefaultShortcut()
+{
+    return pressChord({XK_Control_L, XK_Alt_L, XK_space});
 }
 
 std::optional<qint64> activeWindowPid()

@@ -53,8 +53,9 @@ public:
     QList<QJsonObject> serverRequests(const QString& path) const;
     QByteArray requestBody(const QJsonObject& request) const;
 
-    // The user's settings file, replaced whole.
+    // The user's settings file, replaced whole, and read back.
     bool writeSettings(const QJsonObject& settings) const;
+    QJsonObject settings() const;
     QString dataFolder() const { return m_folder + QStringLiteral("/home/.local/share"); }
     QString historyFile() const { return dataFolder() + QStringLiteral("/Olvarin/history.json"); }
     // The entries of the history file, oldest first; empty when there is none.
@@ -136,6 +137,8 @@ private:
 namespace display {
 // Presses and releases the stored shortcut through XTest.
 bool pressShortcut();
+// Presses and releases Control+Alt+Space, the shortcut of fresh settings.
+bool pressDefaultShortcut();
 // The process that owns the active window, if any.
 std::optional<qint64> activeWindowPid();
 // Whether the top-level window of that process with that title is mapped

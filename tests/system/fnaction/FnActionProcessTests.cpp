@@ -189,8 +189,11 @@ TEST_F(FnActionProcessTest, RecoverOnlyRunRestoresAfterBothDied)
     EXPECT_EQ(storage->liveValue(), 0);
 
     SystemFnAction recovery(hostProgram);
+    // The journal the dead helper left tells the next start to recover.
+    EXPECT_TRUE(recovery.restorePending());
     recovery.launch(true);
     EXPECT_FALSE(journalExists());
+    EXPECT_FALSE(recovery.restorePending());
     EXPECT_EQ(storage->readPreference(), 3);
     EXPECT_EQ(storage->liveValue(), 1);
 }

@@ -42,6 +42,7 @@ public:
 
     bool isActive() const override { return m_active; }
     bool isProcessRunning() override { return m_process && m_running; }
+    bool restorePending() const override { return journalLeft; }
 
     // The helper was killed from outside.
     void killHelper() { m_running = false; }
@@ -50,6 +51,7 @@ public:
     QStringList calls;
     QString launchFailure;
     QString releaseFailure;
+    bool journalLeft = false;
 
 private:
     bool m_process = false;

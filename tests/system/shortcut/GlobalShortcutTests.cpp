@@ -8,6 +8,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace olvarin;
@@ -48,6 +49,13 @@ protected:
         return *shortcut;
     }
 
+    // A service whose stored shortcut is the Fn key alone.
+    GlobalShortcut& makeWithFn()
+    {
+        storeShortcut(Shortcut::functionKey().toJson());
+        return make();
+    }
+
     void storeShortcut(const QByteArray& json)
     {
         settings.setValue(GlobalShortcut::settingsKey(), QString::fromUtf8(json));
@@ -85,9 +93,38 @@ protected:
     QStringList events;
 };
 
-TEST_F(GlobalShortcutTest, StartsWithFnRecoversFirstAndReservesFn)
+TEST_F(GlobalShortcutTest, FreshSettingsRegisterCtrlAltSpaceWithoutTheFnHelper)
 {
     GlobalShortcut& service = make();
+    EXPECT_EQ(service.shortcut(), (Shortcut{49, 0x1800, "Space"}));
+    EXPECT_EQ(service.shortcut(), Shortcut::defaultShortcut());
+    EXPECT_EQ(service.shortcut().label(), QStringLiteral("Ctrl+Alt+Space"));
+    EXPECT_TRUE(hotKeys.isRegistered(49, 0x1800));
+    EXPECT_TRUE(helper.calls.isEmpty());
+    EXPECT_FALSE(fnKeys.exists());
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    EXPECT_TRUE(service.error().isEmpty());
+    // The default is written back.
+    EXPECT_EQ(storedShortcut(), Shortcut::defaultShortcut());
+
+    hotKey(49, 0x1800, false);
+    hotKey(49, 0x1800, true);
+    EXPECT_EQ(events, QStringList{"press"});
+}
+
+TEST_F(GlobalShortcutTest, AJournalLeftBehindIsGivenBackWhateverTheShortcut)
+{
+    helper.journalLeft = true;
+    storeShortcut(controlShiftK.toJson());
+    make();
+    EXPECT_EQ(helper.calls, QStringList{"recover"});
+    EXPECT_TRUE(hotKeys.isRegistered(40, 0x1200));
+    EXPECT_FALSE(fnKeys.exists());
+}
+
+TEST_F(GlobalShortcutTest, StoredFnRecoversFirstAndReservesFn)
+{
+    GlobalShortcut& service = makeWithFn();
     EXPECT_EQ(service.shortcut(), Shortcut::functionKey());
     EXPECT_EQ(service.shortcut().label(), QStringLiteral("Fn"));
     EXPECT_EQ(helper.calls, (QStringList{"recover", "launch"}));
@@ -98,21 +135,40 @@ TEST_F(GlobalShortcutTest, StartsWithFnRecoversFirstAndReservesFn)
     EXPECT_TRUE(service.fnInterceptionActive());
     EXPECT_FALSE(service.fnNeedsAccessibility());
     EXPECT_TRUE(service.fnError().isEmpty());
-    // The default is written back.
     EXPECT_EQ(storedShortcut(), Shortcut::functionKey());
 }
 
-TEST_F(GlobalShortcutTest, UnreadableOrUnacceptableStoredShortcutFallsBackToFn)
+TEST_F(GlobalShortcutTest, UnreadableOrUnacceptableStoredShortcutFallsBackToTheDefault)
 {
     for (const QByteArray& stored :
          {QByteArray("{not json"), QByteArray(R"({"keyCode":40,"modifiers":4096})"),
           QByteArray(R"({"keyCode":53,"modifiers":0,"keyLabel":"Esc"})"),
           QByteArray(R"({"keyCode":9,"modifiers":4096,"keyLabel":"V"})")}) {
         storeShortcut(stored);
-        EXPECT_EQ(make(false).shortcut(), Shortcut::functionKey()) << stored.constData();
+        EXPECT_EQ(make(false).shortcut(), Shortcut::defaultShortcut()) << stored.constData();
     }
     settings.setValue(GlobalShortcut::settingsKey(), 42);
-    EXPECT_EQ(make(false).shortcut(), Shortcut::functionKey());
+    EXPECT_EQ(make(false).shortcut(), Shortcut::defaultShortcut());
+}
+
+TEST_F(GlobalShortcutTest, SettingsFileWrittenEarlierKeepsItsShortcut)
+{
+    const std::vector<std::pair<QByteArray, QString>> files{
+        {R"({"dictationShortcut": "{\"keyCode\":2,\"modifiers\":6144,\"keyLabel\":\"D\"}"})", "Ctrl+Alt+D"},
+        {R"({"dictationShortcut": "{\"keyCode\":63,\"modifiers\":0,\"keyLabel\":\"Fn\"}"})", "Fn"},
+    };
+    int index = 0;
+    for (const auto& [contents, label] : files) {
+        const QString path = test::processRoot() + QStringLiteral("/earlier-%1.json").arg(++index);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        Settings earlier(path);
+        GlobalShortcut service(earlier, false, {hotKeys, fnKeys, helper, clock});
+        EXPECT_EQ(service.shortcut().label(), label);
+        EXPECT_EQ(service.shortcut().isFunctionKey(), label == QStringLiteral("Fn"));
+    }
 }
 
 TEST_F(GlobalShortcutTest, PassiveServiceTouchesNothing)
@@ -131,7 +187,7 @@ TEST_F(GlobalShortcutTest, StoredCombinationIsAHotKeyPressedOncePerRelease)
     storeShortcut(controlShiftK.toJson());
     GlobalShortcut& service = make();
     EXPECT_EQ(service.shortcut(), controlShiftK);
-    EXPECT_EQ(service.shortcut().label(), QStringLiteral("⌃⇧ K"));
+    EXPECT_EQ(service.shortcut().label(), QStringLiteral("Ctrl+Shift+K"));
     EXPECT_TRUE(hotKeys.isRegistered(40, 0x1200));
     EXPECT_FALSE(fnKeys.exists());
     EXPECT_EQ(clock.pendingTimers(), 0u);
@@ -149,7 +205,7 @@ TEST_F(GlobalShortcutTest, FnWithAModifierIsAnOrdinaryCombination)
     storeShortcut(Shortcut{63, 0x100, "Fn"}.toJson());
     GlobalShortcut& service = make();
     EXPECT_TRUE(hotKeys.isRegistered(63, 0x100));
-    EXPECT_EQ(service.shortcut().label(), QStringLiteral("⌘ Fn"));
+    EXPECT_EQ(service.shortcut().label(), QStringLiteral("Super+Fn"));
     EXPECT_FALSE(fnKeys.exists());
 }
 
@@ -161,14 +217,14 @@ TEST_F(GlobalShortcutTest, HandlerFailureLeavesNoKeysAndSaysSo)
     EXPECT_EQ(hotKeys.registrationAttempts(), 0);
     EXPECT_EQ(hotKeys.monitorCount(), 0u);
     EXPECT_FALSE(fnKeys.exists());
-    EXPECT_EQ(service.shortcut(), Shortcut::functionKey());
+    EXPECT_EQ(service.shortcut(), Shortcut::defaultShortcut());
 }
 
 TEST_F(GlobalShortcutTest, FailedRecoveryIsReportedAndStartUpGoesOn)
 {
     helper.launchFailure =
         QStringLiteral("Another Olvarin window is managing Fn. Quit the other copy first.");
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     EXPECT_EQ(service.fnError(), helper.launchFailure);
     EXPECT_TRUE(hotKeys.handlerInstalled());
     EXPECT_TRUE(fnKeys.exists());
@@ -177,7 +233,7 @@ TEST_F(GlobalShortcutTest, FailedRecoveryIsReportedAndStartUpGoesOn)
 
 TEST_F(GlobalShortcutTest, FailedRegistrationKeepsThePreviousShortcut)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     hotKeys.setUnavailable(49, 0x800);
     EXPECT_FALSE(service.registerShortcut(optionSpace));
     EXPECT_EQ(service.error(), QStringLiteral("That shortcut is unavailable. Try another combination."));
@@ -195,7 +251,7 @@ TEST_F(GlobalShortcutTest, FailedRegistrationKeepsThePreviousShortcut)
 
 TEST_F(GlobalShortcutTest, PasteChordIsRefusedWithAMessage)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     EXPECT_FALSE(service.registerShortcut(Shortcut{9, 0x1000, "V"}));
     EXPECT_EQ(service.error(),
               QStringLiteral("Control-V is how Olvarin pastes your words. Try another combination."));
@@ -205,7 +261,7 @@ TEST_F(GlobalShortcutTest, PasteChordIsRefusedWithAMessage)
 
 TEST_F(GlobalShortcutTest, SwitchingToACombinationGivesFnBack)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     ASSERT_TRUE(service.registerShortcut(optionSpace));
     EXPECT_FALSE(fnKeys.exists());
     EXPECT_FALSE(helper.holding());
@@ -227,7 +283,7 @@ TEST_F(GlobalShortcutTest, SwitchingToACombinationGivesFnBack)
 
 TEST_F(GlobalShortcutTest, FailureToGiveFnBackShowsWhileTheNewKeyWorks)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     helper.releaseFailure =
         QStringLiteral("Couldn’t confirm Fn was restored. Restart Olvarin to recover it.");
     ASSERT_TRUE(service.registerShortcut(optionSpace));
@@ -238,7 +294,7 @@ TEST_F(GlobalShortcutTest, FailureToGiveFnBackShowsWhileTheNewKeyWorks)
 
 TEST_F(GlobalShortcutTest, SessionKeysFollowTheRequests)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     service.setEscapeRequested(true);
     EXPECT_TRUE(hotKeys.isRegistered(53));
     service.setFinishRequested(true);
@@ -262,7 +318,7 @@ TEST_F(GlobalShortcutTest, SessionKeysFollowTheRequests)
 
 TEST_F(GlobalShortcutTest, UnavailableSessionKeysAreReportedAndRetried)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     hotKeys.setUnavailable(53, 0);
     hotKeys.setUnavailable(36, 0);
     service.setEscapeRequested(true);
@@ -280,7 +336,7 @@ TEST_F(GlobalShortcutTest, UnavailableSessionKeysAreReportedAndRetried)
 
 TEST_F(GlobalShortcutTest, HeldReturnKeepsTheFinishKeysUntilItsRelease)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     service.setFinishRequested(true);
     hotKey(36, 0, false);
     EXPECT_EQ(events, QStringList{"finish"});
@@ -359,7 +415,7 @@ TEST_F(GlobalShortcutTest, InApplicationMonitorTakesReturnAndEscape)
 
 TEST_F(GlobalShortcutTest, FnEventsReachTheControllerAndFnStaysHidden)
 {
-    make();
+    makeWithFn();
     EXPECT_FALSE(tap(fnDown));
     EXPECT_FALSE(tap(fnUp));
     EXPECT_EQ(events, (QStringList{"fn pressed", "fn released"}));
@@ -373,7 +429,7 @@ TEST_F(GlobalShortcutTest, FnEventsReachTheControllerAndFnStaysHidden)
 
 TEST_F(GlobalShortcutTest, QueuedFnEventIsDroppedAfterAFinish)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     service.setFinishRequested(true);
     tap(fnDown);
     fnKeys.send(fnUp); // posted, not yet delivered
@@ -384,7 +440,7 @@ TEST_F(GlobalShortcutTest, QueuedFnEventIsDroppedAfterAFinish)
 
 TEST_F(GlobalShortcutTest, DisabledFilterIsEnabledAgainWithFreshState)
 {
-    make();
+    makeWithFn();
     tap(fnDown);
     fnKeys.send(KeyEvent{KeyEvent::tapDisabledByTimeout, 0, 0, false, {}});
     EXPECT_TRUE(fnKeys.enabled());
@@ -396,7 +452,7 @@ TEST_F(GlobalShortcutTest, DisabledFilterIsEnabledAgainWithFreshState)
 TEST_F(GlobalShortcutTest, WithoutPermissionFnWorksInsideTheApplicationUntilGranted)
 {
     fnKeys.setPermission(false);
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     EXPECT_TRUE(service.fnNeedsAccessibility());
     EXPECT_FALSE(fnKeys.exists());
     EXPECT_FALSE(helper.holding());
@@ -426,7 +482,7 @@ TEST_F(GlobalShortcutTest, WithoutPermissionFnWorksInsideTheApplicationUntilGran
 TEST_F(GlobalShortcutTest, FilterThatCannotBeCreatedIsRetried)
 {
     fnKeys.setCreationFails(true);
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     EXPECT_EQ(
         service.fnError(),
         QStringLiteral(
@@ -441,7 +497,7 @@ TEST_F(GlobalShortcutTest, FilterThatCannotBeCreatedIsRetried)
 
 TEST_F(GlobalShortcutTest, DeadHelperIsNoticedThenReplaced)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     helper.killHelper();
     clock.advance(2s);
     EXPECT_FALSE(service.fnInterceptionActive());
@@ -454,7 +510,7 @@ TEST_F(GlobalShortcutTest, DeadHelperIsNoticedThenReplaced)
 
 TEST_F(GlobalShortcutTest, DeadFilterIsRebuilt)
 {
-    make();
+    makeWithFn();
     fnKeys.breakFilter();
     clock.advance(2s);
     EXPECT_EQ(fnKeys.creations(), 2);
@@ -486,7 +542,7 @@ TEST_F(GlobalShortcutTest, TappingFnAloneDuringCaptureMakesItTheShortcut)
 
 TEST_F(GlobalShortcutTest, CaptureOfACombinationStopsTheFnPathAgain)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     service.beginCapture();
     const auto captured =
         Shortcut::fromEvent(KeyEvent{KeyEvent::keyDown, 40, keyFlags::control | keyFlags::shift, false, "k"});
@@ -509,7 +565,7 @@ TEST_F(GlobalShortcutTest, CaptureOfACombinationStopsTheFnPathAgain)
 
 TEST_F(GlobalShortcutTest, ShutdownReleasesEverything)
 {
-    GlobalShortcut& service = make();
+    GlobalShortcut& service = makeWithFn();
     service.setEscapeRequested(true);
     service.setFinishRequested(true);
     service.shutdown();

@@ -1,6 +1,7 @@
 #include "system/shortcut/Shortcut.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace olvarin;
 using platform::KeyEvent;
@@ -8,23 +9,45 @@ namespace keyFlags = platform::keyFlags;
 
 namespace {
 
-TEST(Shortcut, DefaultIsFnAlone)
+TEST(Shortcut, DefaultIsCtrlAltSpaceAndFnStaysAChoice)
 {
     const Shortcut shortcut;
-    EXPECT_EQ(shortcut.keyCode, 63u);
-    EXPECT_EQ(shortcut.modifiers, 0u);
-    EXPECT_EQ(shortcut.keyLabel, QStringLiteral("Fn"));
-    EXPECT_TRUE(shortcut.isFunctionKey());
-    EXPECT_EQ(shortcut.label(), QStringLiteral("Fn"));
+    EXPECT_EQ(shortcut, Shortcut::defaultShortcut());
+    EXPECT_EQ(shortcut, (Shortcut{49, 0x1800, "Space"}));
+    EXPECT_FALSE(shortcut.isFunctionKey());
+    EXPECT_EQ(shortcut.label(), QStringLiteral("Ctrl+Alt+Space"));
+
+    const Shortcut fn = Shortcut::functionKey();
+    EXPECT_EQ(fn, (Shortcut{63, 0, "Fn"}));
+    EXPECT_TRUE(fn.isFunctionKey());
+    EXPECT_EQ(fn.label(), QStringLiteral("Fn"));
 }
 
-TEST(Shortcut, LabelsShowModifierSymbolsInFixedOrder)
+TEST(Shortcut, LabelsNameModifiersAndKeysTheLinuxWay)
 {
     const std::vector<std::pair<Shortcut, QString>> cases{
-        {{49, 0x1100, "Space"}, "⌃⌘ Space"},  {{40, 0x1A00, "K"}, "⌃⌥⇧ K"},
-        {{49, 0x1900, "Space"}, "⌃⌥⌘ Space"}, {{49, 0x0900, "Space"}, "⌥⌘ Space"},
-        {{63, 0x100, "Fn"}, "⌘ Fn"},          {{63, 0, "Fn"}, "Fn"},
-        {{96, 0x1000, "F5"}, "⌃ F5"},
+        {{40, 0x1000, "K"}, "Ctrl+K"},
+        {{40, 0x0800, "K"}, "Alt+K"},
+        {{40, 0x0200, "K"}, "Shift+K"},
+        {{40, 0x0100, "K"}, "Super+K"},
+        {{2, 0x1800, "D"}, "Ctrl+Alt+D"},
+        {{40, 0x0300, "K"}, "Super+Shift+K"},
+        {{40, 0x1A00, "K"}, "Ctrl+Alt+Shift+K"},
+        {{49, 0x1100, "Space"}, "Super+Ctrl+Space"},
+        {{1, 0x1B00, "S"}, "Super+Ctrl+Alt+Shift+S"},
+        {{63, 0, "Fn"}, "Fn"},
+        {{63, 0x100, "Fn"}, "Super+Fn"},
+        {{96, 0x1000, "F5"}, "Ctrl+F5"},
+        {{111, 0x0900, "F12"}, "Super+Alt+F12"},
+        {{36, 0x1000, "Return"}, "Ctrl+Return"},
+        {{48, 0x0800, "Tab"}, "Alt+Tab"},
+        {{123, 0x1000, "←"}, "Ctrl+←"},
+        {{124, 0x0100, "→"}, "Super+→"},
+        {{125, 0x1800, "↓"}, "Ctrl+Alt+↓"},
+        {{126, 0x0900, "↑"}, "Super+Alt+↑"},
+        // The Mac's Delete and Forward Delete, as stored, are Backspace and Delete here.
+        {{51, 0x1000, "Delete"}, "Ctrl+Backspace"},
+        {{117, 0x1000, "Forward Delete"}, "Ctrl+Delete"},
     };
     for (const auto& [shortcut, label] : cases) {
         EXPECT_EQ(shortcut.label(), label) << label.toStdString();
@@ -81,6 +104,23 @@ TEST(Shortcut, MadeFromKeyEvents)
 
 TEST(Shortcut, StoredFormRoundTrips)
 {
+    // Written before shortcuts were shown the Linux way: read back unchanged.
+    const std::vector<std::tuple<QByteArray, Shortcut, QString>> earlier{
+        {R"({"keyCode":2,"modifiers":6144,"keyLabel":"D"})", {2, 0x1800, "D"}, "Ctrl+Alt+D"},
+        {R"({"keyCode":63,"modifiers":0,"keyLabel":"Fn"})", {63, 0, "Fn"}, "Fn"},
+        {R"({"keyCode":123,"modifiers":6400,"keyLabel":"←"})", {123, 0x1900, "←"}, "Super+Ctrl+Alt+←"},
+        {R"({"keyCode":51,"modifiers":768,"keyLabel":"Delete"})",
+         {51, 0x300, "Delete"},
+         "Super+Shift+Backspace"},
+    };
+    for (const auto& [bytes, shortcut, label] : earlier) {
+        const auto read = Shortcut::fromJson(bytes);
+        ASSERT_TRUE(read) << bytes.constData();
+        EXPECT_EQ(*read, shortcut) << bytes.constData();
+        EXPECT_EQ(read->label(), label) << bytes.constData();
+        EXPECT_EQ(read->toJson(), bytes);
+    }
+
     const Shortcut shortcut{40, 0x1A00, "K"};
     EXPECT_EQ(shortcut.toJson(), QByteArray(R"({"keyCode":40,"modifiers":6656,"keyLabel":"K"})"));
     EXPECT_EQ(Shortcut::fromJson(shortcut.toJson()), shortcut);

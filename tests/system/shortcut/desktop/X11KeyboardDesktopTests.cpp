@@ -271,6 +271,7 @@ TEST(X11FnKeySourceTest, FnAloneDrivesTheDictationShortcut)
     const unsigned int fnCode = typist.mapFnKey();
     ASSERT_NE(fnCode, 0u);
     Settings settings(test::processRoot() + QStringLiteral("/fn-settings.json"));
+    settings.setValue(GlobalShortcut::settingsKey(), QString::fromUtf8(Shortcut::functionKey().toJson()));
     X11FnKeySource fnKeys;
     test::FakeFnActionClient helper;
     test::FakeClock clock;
