@@ -13,7 +13,7 @@
 #include "platform/workspaces/X11WorkspaceSwitches.h"
 #include "session/DeliveryAdapter.h"
 #include "session/Dictation.h"
-#include "session/SessionPlatform.h"
+#include "platform/clipboard/QtClipboard.h"
 #include "session/sounds/PillSound.h"
 #include "system/delivery/DesktopDeliveryPlatform.h"
 #include "system/fnaction/SystemFnAction.h"
@@ -57,7 +57,7 @@ private:
     AudioOutputClipPlayerFactory m_players;
     PillSound m_sound;
     PillSoundChimes m_chimes{m_sound};
-    SystemTranscriptClipboard m_clipboard;
+    QtClipboard m_clipboard;
     DesktopSettingsPanes m_settingsPanes;
     ThreadPoolWork m_background;
 };

@@ -455,7 +455,8 @@ void Dictation::copyTranscript()
     // Copying now would leave the recording running with nothing to stop it.
     if (m_transcript.isEmpty() || listeningOrWorking())
         return;
-    if (!m_platform.clipboard.copy(m_transcript)) {
+    m_platform.clipboard.clear();
+    if (!m_platform.clipboard.setText(m_transcript)) {
         setError(sessionMessages::copyFailed());
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "design/wave/VoiceLevel.h"
+#include "platform/clipboard/Clipboard.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,7 +40,7 @@ struct DictationPlatform {
     MicrophoneAccess& microphone;
     TextTargets& targets;
     SessionChimes& chimes;
-    TranscriptClipboard& clipboard;
+    Clipboard& clipboard;
     SettingsPanes& settingsPanes;
     BlockingWork& background;
     // Makes the floating panel for a controller.

@@ -221,12 +221,4 @@ private:
     PillSound& m_sound;
 };
 
-// Puts the transcript on the clipboard.
-class TranscriptClipboard {
-public:
-    virtual ~TranscriptClipboard() = default;
-    // Empties the clipboard, then puts text on it; false when it refused.
-    virtual bool copy(const QString& text) = 0;
-};
-
 } // namespace olvarin

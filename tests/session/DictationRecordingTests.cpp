@@ -314,7 +314,7 @@ TEST(DictationStart, ANewStartClearsTheOutcomeOfTheLastOne)
     rig.dictation->stop();
     ASSERT_EQ(rig.dictation->detail(), "Your transcript is also available in Olvarin.");
     rig.dictation->copyTranscript();
-    rig.clipboard.refuses = true;
+    rig.clipboard.setRefusesText(true);
     rig.dictation->copyTranscript();
     ASSERT_FALSE(rig.dictation->error().isEmpty());
 

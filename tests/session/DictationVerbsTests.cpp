@@ -144,21 +144,21 @@ TEST(DictationCopy, SuccessFailureAndNothingToCopy)
     SessionRig rig;
     rig.dictation->copyTranscript();
     EXPECT_EQ(rig.dictation->phase(), Phase::idle) << "an empty transcript copies nothing";
-    EXPECT_EQ(rig.clipboard.text, QString());
+    EXPECT_EQ(rig.clipboard.text(), QString());
 
     rig.targets.field = nullptr;
     rig.dictation->toggle();
     rig.dictation->stop();
     ASSERT_EQ(rig.dictation->phase(), Phase::readyToCopy);
-    rig.clipboard.refuses = true;
+    rig.clipboard.setRefusesText(true);
     rig.dictation->copyTranscript();
     EXPECT_EQ(rig.dictation->error(), "Couldn’t copy. Select the transcript in Olvarin and press Command–C.");
     EXPECT_EQ(rig.dictation->phase(), Phase::readyToCopy);
     EXPECT_TRUE(rig.panel->visible);
 
-    rig.clipboard.refuses = false;
+    rig.clipboard.setRefusesText(false);
     rig.dictation->copyTranscript();
-    EXPECT_EQ(rig.clipboard.text, "hello world");
+    EXPECT_EQ(rig.clipboard.text(), "hello world");
     EXPECT_EQ(rig.dictation->error(), QString());
     EXPECT_EQ(rig.dictation->phase(), Phase::copied);
     rig.clock.advance(2s);
@@ -176,7 +176,7 @@ TEST(DictationCopy, NothingWhileListeningSoTheRecordingIsNeverOrphaned)
     rig.dictation->toggle();
     rig.dictation->copyTranscript();
     EXPECT_EQ(rig.dictation->phase(), Phase::listening);
-    EXPECT_EQ(rig.clipboard.text, QString());
+    EXPECT_EQ(rig.clipboard.text(), QString());
     EXPECT_EQ(rig.shortcut->finish, true);
     rig.dictation->stop();
     EXPECT_EQ(rig.dictation->phase(), Phase::inserted);

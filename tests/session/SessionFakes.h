@@ -394,20 +394,6 @@ private:
     CallLog m_log;
 };
 
-class FakeClipboard final : public TranscriptClipboard {
-public:
-    bool copy(const QString& value) override
-    {
-        text.clear();
-        if (refuses)
-            return false;
-        text = value;
-        return true;
-    }
-    bool refuses = false;
-    QString text;
-};
-
 // Runs work where it is asked for, or holds it until the test releases it.
 class FakeBackground final : public BlockingWork {
 public:

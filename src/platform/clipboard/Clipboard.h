@@ -36,6 +36,17 @@ public:
     using Clipboard::Clipboard;
 
     void setRefusesText(bool refuses) { m_refusesText = refuses; }
+    // The plain text on the clipboard; empty when it holds none.
+    QString text() const
+    {
+        for (const ClipboardItem& item : m_items) {
+            for (const auto& [format, data] : item) {
+                if (format == QStringLiteral("text/plain"))
+                    return QString::fromUtf8(data);
+            }
+        }
+        return {};
+    }
     // Another application puts something on the clipboard.
     void changeExternally(std::vector<ClipboardItem> items)
     {
