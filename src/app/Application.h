@@ -6,8 +6,6 @@
 #include "core/Localization.h"
 #include "core/LocalizationTranslator.h"
 #include "core/Settings.h"
-#include "platform/appicon/RunningAppIcon.h"
-#include "platform/autostart/XdgAutostart.h"
 #include "system/login/DockIcon.h"
 #include "system/login/LoginItem.h"
 
@@ -70,10 +68,8 @@ private:
     Localization m_localization;
     LocalizationTranslator m_translator;
     DesktopFacilities m_desktop{m_settings};
-    XdgAutostart m_autostart;
-    LoginItem m_loginItem{m_autostart, m_settings};
-    QtRunningAppIcon m_appIcon;
-    DockIconApplier m_dockIcon{m_settings, m_appIcon};
+    LoginItem m_loginItem{m_desktop.autostart(), m_settings};
+    DockIconApplier m_dockIcon{m_settings, m_desktop.appIcon()};
     QQmlApplicationEngine m_engine;
     std::optional<AssembledDictation> m_session;
     std::unique_ptr<shell::DictationShellSession> m_shellSession;

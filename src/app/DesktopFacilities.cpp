@@ -6,6 +6,18 @@ namespace olvarin {
 
 DesktopFacilities::DesktopFacilities(Settings& settings) : m_sound(settings, m_interfaceSounds, m_players) {}
 
+DeliveryPlatform DesktopFacilities::deliveryPlatform()
+{
+    return {m_accessibility,
+            m_activeWindow,
+            m_keys,
+            m_clipboard,
+            m_clock,
+            m_background,
+            m_fullAccessibility,
+            QCoreApplication::applicationPid()};
+}
+
 DictationPlatform
 DesktopFacilities::dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel)
 {

@@ -1,29 +1,36 @@
 #pragma once
 
+#include "core/BlockingWork.h"
 #include "core/Clock.h"
+#include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/appicon/RunningAppIcon.h"
 #include "platform/audio/ClipPlayer.h"
+#include "platform/autostart/XdgAutostart.h"
+#include "platform/clipboard/QtClipboard.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 #include "platform/desktopsettings/SettingsPanes.h"
 #include "platform/hotkeys/X11FnKeySource.h"
 #include "platform/hotkeys/X11HotKeyService.h"
+#include "platform/paste/XTestPasteKeys.h"
 #include "platform/processes/LinuxProcessProbe.h"
 #include "platform/recording/QtAudioRecorder.h"
 #include "platform/spelling/HunspellEnglishWords.h"
 #include "platform/systemprefs/PortalSystemPrefs.h"
+#include "platform/windows/X11ActiveWindow.h"
 #include "platform/workspaces/X11WorkspaceSwitches.h"
 #include "session/DeliveryAdapter.h"
 #include "session/Dictation.h"
-#include "platform/clipboard/QtClipboard.h"
 #include "session/sounds/PillSound.h"
-#include "system/delivery/DesktopDeliveryPlatform.h"
+#include "system/delivery/DeliveryPlatform.h"
 #include "system/fnaction/SystemFnAction.h"
 
 namespace olvarin {
 
 class Settings;
 
-// The desktop facilities of the running application, made once on the main
-// thread after the application object and kept for the life of the process.
+// The one place that makes the real desktop facilities of the running
+// application: made once on the main thread after the application object and
+// kept for the life of the process. Everything else takes them by interface.
 class DesktopFacilities {
 public:
     explicit DesktopFacilities(Settings& settings);
@@ -36,6 +43,10 @@ public:
     FnActionClient& systemFn() { return m_systemFn; }
     const EnglishWords& englishWords() const { return m_englishWords; }
     platform::WorkspaceSwitches& workspaces() { return m_workspaces; }
+    Autostart& autostart() { return m_autostart; }
+    RunningAppIcon& appIcon() { return m_appIcon; }
+    // What text delivery works with.
+    DeliveryPlatform deliveryPlatform();
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -51,15 +62,20 @@ private:
     HunspellEnglishWords m_englishWords;
     QtAudioRecorderFactory m_recorders;
     QtMicrophoneAccess m_microphone;
-    DesktopDeliveryPlatform m_delivery{m_clock};
-    DesktopTextTargets m_targets{m_delivery.platform()};
+    AtspiAccessibility m_accessibility;
+    X11ActiveWindow m_activeWindow;
+    XTestPasteKeys m_keys;
+    QtClipboard m_clipboard;
+    ThreadPoolWork m_background;
+    FullAccessibilityRequests m_fullAccessibility{m_accessibility};
+    DesktopTextTargets m_targets{deliveryPlatform()};
     GnomeInterfaceSounds m_interfaceSounds;
     AudioOutputClipPlayerFactory m_players;
     PillSound m_sound;
     PillSoundChimes m_chimes{m_sound};
-    QtClipboard m_clipboard;
     DesktopSettingsPanes m_settingsPanes;
-    ThreadPoolWork m_background;
+    XdgAutostart m_autostart;
+    QtRunningAppIcon m_appIcon;
 };
 
 } // namespace olvarin

@@ -1,6 +1,10 @@
 // Text delivery on a real X display with a window manager and the
 // accessibility bus (run inside tests/support/with-desktop).
-#include "system/delivery/DesktopDeliveryPlatform.h"
+#include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/clipboard/QtClipboard.h"
+#include "platform/paste/XTestPasteKeys.h"
+#include "platform/windows/X11ActiveWindow.h"
+#include "system/delivery/DeliveryPlatform.h"
 #include "system/delivery/TextDestination.h"
 
 #include <QClipboard>
@@ -74,11 +78,20 @@ protected:
     }
 
     SystemClock m_clock;
-    DesktopDeliveryPlatform m_desktop{m_clock};
-    DeliveryPlatform m_platform = m_desktop.platform();
-    Accessibility& m_accessibility = m_desktop.accessibility();
-    ActiveWindow& m_activeWindow = m_desktop.activeWindow();
-    PasteKeys& m_keys = m_desktop.keys();
+    AtspiAccessibility m_accessibility;
+    X11ActiveWindow m_activeWindow;
+    XTestPasteKeys m_keys;
+    QtClipboard m_clipboard;
+    ThreadPoolWork m_work;
+    FullAccessibilityRequests m_fullAccessibility{m_accessibility};
+    DeliveryPlatform m_platform{m_accessibility,
+                                m_activeWindow,
+                                m_keys,
+                                m_clipboard,
+                                m_clock,
+                                m_work,
+                                m_fullAccessibility,
+                                QCoreApplication::applicationPid()};
     QProcess m_target;
 };
 
