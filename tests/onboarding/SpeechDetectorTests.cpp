@@ -1,0 +1,105 @@
+#include "onboarding/meter/SpeechDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using namespace olvarin::onboarding;
+
+namespace {
+
+std::vector<float> constant(float value, std::size_t count = 2048)
+{
+    return std::vector<float>(count, value);
+}
+
+std::vector<float> sine(float amplitude, std::size_t count = 2048)
+{
+    std::vector<float> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = amplitude * float(std::sin(2 * std::numbers::pi * 440 * double(i) / 48000));
+    return samples;
+}
+
+float decibels(double dBFS)
+{
+    return float(std::pow(10.0, dBFS / 20));
+}
+
+} // namespace
+
+TEST(MeterLevel, FollowsTheDecibelCurve)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> samples;
+        double level;
+    };
+    const Case cases[] = {
+        {"silence", constant(0), 0},
+        {"no samples", {}, 0},
+        {"full-scale sine", sine(1), 1},
+        {"-31 dBFS, the middle of the curve", constant(decibels(-31)), 0.5946},
+        {"-52 dBFS, the bottom edge", constant(decibels(-52)), 0},
+        {"-60 dBFS, below the bottom", constant(decibels(-60)), 0},
+        {"-10 dBFS, the top edge", constant(decibels(-10)), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(meterLevel(c.samples), c.level, 1e-3);
+    }
+}
+
+TEST(SpeechDetector, FirstLevelSetsTheFloorAndThresholdIsClamped)
+{
+    struct Case {
+        const char* name;
+        double first;
+        double second;
+        bool voice;
+    };
+    const Case cases[] = {
+        {"threshold clamped to 0.5 above a loud floor", 0.3, 0.55, true},
+        {"exactly at the threshold is not voice", 0.3, 0.5, false},
+        {"floor 0 gives a threshold of 0.22", 0.0, 0.23, true},
+        {"floor 0 and 0.22 is not voice", 0.0, 0.22, false},
+        {"floor 0.4 gives the 0.5 cap", 0.4, 0.49, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpeechDetector detector;
+        EXPECT_FALSE(detector.isVoice(c.first));
+        EXPECT_EQ(detector.floor(), c.first);
+        EXPECT_EQ(detector.isVoice(c.second), c.voice);
+    }
+}
+
+TEST(SpeechDetector, QuietLevelsMoveTheFloorVoicedOnesDoNot)
+{
+    SpeechDetector detector;
+    detector.isVoice(0.1);
+    detector.isVoice(0.9);
+    EXPECT_DOUBLE_EQ(*detector.floor(), 0.1);
+    detector.isVoice(0.2);
+    EXPECT_DOUBLE_EQ(*detector.floor(), 0.92 * 0.1 + 0.08 * 0.2);
+}
+
+TEST(SpeechDetector, HeardAfterSixVoicedAmongTheLastTwelve)
+{
+    SpeechDetector detector;
+    EXPECT_FALSE(detector.heard(0.0)) << "the first level only sets the floor";
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_FALSE(detector.heard(0.9)) << i;
+    EXPECT_TRUE(detector.heard(0.9)) << "the sixth voiced level after the first";
+
+    // Quiet levels push the voiced ones out of the window of twelve.
+    SpeechDetector fading;
+    fading.heard(0.0);
+    for (int i = 0; i < 6; ++i)
+        fading.heard(0.9);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(fading.heard(0.0)) << i;
+    EXPECT_FALSE(fading.heard(0.0)) << "only five voiced levels remain among the last twelve";
+}
