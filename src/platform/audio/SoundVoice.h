@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <memory>
+
+namespace olvarin {
+
+// One mono sound held in memory, played in stereo with a balance pan, a volume
+// that can glide, and an optional endless loop.
+class SoundVoice {
+public:
+    virtual ~SoundVoice() = default;
+    // Moves the volume to `volume` in a straight line over `fadeSeconds` (at once when 0).
+    virtual void setVolume(double volume, double fadeSeconds = 0) = 0;
+    // −1 is the left side only, 1 the right side only.
+    virtual void setPan(double pan) = 0;
+    virtual void setLooping(bool looping) = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    virtual bool playing() const = 0;
+};
+
+class SoundVoiceFactory {
+public:
+    virtual ~SoundVoiceFactory() = default;
+    // nullptr when the bytes are not a 16-bit mono PCM WAV file the output can play.
+    virtual std::unique_ptr<SoundVoice> create(const QByteArray& wav) = 0;
+};
+
+// Plays through the default audio output.
+class AudioOutputVoiceFactory final : public SoundVoiceFactory {
+public:
+    std::unique_ptr<SoundVoice> create(const QByteArray& wav) override;
+};
+
+} // namespace olvarin
