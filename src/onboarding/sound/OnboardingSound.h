@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "onboarding/flow/StepOutputs.h"
 
 #include <QObject>
 #include <functional>
@@ -34,7 +35,7 @@ public:
 // The onboarding's quiet sound bed: a looping air, a plucked note at each step
 // change and now and then a few soft bells, all synthesised in memory. It sounds
 // only on audible steps and while the user's switch is on.
-class OnboardingSound : public QObject {
+class OnboardingSound : public QObject, public StepSound {
     Q_OBJECT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
 public:
@@ -51,9 +52,9 @@ public:
     void setEnabled(bool enabled);
 
     // On every step change: the step's index, whether it wants sound, and whether the step really changed.
-    Q_INVOKABLE void page(int index, bool audible, bool pluck);
+    Q_INVOKABLE void page(int index, bool audible, bool pluck) override;
     // Silences everything; a later audible page starts afresh.
-    Q_INVOKABLE void stop();
+    Q_INVOKABLE void stop() override;
 
 signals:
     void enabledChanged();

@@ -34,7 +34,8 @@ private:
 class AudioOutputVoice final : public SoundVoice {
 public:
     AudioOutputVoice(QByteArray samples, int sampleRate)
-        : m_mixer(std::move(samples), sampleRate), m_device(m_mixer), m_sink(QMediaDevices::defaultAudioOutput(), format(sampleRate))
+        : m_mixer(std::move(samples), sampleRate), m_device(m_mixer),
+          m_sink(QMediaDevices::defaultAudioOutput(), format(sampleRate))
     {
     }
 

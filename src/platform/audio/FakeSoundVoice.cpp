@@ -6,7 +6,9 @@ namespace {
 
 class FakeSoundVoice final : public SoundVoice {
 public:
-    explicit FakeSoundVoice(std::shared_ptr<FakeSoundVoiceFactory::Voice> voice) : m_voice(std::move(voice)) {}
+    explicit FakeSoundVoice(std::shared_ptr<FakeSoundVoiceFactory::Voice> voice) : m_voice(std::move(voice))
+    {
+    }
     ~FakeSoundVoice() override { m_voice->destroyed = true; }
 
     void setVolume(double volume, double fadeSeconds) override

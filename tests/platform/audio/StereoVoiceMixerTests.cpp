@@ -50,7 +50,8 @@ TEST(StereoVoiceMixer, FadeIsAStraightLineOverItsFrames)
     StereoVoiceMixer mixer(mono({1000, 1000, 1000, 1000, 1000, 1000}), 4);
     mixer.setVolume(0, 0);
     mixer.setVolume(1, 1.0); // four frames at four frames a second
-    EXPECT_EQ(frames(mixer, 6), (std::vector<qint16>{250, 250, 500, 500, 750, 750, 1000, 1000, 1000, 1000, 1000, 1000}));
+    EXPECT_EQ(frames(mixer, 6),
+              (std::vector<qint16>{250, 250, 500, 500, 750, 750, 1000, 1000, 1000, 1000, 1000, 1000}));
 }
 
 TEST(StereoVoiceMixer, EndsOrLoops)
