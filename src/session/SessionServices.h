@@ -3,6 +3,7 @@
 #include "core/BlockingWork.h"
 #include "core/Cancellation.h"
 #include "session/sounds/PillSound.h"
+#include "voicetests/TestRecording.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -18,15 +19,6 @@
 // small interface so the controller can be exercised with scripted fakes;
 // thin adapters bind them to the real services.
 namespace olvarin {
-
-// A guided voice-test prompt: the controller only keeps it and hands it back
-// to the test store.
-struct RecordingPrompt {
-    QString id;
-    QString text;
-    QString style;
-    bool operator==(const RecordingPrompt&) const = default;
-};
 
 // The local speech engine.
 class SpeechEngine {
