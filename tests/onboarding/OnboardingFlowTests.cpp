@@ -67,9 +67,9 @@ TEST_F(OnboardingFlowTest, StoredValueGivesTheStep)
         Step step;
     };
     const Case cases[] = {
-        {-1, true, Step::welcome},     {0, true, Step::welcome}, {1, true, Step::permissions},
-        {2, true, Step::microphone},   {3, true, Step::key},     {4, true, Step::tryIt},
-        {5, true, Step::improve},      {5, false, Step::done},   {6, true, Step::done},
+        {-1, true, Step::welcome},   {0, true, Step::welcome}, {1, true, Step::permissions},
+        {2, true, Step::microphone}, {3, true, Step::key},     {4, true, Step::tryIt},
+        {5, true, Step::improve},    {5, false, Step::done},   {6, true, Step::done},
         {9, true, Step::welcome},
     };
     for (const Case& c : cases) {

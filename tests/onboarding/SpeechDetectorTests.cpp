@@ -1,3 +1,4 @@
+#include "onboarding/meter/MicrophoneMeter.h"
 #include "onboarding/meter/SpeechDetector.h"
 
 #include <gtest/gtest.h>
@@ -102,4 +103,16 @@ TEST(SpeechDetector, HeardAfterSixVoicedAmongTheLastTwelve)
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(fading.heard(0.0)) << i;
     EXPECT_FALSE(fading.heard(0.0)) << "only five voiced levels remain among the last twelve";
+}
+
+TEST(LevelBlocks, OneLevelPerFullBlockAcrossUnevenReads)
+{
+    LevelBlocks blocks(4);
+    const std::vector<float> loud(3, 1.0f);
+    const std::vector<float> quiet(6, 0.0f);
+    EXPECT_TRUE(blocks.add(loud.data(), loud.size()).empty()) << "a block is not full yet";
+    const double mixed = meterLevel(std::vector<float>{1, 1, 1, 0});
+    EXPECT_EQ(blocks.add(quiet.data(), quiet.size()), (std::vector<double>{mixed, 0.0}));
+    EXPECT_TRUE(blocks.add(quiet.data(), 2).empty()) << "one sample was left over, three now wait";
+    EXPECT_EQ(blocks.add(quiet.data(), 1), std::vector<double>{0.0});
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "onboarding/flow/StepOutputs.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+class QAudioSource;
+class QIODevice;
+class QMediaDevices;
+
+namespace olvarin::onboarding {
+
+// Cuts a stream of float samples into blocks of a fixed size and gives the level of each full block.
+class LevelBlocks {
+public:
+    explicit LevelBlocks(std::size_t blockSize) : m_blockSize(blockSize) { m_pending.reserve(blockSize); }
+    // The levels of the blocks these samples complete, oldest first.
+    std::vector<double> add(const float* samples, std::size_t count);
+    void clear() { m_pending.clear(); }
+
+private:
+    std::size_t m_blockSize;
+    std::vector<float> m_pending;
+};
+
+// The onboarding's own live input level (0 to 1) and the name of the input it
+// listens to. It follows device changes by itself; without an input it
+// publishes nothing and says nothing.
+class MicrophoneMeter : public QObject, public StepMeter {
+    Q_OBJECT
+    Q_PROPERTY(double level READ level NOTIFY levelChanged)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
+public:
+    static constexpr int sampleRate = 48000;
+    static constexpr std::size_t framesPerLevel = 2048;
+
+    explicit MicrophoneMeter(QObject* parent = nullptr);
+    ~MicrophoneMeter() override;
+
+    double level() const { return m_level; }
+    QString deviceName() const { return m_deviceName; }
+
+    void start() override;
+    void stop() override;
+
+signals:
+    void levelChanged();
+    void deviceNameChanged();
+
+private:
+    void run();
+    void restart();
+    void pollDevice();
+    void readAvailable();
+    void setLevel(double level);
+    void setDeviceName(const QString& name);
+
+    bool m_running = false;
+    double m_level = 0;
+    QString m_deviceName;
+    QMediaDevices* m_devices = nullptr;
+    QTimer m_poll;
+    std::unique_ptr<QAudioSource> m_source;
+    QIODevice* m_input = nullptr;
+    LevelBlocks m_blocks{framesPerLevel};
+};
+
+} // namespace olvarin::onboarding
