@@ -6,6 +6,7 @@
 #include "formatting/DeviceTokenFile.h"
 #include "session/EngineAdapter.h"
 #include "session/FormatterAdapter.h"
+#include "session/SharingAdapter.h"
 #include "session/ShortcutAdapter.h"
 #include "session/StoreAdapters.h"
 #include "session/VoiceTestStandIns.h"
@@ -24,6 +25,10 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
         settings, desktop.clock(),
         servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
         DeviceTokenFile::standard()));
+    // Default builds name no backend: sharing is then unavailable and touches no file.
+    auto sharing = std::make_unique<ImprovementSharingAdapter>(std::make_unique<ImprovementSharing>(
+        settings, desktop.clock(), servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
+        DeviceTokenFile::standard()));
     auto history = std::make_unique<TranscriptHistoryAdapter>(
         std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), desktop.clock()));
     auto dictionary = std::make_unique<WordDictionaryAdapter>(std::make_unique<WordDictionary>(
@@ -33,6 +38,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     LocalEngine& engineService = engine->engine();
     TranscriptHistory& historyStore = history->store();
     WordDictionary& dictionaryStore = dictionary->store();
+    ImprovementSharing& sharingService = sharing->sharing();
 
     auto makePanel = [&views, &desktop,
                       &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
@@ -46,7 +52,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     DictationServices services{
         .engine = std::move(engine),
         .formatter = std::move(formatter),
-        .improvement = std::make_unique<UnavailableImprovementSharing>(),
+        .improvement = std::move(sharing),
         .shortcut = std::move(shortcut),
         .tests = std::make_unique<StandInTestStore>(),
         .history = std::move(history),
@@ -54,7 +60,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     };
     auto dictation = std::make_unique<Dictation>(servicesEnabled, std::move(services),
                                                  desktop.dictationPlatform(std::move(makePanel)));
-    return {std::move(dictation), shortcutService, engineService, historyStore, dictionaryStore};
+    return {std::move(dictation), shortcutService, engineService, historyStore, dictionaryStore, sharingService};
 }
 
 } // namespace olvarin

@@ -10,6 +10,7 @@ namespace olvarin {
 
 class DesktopFacilities;
 class GlobalShortcut;
+class ImprovementSharing;
 class LocalEngine;
 class Settings;
 class TranscriptHistory;
@@ -23,6 +24,7 @@ struct AssembledDictation {
     LocalEngine& engine;
     TranscriptHistory& history;
     WordDictionary& dictionary;
+    ImprovementSharing& sharing;
 
     // A passive controller (servicesEnabled false) monitors no keys, starts
     // no speech server and polishes nothing: it only shows the stored state.

@@ -37,9 +37,10 @@ enum class Ending { pending, finished, cancelled, timedOut, destroyed };
 // the clock's time-out fires or the reply is destroyed, whichever comes first.
 class ReplyAwaiter {
 public:
-    ReplyAwaiter(QNetworkReply* reply, Clock& clock, std::chrono::milliseconds timeout,
+    ReplyAwaiter(QNetworkReply* reply, Clock& clock, std::chrono::milliseconds timeout, bool idleTimeout,
                  CancellationToken cancel)
-        : m_reply(reply), m_clock(clock), m_timeout(timeout), m_cancel(std::move(cancel))
+        : m_reply(reply), m_clock(clock), m_timeout(timeout), m_idleTimeout(idleTimeout),
+          m_cancel(std::move(cancel))
     {
     }
 
@@ -59,10 +60,12 @@ public:
         QObject::connect(m_reply, &QNetworkReply::finished, m_context.get(),
                          [this] { end(Ending::finished); });
         QObject::connect(m_reply, &QObject::destroyed, m_context.get(), [this] { end(Ending::destroyed); });
-        m_timer = m_clock.schedule(m_timeout, [this] {
-            m_timer = 0;
-            end(Ending::timedOut);
-        });
+        if (m_idleTimeout) {
+            QObject::connect(m_reply, &QNetworkReply::uploadProgress, m_context.get(), [this] { restartTimer(); });
+            QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_context.get(),
+                             [this] { restartTimer(); });
+        }
+        startTimer();
         m_cancelCallback = m_cancel.onCancel([this] {
             m_cancelCallback = 0;
             end(Ending::cancelled);
@@ -72,6 +75,20 @@ public:
     Ending await_resume() const { return m_ending; }
 
 private:
+    void startTimer()
+    {
+        m_timer = m_clock.schedule(m_timeout, [this] {
+            m_timer = 0;
+            end(Ending::timedOut);
+        });
+    }
+    void restartTimer()
+    {
+        if (m_timer)
+            m_clock.cancel(std::exchange(m_timer, 0));
+        startTimer();
+    }
+
     void end(Ending ending)
     {
         if (m_ending != Ending::pending)
@@ -88,6 +105,7 @@ private:
     QNetworkReply* m_reply;
     Clock& m_clock;
     std::chrono::milliseconds m_timeout;
+    bool m_idleTimeout;
     CancellationToken m_cancel;
     Ending m_ending = Ending::pending;
     std::coroutine_handle<> m_handle;
@@ -158,7 +176,7 @@ QCoro::Task<HttpResponse> performHttp(QNetworkAccessManager& session, HttpReques
     QPointer<QNetworkReply> reply =
         session.sendCustomRequest(networkRequest(request), request.method, request.body);
     std::unique_ptr<QNetworkReply, ReplyDeleter> owner(reply.data());
-    const Ending ending = co_await ReplyAwaiter(reply, clock, request.timeout, cancel);
+    const Ending ending = co_await ReplyAwaiter(reply, clock, request.timeout, request.idleTimeout, cancel);
     switch (ending) {
     case Ending::cancelled:
         qCDebug(formattingLog) << "request cancelled:" << request.url.path();

@@ -20,8 +20,12 @@ struct HttpRequest {
     QByteArray method = "GET";
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    // The whole exchange must finish within this time.
+    // The whole exchange must finish within this time, or, with
+    // idleTimeout, no byte may be sent or received for this long.
     std::chrono::milliseconds timeout{15000};
+    // The limit starts again on every progress of the upload or the answer,
+    // so a large body on a slow link is not cut off while it moves.
+    bool idleTimeout = false;
 
     QByteArray header(const QByteArray& name) const;
 };

@@ -183,13 +183,12 @@ QCoro::Task<QString> sharedRegistration(QUrl base, QNetworkAccessManager& sessio
 }
 
 QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile,
-                                 bool renew, Clock& clock, CancellationToken cancel)
+                                 std::optional<QString> refused, Clock& clock, CancellationToken cancel)
 {
-    if (renew) {
-        tokenFile.clear();
-    } else if (auto stored = tokenFile.load()) {
+    if (auto stored = tokenFile.load(); stored && stored != refused)
         co_return *stored;
-    }
+    if (refused)
+        tokenFile.clear();
     auto registration = sharedRegistration(base, session, tokenFile, clock, cancel);
     co_return co_await registration;
 }

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
@@ -51,10 +52,13 @@ HttpRequest polishRequest(const QUrl& base, const QString& token, const QString&
 QCoro::Task<QString> sharedRegistration(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile,
                                         Clock& clock, CancellationToken cancel = {});
 
-// The stored token, or a new one from a registration. With renew, the stored
-// token is removed first and a registration always takes place.
+// The stored token, or a new one from a registration. With a refused token,
+// only that token is replaced: when the file already holds another one (a
+// client refused at the same time renewed it), that one is returned, so
+// clients refused together register once and keep one identity; otherwise
+// the file is cleared and the device registers anew.
 QCoro::Task<QString> deviceToken(QUrl base, QNetworkAccessManager& session, DeviceTokenFile tokenFile,
-                                 bool renew, Clock& clock, CancellationToken cancel = {});
+                                 std::optional<QString> refused, Clock& clock, CancellationToken cancel = {});
 
 } // namespace PolishBackend
 } // namespace olvarin

@@ -131,7 +131,7 @@ QCoro::Task<void> SmartFormatter::connectService(QString root, QUuid generation,
                 setState({Status::ready, {}});
                 co_return;
             } else {
-                auto registration = registerDevice(m_service.baseUrl(), cancel);
+                auto registration = registerDevice(m_service.baseUrl(), std::nullopt, cancel);
                 const QString token = co_await registration;
                 if (m_generation.isCurrent(generation)) {
                     m_deviceToken = token;
@@ -205,11 +205,12 @@ QCoro::Task<HttpResponse> SmartFormatter::send(HttpRequest request, Cancellation
     co_return co_await exchange;
 }
 
-QCoro::Task<QString> SmartFormatter::registerDevice(QUrl base, CancellationToken cancel)
+QCoro::Task<QString> SmartFormatter::registerDevice(QUrl base, std::optional<QString> refused,
+                                                   CancellationToken cancel)
 {
     auto registration = tracked<QString>(
-        [this, base](CancellationToken token) {
-            return PolishBackend::sharedRegistration(base, m_session, m_tokenFile, m_clock, token);
+        [this, base, refused](CancellationToken token) {
+            return PolishBackend::deviceToken(base, m_session, m_tokenFile, refused, m_clock, token);
         },
         cancel);
     co_return co_await registration;
@@ -229,9 +230,8 @@ QCoro::Task<QString> SmartFormatter::backendPolish(QString text, QStringList voc
         const HttpResponse response = co_await exchange;
         if (response.status == 401 && renewalAllowed) {
             qCDebug(formattingLog) << "device token refused; registering again";
-            m_tokenFile.clear();
-            m_deviceToken.reset();
-            auto registration = registerDevice(base, cancel);
+            const QString refused = *std::exchange(m_deviceToken, std::nullopt);
+            auto registration = registerDevice(base, refused, cancel);
             m_deviceToken = co_await registration;
             if (!m_deviceToken)
                 throw unavailable();

@@ -106,7 +106,9 @@ private:
 
     void setState(State state);
     QCoro::Task<void> connectService(QString root, QUuid generation, CancellationToken cancel);
-    QCoro::Task<QString> registerDevice(QUrl base, CancellationToken cancel);
+    // The stored token or a new registration; with refused, a replacement for
+    // that token (PolishBackend::deviceToken).
+    QCoro::Task<QString> registerDevice(QUrl base, std::optional<QString> refused, CancellationToken cancel);
     template <typename T, typename Work> QCoro::Task<T> tracked(Work work, CancellationToken cancel);
     QCoro::Task<HttpResponse> send(HttpRequest request, CancellationToken cancel);
     QCoro::Task<QString> backendPolish(QString text, QStringList vocabulary, QUrl base,

@@ -26,19 +26,4 @@ private:
     QString m_error;
 };
 
-// Improvement sharing without a backend: unavailable, it shares nothing.
-class UnavailableImprovementSharing final : public ImprovementChannel {
-public:
-    std::optional<QString> practicePrompt() const override { return m_practicePrompt; }
-    void setPracticePrompt(std::optional<QString> prompt) { m_practicePrompt = std::move(prompt); }
-    void capture(const QString&, const std::optional<QUuid>&, const std::optional<QString>&, const QString&,
-                 const QString&) override
-    {
-    }
-    void correct(const QUuid&, const QString&) override {}
-
-private:
-    std::optional<QString> m_practicePrompt;
-};
-
 } // namespace olvarin

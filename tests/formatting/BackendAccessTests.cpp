@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -258,9 +259,9 @@ protected:
 
     void SetUp() override { tokenFile.clear(); }
 
-    test::Outcome<QString> deviceToken(bool renew, const QUrl& base)
+    test::Outcome<QString> deviceToken(std::optional<QString> refused, const QUrl& base)
     {
-        return test::finish(PolishBackend::deviceToken(base, *session, tokenFile, renew, clock));
+        return test::finish(PolishBackend::deviceToken(base, *session, tokenFile, refused, clock));
     }
 };
 
@@ -268,7 +269,7 @@ TEST_F(Registration, PostsPlatformAndVersionToThePathPrefix)
 {
     backend.enqueue(QStringLiteral("/olvarin/v1/devices"),
                     test::FakeBackend::Response::json(201, registered(validToken)));
-    const auto outcome = deviceToken(false, backend.url(QStringLiteral("/olvarin")));
+    const auto outcome = deviceToken(std::nullopt, backend.url(QStringLiteral("/olvarin")));
     EXPECT_EQ(outcome.value, validToken);
     EXPECT_EQ(tokenFile.load(), validToken);
 
@@ -287,14 +288,18 @@ TEST_F(Registration, PostsPlatformAndVersionToThePathPrefix)
 TEST_F(Registration, StoredTokenMakesNoRequestUnlessRenewed)
 {
     tokenFile.save(validToken);
-    EXPECT_EQ(deviceToken(false, backend.url()).value, validToken);
+    EXPECT_EQ(deviceToken(std::nullopt, backend.url()).value, validToken);
     EXPECT_TRUE(backend.requests().empty());
 
     backend.enqueue(QStringLiteral("/v1/devices"),
                     test::FakeBackend::Response::json(201, registered(QStringLiteral("olv1_new"))));
-    EXPECT_EQ(deviceToken(true, backend.url()).value, QStringLiteral("olv1_new"));
+    EXPECT_EQ(deviceToken(validToken, backend.url()).value, QStringLiteral("olv1_new"));
     EXPECT_EQ(backend.requests().size(), 1u);
     EXPECT_EQ(tokenFile.load(), QStringLiteral("olv1_new"));
+
+    // A client refused with the old token finds the one renewed meanwhile.
+    EXPECT_EQ(deviceToken(validToken, backend.url()).value, QStringLiteral("olv1_new"));
+    EXPECT_EQ(backend.requests().size(), 1u);
 }
 
 TEST_F(Registration, RefusalsBecomeMessagesAndKeepNoToken)
@@ -313,7 +318,7 @@ TEST_F(Registration, RefusalsBecomeMessagesAndKeepNoToken)
                         test::FakeBackend::Response::json(201, registered(validToken)));
     for (const auto& [response, message] : cases) {
         backend.enqueue(QStringLiteral("/v1/devices"), response);
-        const auto outcome = deviceToken(false, backend.url());
+        const auto outcome = deviceToken(std::nullopt, backend.url());
         EXPECT_EQ(outcome.error, message);
         EXPECT_EQ(tokenFile.load(), std::nullopt);
     }
@@ -328,7 +333,7 @@ TEST_F(Registration, NoAnswerIsATransportFailure)
     bool done = false;
     const auto attempt = [&](QUrl base) -> QCoro::Task<void> {
         try {
-            auto obtaining = PolishBackend::deviceToken(base, *session, tokenFile, false, clock);
+            auto obtaining = PolishBackend::deviceToken(base, *session, tokenFile, std::nullopt, clock);
             co_await obtaining;
         } catch (const TransportError& error) {
             failure = error.kind();
@@ -358,9 +363,9 @@ TEST_F(Registration, ConcurrentCallersShareOneRegistration)
     test::Outcome<QString> first;
     test::Outcome<QString> second;
     auto a =
-        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, false, clock), first);
+        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, std::nullopt, clock), first);
     auto b =
-        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, true, clock), second);
+        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, validToken, clock), second);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     EXPECT_EQ(backend.requests().size(), 1u);
 
@@ -378,11 +383,72 @@ TEST_F(Registration, CallerCancellationAbortsAnUnsharedRegistration)
     CancellationSource cancel;
     test::Outcome<QString> outcome;
     auto run = test::observe(
-        PolishBackend::deviceToken(backend.url(), *session, tokenFile, false, clock, cancel.token()),
+        PolishBackend::deviceToken(backend.url(), *session, tokenFile, std::nullopt, clock, cancel.token()),
         outcome);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     cancel.cancel();
     EXPECT_TRUE(outcome.done);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+namespace {
+// Runs the event loop without the pauses of the test helper, for transfers
+// of many chunks.
+template <typename Condition> bool runBusyUntil(Condition condition)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition() && elapsed.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+}
+} // namespace
+
+TEST(HttpIdleLimit, RestartsWhileTheUploadMovesAndEndsItWhenItStalls)
+{
+    test::FakeBackend backend;
+    test::FakeClock clock;
+    auto session = makeBackendSession();
+    backend.setFallback(QStringLiteral("/upload"), test::FakeBackend::Response::json(201, "{}"));
+    // Larger than what the loopback link buffers, so the upload waits for the reader.
+    const QByteArray body(16 * 1024 * 1024, 'x');
+    const auto request = [&](bool idle) {
+        HttpRequest made;
+        made.url = backend.url(QStringLiteral("/upload"));
+        made.method = "POST";
+        made.body = body;
+        made.timeout = 60s;
+        made.idleTimeout = idle;
+        return made;
+    };
+
+    for (const bool idle : {true, false}) {
+        SCOPED_TRACE(idle ? "idle limit" : "whole limit");
+        backend.pauseReading(true);
+        test::Outcome<HttpResponse> outcome;
+        auto run = test::observe(performHttp(*session, request(idle), clock), outcome);
+        QTest::qWait(300);
+        clock.advance(50s);
+        // Some bytes move, then the link stalls again.
+        backend.readOnce();
+        QTest::qWait(300);
+        clock.advance(50s);
+        QTest::qWait(50);
+        EXPECT_EQ(outcome.done, !idle);
+        backend.pauseReading(false);
+        ASSERT_TRUE(runBusyUntil([&] { return outcome.done; }));
+        EXPECT_EQ(outcome.value.has_value(), idle);
+    }
+
+    // Nothing moves for the whole limit: the idle limit ends the exchange.
+    backend.pauseReading(true);
+    test::Outcome<HttpResponse> stalled;
+    auto run = test::observe(performHttp(*session, request(true), clock), stalled);
+    QTest::qWait(300);
+    clock.advance(60s);
+    ASSERT_TRUE(test::runUntil([&] { return stalled.done; }));
+    EXPECT_FALSE(stalled.value.has_value());
+    EXPECT_EQ(stalled.error, QStringLiteral("The request timed out."));
+    backend.pauseReading(false);
 }

@@ -44,10 +44,29 @@ void FakeBackend::releaseHeld(const Response& response)
     }
 }
 
+void FakeBackend::pauseReading(bool paused)
+{
+    m_paused = paused;
+    constexpr qint64 stalledBuffer = 64 * 1024;
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+        socket->setReadBufferSize(paused ? stalledBuffer : 0);
+        if (!paused)
+            read(socket);
+    }
+}
+
+void FakeBackend::readOnce()
+{
+    for (QTcpSocket* socket : findChildren<QTcpSocket*>())
+        read(socket);
+}
+
 void FakeBackend::onConnection()
 {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
         socket->setParent(this);
+        if (m_paused)
+            socket->setReadBufferSize(64 * 1024);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.erase(socket); });
@@ -55,6 +74,12 @@ void FakeBackend::onConnection()
 }
 
 void FakeBackend::onReadable(QTcpSocket* socket)
+{
+    if (!m_paused)
+        read(socket);
+}
+
+void FakeBackend::read(QTcpSocket* socket)
 {
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();

@@ -60,9 +60,16 @@ public:
     // Answers the held requests.
     void releaseHeld(const Response& response = Response::json(200, "{}"));
 
+    // While paused, request bytes are left unread, so a large upload stalls
+    // as on a link that moves nothing.
+    void pauseReading(bool paused);
+    // Reads what has arrived so far once, even while paused.
+    void readOnce();
+
 private:
     void onConnection();
     void onReadable(QTcpSocket* socket);
+    void read(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
 
     QTcpServer m_server;
@@ -71,6 +78,7 @@ private:
     std::map<QTcpSocket*, QByteArray> m_buffers;
     std::vector<Request> m_requests;
     QList<QPointer<QTcpSocket>> m_held;
+    bool m_paused = false;
 };
 
 } // namespace olvarin::test

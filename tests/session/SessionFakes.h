@@ -445,8 +445,11 @@ public:
         dictionary = dictionaryOwned.get();
         if (beforeConstruction)
             beforeConstruction(*this);
+        std::unique_ptr<ImprovementChannel> channel = std::move(improvementOwned);
+        if (improvementService)
+            channel = std::move(improvementService);
         DictationServices services{std::move(engineOwned),      std::move(formatterOwned),
-                                   std::move(improvementOwned), std::move(shortcutOwned),
+                                   std::move(channel),          std::move(shortcutOwned),
                                    std::move(testsOwned),       std::move(historyOwned),
                                    std::move(dictionaryOwned)};
         DictationPlatform platform{
@@ -503,6 +506,8 @@ public:
     FakeEngine* engine;
     FakeFormatter* formatter;
     FakeImprovement* improvement;
+    // Replaces the improvement fake when set before construction.
+    std::unique_ptr<ImprovementChannel> improvementService;
     FakeShortcut* shortcut;
     FakeTestStore* tests;
     FakeHistory* history;

@@ -1,0 +1,70 @@
+#include "SharingLedger.h"
+
+#include "core/AtomicFile.h"
+#include "core/Json.h"
+#include "core/Uuid.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace olvarin {
+
+namespace sharingLedger {
+
+QByteArray encode(const std::vector<SharedLink>& links)
+{
+    JsonValue::Array array;
+    array.reserve(links.size());
+    for (const SharedLink& link : links) {
+        array.emplace_back(JsonValue::Object{
+            {QStringLiteral("entry"), JsonValue::uuid(link.entry)},
+            {QStringLiteral("recording"), link.recording},
+        });
+    }
+    return writeJson(JsonValue(std::move(array)), {.pretty = false, .escapeSlashes = false});
+}
+
+std::optional<std::vector<SharedLink>> decode(const QByteArray& bytes)
+{
+    try {
+        const QJsonArray array = json::asArray(json::parse(bytes));
+        std::vector<SharedLink> links;
+        links.reserve(size_t(array.size()));
+        for (const QJsonValue& element : array) {
+            const QJsonObject object = json::asObject(element);
+            SharedLink link{json::requireUuid(object, QStringLiteral("entry")),
+                            json::requireString(object, QStringLiteral("recording"))};
+            if (isRecordingId(link.recording))
+                links.push_back(std::move(link));
+        }
+        return links;
+    } catch (const JsonFormatError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<SharedLink> read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decode(file.readAll()).value_or(std::vector<SharedLink>{});
+}
+
+std::optional<QString> write(const QString& path, const std::vector<SharedLink>& links)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeFileAtomically(path, encode(links));
+}
+
+void remember(std::vector<SharedLink>& links, SharedLink link)
+{
+    std::erase_if(links, [&](const SharedLink& old) { return old.entry == link.entry; });
+    links.push_back(std::move(link));
+    if (links.size() > capacity)
+        links.erase(links.begin(), links.end() - capacity);
+}
+
+} // namespace sharingLedger
+} // namespace olvarin
