@@ -27,7 +27,8 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
         DeviceTokenFile::standard()));
     // Default builds name no backend: sharing is then unavailable and touches no file.
     auto sharing = std::make_unique<ImprovementSharingAdapter>(std::make_unique<ImprovementSharing>(
-        settings, desktop.clock(), servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
+        settings, desktop.clock(),
+        servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
         DeviceTokenFile::standard()));
     auto history = std::make_unique<TranscriptHistoryAdapter>(
         std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), desktop.clock()));
@@ -60,7 +61,8 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     };
     auto dictation = std::make_unique<Dictation>(servicesEnabled, std::move(services),
                                                  desktop.dictationPlatform(std::move(makePanel)));
-    return {std::move(dictation), shortcutService, engineService, historyStore, dictionaryStore, sharingService};
+    return {std::move(dictation), shortcutService, engineService,
+            historyStore,         dictionaryStore, sharingService};
 }
 
 } // namespace olvarin

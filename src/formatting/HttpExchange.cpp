@@ -61,7 +61,8 @@ public:
                          [this] { end(Ending::finished); });
         QObject::connect(m_reply, &QObject::destroyed, m_context.get(), [this] { end(Ending::destroyed); });
         if (m_idleTimeout) {
-            QObject::connect(m_reply, &QNetworkReply::uploadProgress, m_context.get(), [this] { restartTimer(); });
+            QObject::connect(m_reply, &QNetworkReply::uploadProgress, m_context.get(),
+                             [this] { restartTimer(); });
             QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_context.get(),
                              [this] { restartTimer(); });
         }

@@ -206,7 +206,7 @@ QCoro::Task<HttpResponse> SmartFormatter::send(HttpRequest request, Cancellation
 }
 
 QCoro::Task<QString> SmartFormatter::registerDevice(QUrl base, std::optional<QString> refused,
-                                                   CancellationToken cancel)
+                                                    CancellationToken cancel)
 {
     auto registration = tracked<QString>(
         [this, base, refused](CancellationToken token) {

@@ -19,8 +19,9 @@ public:
     ImprovementSharing& sharing() { return *m_sharing; }
 
     std::optional<QString> practicePrompt() const override { return m_sharing->practicePrompt(); }
-    void capture(const QString& audio, const std::optional<QUuid>& entry, const std::optional<QString>& prompt,
-                 const QString& recognized, const QString& finalText) override
+    void capture(const QString& audio, const std::optional<QUuid>& entry,
+                 const std::optional<QString>& prompt, const QString& recognized,
+                 const QString& finalText) override
     {
         // An empty delivered text means nothing was delivered.
         m_sharing->capture(audio, entry, prompt, recognized,

@@ -362,10 +362,10 @@ TEST_F(Registration, ConcurrentCallersShareOneRegistration)
     backend.enqueue(QStringLiteral("/v1/devices"), test::FakeBackend::Response::held());
     test::Outcome<QString> first;
     test::Outcome<QString> second;
-    auto a =
-        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, std::nullopt, clock), first);
-    auto b =
-        test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, validToken, clock), second);
+    auto a = test::observe(
+        PolishBackend::deviceToken(backend.url(), *session, tokenFile, std::nullopt, clock), first);
+    auto b = test::observe(PolishBackend::deviceToken(backend.url(), *session, tokenFile, validToken, clock),
+                           second);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     EXPECT_EQ(backend.requests().size(), 1u);
 

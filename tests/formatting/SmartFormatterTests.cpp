@@ -231,9 +231,9 @@ TEST_F(Formatter, SharesOneRegistrationWithOtherClients)
     test::Outcome<QString> shared;
     auto a = test::observe(formatter->prepare(), prepared);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
-    auto b = test::observe(
-        PolishBackend::deviceToken(backend.url(QStringLiteral("/api")), *session, tokenFile, std::nullopt, clock),
-        shared);
+    auto b = test::observe(PolishBackend::deviceToken(backend.url(QStringLiteral("/api")), *session,
+                                                      tokenFile, std::nullopt, clock),
+                           shared);
 
     // The formatter stops waiting; the registration goes on for the other client.
     formatter->shutdown();

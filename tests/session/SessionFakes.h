@@ -448,9 +448,9 @@ public:
         std::unique_ptr<ImprovementChannel> channel = std::move(improvementOwned);
         if (improvementService)
             channel = std::move(improvementService);
-        DictationServices services{std::move(engineOwned),      std::move(formatterOwned),
-                                   std::move(channel),          std::move(shortcutOwned),
-                                   std::move(testsOwned),       std::move(historyOwned),
+        DictationServices services{std::move(engineOwned),    std::move(formatterOwned),
+                                   std::move(channel),        std::move(shortcutOwned),
+                                   std::move(testsOwned),     std::move(historyOwned),
                                    std::move(dictionaryOwned)};
         DictationPlatform platform{
             clock,

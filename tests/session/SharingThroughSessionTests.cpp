@@ -28,7 +28,8 @@ TEST(SharingThroughSession, TheTakeIsCopiedBeforeTheSessionDeletesItsRecording)
     SessionRig rig(true, {}, [&](SessionRig& rig) {
         auto service = std::make_unique<ImprovementSharing>(
             settings, sharingClock, PolishService::backend(backend.url()), tokenFile,
-            ImprovementSharing::Places{copies, processRoot() + QStringLiteral("/ledger.json")}, network.get());
+            ImprovementSharing::Places{copies, processRoot() + QStringLiteral("/ledger.json")},
+            network.get());
         sharing = service.get();
         rig.improvementService = std::make_unique<ImprovementSharingAdapter>(std::move(service));
     });

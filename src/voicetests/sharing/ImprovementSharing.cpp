@@ -43,12 +43,12 @@ private:
 };
 
 ImprovementSharing::ImprovementSharing(Settings& settings, Clock& clock, const PolishService& service,
-                                       DeviceTokenFile tokenFile, Places places, QNetworkAccessManager* session,
-                                       QObject* parent)
+                                       DeviceTokenFile tokenFile, Places places,
+                                       QNetworkAccessManager* session, QObject* parent)
     : QObject(parent), m_settings(settings), m_clock(clock),
-      m_ownSession(session ? nullptr : makeBackendSession()), m_session(session ? session : m_ownSession.get()),
-      m_tokenFile(std::move(tokenFile)), m_copies(std::move(places.copies)),
-      m_ledgerPath(places.ledger.value_or(standardLedgerPath()))
+      m_ownSession(session ? nullptr : makeBackendSession()),
+      m_session(session ? session : m_ownSession.get()), m_tokenFile(std::move(tokenFile)),
+      m_copies(std::move(places.copies)), m_ledgerPath(places.ledger.value_or(standardLedgerPath()))
 {
     if (service.kind() == PolishService::Kind::backend)
         m_base = service.baseUrl();
@@ -256,12 +256,14 @@ QCoro::Task<ImprovementSharing::UploadOutcome> ImprovementSharing::upload(const 
     co_return UploadOutcome{Upload::accepted, id.toString()};
 }
 
-QCoro::Task<HttpResponse> ImprovementSharing::withDeviceToken(std::function<HttpRequest(const QString&)> request)
+QCoro::Task<HttpResponse>
+ImprovementSharing::withDeviceToken(std::function<HttpRequest(const QString&)> request)
 {
     const CancellationToken cancel = m_shutdown.token();
     std::optional<QString> refused;
     for (;;) {
-        auto obtaining = PolishBackend::deviceToken(*m_base, *m_session, m_tokenFile, refused, m_clock, cancel);
+        auto obtaining =
+            PolishBackend::deviceToken(*m_base, *m_session, m_tokenFile, refused, m_clock, cancel);
         const QString token = co_await obtaining;
         auto exchange = performHttp(*m_session, request(token), m_clock, cancel);
         HttpResponse response = co_await exchange;

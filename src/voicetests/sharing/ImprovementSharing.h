@@ -64,8 +64,9 @@ public:
 
     // session: the network session of every exchange; a backend session is
     // made when none is given.
-    ImprovementSharing(Settings& settings, Clock& clock, const PolishService& service, DeviceTokenFile tokenFile,
-                       Places places = {}, QNetworkAccessManager* session = nullptr, QObject* parent = nullptr);
+    ImprovementSharing(Settings& settings, Clock& clock, const PolishService& service,
+                       DeviceTokenFile tokenFile, Places places = {},
+                       QNetworkAccessManager* session = nullptr, QObject* parent = nullptr);
     ~ImprovementSharing() override;
 
     static QString standardLedgerPath();
@@ -91,8 +92,9 @@ public:
 
     // A finished take. The recording is copied before this returns, so the
     // caller may delete it at once; the upload runs afterwards.
-    void capture(const QString& audio, const std::optional<QUuid>& entry, const std::optional<QString>& prompt,
-                 const QString& recognized, const std::optional<QString>& finalText);
+    void capture(const QString& audio, const std::optional<QUuid>& entry,
+                 const std::optional<QString>& prompt, const QString& recognized,
+                 const std::optional<QString>& finalText);
     // The user's new text of a history entry.
     void correct(const QUuid& entry, const QString& text);
     // The answer to the sharing question, and the sharing switch.

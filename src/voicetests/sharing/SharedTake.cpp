@@ -15,8 +15,8 @@ bool isRecordingId(const QString& id)
         return false;
     return std::all_of(id.begin(), id.end(), [](QChar c) {
         const char16_t u = c.unicode();
-        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'.' ||
-               u == u'_' || u == u'~' || u == u'-';
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               u == u'.' || u == u'_' || u == u'~' || u == u'-';
     });
 }
 

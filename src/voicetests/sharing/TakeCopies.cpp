@@ -43,7 +43,8 @@ std::optional<QString> TakeCopies::keep(const QString& recording) const
         return std::nullopt;
     const QString path = *place + QLatin1Char('/') + uuidText(newUuid()) + QStringLiteral(".wav");
     QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return std::nullopt;
     const qint64 size = source.size();
     const uchar* bytes = size > 0 ? source.map(0, size) : nullptr;

@@ -71,10 +71,10 @@ TEST_F(UploadRequest, BodyIsTheMetadataAndTheAudioBetweenBoundaries)
     std::set<QByteArray> boundaries;
     for (const MetadataCase& row : cases) {
         localization.setLanguage(row.burmese ? AppLanguage::burmese : AppLanguage::english);
-        const ImprovementSharing::Take take{QUuid::createUuid(), recording,  row.kind,
+        const ImprovementSharing::Take take{QUuid::createUuid(), recording,      row.kind,
                                             row.prompt,          row.recognized, row.finalText};
-        const HttpRequest request =
-            ImprovementSharing::uploadRequest(take, QUrl(QStringLiteral("https://api.example.com/base")), storedToken);
+        const HttpRequest request = ImprovementSharing::uploadRequest(
+            take, QUrl(QStringLiteral("https://api.example.com/base")), storedToken);
         const QByteArray boundary = boundaryOf(request.header("Content-Type"));
         boundaries.insert(boundary);
         EXPECT_EQ(request.body, multipart(boundary, row.metadata, wav)) << row.name;
@@ -87,10 +87,15 @@ TEST_F(UploadRequest, BodyIsTheMetadataAndTheAudioBetweenBoundaries)
     // A fresh boundary for every request.
     EXPECT_EQ(boundaries.size(), std::size(cases));
 
-    const ImprovementSharing::Take unreadable{std::nullopt, processRoot() + QStringLiteral("/missing.wav"),
-                                              ImprovementSharing::Kind::dictation, {}, QStringLiteral("x"), {}};
-    EXPECT_THROW(ImprovementSharing::uploadRequest(unreadable, QUrl(QStringLiteral("https://a.example")), storedToken),
-                 EngineError);
+    const ImprovementSharing::Take unreadable{std::nullopt,
+                                              processRoot() + QStringLiteral("/missing.wav"),
+                                              ImprovementSharing::Kind::dictation,
+                                              {},
+                                              QStringLiteral("x"),
+                                              {}};
+    EXPECT_THROW(
+        ImprovementSharing::uploadRequest(unreadable, QUrl(QStringLiteral("https://a.example")), storedToken),
+        EngineError);
 }
 
 TEST_F(UploadRequest, ArrivesAtTheBackendAsBuilt)
@@ -131,11 +136,23 @@ TEST_F(UploadRequest, OutcomeOfEachAnswer)
 {
     using R = FakeBackend::Response;
     const OutcomeCase cases[] = {
-        {"201 with an id", {R::json(201, created("rec-1"))}, {}, true, QStringLiteral("rec-1"), 1, storedToken},
+        {"201 with an id",
+         {R::json(201, created("rec-1"))},
+         {},
+         true,
+         QStringLiteral("rec-1"),
+         1,
+         storedToken},
         {"201 without a body", {R::json(201, "")}, {}, true, std::nullopt, 1, storedToken},
         {"201 with an array", {R::json(201, "[1]")}, {}, true, std::nullopt, 1, storedToken},
         {"201 with a number id", {R::json(201, R"({"id":5})")}, {}, true, std::nullopt, 1, storedToken},
-        {"201 with an id unfit for a path", {R::json(201, created("../x"))}, {}, true, std::nullopt, 1, storedToken},
+        {"201 with an id unfit for a path",
+         {R::json(201, created("../x"))},
+         {},
+         true,
+         std::nullopt,
+         1,
+         storedToken},
         {"200 instead of 201", {R::json(200, created("rec-1"))}, {}, true, std::nullopt, 1, storedToken},
         {"redirect", {R::redirect("/api/v1/elsewhere")}, {}, true, std::nullopt, 1, storedToken},
         {"401 then 201 with a renewed token",
@@ -153,8 +170,13 @@ TEST_F(UploadRequest, OutcomeOfEachAnswer)
          2,
          renewedToken},
         {"500", {R::json(500, "{}")}, {}, true, std::nullopt, 1, storedToken},
-        {"failed registration", {}, {R::json(429, R"({"error":{"code":"registration_limit"}})")}, false,
-         std::nullopt, 0, std::nullopt},
+        {"failed registration",
+         {},
+         {R::json(429, R"({"error":{"code":"registration_limit"}})")},
+         false,
+         std::nullopt,
+         0,
+         std::nullopt},
     };
     backend.setFallback(QStringLiteral("/api/v1/elsewhere"), R::json(201, created("followed")));
     for (const OutcomeCase& row : cases) {
@@ -227,7 +249,8 @@ TEST_F(UploadRequest, UploadsRefusedTogetherRegisterOnce)
     backend.setFallback(recordingsPath, Response::json(201, created("rec-x")));
     dictate(*sharing);
     dictate(*sharing);
-    ASSERT_TRUE(runUntil([&] { return backend.heldCount() == 1 && backend.requests(recordingsPath).size() == 2; }));
+    ASSERT_TRUE(
+        runUntil([&] { return backend.heldCount() == 1 && backend.requests(recordingsPath).size() == 2; }));
     QTest::qWait(50);
     backend.releaseHeld(Response::json(201, registeredBody(renewedToken)));
     ASSERT_TRUE(uploadsEnded());

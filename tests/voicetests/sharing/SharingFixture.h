@@ -84,7 +84,10 @@ protected:
 
     QStringList copiesOnDisk() const { return QDir(copies).entryList(QDir::Files); }
     // Every copy is deleted once its upload has ended.
-    bool uploadsEnded() { return runUntil([&] { return copiesOnDisk().isEmpty(); }); }
+    bool uploadsEnded()
+    {
+        return runUntil([&] { return copiesOnDisk().isEmpty(); });
+    }
 
     FakeBackend backend;
     FakeClock clock;

@@ -28,7 +28,8 @@ TEST(SharingLedger, OneLinkPerEntryNewestLastAndAtMostTheCapacity)
     sharingLedger::remember(links, {numbered(5), QStringLiteral("again")});
     EXPECT_EQ(links.size(), 2000u);
     EXPECT_EQ(links.back(), (Link{numbered(5), QStringLiteral("again")}));
-    EXPECT_EQ(std::count_if(links.begin(), links.end(), [](const Link& l) { return l.entry == numbered(5); }), 1);
+    EXPECT_EQ(std::count_if(links.begin(), links.end(), [](const Link& l) { return l.entry == numbered(5); }),
+              1);
     // The 2001st entry pushes out the oldest.
     sharingLedger::remember(links, {numbered(2000), QStringLiteral("r2000")});
     EXPECT_EQ(links.size(), 2000u);
@@ -44,15 +45,20 @@ TEST(SharingLedger, EncodesCompactlyAndReadsEitherMemberOrder)
               R"({"entry":"00000000-0000-4000-8000-000000000002","recording":"b_2"}])");
     EXPECT_EQ(sharingLedger::encode({}), "[]");
 
-    const QByteArray written = "[ {\"recording\" : \"a-1\",\n \"entry\": \"00000000-0000-4000-8000-000000000001\"},"
-                               "{\"entry\":\"00000000-0000-4000-8000-000000000002\",\"recording\":\"b_2\"} ]";
+    const QByteArray written =
+        "[ {\"recording\" : \"a-1\",\n \"entry\": \"00000000-0000-4000-8000-000000000001\"},"
+        "{\"entry\":\"00000000-0000-4000-8000-000000000002\",\"recording\":\"b_2\"} ]";
     EXPECT_EQ(sharingLedger::decode(written), links);
 }
 
 TEST(SharingLedger, UnreadableContentAndUnfitRecordingIds)
 {
     const char* unreadable[] = {
-        "", "{}", "[1]", "not json", R"([{"entry":"nope","recording":"a"}])",
+        "",
+        "{}",
+        "[1]",
+        "not json",
+        R"([{"entry":"nope","recording":"a"}])",
         R"([{"entry":"00000000-0000-4000-8000-000000000001"}])",
         R"([{"entry":"00000000-0000-4000-8000-000000000001","recording":7}])",
     };
@@ -62,14 +68,20 @@ TEST(SharingLedger, UnreadableContentAndUnfitRecordingIds)
     // Rows whose id cannot be a path segment are skipped, the others kept.
     const QString tooLong(129, QLatin1Char('a'));
     const std::pair<QString, bool> ids[] = {
-        {QStringLiteral("A.z_0~9-"), true}, {QString(128, QLatin1Char('a')), true}, {tooLong, false},
-        {QString(), false}, {QStringLiteral("."), false}, {QStringLiteral(".."), false},
-        {QStringLiteral("a/b"), false}, {QStringLiteral("a b"), false}, {QStringLiteral("ü"), false},
+        {QStringLiteral("A.z_0~9-"), true},
+        {QString(128, QLatin1Char('a')), true},
+        {tooLong, false},
+        {QString(), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a b"), false},
+        {QStringLiteral("ü"), false},
         {QStringLiteral("a%2F"), false},
     };
     for (const auto& [id, fit] : ids) {
-        const QByteArray content = R"([{"entry":"00000000-0000-4000-8000-000000000001","recording":")" +
-                                   id.toUtf8() + R"("}])";
+        const QByteArray content =
+            R"([{"entry":"00000000-0000-4000-8000-000000000001","recording":")" + id.toUtf8() + R"("}])";
         const auto links = sharingLedger::decode(content);
         ASSERT_TRUE(links.has_value()) << id.toStdString();
         EXPECT_EQ(links->size(), fit ? 1u : 0u) << id.toStdString();
@@ -85,7 +97,8 @@ TEST_F(Ledger, UnreadableLedgerIsReadAsEmptyAndRewrittenWithTheNextLink)
     backend.enqueue(recordingsPath, Response::json(201, created("rec-1")));
     const QUuid entry = dictate(*sharing);
     ASSERT_TRUE(uploadsEnded());
-    EXPECT_EQ(sharingLedger::decode(readAll(ledgerPath)), (std::vector<Link>{{entry, QStringLiteral("rec-1")}}));
+    EXPECT_EQ(sharingLedger::decode(readAll(ledgerPath)),
+              (std::vector<Link>{{entry, QStringLiteral("rec-1")}}));
 }
 
 TEST_F(Ledger, LinksSurviveARestart)
@@ -104,5 +117,6 @@ TEST_F(Ledger, LinksSurviveARestart)
     auto restarted = makeSharing();
     EXPECT_EQ(restarted->ledger(), (std::vector<Link>{{entry, QStringLiteral("second")}}));
     restarted->correct(entry, QStringLiteral("after restart"));
-    ASSERT_TRUE(runUntil([&] { return backend.requests(recordingsPath + QStringLiteral("/second")).size() == 1; }));
+    ASSERT_TRUE(
+        runUntil([&] { return backend.requests(recordingsPath + QStringLiteral("/second")).size() == 1; }));
 }

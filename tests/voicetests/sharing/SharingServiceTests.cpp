@@ -68,13 +68,22 @@ struct CorrectionCase {
 TEST_F(Sharing, CorrectionsMadeWhileTheUploadRuns)
 {
     const CorrectionCase cases[] = {
-        {"one, after a successful upload", {QStringLiteral("one")}, Response::json(201, created("new-1")), false,
+        {"one, after a successful upload",
+         {QStringLiteral("one")},
+         Response::json(201, created("new-1")),
+         false,
          QStringLiteral("one")},
-        {"two: only the last", {QStringLiteral("first"), QStringLiteral("last")},
-         Response::json(201, created("new-2")), false, QStringLiteral("last")},
+        {"two: only the last",
+         {QStringLiteral("first"), QStringLiteral("last")},
+         Response::json(201, created("new-2")),
+         false,
+         QStringLiteral("last")},
         {"the upload failed", {QStringLiteral("lost")}, Response::json(500, "{}"), false, std::nullopt},
-        {"sharing switched off meanwhile", {QStringLiteral("withdrawn")}, Response::json(201, created("new-3")),
-         true, std::nullopt},
+        {"sharing switched off meanwhile",
+         {QStringLiteral("withdrawn")},
+         Response::json(201, created("new-3")),
+         true,
+         std::nullopt},
     };
     for (const CorrectionCase& row : cases) {
         SCOPED_TRACE(row.name);
@@ -95,8 +104,8 @@ TEST_F(Sharing, CorrectionsMadeWhileTheUploadRuns)
             ASSERT_EQ(patches.size(), patchesBefore + 1);
             const QJsonObject body = QJsonDocument::fromJson(patches.back().body).object();
             EXPECT_EQ(body.value(QStringLiteral("correctedText")).toString(), *row.sent);
-            EXPECT_EQ(patches.back().path, recordingsPath + QLatin1Char('/') +
-                                               sharing->ledger().back().recording);
+            EXPECT_EQ(patches.back().path,
+                      recordingsPath + QLatin1Char('/') + sharing->ledger().back().recording);
         } else {
             EXPECT_EQ(patches.size(), patchesBefore);
         }
@@ -148,8 +157,10 @@ TEST_F(Sharing, PracticeTakesWaitForTheAnswer)
         auto sharing = makeSharing(false);
         const QUuid first = QUuid::createUuid();
         const QUuid second = QUuid::createUuid();
-        sharing->capture(recording, first, QStringLiteral("Sentence one"), QStringLiteral("one"), std::nullopt);
-        sharing->capture(recording, second, QStringLiteral("Sentence two"), QStringLiteral("two"), std::nullopt);
+        sharing->capture(recording, first, QStringLiteral("Sentence one"), QStringLiteral("one"),
+                         std::nullopt);
+        sharing->capture(recording, second, QStringLiteral("Sentence two"), QStringLiteral("two"),
+                         std::nullopt);
         EXPECT_EQ(sharing->heldCount(), 2);
         EXPECT_EQ(copiesOnDisk().size(), 2u);
         QTest::qWait(50);
@@ -263,7 +274,8 @@ TEST_F(Sharing, DeletionWaitsForUploadsAndLaterCapturesWaitForIt)
 TEST_F(Sharing, WithoutABackendNothingIsSentAndNoFileTouched)
 {
     // The standard places: the copies folder and the ledger of this user.
-    const QString standardCopies = std::get<0>(appPaths::privateTemporaryFolder()) + QStringLiteral("/improve");
+    const QString standardCopies =
+        std::get<0>(appPaths::privateTemporaryFolder()) + QStringLiteral("/improve");
     const QString sentinel = standardCopies + QStringLiteral("/sentinel.wav");
     writeAll(sentinel, "kept");
     const QString standardLedger = ImprovementSharing::standardLedgerPath();
@@ -272,7 +284,8 @@ TEST_F(Sharing, WithoutABackendNothingIsSentAndNoFileTouched)
     ImprovementSharing sharing(settings, clock, PolishService::unconfigured(), tokenFile, {}, session.get());
     EXPECT_FALSE(sharing.available());
 
-    sharing.capture(recording, QUuid::createUuid(), std::nullopt, QStringLiteral("hello"), QStringLiteral("Hello."));
+    sharing.capture(recording, QUuid::createUuid(), std::nullopt, QStringLiteral("hello"),
+                    QStringLiteral("Hello."));
     sharing.capture(recording, QUuid::createUuid(), QStringLiteral("Practice"), QStringLiteral("hello"), {});
     sharing.correct(QUuid::createUuid(), QStringLiteral("fixed"));
     sharing.answer(true);
