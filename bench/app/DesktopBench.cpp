@@ -26,6 +26,7 @@
 #include "platform/recording/AudioRecorder.h"
 #include "session/EngineAdapter.h"
 #include "session/FormatterAdapter.h"
+#include "session/SharingAdapter.h"
 #include "session/ShortcutAdapter.h"
 #include "session/StoreAdapters.h"
 #include "session/VoiceTestStandIns.h"
@@ -153,7 +154,8 @@ public:
             .engine = std::move(engine),
             .formatter = std::make_unique<SmartFormatterAdapter>(std::make_unique<SmartFormatter>(
                 m_settings, m_desktop.clock(), PolishService::unconfigured(), DeviceTokenFile::standard())),
-            .improvement = std::make_unique<UnavailableImprovementSharing>(),
+            .improvement = std::make_unique<ImprovementSharingAdapter>(std::make_unique<ImprovementSharing>(
+                m_settings, m_desktop.clock(), PolishService::unconfigured(), DeviceTokenFile::standard())),
             .shortcut = std::make_unique<GlobalShortcutAdapter>(std::make_unique<GlobalShortcut>(
                 m_settings, true,
                 GlobalShortcut::Services{m_desktop.hotKeys(), m_desktop.fnKeys(), m_desktop.systemFn(),
