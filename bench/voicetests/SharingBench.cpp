@@ -88,8 +88,8 @@ void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
                             test::FakeBackend::Response::json(201, R"({"id":"rec"})"));
         auto sharing = place.sharing(backend.url());
         for (int i = 0; i < 20; ++i)
-            sharing->capture(take, QUuid::createUuid(), QStringLiteral("Practice sentence"), QStringLiteral("heard"),
-                             QStringLiteral("Delivered."));
+            sharing->capture(take, QUuid::createUuid(), QStringLiteral("Practice sentence"),
+                             QStringLiteral("heard"), QStringLiteral("Delivered."));
         state.ResumeTiming();
 
         QElapsedTimer whole;
@@ -104,11 +104,15 @@ void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
         state.PauseTiming();
         // The same bodies, one after the other, without the service.
         std::vector<HttpRequest> requests;
-        const ImprovementSharing::Take held{QUuid::createUuid(), take, ImprovementSharing::Kind::practice,
-                                            QStringLiteral("Practice sentence"), QStringLiteral("heard"),
+        const ImprovementSharing::Take held{QUuid::createUuid(),
+                                            take,
+                                            ImprovementSharing::Kind::practice,
+                                            QStringLiteral("Practice sentence"),
+                                            QStringLiteral("heard"),
                                             QStringLiteral("Delivered.")};
         for (int i = 0; i < 20; ++i)
-            requests.push_back(ImprovementSharing::uploadRequest(held, backend.url(), QStringLiteral("olv1_bench")));
+            requests.push_back(
+                ImprovementSharing::uploadRequest(held, backend.url(), QStringLiteral("olv1_bench")));
         QElapsedTimer raw;
         raw.start();
         for (HttpRequest& request : requests) {
