@@ -395,6 +395,22 @@ TEST_F(Registration, CallerCancellationAbortsAnUnsharedRegistration)
 namespace {
 // Runs the event loop without the pauses of the test helper, for transfers
 // of many chunks.
+// The fake clock, noting when the latest timer it scheduled is due.
+class DueClock final : public Clock {
+public:
+    QDateTime now() const override { return fake.now(); }
+    TimerId schedule(std::chrono::milliseconds delay, std::function<void()> callback) override
+    {
+        latestDue = fake.now().addMSecs(delay.count());
+        return fake.schedule(delay, std::move(callback));
+    }
+    void cancel(TimerId id) override { fake.cancel(id); }
+    void advance(std::chrono::milliseconds by) { fake.advance(by); }
+
+    test::FakeClock fake;
+    QDateTime latestDue;
+};
+
 template <typename Condition> bool runBusyUntil(Condition condition)
 {
     QElapsedTimer elapsed;
@@ -408,7 +424,7 @@ template <typename Condition> bool runBusyUntil(Condition condition)
 TEST(HttpIdleLimit, RestartsWhileTheUploadMovesAndEndsItWhenItStalls)
 {
     test::FakeBackend backend;
-    test::FakeClock clock;
+    DueClock clock;
     auto session = makeBackendSession();
     backend.setFallback(QStringLiteral("/upload"), test::FakeBackend::Response::json(201, "{}"));
     // Larger than what the loopback link buffers, so the upload waits for the reader.
@@ -423,18 +439,33 @@ TEST(HttpIdleLimit, RestartsWhileTheUploadMovesAndEndsItWhenItStalls)
         return made;
     };
 
+    const auto stalled = [&] {
+        // The upload has filled every buffer on the way: no progress for a while.
+        QDateTime due;
+        do {
+            due = clock.latestDue;
+            QTest::qWait(200);
+        } while (clock.latestDue != due);
+    };
     for (const bool idle : {true, false}) {
         SCOPED_TRACE(idle ? "idle limit" : "whole limit");
         backend.pauseReading(true);
+        const QDateTime start = clock.now();
         test::Outcome<HttpResponse> outcome;
         auto run = test::observe(performHttp(*session, request(idle), clock), outcome);
-        QTest::qWait(300);
+        stalled();
         clock.advance(50s);
-        // Some bytes move, then the link stalls again.
-        backend.readOnce();
-        QTest::qWait(300);
+        if (idle) {
+            // Some bytes move, then the link stalls again.
+            ASSERT_TRUE(runBusyUntil([&] {
+                backend.readOnce();
+                return clock.latestDue >= start.addSecs(50 + 60);
+            }));
+            stalled();
+        } else {
+            backend.readOnce();
+        }
         clock.advance(50s);
-        QTest::qWait(50);
         EXPECT_EQ(outcome.done, !idle);
         backend.pauseReading(false);
         ASSERT_TRUE(runBusyUntil([&] { return outcome.done; }));
@@ -443,12 +474,12 @@ TEST(HttpIdleLimit, RestartsWhileTheUploadMovesAndEndsItWhenItStalls)
 
     // Nothing moves for the whole limit: the idle limit ends the exchange.
     backend.pauseReading(true);
-    test::Outcome<HttpResponse> stalled;
-    auto run = test::observe(performHttp(*session, request(true), clock), stalled);
-    QTest::qWait(300);
+    test::Outcome<HttpResponse> silent;
+    auto run = test::observe(performHttp(*session, request(true), clock), silent);
+    stalled();
     clock.advance(60s);
-    ASSERT_TRUE(test::runUntil([&] { return stalled.done; }));
-    EXPECT_FALSE(stalled.value.has_value());
-    EXPECT_EQ(stalled.error, QStringLiteral("The request timed out."));
+    ASSERT_TRUE(test::runUntil([&] { return silent.done; }));
+    EXPECT_FALSE(silent.value.has_value());
+    EXPECT_EQ(silent.error, QStringLiteral("The request timed out."));
     backend.pauseReading(false);
 }
