@@ -117,6 +117,7 @@ private:
         void updateMeters() override { m_inner->updateMeters(); }
         double averagePower() const override { return m_inner->averagePower(); }
         double currentTime() const override { return m_inner->currentTime(); }
+        bool inputLost() const override { return m_inner->inputLost(); }
         void stop() override { m_inner->stop(); }
         void deleteRecording() override { m_inner->deleteRecording(); }
 

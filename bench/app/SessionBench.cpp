@@ -27,6 +27,7 @@ private:
         void updateMeters() override {}
         double averagePower() const override { return -30; }
         double currentTime() const override { return 3.2; }
+        bool inputLost() const override { return false; }
         void stop() override {}
         void deleteRecording() override {}
     };

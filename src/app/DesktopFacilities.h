@@ -13,7 +13,7 @@
 #include "platform/hotkeys/X11HotKeyService.h"
 #include "platform/paste/XTestPasteKeys.h"
 #include "platform/processes/LinuxProcessProbe.h"
-#include "platform/recording/QtAudioRecorder.h"
+#include "platform/recording/PulseAudioRecorder.h"
 #include "platform/spelling/HunspellEnglishWords.h"
 #include "platform/systemprefs/PortalSystemPrefs.h"
 #include "platform/windows/X11ActiveWindow.h"
@@ -60,8 +60,9 @@ private:
     platform::X11FnKeySource m_fnKeys;
     SystemFnAction m_systemFn;
     HunspellEnglishWords m_englishWords;
-    QtAudioRecorderFactory m_recorders;
-    QtMicrophoneAccess m_microphone;
+    PulseAudioConnection m_audioInput;
+    PulseAudioRecorderFactory m_recorders{m_audioInput};
+    PulseMicrophoneAccess m_microphone{m_audioInput};
     AtspiAccessibility m_accessibility;
     X11ActiveWindow m_activeWindow;
     XTestPasteKeys m_keys;

@@ -129,6 +129,14 @@ QCoro::Task<void> Dictation::meter(CancellationToken cancel)
 {
     const QPointer<Dictation> self(this);
     while (!cancel.isCancelled() && self && m_recorder) {
+        if (m_recorder->inputLost()) {
+            // What was recorded ends with the lost input: nothing to keep.
+            cleanupRecording();
+            qCInfo(lcSession) << "the microphone was lost while recording";
+            setError(sessionMessages::microphoneLost());
+            setPhase(Phase::failed);
+            co_return;
+        }
         m_recorder->updateMeters();
         setVoiceTarget(level(m_recorder->averagePower()));
         const double time = m_recorder->currentTime();

@@ -18,6 +18,10 @@ inline QString microphoneDidNotStart()
 {
     return QStringLiteral("Couldn’t start the microphone. Check your input device and try again.");
 }
+inline QString microphoneLost()
+{
+    return QStringLiteral("The microphone stopped working. Check your input device and try again.");
+}
 inline QString engineUnreachable()
 {
     return QStringLiteral("Couldn’t reach the speech engine. Restart it in Settings, then record again.");

@@ -306,6 +306,31 @@ TEST(DictationMeter, StopsTheRecordingOnceAtTheTimeLimit)
     EXPECT_DOUBLE_EQ(rig.dictation->elapsed(), 120.0);
 }
 
+TEST(DictationMeter, AnInputLostWhileRecordingFailsAndLeavesNoFile)
+{
+    for (const bool guided : {false, true}) {
+        SCOPED_TRACE(guided ? "guided take" : "dictation");
+        SessionRig rig;
+        if (guided)
+            rig.dictation->startGuided(prompt);
+        else
+            rig.dictation->toggle();
+        ASSERT_EQ(rig.dictation->phase(), Phase::listening);
+        auto recorder = rig.recorder();
+        recorder->time = 2.5;
+        recorder->lost = true;
+        rig.clock.advance(30ms);
+        EXPECT_EQ(rig.dictation->phase(), Phase::failed);
+        EXPECT_EQ(rig.dictation->error(),
+                  "The microphone stopped working. Check your input device and try again.");
+        EXPECT_TRUE(recorder->stopped);
+        EXPECT_TRUE(SessionRig::recordingsOnDisk().isEmpty());
+        EXPECT_TRUE(rig.engine->transcriptions.empty());
+        rig.dictation->toggle();
+        EXPECT_EQ(rig.dictation->phase(), Phase::listening) << "the next press records again";
+    }
+}
+
 TEST(DictationStart, ANewStartClearsTheOutcomeOfTheLastOne)
 {
     SessionRig rig;

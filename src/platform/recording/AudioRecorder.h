@@ -24,6 +24,9 @@ public:
     virtual double averagePower() const = 0;
     // Seconds of audio recorded so far.
     virtual double currentTime() const = 0;
+    // The input went away while recording (the sound server or the device).
+    // The recording ended there and its file is complete up to that point.
+    virtual bool inputLost() const = 0;
     // Ends the recording and completes the file's header.
     virtual void stop() = 0;
     // Stops and removes the file.

@@ -22,6 +22,7 @@ public:
     void updateMeters() override { ++m_state->meterUpdates; }
     double averagePower() const override { return m_state->power; }
     double currentTime() const override { return m_state->time; }
+    bool inputLost() const override { return m_state->lost; }
 
     void stop() override
     {

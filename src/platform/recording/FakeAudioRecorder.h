@@ -21,6 +21,7 @@ public:
         int meterUpdates = 0;
         double power = silentPower;
         double time = 0;
+        bool lost = false;
     };
 
     Created create(const QString& path) override;

@@ -1,5 +1,5 @@
 #include "platform/audio/WavFormat.h"
-#include "platform/recording/QtAudioRecorder.h"
+#include "platform/recording/PulseAudioRecorder.h"
 #include "platform/recording/WavRecording.h"
 #include "support/TestEnvironment.h"
 
@@ -10,7 +10,9 @@
 #include <QtEndian>
 #include <atomic>
 #include <cmath>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -55,6 +57,24 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
             GTEST_FAIL() << "pulseaudio is not installed (scripts/setup installs it)";
         fifo = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/mic.fifo");
+        // The feeder may still write when the server has gone.
+        std::signal(SIGPIPE, SIG_IGN);
+        startServer();
+        if (HasFatalFailure())
+            return;
+        connection = std::make_unique<PulseAudioConnection>();
+    }
+
+    void TearDown() override
+    {
+        stopFeeding();
+        recorder.reset();
+        connection.reset();
+        QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+    }
+
+    void startServer()
+    {
         const int started = QProcess::execute(
             QStringLiteral("pulseaudio"),
             {QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"),
@@ -64,73 +84,214 @@ protected:
                  .arg(fifo)});
         ASSERT_EQ(started, 0);
         for (int attempt = 0; attempt < 50; ++attempt) {
-            if (QProcess::execute(QStringLiteral("pactl"),
-                                  {QStringLiteral("set-default-source"), QStringLiteral("mic")}) == 0)
+            if (pactl({QStringLiteral("set-default-source"), QStringLiteral("mic")}))
                 return;
             QThread::msleep(100);
         }
         FAIL() << "the sound server did not offer the pipe source";
     }
 
-    void TearDown() override
+    static bool pactl(const QStringList& arguments)
     {
-        stopFeeding = true;
-        if (feeder.joinable())
-            feeder.join();
-        QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+        return QProcess::execute(QStringLiteral("pactl"), arguments) == 0;
     }
 
-    // Writes a loud 440 Hz tone in real time, 100 ms at a time.
-    void feedTone()
+    // Writes a 440 Hz tone of the given amplitude in real time, 10 ms at a
+    // time; the amplitude can change while it runs.
+    void feedTone(int amplitude)
     {
+        this->amplitude = amplitude;
+        feeding = true;
         feeder = std::thread([this] {
             const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
             if (fd < 0)
                 return;
-            std::vector<qint16> block(1600);
+            std::vector<qint16> block(160);
             qint64 n = 0;
-            while (!stopFeeding) {
+            auto next = std::chrono::steady_clock::now();
+            while (feeding) {
                 for (auto& sample : block)
-                    sample = qint16(16000 * std::sin(2 * M_PI * 440 * double(n++) / 16000));
+                    sample = qint16(this->amplitude * std::sin(2 * M_PI * 440 * double(n++) / 16000));
                 if (::write(fd, block.data(), block.size() * 2) < 0)
                     break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                next += std::chrono::milliseconds(10);
+                std::this_thread::sleep_until(next);
             }
             ::close(fd);
         });
     }
 
+    void stopFeeding()
+    {
+        feeding = false;
+        if (feeder.joinable())
+            feeder.join();
+    }
+
+    void startRecording(const QString& path)
+    {
+        PulseAudioRecorderFactory factory(*connection);
+        auto created = factory.create(path);
+        ASSERT_EQ(created.index(), 0u) << std::get<1>(created).toStdString();
+        recorder = std::move(std::get<0>(created));
+        ASSERT_TRUE(recorder->record());
+    }
+
+    // The file parsed, with its header checked against what it holds.
+    static std::optional<PcmWav> completeWav(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = file.readAll();
+        auto wav = parsePcmWav(bytes);
+        if (!wav || wav->sampleRate != 16000 || wav->channels != 1 || wav->bitsPerSample != 16 ||
+            wav->samples.size() != bytes.size() - 44 ||
+            qFromLittleEndian<quint32>(bytes.constData() + 4) != quint32(bytes.size() - 8))
+            return std::nullopt;
+        return wav;
+    }
+
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        for (int attempt = 0; attempt < 300 && !done(); ++attempt)
+            QThread::msleep(10);
+        return done();
+    }
+
     QString fifo;
+    std::unique_ptr<PulseAudioConnection> connection;
+    std::unique_ptr<AudioRecorder> recorder;
     std::thread feeder;
-    std::atomic<bool> stopFeeding{false};
+    std::atomic<bool> feeding{false};
+    std::atomic<int> amplitude{0};
 };
 
-TEST_F(PipeMicrophone, RecordsTheInputIntoACompleteWavFileWithItsLevel)
+TEST_F(PipeMicrophone, RecordsTheFedToneIntoACompleteWavFileAndMetersItsLevel)
 {
-    QtMicrophoneAccess access;
+    PulseMicrophoneAccess access(*connection);
     EXPECT_TRUE(access.isAuthorized());
 
     const QString path = test::processRoot() + QStringLiteral("/take.wav");
-    QtAudioRecorderFactory factory;
-    auto created = factory.create(path);
-    ASSERT_EQ(created.index(), 0u) << std::get<1>(created).toStdString();
-    auto recorder = std::move(std::get<0>(created));
-    ASSERT_TRUE(recorder->record());
-    feedTone();
-    QThread::msleep(900);
+    startRecording(path);
+    if (HasFatalFailure())
+        return;
+    feedTone(16000);
+    ASSERT_TRUE(waitFor([&] { return recorder->currentTime() > 0.6; }));
     recorder->updateMeters();
-    const double power = recorder->averagePower();
-    const double seconds = recorder->currentTime();
+    const double loud = recorder->averagePower();
+    amplitude = 160;
+    QThread::msleep(300);
+    recorder->updateMeters(); // the reading that still holds the loud tail
+    QThread::msleep(200);
+    recorder->updateMeters();
+    const double quiet = recorder->averagePower();
     std::thread([&] { recorder->stop(); }).join();
 
-    EXPECT_GT(power, -20.0);
-    EXPECT_GT(seconds, 0.3);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    const auto wav = parsePcmWav(bytes);
-    ASSERT_TRUE(wav);
-    EXPECT_EQ(wav->sampleRate, 16000);
-    EXPECT_EQ(wav->samples.size(), bytes.size() - 44) << "the header counts every byte written";
-    EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    // A sine of amplitude A has the power 20·log10(A / 32768 / √2).
+    EXPECT_NEAR(loud, -9.2, 1.5);
+    EXPECT_NEAR(quiet, -49.2, 3.0);
+    EXPECT_FALSE(recorder->inputLost());
+    const auto wav = completeWav(path);
+    ASSERT_TRUE(wav) << "the header describes 16 kHz mono 16-bit audio and counts every byte";
+    const auto* samples = reinterpret_cast<const qint16*>(wav->samples.constData());
+    const qsizetype count = wav->samples.size() / 2;
+    EXPECT_NEAR(double(count) / 16000, recorder->currentTime(), 0.001);
+    // A tenth of a second of the loud part: peaks at the fed amplitude and
+    // 880 sign changes a second.
+    const qsizetype from = 1600;
+    const qsizetype to = from + 1600;
+    ASSERT_LT(to, count);
+    int crossings = 0;
+    int peak = 0;
+    for (qsizetype i = from + 1; i < to; ++i) {
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+        peak = std::max(peak, std::abs(int(samples[i])));
+    }
+    EXPECT_NEAR(crossings, 88, 2);
+    EXPECT_NEAR(peak, 16000, 100);
+    EXPECT_EQ(QFile(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST_F(PipeMicrophone, AnInputLostWhileRecordingEndsTheFileCompleteAndAServerBackIsFoundAgain)
+{
+    struct Case {
+        const char* loss;
+        std::function<void()> cause;
+    };
+    const Case cases[] = {
+        {"server stopped",
+         [] { QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")}); }},
+        {"source removed",
+         [] {
+             pactl({QStringLiteral("unload-module"), QStringLiteral("module-pipe-source")});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loss);
+        const QString path = test::processRoot() + QStringLiteral("/lost.wav");
+        startRecording(path);
+        if (HasFatalFailure())
+            return;
+        feedTone(16000);
+        ASSERT_TRUE(waitFor([&] { return recorder->currentTime() > 0.2; }));
+        c.cause();
+        EXPECT_TRUE(waitFor([&] { return recorder->inputLost(); }));
+        const double seconds = recorder->currentTime();
+        QThread::msleep(100);
+        EXPECT_EQ(recorder->currentTime(), seconds) << "nothing is written after the loss";
+        const auto wav = completeWav(path);
+        ASSERT_TRUE(wav) << "the file is complete up to the loss";
+        EXPECT_NEAR(double(wav->samples.size()) / 32000, seconds, 0.001);
+        recorder->stop();
+        recorder.reset();
+        stopFeeding();
+
+        // The next start finds the server (or the source) that came back.
+        QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+        startServer();
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(PulseMicrophoneAccess(*connection).isAuthorized());
+        startRecording(test::processRoot() + QStringLiteral("/again.wav"));
+        if (HasFatalFailure())
+            return;
+        feedTone(16000);
+        EXPECT_TRUE(waitFor([&] { return recorder->currentTime() > 0.1; }));
+        recorder.reset();
+        stopFeeding();
+    }
+}
+
+TEST_F(PipeMicrophone, WithoutAnInputNothingIsGrantedAndNoRecordingStarts)
+{
+    struct Case {
+        const char* situation;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"no source",
+         [] {
+             pactl({QStringLiteral("unload-module"), QStringLiteral("module-pipe-source")});
+         }},
+        {"no server", [] { QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.situation);
+        c.arrange();
+        PulseMicrophoneAccess access(*connection);
+        EXPECT_TRUE(waitFor([&] { return !access.isAuthorized(); }));
+        const QString path = test::processRoot() + QStringLiteral("/none.wav");
+        PulseAudioRecorderFactory factory(*connection);
+        auto created = factory.create(path);
+        if (created.index() == 0)
+            EXPECT_FALSE(std::get<0>(created)->record());
+        else
+            EXPECT_EQ(std::get<1>(created), "No microphone was found. Connect one and try again.");
+        EXPECT_FALSE(QFile::exists(path)) << "a recording that never started leaves no file";
+        QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+        startServer();
+        if (HasFatalFailure())
+            return;
+    }
 }
