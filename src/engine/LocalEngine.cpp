@@ -7,6 +7,7 @@
 #include "engine/OrphanSweep.h"
 #include "engine/SpeechClient.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,9 @@
 namespace olvarin {
 
 namespace {
+
+// How long a stopping server may take to exit when the engine goes away.
+constexpr int exitGraceMs = 1000;
 
 // Secrets of other parts of the application that the server has no use for.
 const QStringList withheldVariables = {QStringLiteral("GROQ_API_KEY")};
@@ -71,9 +75,26 @@ LocalEngine::LocalEngine(Clock& clock, platform::ProcessProbe& processes, Option
 {
 }
 
-// A server still running when the engine goes away is killed with its
-// QProcess; the application always shuts the engine down first.
-LocalEngine::~LocalEngine() = default;
+// The application shuts the engine down before it goes away, which asks every
+// server to stop without waiting. Here the servers get a moment to exit on
+// their own and are killed after it, so that no running child is left behind
+// or torn from its process handle.
+LocalEngine::~LocalEngine()
+{
+    const QList<QProcess*> servers = findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
+    for (QProcess* server : servers) {
+        server->disconnect(this);
+        if (server->state() != QProcess::NotRunning)
+            server->terminate();
+    }
+    QDeadlineTimer deadline(exitGraceMs);
+    for (QProcess* server : servers) {
+        if (server->state() == QProcess::NotRunning || server->waitForFinished(int(deadline.remainingTime())))
+            continue;
+        server->kill();
+        server->waitForFinished(exitGraceMs);
+    }
+}
 
 void LocalEngine::setState(State state)
 {

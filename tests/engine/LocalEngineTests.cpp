@@ -306,6 +306,27 @@ TEST_F(LocalEngineTest, ShutdownDoesNotWaitForAServerThatIgnoresTerminate)
     EXPECT_TRUE(waitUntil([&] { return !processExists(pid); }));
 }
 
+TEST_F(LocalEngineTest, AnEngineGoingAwayLeavesNoServerRunning)
+{
+    for (const bool ignoresTerminate : {false, true}) {
+        SCOPED_TRACE(ignoresTerminate ? "server ignores SIGTERM" : "server exits on SIGTERM");
+        runtime.script({{"ignoreSigterm", ignoresTerminate}});
+        start();
+        const qint64 pid = serverPid();
+        engine().shutdown();
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings.append(text); });
+        m_engine.reset();
+        qInstallMessageHandler(previous);
+        // Gone and reaped by the time the engine is destroyed, never torn
+        // from a process handle that still runs.
+        EXPECT_FALSE(processExists(pid));
+        EXPECT_EQ(warnings.filter(QStringLiteral("still running")), QStringList());
+    }
+}
+
 TEST_F(LocalEngineTest, TheLogHoldsOnlyTheLatestServersOutput)
 {
     start();
