@@ -22,6 +22,7 @@
 #include "session/Dictation.h"
 #include "session/sounds/PillSound.h"
 #include "system/delivery/DeliveryPlatform.h"
+#include "system/fnaction/FnHelperQueue.h"
 #include "system/fnaction/SystemFnAction.h"
 
 namespace olvarin {
@@ -41,6 +42,7 @@ public:
     platform::HotKeyService& hotKeys() { return m_hotKeys; }
     platform::FnKeySource& fnKeys() { return m_fnKeys; }
     FnActionClient& systemFn() { return m_systemFn; }
+    FnHelperQueue& fnHelperQueue() { return m_fnHelperQueue; }
     const EnglishWords& englishWords() const { return m_englishWords; }
     platform::WorkspaceSwitches& workspaces() { return m_workspaces; }
     Autostart& autostart() { return m_autostart; }
@@ -59,6 +61,8 @@ private:
     platform::X11HotKeyService m_hotKeys;
     platform::X11FnKeySource m_fnKeys;
     SystemFnAction m_systemFn;
+    // Declared after the helper's client: its thread may still be using it.
+    ThreadedFnHelperQueue m_fnHelperQueue;
     HunspellEnglishWords m_englishWords;
     PulseAudioConnection m_audioInput;
     PulseAudioRecorderFactory m_recorders{m_audioInput};

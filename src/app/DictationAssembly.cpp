@@ -18,7 +18,8 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
 {
     auto shortcut = std::make_unique<GlobalShortcutAdapter>(std::make_unique<GlobalShortcut>(
         settings, servicesEnabled,
-        GlobalShortcut::Services{desktop.hotKeys(), desktop.fnKeys(), desktop.systemFn(), desktop.clock()}));
+        GlobalShortcut::Services{desktop.hotKeys(), desktop.fnKeys(), desktop.systemFn(), desktop.clock(),
+                                 &desktop.fnHelperQueue()}));
     auto engine = std::make_unique<LocalEngineAdapter>(
         std::make_unique<LocalEngine>(desktop.clock(), desktop.processes()));
     auto formatter = std::make_unique<SmartFormatterAdapter>(std::make_unique<SmartFormatter>(

@@ -53,6 +53,17 @@ QString tapFailedMessage()
         "Couldn’t reserve Fn. Try another shortcut or restart Olvarin after enabling Accessibility.");
 }
 
+QString messageOf(const std::exception& error);
+
+QString messageOf(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return messageOf(error);
+    }
+}
+
 QString messageOf(const std::exception& error)
 {
     if (const auto* engine = dynamic_cast<const EngineError*>(&error))
@@ -77,20 +88,23 @@ Shortcut storedShortcut(const Settings& defaults)
 
 GlobalShortcut::GlobalShortcut(Settings& defaults, bool monitoringEnabled, Services services, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_hotKeys(services.hotKeys), m_fnKeys(services.fnKeys),
-      m_systemFn(services.systemFn), m_clock(services.clock), m_shortcut(storedShortcut(defaults))
+      m_systemFn(services.systemFn), m_clock(services.clock),
+      m_helperQueue(services.helperQueue ? *services.helperQueue : m_inlineHelperQueue),
+      m_shortcut(storedShortcut(defaults))
 {
     if (!monitoringEnabled)
         return;
 
     // Give back a Fn setting an earlier crash left changed before anything
     // else touches it. Without Fn as the shortcut and without a journal
-    // there is nothing to give back, and no helper is started.
+    // there is nothing to give back, and no helper is started. Every later
+    // launch queues behind this one.
     if (m_shortcut.isFunctionKey() || m_systemFn.restorePending()) {
-        try {
-            m_systemFn.launch(true);
-        } catch (const std::exception& error) {
-            m_fnError = messageOf(error);
-        }
+        m_helperQueue.run([this] { m_systemFn.launch(true); },
+                          [this](std::exception_ptr failure) {
+                              if (failure)
+                                  setFnError(messageOf(failure));
+                          });
     }
 
     if (!m_hotKeys.installHandler()) {
@@ -107,6 +121,7 @@ GlobalShortcut::GlobalShortcut(Settings& defaults, bool monitoringEnabled, Servi
 
 GlobalShortcut::~GlobalShortcut()
 {
+    m_helperQueue.finish();
     if (m_permissionTimer)
         m_clock.cancel(*m_permissionTimer);
     if (m_sessionLocalMonitor)
@@ -442,7 +457,7 @@ void GlobalShortcut::refreshFunctionPermission()
     }
     removeFunctionTap();
     if (m_fnKeys.create([this](const KeyEvent& event) { return filterFunctionEvent(event); })) {
-        m_fnKeys.setEnabled(true);
+        // Fn reaches the session once the system's Fn action is reserved.
         reserveSystemFnAction();
         return;
     }
@@ -451,18 +466,40 @@ void GlobalShortcut::refreshFunctionPermission()
 
 void GlobalShortcut::reserveSystemFnAction()
 {
-    if (m_systemFn.isActive() && m_systemFn.isProcessRunning()) {
+    if (m_reserving)
+        return;
+    if (!m_helperQueue.busy() && m_systemFn.isActive() && m_systemFn.isProcessRunning()) {
         setFunctionState(true, {});
+        enableFunctionTap();
         return;
     }
-    try {
-        m_systemFn.release();
-        m_systemFn.launch(false);
-        setFunctionState(true, {});
-    } catch (const std::exception& error) {
-        qCInfo(lcShortcut) << "Fn reservation failed:" << messageOf(error);
-        setFunctionState(false, messageOf(error));
-    }
+    m_reserving = true;
+    const quint64 generation = m_reservationGeneration;
+    m_helperQueue.run(
+        [this] {
+            if (m_systemFn.isActive() && m_systemFn.isProcessRunning())
+                return;
+            m_systemFn.release();
+            m_systemFn.launch(false);
+        },
+        [this, generation](std::exception_ptr failure) {
+            m_reserving = false;
+            if (generation != m_reservationGeneration)
+                return;
+            if (failure) {
+                qCInfo(lcShortcut) << "Fn reservation failed:" << messageOf(failure);
+                setFunctionState(false, messageOf(failure));
+            } else {
+                setFunctionState(true, {});
+            }
+            enableFunctionTap();
+        });
+}
+
+void GlobalShortcut::enableFunctionTap()
+{
+    if (m_fnKeys.exists() && fnPathWanted())
+        m_fnKeys.setEnabled(true);
 }
 
 void GlobalShortcut::setFunctionState(std::optional<bool> active, const QString& error)
@@ -476,11 +513,19 @@ void GlobalShortcut::setFunctionState(std::optional<bool> active, const QString&
 
 void GlobalShortcut::removeFunctionTap()
 {
-    try {
-        m_systemFn.release();
-        setFnError({});
-    } catch (const std::exception& error) {
-        setFnError(messageOf(error));
+    ++m_reservationGeneration;
+    // A reservation under way ends before Fn is given back. Without one
+    // nothing is held, and the start-up recovery that may still run is not
+    // waited for.
+    if (m_reserving)
+        m_helperQueue.finish();
+    if (!m_helperQueue.busy()) {
+        try {
+            m_systemFn.release();
+            setFnError({});
+        } catch (const std::exception& error) {
+            setFnError(messageOf(error));
+        }
     }
     if (m_fnKeys.exists()) {
         m_fnKeys.setEnabled(false);

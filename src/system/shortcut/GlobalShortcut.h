@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "platform/hotkeys/FnKeySource.h"
 #include "platform/hotkeys/HotKeyService.h"
+#include "system/fnaction/FnHelperQueue.h"
 
 #include <QObject>
 #include <QString>
@@ -42,6 +43,9 @@ public:
         platform::FnKeySource& fnKeys;
         FnActionClient& systemFn;
         Clock& clock;
+        // Where the helper's launches and releases run; none runs them
+        // right away, blocking the caller.
+        FnHelperQueue* helperQueue = nullptr;
     };
 
     // With monitoringEnabled false the object only holds the stored
@@ -107,6 +111,7 @@ private:
     void schedulePermissionCheck();
     void removeFunctionTap();
     void reserveSystemFnAction();
+    void enableFunctionTap();
     void setFunctionState(std::optional<bool> active, const QString& error);
     bool filterFunctionEvent(const platform::KeyEvent& event);
     bool handleLocalFunctionEvent(const platform::KeyEvent& event);
@@ -117,6 +122,13 @@ private:
     platform::FnKeySource& m_fnKeys;
     FnActionClient& m_systemFn;
     Clock& m_clock;
+    InlineFnHelperQueue m_inlineHelperQueue;
+    FnHelperQueue& m_helperQueue;
+    // A reservation is queued; its completion reports the outcome.
+    bool m_reserving = false;
+    // Changes when the tap goes, so that a reservation under way then
+    // reports nothing.
+    quint64 m_reservationGeneration = 0;
 
     Shortcut m_shortcut;
     bool m_capturing = false;

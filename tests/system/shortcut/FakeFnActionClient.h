@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace olvarin::test {
 
@@ -15,6 +16,8 @@ class FakeFnActionClient final : public FnActionClient {
 public:
     void launch(bool recoverOnly) override
     {
+        if (whileStarting)
+            whileStarting();
         calls << (recoverOnly ? QStringLiteral("recover") : QStringLiteral("launch"));
         if (!launchFailure.isEmpty())
             throw FnActionError(launchFailure);
@@ -48,6 +51,8 @@ public:
     void killHelper() { m_running = false; }
     bool holding() const { return m_process && m_running && m_active; }
 
+    // Runs at the start of every launch, on the launching thread.
+    std::function<void()> whileStarting;
     QStringList calls;
     QString launchFailure;
     QString releaseFailure;

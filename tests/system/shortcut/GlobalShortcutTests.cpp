@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <semaphore>
+#include <thread>
 
 using namespace olvarin;
 using platform::KeyEvent;
@@ -35,10 +38,10 @@ class GlobalShortcutTest : public ::testing::Test {
 protected:
     GlobalShortcutTest() : settings(test::processRoot() + QStringLiteral("/settings.json")) {}
 
-    GlobalShortcut& make(bool monitoring = true)
+    GlobalShortcut& make(bool monitoring = true, FnHelperQueue* queue = nullptr)
     {
-        shortcut = std::make_unique<GlobalShortcut>(settings, monitoring,
-                                                    GlobalShortcut::Services{hotKeys, fnKeys, helper, clock});
+        shortcut = std::make_unique<GlobalShortcut>(
+            settings, monitoring, GlobalShortcut::Services{hotKeys, fnKeys, helper, clock, queue});
         shortcut->onPress = [this] { events << QStringLiteral("press"); };
         shortcut->onEscape = [this] { events << QStringLiteral("escape"); };
         shortcut->onFinish = [this] { events << QStringLiteral("finish"); };
@@ -89,6 +92,7 @@ protected:
     platform::FakeFnKeySource fnKeys;
     test::FakeFnActionClient helper;
     test::FakeClock clock;
+    ThreadedFnHelperQueue threadedQueue;
     std::unique_ptr<GlobalShortcut> shortcut;
     QStringList events;
 };
@@ -136,6 +140,52 @@ TEST_F(GlobalShortcutTest, StoredFnRecoversFirstAndReservesFn)
     EXPECT_FALSE(service.fnNeedsAccessibility());
     EXPECT_TRUE(service.fnError().isEmpty());
     EXPECT_EQ(storedShortcut(), Shortcut::functionKey());
+}
+
+TEST_F(GlobalShortcutTest, StartUpNeverWaitsForTheHelperAndFnWaitsForTheReservation)
+{
+    std::counting_semaphore<> gate(0);
+    helper.whileStarting = [&] { gate.acquire(); };
+    storeShortcut(Shortcut::functionKey().toJson());
+    GlobalShortcut& service = make(true, &threadedQueue);
+
+    // Both launches are held back, yet the service is up.
+    EXPECT_TRUE(hotKeys.handlerInstalled());
+    EXPECT_TRUE(fnKeys.exists());
+    EXPECT_FALSE(service.fnInterceptionActive());
+    tap(fnDown);
+    tap(fnUp);
+    EXPECT_TRUE(events.isEmpty()) << "no Fn press reaches the session before the reservation holds";
+
+    gate.release(2);
+    for (int attempt = 0; attempt < 500 && !service.fnInterceptionActive(); ++attempt) {
+        QThread::msleep(10);
+        settle();
+    }
+    EXPECT_TRUE(service.fnInterceptionActive());
+    EXPECT_EQ(helper.calls, (QStringList{"recover", "launch"}));
+    EXPECT_TRUE(service.fnError().isEmpty());
+    EXPECT_FALSE(tap(fnDown));
+    EXPECT_EQ(events, QStringList{"fn pressed"});
+}
+
+TEST_F(GlobalShortcutTest, ShutdownDuringALaunchWaitsForItAndGivesFnBack)
+{
+    std::counting_semaphore<> gate(0);
+    helper.whileStarting = [&] { gate.acquire(); };
+    storeShortcut(Shortcut::functionKey().toJson());
+    GlobalShortcut& service = make(true, &threadedQueue);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(100ms);
+        gate.release(2);
+    });
+    service.shutdown();
+    opener.join();
+    EXPECT_EQ(helper.calls, (QStringList{"recover", "launch", "release"}));
+    EXPECT_FALSE(helper.holding());
+    settle();
+    EXPECT_FALSE(service.fnInterceptionActive()) << "the late launch's outcome changes nothing";
+    EXPECT_FALSE(fnKeys.exists());
 }
 
 TEST_F(GlobalShortcutTest, UnreadableOrUnacceptableStoredShortcutFallsBackToTheDefault)
