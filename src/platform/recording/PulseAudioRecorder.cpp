@@ -206,7 +206,8 @@ public:
         pa_stream_set_state_callback(m_stream, &PulseAudioRecorder::onState, this);
         pa_stream_set_read_callback(m_stream, &PulseAudioRecorder::onRead, this);
         const uint32_t serverDefault = uint32_t(-1);
-        const pa_buffer_attr buffering{serverDefault, serverDefault, serverDefault, serverDefault, fragmentBytes};
+        const pa_buffer_attr buffering{serverDefault, serverDefault, serverDefault, serverDefault,
+                                       fragmentBytes};
         const bool connected =
             pa_stream_connect_record(m_stream, nullptr, &buffering, PA_STREAM_ADJUST_LATENCY) == 0 &&
             m_shared->waitUntil(
@@ -243,7 +244,10 @@ public:
         return m_power;
     }
 
-    double currentTime() const override { return double(m_dataBytes.load()) / RecordingFormat::bytesPerSecond; }
+    double currentTime() const override
+    {
+        return double(m_dataBytes.load()) / RecordingFormat::bytesPerSecond;
+    }
 
     bool inputLost() const override { return m_lost.load(); }
 
@@ -357,6 +361,13 @@ AudioRecorderFactory::Created PulseAudioRecorderFactory::create(const QString& p
 }
 
 bool PulseMicrophoneAccess::isAuthorized() const
+{
+    const auto& shared = m_connection.shared();
+    LoopLock lock(shared->loop);
+    return shared->usable() && shared->inputs > 0;
+}
+
+bool PulseMicrophoneAccess::requestAccess()
 {
     const auto& shared = m_connection.shared();
     LoopLock lock(shared->loop);

@@ -42,8 +42,11 @@ private:
 class PulseMicrophoneAccess final : public MicrophoneAccess {
 public:
     explicit PulseMicrophoneAccess(PulseAudioConnection& connection) : m_connection(connection) {}
+    // What is known now, without waiting for the server.
     bool isAuthorized() const override;
-    bool requestAccess() override { return isAuthorized(); }
+    // Looks for the server again first when it was lost, waiting for its
+    // answer.
+    bool requestAccess() override;
 
 private:
     PulseAudioConnection& m_connection;

@@ -170,6 +170,7 @@ protected:
 TEST_F(PipeMicrophone, RecordsTheFedToneIntoACompleteWavFileAndMetersItsLevel)
 {
     PulseMicrophoneAccess access(*connection);
+    EXPECT_TRUE(access.requestAccess());
     EXPECT_TRUE(access.isAuthorized());
 
     const QString path = test::processRoot() + QStringLiteral("/take.wav");
@@ -252,7 +253,7 @@ TEST_F(PipeMicrophone, AnInputLostWhileRecordingEndsTheFileCompleteAndAServerBac
         startServer();
         if (HasFatalFailure())
             return;
-        EXPECT_TRUE(PulseMicrophoneAccess(*connection).isAuthorized());
+        EXPECT_TRUE(PulseMicrophoneAccess(*connection).requestAccess());
         startRecording(test::processRoot() + QStringLiteral("/again.wav"));
         if (HasFatalFailure())
             return;
@@ -280,7 +281,8 @@ TEST_F(PipeMicrophone, WithoutAnInputNothingIsGrantedAndNoRecordingStarts)
         SCOPED_TRACE(c.situation);
         c.arrange();
         PulseMicrophoneAccess access(*connection);
-        EXPECT_TRUE(waitFor([&] { return !access.isAuthorized(); }));
+        EXPECT_TRUE(waitFor([&] { return !access.requestAccess(); }));
+        EXPECT_FALSE(access.isAuthorized());
         const QString path = test::processRoot() + QStringLiteral("/none.wav");
         PulseAudioRecorderFactory factory(*connection);
         auto created = factory.create(path);
