@@ -1,7 +1,8 @@
 // The figures the user feels on a real desktop, with the real recorder, the
-// real paste and the real application. Run it on a private desktop:
+// real paste and the real application. scripts/bench runs it on a private
+// desktop, in the build scripts/run makes:
 //
-//   tests/support/with-desktop build/bench/app/desktop_bench
+//   tests/support/with-desktop build-release/bench/app/desktop_bench
 //
 // It feeds a private sound server's pipe microphone with a tone, starts the
 // stand-in speech server as the engine, and a window with a focused field to
@@ -11,7 +12,10 @@
 //                          over the desktop facilities in this process)
 //   answerToVerifiedPaste  the engine's answer (the transcript published) to
 //                          the paste confirmed in the target field
+//   inputStartToFirstBuffer  the recorder alone, and a bare QAudioSource on
+//                          the same microphone, from start to first audio
 //   idleResidentMemory     the application's resident memory once idle
+//   idleCpu                the idle application's CPU use over 10 s
 //   startupToTray          process start to the tray icon shown
 #include "road/RoadRig.h"
 
@@ -24,6 +28,7 @@
 #include "design/theme/OlvarinTheme.h"
 #include "formatting/DeviceTokenFile.h"
 #include "platform/recording/AudioRecorder.h"
+#include "platform/recording/PulseAudioRecorder.h"
 #include "session/EngineAdapter.h"
 #include "session/FormatterAdapter.h"
 #include "session/SharingAdapter.h"
@@ -33,10 +38,13 @@
 #include "system/fnaction/FnActionHelper.h"
 
 #include <QApplication>
+#include <QAudioFormat>
+#include <QAudioSource>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QMediaDevices>
 #include <QQmlEngine>
 #include <QThread>
 #include <QTimer>
@@ -46,6 +54,7 @@
 #include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace olvarin;
 using namespace olvarin::road;
@@ -355,6 +364,65 @@ void pressToFirstBuffer(benchmark::State& state)
 }
 BENCHMARK(pressToFirstBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The recorder alone on the same pipe microphone: the call that starts it
+// to the first audio in the file, next to a bare Qt Multimedia input
+// (QAudioSource at 16 kHz mono 16-bit) from its start to its first bytes.
+// Argument 0 is the application's recorder, 1 the bare input.
+void inputStartToFirstBuffer(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const bool bare = state.range(0) == 1;
+    PulseAudioConnection connection;
+    PulseAudioRecorderFactory recorders(connection);
+    QAudioFormat format;
+    format.setSampleRate(16000);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    Samples samples;
+    for (auto _ : state) {
+        const QString path = g_root + QStringLiteral("/first-buffer.wav");
+        std::unique_ptr<AudioRecorder> recorder;
+        std::unique_ptr<QAudioSource> source;
+        QIODevice* input = nullptr;
+        const qint64 started = monotonicNanoseconds();
+        bool startedOk = false;
+        if (bare) {
+            source = std::make_unique<QAudioSource>(QMediaDevices::defaultAudioInput(), format);
+            input = source->start();
+            startedOk = input != nullptr;
+        } else {
+            auto created = recorders.create(path);
+            if (auto* made = std::get_if<std::unique_ptr<AudioRecorder>>(&created))
+                recorder = std::move(*made);
+            startedOk = recorder && recorder->record();
+        }
+        const bool arrived =
+            startedOk &&
+            spinUntil([&] { return bare ? input->bytesAvailable() > 0 : recorder->currentTime() > 0; },
+                      10000);
+        const qint64 first = monotonicNanoseconds();
+        if (!arrived) {
+            state.SkipWithError("no audio arrived");
+            break;
+        }
+        state.SetIterationTime(double(first - started) / 1e9);
+        samples.add(milliseconds(first - started));
+        if (source)
+            source->stop();
+        recorder.reset();
+        QFile::remove(path);
+        waitFor([] { return false; }, 200);
+    }
+    samples.report(state, "ms");
+}
+BENCHMARK(inputStartToFirstBuffer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Arg(0)
+    ->Arg(1);
+
 void answerToVerifiedPaste(benchmark::State& state)
 {
     if (!ready(state))
@@ -447,6 +515,47 @@ void idleResidentMemory(benchmark::State& state)
     samples.report(state, "VmRSS_MiB");
 }
 BENCHMARK(idleResidentMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5)->Arg(0)->Arg(1);
+
+// CPU time the application uses per second of wall time once idle, over
+// 10 seconds, in percent of one core (the "time" of this benchmark).
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command's closing parenthesis; utime and stime are
+    // the 14th and 15th of the whole line.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) /
+           double(::sysconf(_SC_CLK_TCK));
+}
+
+void idleCpu(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    Samples samples;
+    for (auto _ : state) {
+        RunningApplication application;
+        if (!application.start(*desk().installation, desk().installation->environment()) ||
+            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
+            state.SkipWithError("the application did not come up");
+            break;
+        }
+        waitFor([] { return false; }, 3000);
+        const double before = cpuSeconds(application.pid());
+        const qint64 from = monotonicNanoseconds();
+        waitFor([] { return false; }, 10000);
+        const double used = cpuSeconds(application.pid()) - before;
+        const double percent = 100 * used / (double(monotonicNanoseconds() - from) / 1e9);
+        state.SetIterationTime(percent);
+        samples.add(percent);
+        application.terminate(10000);
+    }
+    samples.report(state, "cpu_percent");
+}
+BENCHMARK(idleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
 void startupToTray(benchmark::State& state)
 {
