@@ -36,6 +36,7 @@
 #include "session/StoreAdapters.h"
 #include "session/VoiceTestStandIns.h"
 #include "system/fnaction/FnActionHelper.h"
+#include "system/shortcut/Shortcut.h"
 
 #include <QApplication>
 #include <QAudioFormat>
@@ -562,12 +563,12 @@ void startupToTray(benchmark::State& state)
     if (!ready(state))
         return;
     // The relocated program runs the application up to its tray icon, with
-    // the Fn key as its shortcut (argument 0, the first start) or a key
-    // combination (argument 1), which does not reserve Fn through a helper.
+    // the Fn key as its shortcut (argument 0), whose helper recovers and
+    // reserves Fn, or Control+Alt+D (argument 1), which runs no helper.
     const PrivateInstallation& relocated = *desk().relocated;
-    relocated.writeSettings(state.range(0) == 1
-                                ? QJsonObject{{QStringLiteral("dictationShortcut"), storedShortcut()}}
-                                : QJsonObject{});
+    const QString shortcut =
+        state.range(0) == 1 ? storedShortcut() : QString::fromUtf8(Shortcut::functionKey().toJson());
+    relocated.writeSettings(QJsonObject{{QStringLiteral("dictationShortcut"), shortcut}});
     Samples samples;
     for (auto _ : state) {
         QProcess child;

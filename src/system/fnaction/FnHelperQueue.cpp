@@ -78,7 +78,8 @@ void ThreadedFnHelperQueue::serve()
         m_running = false;
         m_completed.push_back({std::move(job.done), failure});
         m_idle.notify_all();
-        QMetaObject::invokeMethod(this, [this] { handBack(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { handBack(); }, Qt::QueuedConnection);
     }
 }
 
