@@ -4,7 +4,7 @@
 #include "HistoryFileReader.h"
 #include "StoreFile.h"
 #include "StoresLog.h"
-#include "UnicodeText.h"
+#include "core/Text.h"
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
@@ -86,7 +86,7 @@ void TranscriptHistory::add(TranscriptEntry entry)
 
 void TranscriptHistory::update(const QUuid& id, const QString& text)
 {
-    if (unicode::isBlank(text))
+    if (text::isBlank(text))
         return;
     const auto it =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
@@ -140,7 +140,7 @@ const Insights& TranscriptHistory::insights()
 {
     const QDate day = today();
     if (!m_cachedInsights || m_insightsDay != day) {
-        unicode::WordCounter counter;
+        text::WordCounter counter;
         m_cachedInsights =
             Insights::compute(m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
                 auto known = m_wordCounts.find(entry.id);
