@@ -5,7 +5,6 @@
 #include "core/Text.h"
 #include "formatting/DirectModel.h"
 
-
 namespace olvarin {
 
 QString FormattingPolicy::trimmed(const QString& text)

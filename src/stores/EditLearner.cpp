@@ -1,6 +1,5 @@
 #include "EditLearner.h"
 
-
 #include "core/Text.h"
 
 #include <unicode/uchar.h>

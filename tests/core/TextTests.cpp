@@ -65,10 +65,10 @@ TEST(Text, SpaceAndLineBreakRules)
         bool lineBreak;
     };
     const Case cases[] = {
-        {U' ', true, true, true, false},       {U'\t', true, true, false, false},
-        {U'\n', true, true, true, true},       {U'\r', true, true, true, true},
-        {U'\u0085', true, true, true, true},   {U'\u00a0', true, true, true, false},
-        {U'\u2028', true, true, true, true},   {U'\u3000', true, true, true, false},
+        {U' ', true, true, true, false},         {U'\t', true, true, false, false},
+        {U'\n', true, true, true, true},         {U'\r', true, true, true, true},
+        {U'\u0085', true, true, true, true},     {U'\u00a0', true, true, true, false},
+        {U'\u2028', true, true, true, true},     {U'\u3000', true, true, true, false},
         {U'\u200b', false, false, false, false}, {U'a', false, false, false, false},
     };
     for (const Case& c : cases) {

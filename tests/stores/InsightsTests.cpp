@@ -3,7 +3,6 @@
 #include "core/Text.h"
 #include "core/Uuid.h"
 
-
 #include <gtest/gtest.h>
 #include <random>
 

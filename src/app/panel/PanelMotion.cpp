@@ -68,8 +68,7 @@ MotionFrame arrivalFrame(double seconds, bool reduceMotion)
 
 double arrivalSeconds(bool reduceMotion)
 {
-    return reduceMotion ? arrivalFadeSeconds
-                        : std::max(arrivalFadeSeconds, arrivalSettlingSeconds());
+    return reduceMotion ? arrivalFadeSeconds : std::max(arrivalFadeSeconds, arrivalSettlingSeconds());
 }
 
 MotionFrame leaveFrame(double seconds, const MotionFrame& from)
