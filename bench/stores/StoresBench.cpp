@@ -1,9 +1,12 @@
 // Speed goals of the local stores: a history of 100,000 entries loaded and
-// saved (under 300 ms each), its activity figures (under 50 ms), the
+// saved (under 300 ms each; the save on its worker thread), the main thread's
+// longest stall on an add, an edit or a delete with 100,000 entries (under
+// 8 ms each), its activity figures (under 50 ms), the
 // replacer with 1,000 words on a 2,000-character transcript (under 2 ms) and
 // the learner on a 500-character edit (under 1 ms).
 #include "stores/DictionaryReplacer.h"
 #include "stores/EditLearner.h"
+#include "stores/HistoryWriter.h"
 #include "stores/Insights.h"
 #include "stores/TranscriptHistory.h"
 
@@ -12,7 +15,9 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace olvarin;
 
@@ -93,18 +98,75 @@ void HistoryLoad100k(benchmark::State& state)
 }
 BENCHMARK(HistoryLoad100k)->Unit(benchmark::kMillisecond);
 
+// The write's own time on its worker: encoding and the atomic write.
 void HistorySave100k(benchmark::State& state)
 {
     QTemporaryDir folder;
-    StillClock clock;
-    TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone::utc());
+    const QString path = folder.path() + QStringLiteral("/history.json");
+    HistoryWriter::Outcome outcome;
+    HistoryWriter writer(path, [&](HistoryWriter::Outcome written) { outcome = std::move(written); });
     for (auto _ : state) {
-        store.retry(); // readable: writes the whole file again
-        if (!store.error().isEmpty())
+        state.PauseTiming();
+        std::vector<TranscriptEntry> entries = largeHistory();
+        state.ResumeTiming();
+        writer.write(std::move(entries));
+        writer.flush();
+        if (outcome)
             state.SkipWithError("history not saved");
     }
 }
 BENCHMARK(HistorySave100k)->Unit(benchmark::kMillisecond);
+
+// How long the main thread is held by one change of a store with 100,000
+// entries; the time is the change alone, and "longest_ms" the longest one.
+// The write it starts is finished between changes, outside the time.
+template <typename Change> void measureStalls(benchmark::State& state, Change change)
+{
+    QTemporaryDir folder;
+    StillClock clock;
+    TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone::utc());
+    double longest = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        change(store, round++);
+        const std::chrono::duration<double> held = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(held.count());
+        longest = std::max(longest, held.count() * 1000);
+        store.flush();
+        if (!store.error().isEmpty())
+            state.SkipWithError("history not saved");
+    }
+    state.counters["longest_ms"] = longest;
+}
+
+void HistoryAddStall100k(benchmark::State& state)
+{
+    const double newest = ReferenceDate::fromDateTime(StillClock().now()).seconds;
+    measureStalls(state, [&](TranscriptHistory& store, int round) {
+        store.add(TranscriptEntry{newUuid(), ReferenceDate{newest + round},
+                                  QStringLiteral("one more dictation"), 3.0,
+                                  QStringLiteral("one more dictation"), std::nullopt});
+    });
+}
+BENCHMARK(HistoryAddStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void HistoryEditStall100k(benchmark::State& state)
+{
+    measureStalls(state, [](TranscriptHistory& store, int round) {
+        const TranscriptEntry& entry = store.entries()[size_t(round) * 997 % store.entries().size()];
+        store.update(entry.id, entry.text + QStringLiteral(" edited"));
+    });
+}
+BENCHMARK(HistoryEditStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void HistoryDeleteStall100k(benchmark::State& state)
+{
+    measureStalls(state, [](TranscriptHistory& store, int round) {
+        store.deleteEntry(store.entries()[size_t(round) * 997 % store.entries().size()].id);
+    });
+}
+BENCHMARK(HistoryDeleteStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void Insights100k(benchmark::State& state)
 {

@@ -55,6 +55,13 @@ QString foldCase(const QString& text)
     return fromIcu(value);
 }
 
+QString lowerCase(const QString& text)
+{
+    icu::UnicodeString value = toIcu(text);
+    value.toLower(icu::Locale::getRoot());
+    return fromIcu(value);
+}
+
 QStringList graphemes(const QString& text)
 {
     QStringList result;
@@ -84,6 +91,24 @@ bool isWhiteSpace(char32_t c)
 {
     return u_hasBinaryProperty(UChar32(c), UCHAR_WHITE_SPACE);
 }
+bool isSeparatorOrLineBreak(char32_t c)
+{
+    if ((c >= 0x0A && c <= 0x0D) || c == 0x85)
+        return true;
+    return (U_GET_GC_MASK(UChar32(c)) & U_GC_Z_MASK) != 0;
+}
+bool isSpaceOrLineBreak(char32_t c)
+{
+    return c == 0x09 || isSeparatorOrLineBreak(c);
+}
+bool isLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+bool isMyanmarCodePoint(char32_t c)
+{
+    return (c >= 0x1000 && c <= 0x109F) || (c >= 0xAA60 && c <= 0xAA7F);
+}
 int numericType(char32_t c)
 {
     return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE);
@@ -104,6 +129,35 @@ std::vector<char32_t> codePoints(const QString& text)
     for (const char32_t c : text.toUcs4())
         result.push_back(c);
     return result;
+}
+
+char32_t firstCodePoint(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    const QChar first = text.front();
+    if (first.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text[1]);
+    return first.unicode();
+}
+
+bool containsMyanmar(QStringView text)
+{
+    // Both ranges lie in the Basic Multilingual Plane: no surrogate pairs to join.
+    for (const QChar c : text) {
+        if (isMyanmarCodePoint(c.unicode()))
+            return true;
+    }
+    return false;
+}
+
+bool isBlank(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (!isSpaceOrLineBreak(c))
+            return false;
+    }
+    return true;
 }
 
 std::vector<Range> words(const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,15 +22,35 @@ QString foldCase(const QString& text);
 QStringList graphemes(const QString& text);
 qsizetype graphemeCount(const QString& text);
 
+// The first code point of a text; 0 for an empty text.
+char32_t firstCodePoint(QStringView text);
+
 // Code point properties.
 bool isAlphabetic(char32_t c);
+// The Unicode White_Space property.
 bool isWhiteSpace(char32_t c);
+// White space or a line break: general category Z, U+0009 to U+000D and
+// U+0085 (the same code points as White_Space).
+bool isSpaceOrLineBreak(char32_t c);
+// The same without the tab: general category Z, U+000A to U+000D and U+0085.
+bool isSeparatorOrLineBreak(char32_t c);
+// U+000A to U+000D, U+0085, U+2028 and U+2029.
+bool isLineBreak(char32_t c);
+// Myanmar script: U+1000 to U+109F and Myanmar Extended-A, U+AA60 to U+AA7F.
+bool isMyanmarCodePoint(char32_t c);
 // ICU's UNumericType (0: none, 1: decimal, 2: digit, 3: numeric).
 int numericType(char32_t c);
 // ICU's UCharCategory value.
 int generalCategory(char32_t c);
 bool hasBinaryProperty(char32_t c, int icuProperty);
 std::vector<char32_t> codePoints(const QString& text);
+
+// True when any code point of the text is Myanmar.
+bool containsMyanmar(QStringView text);
+// Empty, or only white space and line breaks (isSpaceOrLineBreak).
+bool isBlank(const QString& text);
+// Full Unicode lower-case mapping without locale rules.
+QString lowerCase(const QString& text);
 
 struct Range {
     qsizetype start = 0;
@@ -40,6 +61,32 @@ struct Range {
 // The words of a text as the locale-independent word break rules find them
 // (runs of letters, marks or digits; punctuation and spaces are left out).
 std::vector<Range> words(const QString& text);
+
+// Counts words the way words() finds them (letters, marks or digits; spaces
+// and punctuation are not words), reusing one break iterator and the counts
+// of the pieces it has seen, so large histories are counted quickly. Not
+// shared between threads.
+class WordCounter {
+public:
+    WordCounter();
+    ~WordCounter();
+    WordCounter(const WordCounter&) = delete;
+    WordCounter& operator=(const WordCounter&) = delete;
+
+    qint64 count(const QString& text);
+
+private:
+    // At most this many pieces of at most this length are remembered.
+    static constexpr size_t maxRememberedPieces = 20'000;
+    static constexpr qsizetype maxRememberedPieceLength = 200;
+
+    qint64 countRemembered(QStringView piece);
+    qint64 countWithIterator(QStringView text);
+
+    struct KnownPieces;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // An ICU regular expression (ICU syntax: \b, \w, \s and \p{...} as ICU
 // defines them). Compile once, use many times; not shared between threads.

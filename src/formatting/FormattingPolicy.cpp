@@ -5,34 +5,16 @@
 #include "core/Text.h"
 #include "formatting/DirectModel.h"
 
-#include <unicode/uchar.h>
-
 namespace olvarin {
-
-namespace {
-
-bool isTrimmable(char32_t c)
-{
-    switch (text::generalCategory(c)) {
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-        return true;
-    default:
-        return (c >= 0x0A && c <= 0x0D) || c == 0x85;
-    }
-}
-
-} // namespace
 
 QString FormattingPolicy::trimmed(const QString& text)
 {
     const QList<uint> scalars = text.toUcs4();
     qsizetype first = 0;
     qsizetype last = scalars.size();
-    while (first < last && isTrimmable(scalars[first]))
+    while (first < last && text::isSeparatorOrLineBreak(scalars[first]))
         ++first;
-    while (last > first && isTrimmable(scalars[last - 1]))
+    while (last > first && text::isSeparatorOrLineBreak(scalars[last - 1]))
         --last;
     if (first == 0 && last == scalars.size())
         return text;

@@ -79,23 +79,6 @@ bool isMyanmarDigit(char32_t c)
     return c >= 0x1040 && c <= 0x1049;
 }
 
-bool isLineBreak(char32_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
-bool isSpaceOrLineBreak(char32_t c)
-{
-    switch (text::generalCategory(c)) {
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-        return true;
-    default:
-        return (c >= 0x0A && c <= 0x0D) || c == 0x85;
-    }
-}
-
 bool isPunctuation(char32_t c)
 {
     return (U_GET_GC_MASK(UChar32(c)) & U_GC_P_MASK) != 0;
@@ -146,7 +129,7 @@ QStringList words(const QString& value)
     QStringList result;
     QString current;
     for (const char32_t c : text::codePoints(text::foldCase(value))) {
-        if (isSpaceOrLineBreak(c) || isPunctuation(c)) {
+        if (text::isSeparatorOrLineBreak(c) || isPunctuation(c)) {
             if (!current.isEmpty())
                 result.append(std::exchange(current, QString()));
         } else {
@@ -169,7 +152,7 @@ QStringList lines(const QString& value)
     QStringList result;
     QString current;
     for (const char32_t c : text::codePoints(value)) {
-        if (isLineBreak(c))
+        if (text::isLineBreak(c))
             result.append(std::exchange(current, QString()));
         else
             current.append(QString::fromUcs4(&c, 1));

@@ -521,6 +521,8 @@ void Dictation::shutdown()
     m_services.engine->shutdown();
     m_services.formatter->shutdown();
     m_services.shortcut->shutdown();
+    // The process may end right after: the history's last change must be on disk.
+    m_services.history->flush();
     if (m_termination) {
         disconnect(m_termination);
         m_termination = {};

@@ -5,6 +5,7 @@
 #include "SessionLog.h"
 #include "SessionMessages.h"
 
+#include "core/Text.h"
 #include "core/Uuid.h"
 #include "platform/recording/AudioRecorder.h"
 
@@ -110,7 +111,7 @@ QCoro::Task<void> Dictation::transcription(QString file, std::optional<QUuid> sa
         }
 
         setTranscript(result.text);
-        const bool blank = result.text.trimmed().isEmpty();
+        const bool blank = text::isBlank(result.text);
         std::optional<QUuid> entryID;
         if (!blank) {
             HistoryEntry entry{

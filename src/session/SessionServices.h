@@ -133,6 +133,8 @@ public:
     virtual void update(const QUuid& id, const QString& text) = 0;
     virtual void deleteEntry(const QUuid& id) = 0;
     virtual void undoDelete() = 0;
+    // Returns once every change is in the file.
+    virtual void flush() = 0;
 };
 
 // The word dictionary. changed() is re-published by the controller.

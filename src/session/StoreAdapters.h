@@ -23,6 +23,7 @@ public:
     void update(const QUuid& id, const QString& text) override { m_history->update(id, text); }
     void deleteEntry(const QUuid& id) override { m_history->deleteEntry(id); }
     void undoDelete() override { m_history->undoDelete(); }
+    void flush() override { m_history->flush(); }
 
 private:
     std::unique_ptr<TranscriptHistory> m_history;

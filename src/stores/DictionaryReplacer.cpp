@@ -1,6 +1,6 @@
 #include "DictionaryReplacer.h"
 
-#include "UnicodeText.h"
+#include "core/Text.h"
 
 #include <unicode/uchar.h>
 
@@ -11,12 +11,6 @@ namespace olvarin {
 namespace {
 
 constexpr char32_t virama = 0x1039;
-
-char32_t firstCodePoint(const QString& character)
-{
-    const QList<uint> codePoints = character.left(2).toUcs4();
-    return codePoints.isEmpty() ? 0 : codePoints.first();
-}
 
 std::optional<char32_t> codePointBefore(const QString& text, qsizetype at)
 {
@@ -71,7 +65,7 @@ DictionaryReplacer::Pattern::Pattern(text::Regex characters, Script leading, Scr
 std::optional<DictionaryReplacer::Pattern> DictionaryReplacer::Pattern::compile(const QString& heard)
 {
     QStringList characters = text::graphemes(text::nfc(heard));
-    characters.removeIf([](const QString& c) { return text::isWhiteSpace(firstCodePoint(c)); });
+    characters.removeIf([](const QString& c) { return text::isWhiteSpace(text::firstCodePoint(c)); });
     if (characters.isEmpty())
         return std::nullopt;
 
@@ -83,7 +77,7 @@ std::optional<DictionaryReplacer::Pattern> DictionaryReplacer::Pattern::compile(
     if (!expression)
         return std::nullopt;
     const auto scriptOf = [](const QString& c) {
-        return unicode::containsMyanmar(c) ? Script::myanmar : Script::latin;
+        return text::containsMyanmar(c) ? Script::myanmar : Script::latin;
     };
     return Pattern(std::move(*expression), scriptOf(characters.first()), scriptOf(characters.last()),
                    text::foldCase(characters.join(QString())));

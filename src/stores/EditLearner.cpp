@@ -1,7 +1,5 @@
 #include "EditLearner.h"
 
-#include "UnicodeText.h"
-
 #include "core/Text.h"
 
 #include <unicode/uchar.h>
@@ -33,16 +31,6 @@ uint32_t categoryMask(char32_t c)
     return U_GET_GC_MASK(UChar32(c));
 }
 
-char32_t firstCodePoint(const QString& character)
-{
-    if (character.isEmpty())
-        return 0;
-    const QChar high = character.at(0);
-    if (high.isHighSurrogate() && character.size() > 1)
-        return QChar::surrogateToUcs4(high, character.at(1));
-    return high.unicode();
-}
-
 // One user-perceived character with the properties the rules ask about.
 struct Character {
     QString text;
@@ -57,8 +45,8 @@ struct Character {
 
     explicit Character(QString grapheme) : text(std::move(grapheme))
     {
-        const char32_t first = firstCodePoint(text);
-        myanmar = unicode::containsMyanmar(text);
+        const char32_t first = text::firstCodePoint(text);
+        myanmar = text::containsMyanmar(text);
         letter = text::isAlphabetic(first);
         number = text::numericType(first) != U_NT_NONE;
         whiteSpace = text::isWhiteSpace(first);
@@ -113,7 +101,7 @@ qsizetype characterCount(const QString& text)
 std::optional<char32_t> firstMyanmarCodePoint(const QString& text)
 {
     for (const QChar c : text) {
-        if (unicode::isMyanmarCodePoint(c.unicode()))
+        if (text::isMyanmarCodePoint(c.unicode()))
             return c.unicode();
     }
     return std::nullopt;
@@ -206,7 +194,7 @@ bool isRefused(const QString& word, const QString& heard)
     const QString heardKey = EditLearner::key(heard);
     if (wordKey == heardKey)
         return true;
-    const bool myanmar = unicode::containsMyanmar(word);
+    const bool myanmar = text::containsMyanmar(word);
     if (myanmar) {
         if (hasWhiteSpace(word))
             return true;
@@ -265,13 +253,13 @@ QString EditLearner::key(const QString& text)
         if (!c.whiteSpace && !c.punctuation)
             kept += c.text;
     }
-    return unicode::lowerCase(kept);
+    return text::lowerCase(kept);
 }
 
 QString EditLearner::trim(const QString& text)
 {
     const auto trimmed = [](char32_t c) {
-        return unicode::isSpaceOrLineBreak(c) || (categoryMask(c) & (U_GC_P_MASK | U_GC_S_MASK)) != 0;
+        return text::isSpaceOrLineBreak(c) || (categoryMask(c) & (U_GC_P_MASK | U_GC_S_MASK)) != 0;
     };
     const QList<uint> codePoints = text.toUcs4();
     qsizetype begin = 0;
@@ -314,7 +302,7 @@ int EditLearner::longestShared(const QStringList& a, const QStringList& b)
 
 bool EditLearner::isDistinctive(const QString& heard, const EnglishTest& isKnownEnglish)
 {
-    if (unicode::containsMyanmar(heard)) {
+    if (text::containsMyanmar(heard)) {
         const QStringList characters = text::graphemes(heard);
         QString base = heard;
         for (const QStringList& particle : particleCharacters()) {
@@ -379,11 +367,11 @@ std::optional<EditLearner::Correction> EditLearner::correction(const QString& re
     const QString oldSpan = join(old, start, oldEnd);
 
     // A fix of one syllable's vowels, tones or final that keeps its letter.
-    if (unicode::containsMyanmar(newSpan) && unicode::containsMyanmar(oldSpan) && syllables(newSpan) <= 1 &&
+    if (text::containsMyanmar(newSpan) && text::containsMyanmar(oldSpan) && syllables(newSpan) <= 1 &&
         syllables(oldSpan) <= 1 && firstMyanmarCodePoint(newSpan) == firstMyanmarCodePoint(oldSpan))
         return std::nullopt;
     // A small change inside a longer Myanmar form.
-    if (unicode::containsMyanmar(newSpan) &&
+    if (text::containsMyanmar(newSpan) &&
         longestShared(text::graphemes(key(oldSpan)), text::graphemes(key(newSpan))) >= sharedKeyRun)
         return std::nullopt;
 

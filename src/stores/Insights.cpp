@@ -1,6 +1,6 @@
 #include "Insights.h"
 
-#include "UnicodeText.h"
+#include "core/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,7 @@ qint64 roundedHalfAway(double value)
 Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone,
                            const QDateTime& now)
 {
-    unicode::WordCounter counter;
+    text::WordCounter counter;
     return compute(entries, zone, now,
                    [&](const TranscriptEntry& entry) { return counter.count(entry.text); });
 }

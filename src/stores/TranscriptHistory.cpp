@@ -4,10 +4,9 @@
 #include "HistoryFileReader.h"
 #include "StoreFile.h"
 #include "StoresLog.h"
-#include "UnicodeText.h"
+#include "core/Text.h"
 
 #include "core/AppPaths.h"
-#include "core/AtomicFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,24 +35,6 @@ std::vector<TranscriptEntry> decodeArchive(QByteArray bytes)
         [](const QJsonValue& value) { return transcriptEntryFromJson(value); });
 }
 
-// The bytes of encodeVersionedArchive(), streamed: the JsonValue tree of a
-// large history costs more than writing it.
-QByteArray encodeArchive(const std::vector<TranscriptEntry>& entries)
-{
-    qsizetype expected = 32;
-    for (const TranscriptEntry& entry : entries)
-        expected += 128 + 2 * (entry.text.size() + (entry.originalText ? entry.originalText->size() : 0));
-    QByteArray out = storeFileBuffer(expected);
-    out += "{\"version\":" + QByteArray::number(archiveVersion) + ",\"entries\":[";
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendJson(out, entries[i]);
-    }
-    out += "]}";
-    return out;
-}
-
 } // namespace
 
 QString TranscriptHistory::defaultFilePath()
@@ -62,7 +43,9 @@ QString TranscriptHistory::defaultFilePath()
 }
 
 TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, QObject* parent)
-    : QObject(parent), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone))
+    : QObject(parent), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
+      m_writer(m_filePath,
+               [this](HistoryWriter::Outcome failure) { setError(failure ? saveFailedMessage : QString()); })
 {
     load();
     scheduleDayChange();
@@ -86,7 +69,7 @@ void TranscriptHistory::add(TranscriptEntry entry)
 
 void TranscriptHistory::update(const QUuid& id, const QString& text)
 {
-    if (unicode::isBlank(text))
+    if (text::isBlank(text))
         return;
     const auto it =
         std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
@@ -128,6 +111,11 @@ void TranscriptHistory::undoDelete()
     save();
 }
 
+void TranscriptHistory::flush()
+{
+    m_writer.flush();
+}
+
 void TranscriptHistory::retry()
 {
     if (m_unreadableFile)
@@ -140,7 +128,7 @@ const Insights& TranscriptHistory::insights()
 {
     const QDate day = today();
     if (!m_cachedInsights || m_insightsDay != day) {
-        unicode::WordCounter counter;
+        text::WordCounter counter;
         m_cachedInsights =
             Insights::compute(m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
                 auto known = m_wordCounts.find(entry.id);
@@ -164,6 +152,8 @@ const Insights& TranscriptHistory::insights()
 
 void TranscriptHistory::load()
 {
+    // Reading while this store is still writing could read its own old state.
+    flush();
     bool fileExists = false;
     std::vector<TranscriptEntry> stored;
     try {
@@ -216,18 +206,7 @@ void TranscriptHistory::save()
 {
     if (m_unreadableFile)
         return;
-    std::optional<QString> failure;
-    try {
-        failure = writeFileAtomically(m_filePath, encodeArchive(m_entries));
-    } catch (const JsonFormatError& encoding) {
-        failure = QString::fromUtf8(encoding.what());
-    }
-    if (failure) {
-        qCWarning(lcStores) << "history not saved:" << *failure;
-        setError(saveFailedMessage);
-        return;
-    }
-    setError(QString());
+    m_writer.write(m_entries);
 }
 
 void TranscriptHistory::sort()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HistoryWriter.h"
 #include "Insights.h"
 #include "TranscriptEntry.h"
 
@@ -16,7 +17,9 @@ namespace olvarin {
 // Every finished dictation, newest first, persisted in "history.json".
 // A history file that cannot be read is never overwritten: the store keeps
 // working in memory and shows a message until a retry reads the file.
-// Confined to the main thread.
+// Changes are written on a worker thread (HistoryWriter); the error of a
+// failed write is published as soon as the write is over. Confined to the
+// main thread.
 class TranscriptHistory : public QObject {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY entriesChanged)
@@ -54,6 +57,9 @@ public:
     // After a file error: reads the file again while it is unreadable,
     // otherwise writes again.
     Q_INVOKABLE void retry();
+    // Returns once every change is in the file (or its write failed and
+    // error() says so). Destroying the store waits for the writes too.
+    void flush();
 
     // The figures of the current entries, computed at most once per change
     // of the entries and once per day.
@@ -92,6 +98,7 @@ private:
     QHash<QUuid, std::pair<QString, qint64>> m_wordCounts;
     QDate m_insightsDay;
     Clock::TimerId m_dayTimer = 0;
+    HistoryWriter m_writer;
 };
 
 } // namespace olvarin

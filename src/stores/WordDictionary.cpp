@@ -3,7 +3,6 @@
 
 #include "StoreFile.h"
 #include "StoresLog.h"
-#include "UnicodeText.h"
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
@@ -41,7 +40,7 @@ QString withoutWhiteSpace(const QString& text)
 {
     QString kept;
     for (const QString& character : text::graphemes(text)) {
-        if (!text::isWhiteSpace(character.toUcs4().value(0)))
+        if (!text::isWhiteSpace(text::firstCodePoint(character)))
             kept += character;
     }
     return kept;
@@ -73,7 +72,7 @@ QString WordDictionary::clean(const QString& text)
     QStringList pieces;
     QString current;
     for (const char32_t c : text::nfc(text).toUcs4()) {
-        if (unicode::isSpaceOrLineBreak(c)) {
+        if (text::isSpaceOrLineBreak(c)) {
             if (!current.isEmpty())
                 pieces.append(current);
             current.clear();

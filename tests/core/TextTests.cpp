@@ -55,6 +55,44 @@ TEST(Text, Properties)
     EXPECT_FALSE(text::isWhiteSpace(U'\u200b'));
 }
 
+TEST(Text, SpaceAndLineBreakRules)
+{
+    struct Case {
+        char32_t c;
+        bool whiteSpace;
+        bool spaceOrLineBreak;
+        bool separatorOrLineBreak;
+        bool lineBreak;
+    };
+    const Case cases[] = {
+        {U' ', true, true, true, false},         {U'\t', true, true, false, false},
+        {U'\n', true, true, true, true},         {U'\r', true, true, true, true},
+        {U'\u0085', true, true, true, true},     {U'\u00a0', true, true, true, false},
+        {U'\u2028', true, true, true, true},     {U'\u3000', true, true, true, false},
+        {U'\u200b', false, false, false, false}, {U'a', false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(uint(c.c));
+        EXPECT_EQ(text::isWhiteSpace(c.c), c.whiteSpace);
+        EXPECT_EQ(text::isSpaceOrLineBreak(c.c), c.spaceOrLineBreak);
+        EXPECT_EQ(text::isSeparatorOrLineBreak(c.c), c.separatorOrLineBreak);
+        EXPECT_EQ(text::isLineBreak(c.c), c.lineBreak);
+    }
+    EXPECT_TRUE(text::isBlank(QString()));
+    EXPECT_TRUE(text::isBlank(QStringLiteral(" \t\r\n\u2029")));
+    EXPECT_FALSE(text::isBlank(QStringLiteral(" \u200b ")));
+}
+
+TEST(Text, FirstCodePointJoinsOnlyARealSurrogatePair)
+{
+    EXPECT_EQ(text::firstCodePoint(QString()), 0u);
+    EXPECT_EQ(text::firstCodePoint(QStringLiteral("က်")), U'က');
+    EXPECT_EQ(text::firstCodePoint(QStringLiteral("😀!")), U'😀');
+    // A high surrogate not followed by a low one stands alone.
+    const QChar broken[] = {QChar(0xD83D), QChar(u'a')};
+    EXPECT_EQ(text::firstCodePoint(QStringView(broken, 2)), 0xD83Du);
+}
+
 TEST(Regex, IcuSyntaxAndLiteralReplacement)
 {
     QString error;

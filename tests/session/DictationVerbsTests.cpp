@@ -277,7 +277,7 @@ TEST(DictationShutdown, WhileListeningTheRecordingIsDiscardedAndServicesStopInOr
     rig.dictation->shutdown();
     EXPECT_EQ(rig.takeLog(),
               QStringList({"chime.close", "panel.hide", "tests.stopPlayback", "tests.cancelComparison",
-                           "engine.shutdown", "formatter.shutdown", "shortcut.shutdown"}));
+                           "engine.shutdown", "formatter.shutdown", "shortcut.shutdown", "history.flush"}));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(rig.dictation->phase(), Phase::idle);
     EXPECT_EQ(rig.dictionary->learnings.size(), 1u) << "the new start ended the watch, which still learned";

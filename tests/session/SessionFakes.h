@@ -239,6 +239,7 @@ private:
 
 class FakeHistory final : public HistoryStore {
 public:
+    explicit FakeHistory(CallLog log) : m_log(std::move(log)) {}
     std::optional<HistoryEntry> newest() const override
     {
         return entries.empty() ? std::nullopt : std::optional<HistoryEntry>(entries.front());
@@ -267,8 +268,13 @@ public:
             add(*std::exchange(deleted, std::nullopt));
     }
 
+    void flush() override { m_log->append(QStringLiteral("history.flush")); }
+
     std::vector<HistoryEntry> entries;
     std::optional<HistoryEntry> deleted;
+
+private:
+    CallLog m_log;
 };
 
 class FakeDictionary final : public DictionaryStore {
@@ -433,7 +439,7 @@ public:
         auto improvementOwned = std::make_unique<FakeImprovement>();
         auto shortcutOwned = std::make_unique<FakeShortcut>(log);
         auto testsOwned = std::make_unique<FakeTestStore>(log);
-        auto historyOwned = std::make_unique<FakeHistory>();
+        auto historyOwned = std::make_unique<FakeHistory>(log);
         auto dictionaryOwned = std::make_unique<FakeDictionary>();
         engine = engineOwned.get();
         formatter = formatterOwned.get();

@@ -202,6 +202,7 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
     TranscriptHistory history(path, clock, QTimeZone::utc());
     for (const TranscriptEntry& entry : entries)
         history.add(entry);
+    history.flush();
 
     const QByteArray expected =
         encodeVersionedArchive(history.entries(), QStringLiteral("entries"),

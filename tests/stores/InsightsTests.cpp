@@ -3,8 +3,6 @@
 #include "core/Text.h"
 #include "core/Uuid.h"
 
-#include "stores/UnicodeText.h"
-
 #include <gtest/gtest.h>
 #include <random>
 
@@ -240,7 +238,7 @@ TEST(Insights, WordCountsAgreeWithTheWordBreakRules)
     const QString alphabet =
         QStringLiteral(u"aZq09 .,:;'\"-_!?\n\t/\u00E9\u1000\u1004\u103A\u102D\u0301\u00AD\u200D\u2019");
     std::mt19937 random(5);
-    unicode::WordCounter counter;
+    text::WordCounter counter;
     for (int round = 0; round < 6000; ++round) {
         QString sample;
         const int length = 1 + int(random() % 24);
@@ -369,7 +367,7 @@ TEST(Insights, WordCountsOfMixedScriptsAgreeWithTheWordBreakRules)
     for (char16_t c = 1; c < 0x80; ++c)
         allTokens.push_back(QString(QChar(c)));
     std::mt19937 random(11);
-    unicode::WordCounter counter;
+    text::WordCounter counter;
     for (int round = 0; round < 20000; ++round) {
         QString sample;
         const int length = 1 + int(random() % 16);

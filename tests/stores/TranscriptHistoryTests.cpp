@@ -4,7 +4,9 @@
 #include "support/FakeClock.h"
 
 #include "core/Uuid.h"
+#include "stores/VersionedArchive.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -79,6 +81,7 @@ TEST_F(TranscriptHistoryTest, MissingFileStartsEmptyAndWritesNothingUntilTheFirs
     EXPECT_FALSE(QFileInfo::exists(path()));
 
     history->add(entry(idA, 100, QStringLiteral("first")));
+    history->flush();
     EXPECT_TRUE(QFileInfo::exists(path()));
     EXPECT_EQ(test::fileMode(path()), mode_t(0600));
 }
@@ -95,6 +98,7 @@ TEST_F(TranscriptHistoryTest, WritesTheGoldenFileAndReadsItBackUnchanged)
     auto second = open();
     EXPECT_EQ(second->entries(), goldenEntries());
     second->retry(); // readable: saves again
+    second->flush();
     EXPECT_EQ(test::fileBytes(path()), goldenFile);
     EXPECT_TRUE(second->error().isEmpty());
 }
@@ -114,6 +118,7 @@ TEST_F(TranscriptHistoryTest, ReadsLowerCaseIdsAnyMemberOrderNullsAndUnknownMemb
     EXPECT_TRUE(history->error().isEmpty());
     EXPECT_EQ(history->entries(), goldenEntries());
     history->retry();
+    history->flush();
     EXPECT_EQ(test::fileBytes(path()), goldenFile);
 }
 
@@ -151,6 +156,7 @@ TEST_F(TranscriptHistoryTest, UnreadableFileIsNeverOverwrittenAndRetryMergesOnce
         history->deleteEntry(id(idA));
         history->undoDelete();
         EXPECT_EQ(idsOf(history->entries()), std::vector{id(idA)});
+        history->flush();
         EXPECT_EQ(test::fileBytes(path()), bytes);
 
         history->retry(); // still unreadable
@@ -161,6 +167,7 @@ TEST_F(TranscriptHistoryTest, UnreadableFileIsNeverOverwrittenAndRetryMergesOnce
             path(),
             R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":300,"text":"from file"}]})");
         history->retry();
+        history->flush();
         EXPECT_FALSE(history->unreadableFile());
         EXPECT_TRUE(history->error().isEmpty());
         EXPECT_EQ(idsOf(history->entries()), (std::vector{id(idC), id(idA)}));
@@ -174,6 +181,7 @@ TEST_F(TranscriptHistoryTest, FolderInPlaceOfTheFileIsUnreadable)
     auto history = open();
     EXPECT_TRUE(history->unreadableFile());
     history->add(entry(idA, 1, QStringLiteral("x")));
+    history->flush();
     EXPECT_TRUE(QFileInfo(path()).isDir());
 }
 
@@ -190,6 +198,7 @@ TEST_F(TranscriptHistoryTest, MergeOnLoadKeepsTheLaterDuplicateOfTheFileAndTheEn
                      R"({"id":"0A1B2C3D-0000-4000-8000-00000000000B","createdAt":50,"text":"B on disk"},)"
                      R"({"id":"0a1b2c3d-0000-4000-8000-00000000000a","createdAt":20,"text":"A second"}]})");
     history->retry();
+    history->flush();
     ASSERT_EQ(history->entries().size(), 2u);
     EXPECT_EQ(history->entries()[0].text, QStringLiteral("B in memory"));
     EXPECT_EQ(history->entries()[1].text, QStringLiteral("A second"));
@@ -228,18 +237,21 @@ TEST_F(TranscriptHistoryTest, UpdateKeepsTheTextAsPassedAndIgnoresBlankTextAndUn
     TranscriptEntry original = entry(idA, 10, QStringLiteral("helo"));
     original.originalText = QStringLiteral("helo");
     history->add(original);
+    history->flush();
     const QByteArray before = test::fileBytes(path());
     QSignalSpy changes(history.get(), &TranscriptHistory::entriesChanged);
 
     history->update(id(idA), QStringLiteral(" \n\t\u00A0\u2028 "));
     history->update(id(idB), QStringLiteral("other"));
     EXPECT_EQ(changes.count(), 0);
+    history->flush();
     EXPECT_EQ(test::fileBytes(path()), before);
 
     history->update(id(idA), QStringLiteral("  hello \n"));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(history->entries()[0].text, QStringLiteral("  hello \n"));
     EXPECT_EQ(history->entries()[0].originalText, QStringLiteral("helo"));
+    history->flush();
     EXPECT_EQ(open()->entries()[0].text, QStringLiteral("  hello \n"));
 }
 
@@ -255,15 +267,18 @@ TEST_F(TranscriptHistoryTest, DeleteKeepsOnlyTheLastDeletionForUndo)
     history->deleteEntry(id("0A1B2C3D-0000-4000-8000-0000000000FF")); // unknown: keeps B
     ASSERT_TRUE(history->deletedEntry());
     EXPECT_EQ(history->deletedEntry()->id, id(idB));
+    history->flush();
     EXPECT_EQ(idsOf(open()->entries()), std::vector{id(idC)});
 
     history->undoDelete();
     EXPECT_FALSE(history->deletedEntry());
     EXPECT_EQ(idsOf(history->entries()), (std::vector{id(idC), id(idB)}));
+    history->flush();
     EXPECT_EQ(idsOf(open()->entries()), (std::vector{id(idC), id(idB)}));
 
     const QByteArray before = test::fileBytes(path());
     history->undoDelete(); // nothing left to undo
+    history->flush();
     EXPECT_EQ(test::fileBytes(path()), before);
 }
 
@@ -273,9 +288,11 @@ TEST_F(TranscriptHistoryTest, UndoAfterTheSameIdCameBackAddsNothingButStillSaves
     history->add(entry(idA, 10, QStringLiteral("a")));
     history->deleteEntry(id(idA));
     history->add(entry(idA, 10, QStringLiteral("a again")));
+    history->flush();
     QFile::remove(path());
 
     history->undoDelete();
+    history->flush();
     EXPECT_FALSE(history->deletedEntry());
     ASSERT_EQ(history->entries().size(), 1u);
     EXPECT_EQ(history->entries()[0].text, QStringLiteral("a again"));
@@ -291,12 +308,14 @@ TEST_F(TranscriptHistoryTest, SaveFailureKeepsEntriesAndRetrySavesOnceTheFolderI
     EXPECT_TRUE(history->error().isEmpty());
 
     history->add(entry(idA, 10, QStringLiteral("a")));
+    history->flush();
     EXPECT_EQ(history->error(), TranscriptHistory::saveFailedMessage);
     EXPECT_FALSE(history->unreadableFile());
     EXPECT_EQ(history->entries().size(), 1u);
 
     QFile::remove(blocker);
     history->retry();
+    history->flush();
     EXPECT_TRUE(history->error().isEmpty());
     EXPECT_EQ(idsOf(open()->entries()), std::vector{id(idA)});
 }
@@ -330,4 +349,81 @@ TEST_F(TranscriptHistoryTest, InsightsAreCachedUntilTheEntriesChangeOrTheDayDoes
     const int before = int(changes.count());
     m_clock.advance(std::chrono::hours(24));
     EXPECT_GT(changes.count(), before);
+}
+
+// Writes run on a worker thread: what reaches the disk, and when.
+class HistoryWrites : public TranscriptHistoryTest {
+protected:
+    static QByteArray archiveOf(const std::vector<TranscriptEntry>& entries)
+    {
+        return encodeVersionedArchive(entries, QStringLiteral("entries"),
+                                      [](const TranscriptEntry& e) { return toJson(e); });
+    }
+    static TranscriptEntry numbered(int i, qsizetype length = 40)
+    {
+        return TranscriptEntry{newUuid(),
+                               ReferenceDate{1000.0 + i},
+                               QStringLiteral("entry %1 ").arg(i).leftJustified(length, u'x'),
+                               std::nullopt,
+                               std::nullopt,
+                               std::nullopt};
+    }
+    QStringList filesInFolder() const
+    {
+        return QDir(QFileInfo(path()).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+};
+
+TEST_F(HistoryWrites, ABurstOfAddsEndsInOneFileHoldingTheLastState)
+{
+    auto history = open();
+    for (int i = 0; i < 100; ++i)
+        history->add(numbered(i));
+    history->update(history->entries()[50].id, QStringLiteral("edited in the burst"));
+    history->deleteEntry(history->entries()[10].id);
+    history->flush();
+
+    EXPECT_EQ(test::fileBytes(path()), archiveOf(history->entries()));
+    EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("history.json")}) << "no temporary file left";
+    EXPECT_TRUE(history->error().isEmpty());
+}
+
+TEST_F(HistoryWrites, ClosingRightAfterAChangeLosesNothing)
+{
+    std::vector<TranscriptEntry> expected;
+    {
+        auto history = open();
+        for (int i = 0; i < 20; ++i)
+            history->add(numbered(i, 20'000));
+        history->deleteEntry(history->entries()[3].id);
+        expected = history->entries();
+    }
+    EXPECT_EQ(open()->entries(), expected);
+    EXPECT_EQ(test::fileBytes(path()), archiveOf(expected));
+}
+
+TEST_F(HistoryWrites, AFailedWriteIsPublishedWithoutWaitingForAFlush)
+{
+    test::writeBytes(m_folder.path() + QStringLiteral("/Olvarin"), "a file where the folder should be");
+    auto history = open();
+    QSignalSpy errors(history.get(), &TranscriptHistory::errorChanged);
+    history->add(entry(idA, 10, QStringLiteral("a")));
+    ASSERT_TRUE(errors.wait(5000));
+    EXPECT_EQ(history->error(), TranscriptHistory::saveFailedMessage);
+}
+
+TEST_F(HistoryWrites, AnotherStoreLoadingWhileThisOneWritesNeverReadsAHalfWrittenFile)
+{
+    auto writer = open();
+    writer->add(numbered(0, 50'000));
+    writer->flush();
+    for (int i = 1; i <= 60; ++i) {
+        writer->add(numbered(i, 50'000));
+        auto reader = open();
+        ASSERT_FALSE(reader->unreadableFile()) << "read a torn file after " << i << " adds";
+        EXPECT_GE(reader->count(), 1);
+        EXPECT_LE(reader->count(), i + 1);
+    }
+    writer->flush();
+    EXPECT_EQ(open()->count(), 61);
 }

@@ -13,34 +13,6 @@ namespace olvarin::panel {
 
 namespace {
 Q_LOGGING_CATEGORY(panelLog, "olvarin.panel", QtWarningMsg)
-
-PillState::Phase pillPhase(Dictation::Phase phase)
-{
-    using Pill = PillState::Phase;
-    switch (phase) {
-    case Dictation::Phase::idle:
-        return Pill::idle;
-    case Dictation::Phase::preparing:
-        return Pill::preparing;
-    case Dictation::Phase::listening:
-        return Pill::listening;
-    case Dictation::Phase::transcribing:
-        return Pill::transcribing;
-    case Dictation::Phase::formatting:
-        return Pill::formatting;
-    case Dictation::Phase::readyToCopy:
-        return Pill::readyToCopy;
-    case Dictation::Phase::inserted:
-        return Pill::inserted;
-    case Dictation::Phase::copied:
-        return Pill::copied;
-    case Dictation::Phase::learned:
-        return Pill::learned;
-    case Dictation::Phase::failed:
-        return Pill::failed;
-    }
-    return Pill::idle;
-}
 } // namespace
 
 FloatingSessionPanel::FloatingSessionPanel(Environment environment, QObject* parent)
@@ -80,7 +52,7 @@ void FloatingSessionPanel::createView(QQmlEngine& engine)
 void FloatingSessionPanel::followDictation()
 {
     Dictation& dictation = m_dictation;
-    auto syncPhase = [this] { m_pill.setPhase(pillPhase(m_dictation.phase())); };
+    auto syncPhase = [this] { m_pill.setPhase(m_dictation.phase()); };
     auto syncElapsed = [this] { m_pill.setElapsed(m_dictation.elapsed()); };
     auto syncStatus = [this] { m_pill.setStatus(m_dictation.status()); };
     auto syncLevel = [this] { m_pill.setVoiceLevel(m_dictation.voiceTarget()); };

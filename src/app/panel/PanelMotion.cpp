@@ -4,7 +4,6 @@
 
 #include <QEasingCurve>
 #include <algorithm>
-#include <cmath>
 
 namespace olvarin::panel {
 
@@ -45,44 +44,31 @@ const QEasingCurve& easeIn()
 
 } // namespace
 
-double ArrivalSpring::progress(double seconds)
+const design::Spring& arrivalSpring()
 {
-    if (seconds <= 0)
-        return 0;
-    const double natural = std::sqrt(stiffness / mass);
-    const double ratio = damping / (2 * std::sqrt(stiffness * mass));
-    const double decay = ratio * natural;
-    const double damped = natural * std::sqrt(1 - ratio * ratio);
-    return 1 - std::exp(-decay * seconds) *
-                   (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
+    static const design::Spring spring = design::Spring::physical(1, 500, 30);
+    return spring;
 }
 
-double ArrivalSpring::settlingDuration()
+double arrivalSettlingSeconds()
 {
-    const double natural = std::sqrt(stiffness / mass);
-    const double ratio = damping / (2 * std::sqrt(stiffness * mass));
-    const double decay = ratio * natural;
-    const double damped = natural * std::sqrt(1 - ratio * ratio);
-    // The displacement never exceeds its envelope, so the envelope's fall
-    // below the tolerance bounds the settling.
-    const double amplitude = std::sqrt(1 + (decay / damped) * (decay / damped));
-    return std::log(amplitude / 0.001) / decay;
+    static const double seconds = arrivalSpring().settlingTime();
+    return seconds;
 }
 
 MotionFrame arrivalFrame(double seconds, bool reduceMotion)
 {
     MotionFrame frame;
     frame.opacity = std::clamp(seconds / arrivalFadeSeconds, 0.0, 1.0);
-    if (!reduceMotion && seconds < ArrivalSpring::settlingDuration())
+    if (!reduceMotion && seconds < arrivalSettlingSeconds())
         frame.transform = mix(pillTransformInItem(arrivalScale, arrivalDrop), QTransform(),
-                              ArrivalSpring::progress(seconds));
+                              arrivalSpring().progress(seconds));
     return frame;
 }
 
 double arrivalSeconds(bool reduceMotion)
 {
-    return reduceMotion ? arrivalFadeSeconds
-                        : std::max(arrivalFadeSeconds, ArrivalSpring::settlingDuration());
+    return reduceMotion ? arrivalFadeSeconds : std::max(arrivalFadeSeconds, arrivalSettlingSeconds());
 }
 
 MotionFrame leaveFrame(double seconds, const MotionFrame& from)

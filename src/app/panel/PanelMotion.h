@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/theme/Spring.h"
+
 #include <QMatrix4x4>
 #include <QObject>
 #include <QTransform>
@@ -8,18 +10,10 @@
 namespace olvarin::panel {
 
 // The arrival spring of the panel: mass 1, stiffness 500, damping 30,
-// starting at rest.
-struct ArrivalSpring {
-    static constexpr double mass = 1;
-    static constexpr double stiffness = 500;
-    static constexpr double damping = 30;
-
-    // How far the motion has gone from its start (0) to its end (1) after
-    // seconds; it overshoots 1 a little before it settles.
-    static double progress(double seconds);
-    // The time after which the motion stays within 0.1 % of its end.
-    static double settlingDuration();
-};
+// starting at rest; it overshoots a little before it settles.
+const design::Spring& arrivalSpring();
+// The time after which the arrival stays within 0.1 % of its end.
+double arrivalSettlingSeconds();
 
 // What the pill looks like at one moment of an animation.
 struct MotionFrame {

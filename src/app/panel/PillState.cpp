@@ -15,7 +15,7 @@ PillState::PillState(QObject* parent) : QObject(parent)
 
 std::optional<int> PillState::countdown(double elapsed)
 {
-    const int remaining = std::max(0, int(recordingLimitSeconds) - int(std::trunc(elapsed)));
+    const int remaining = std::max(0, int(Dictation::recordingLimitSeconds) - int(std::trunc(elapsed)));
     if (remaining > countdownSeconds)
         return std::nullopt;
     return remaining;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/Dictation.h"
+
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -12,7 +14,7 @@ namespace olvarin::panel {
 // to the session.
 class PillState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(Phase phase READ phase NOTIFY stateChanged)
+    Q_PROPERTY(olvarin::Dictation::Phase phase READ phase NOTIFY stateChanged)
     Q_PROPERTY(bool live READ live NOTIFY stateChanged)
     Q_PROPERTY(bool processing READ processing NOTIFY stateChanged)
     Q_PROPERTY(QString row READ rowName NOTIFY stateChanged)
@@ -32,25 +34,11 @@ class PillState : public QObject {
     Q_PROPERTY(QString undoTip READ undoTip NOTIFY stateChanged)
     Q_PROPERTY(double voiceLevel READ voiceLevel NOTIFY voiceLevelChanged)
 public:
-    // The session's phases, in the session controller's order.
-    enum class Phase {
-        idle,
-        preparing,
-        listening,
-        transcribing,
-        formatting,
-        readyToCopy,
-        inserted,
-        copied,
-        learned,
-        failed
-    };
-    Q_ENUM(Phase)
+    using Phase = Dictation::Phase;
     // Which row the pill shows.
     enum class Row { live, processing, readyToCopy, delivered, learned, failed, idle };
     Q_ENUM(Row)
 
-    static constexpr double recordingLimitSeconds = 120;
     static constexpr int countdownSeconds = 15;
 
     explicit PillState(QObject* parent = nullptr);

@@ -6,6 +6,11 @@
 
 namespace olvarin::design {
 
+Spring Spring::physical(double mass, double stiffness, double damping)
+{
+    return {2 * std::numbers::pi * std::sqrt(mass / stiffness), damping / (2 * std::sqrt(stiffness * mass))};
+}
+
 double Spring::progress(double t) const
 {
     if (t <= 0)

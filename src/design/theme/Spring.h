@@ -10,6 +10,9 @@ struct Spring {
     double response;
     double dampingFraction;
 
+    // The same spring given by its mass, stiffness and damping coefficient.
+    static Spring physical(double mass, double stiffness, double damping);
+
     // Position of a spring released at rest from 0 towards 1, t seconds later.
     double progress(double seconds) const;
     // How long it takes until the spring stays within tolerance of 1.

@@ -90,12 +90,12 @@ TEST(PanelTransform, ShrinksAboutThePillsBottomCentreAndDrops)
 
 TEST(PanelMotionFrames, ArrivalSpringsFromSmallerAndLowerAndSettles)
 {
-    EXPECT_NEAR(ArrivalSpring::settlingDuration(), 0.47, 0.02);
-    EXPECT_DOUBLE_EQ(ArrivalSpring::progress(0), 0);
+    EXPECT_NEAR(arrivalSettlingSeconds(), 0.47, 0.02);
+    EXPECT_DOUBLE_EQ(arrivalSpring().progress(0), 0);
     // Underdamped: it overshoots before it settles.
     double peak = 0;
     for (double t = 0; t < 0.5; t += 0.001)
-        peak = std::max(peak, ArrivalSpring::progress(t));
+        peak = std::max(peak, arrivalSpring().progress(t));
     EXPECT_GT(peak, 1.0);
     EXPECT_LT(peak, 1.1);
 
@@ -105,7 +105,7 @@ TEST(PanelMotionFrames, ArrivalSpringsFromSmallerAndLowerAndSettles)
     EXPECT_NEAR(start.transform.map(QPointF(190, 80)).y(), 88, 1e-9);
     EXPECT_EQ(arrivalFrame(0.05, false).opacity, 0.5);
     EXPECT_EQ(arrivalFrame(0.1, false).opacity, 1);
-    EXPECT_TRUE(arrivalFrame(ArrivalSpring::settlingDuration(), false).transform.isIdentity());
+    EXPECT_TRUE(arrivalFrame(arrivalSettlingSeconds(), false).transform.isIdentity());
 
     // Reduced motion: a 0.1-second fade only.
     EXPECT_TRUE(arrivalFrame(0, true).transform.isIdentity());

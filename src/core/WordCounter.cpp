@@ -1,4 +1,4 @@
-#include "UnicodeText.h"
+#include "Text.h"
 
 #include <QList>
 #include <unordered_map>
@@ -8,46 +8,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
-namespace olvarin::unicode {
-
-bool isMyanmarCodePoint(char32_t c)
-{
-    return (c >= 0x1000 && c <= 0x109F) || (c >= 0xAA60 && c <= 0xAA7F);
-}
-
-bool containsMyanmar(QStringView text)
-{
-    // Both ranges lie in the Basic Multilingual Plane: no surrogate pairs to join.
-    for (const QChar c : text) {
-        if (isMyanmarCodePoint(c.unicode()))
-            return true;
-    }
-    return false;
-}
-
-bool isSpaceOrLineBreak(char32_t c)
-{
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x85)
-        return true;
-    const int category = u_charType(UChar32(c));
-    return category == U_SPACE_SEPARATOR || category == U_LINE_SEPARATOR || category == U_PARAGRAPH_SEPARATOR;
-}
-
-bool isBlank(const QString& text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        if (!isSpaceOrLineBreak(c))
-            return false;
-    }
-    return true;
-}
-
-QString lowerCase(const QString& text)
-{
-    icu::UnicodeString value(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-    value.toLower(icu::Locale::getRoot());
-    return QString(reinterpret_cast<const QChar*>(value.getBuffer()), value.length());
-}
+namespace olvarin::text {
 
 struct WordCounter::KnownPieces {
     struct Hash {
@@ -216,4 +177,4 @@ qint64 WordCounter::countWithIterator(QStringView text)
     return words;
 }
 
-} // namespace olvarin::unicode
+} // namespace olvarin::text
