@@ -3,6 +3,7 @@
 #include "core/BlockingWork.h"
 #include "core/Clock.h"
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/appicon/RunningAppIcon.h"
 #include "platform/audio/ClipPlayer.h"
 #include "platform/autostart/XdgAutostart.h"
@@ -23,6 +24,8 @@
 #include "session/sounds/PillSound.h"
 #include "system/delivery/DeliveryPlatform.h"
 #include "system/fnaction/SystemFnAction.h"
+
+#include <QStandardPaths>
 
 namespace olvarin {
 
@@ -45,6 +48,8 @@ public:
     platform::WorkspaceSwitches& workspaces() { return m_workspaces; }
     Autostart& autostart() { return m_autostart; }
     RunningAppIcon& appIcon() { return m_appIcon; }
+    // Desktop accessibility, which other applications' fields need.
+    AccessibilityPermission& accessibilityPermission() { return m_permission; }
     // What text delivery works with.
     DeliveryPlatform deliveryPlatform();
 
@@ -62,7 +67,9 @@ private:
     HunspellEnglishWords m_englishWords;
     QtAudioRecorderFactory m_recorders;
     QtMicrophoneAccess m_microphone;
-    AtspiAccessibility m_accessibility;
+    DesktopAccessibilityPermission m_permission{
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)};
+    AtspiAccessibility m_accessibility{m_permission};
     X11ActiveWindow m_activeWindow;
     XTestPasteKeys m_keys;
     QtClipboard m_clipboard;

@@ -2,6 +2,7 @@
 
 #include "StandInLog.h"
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -529,7 +530,9 @@ struct Element {
 
 struct AccessibleTree::Impl {
     QDBusConnection bus{QString()};
-    AtspiAccessibility accessibility;
+    // The rig reads the tree whatever the desktop's setting says.
+    FakeAccessibilityPermission permission;
+    AtspiAccessibility accessibility{permission};
 
     std::optional<QDBusMessage> call(const Element& target, const QString& interface, const QString& method,
                                      const QVariantList& arguments = {})
