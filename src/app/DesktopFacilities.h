@@ -8,6 +8,7 @@
 #include "platform/audio/ClipPlayer.h"
 #include "platform/autostart/XdgAutostart.h"
 #include "platform/clipboard/QtClipboard.h"
+#include "platform/compositing/X11Compositing.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 #include "platform/desktopsettings/SettingsPanes.h"
 #include "platform/hotkeys/X11FnKeySource.h"
@@ -52,6 +53,7 @@ public:
     AccessibilityPermission& accessibilityPermission() { return m_permission; }
     // What text delivery works with.
     DeliveryPlatform deliveryPlatform();
+    platform::Compositing& compositing() { return m_compositing; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -60,6 +62,7 @@ private:
     SystemClock m_clock;
     PortalSystemPrefs m_systemPrefs;
     platform::X11WorkspaceSwitches m_workspaces;
+    platform::X11Compositing m_compositing;
     platform::LinuxProcessProbe m_processes;
     platform::X11HotKeyService m_hotKeys;
     platform::X11FnKeySource m_fnKeys;

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -72,8 +73,8 @@ void DesktopAccessibilityPermission::readState()
     });
 }
 
-void DesktopAccessibilityPermission::notePropertiesChanged(const QString& interface, const QVariantMap& changed,
-                                                           const QStringList&)
+void DesktopAccessibilityPermission::notePropertiesChanged(const QString& interface,
+                                                           const QVariantMap& changed, const QStringList&)
 {
     if (interface == statusInterface && changed.contains(enabledProperty))
         setEnabled(changed.value(enabledProperty).toBool());
@@ -93,9 +94,10 @@ void DesktopAccessibilityPermission::noteOwnerChange(const QString& name, const 
 void DesktopAccessibilityPermission::allow()
 {
     qCDebug(lcPermission) << "switching desktop accessibility on";
-    auto setEnabledRequest = QDBusMessage::createMethodCall(launcherService, launcherPath, propertiesInterface,
-                                                            QStringLiteral("Set"));
-    setEnabledRequest.setArguments({statusInterface, enabledProperty, QVariant::fromValue(QDBusVariant(true))});
+    auto setEnabledRequest = QDBusMessage::createMethodCall(launcherService, launcherPath,
+                                                            propertiesInterface, QStringLiteral("Set"));
+    setEnabledRequest.setArguments(
+        {statusInterface, enabledProperty, QVariant::fromValue(QDBusVariant(true))});
     auto* watcher =
         new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(setEnabledRequest), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
@@ -120,11 +122,11 @@ void DesktopAccessibilityPermission::allow()
     }
     // Applications the running session starts from now on (through D-Bus
     // activation or the user's service manager) get it at once.
-    auto activation = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                     QStringLiteral("/org/freedesktop/DBus"),
-                                                     QStringLiteral("org.freedesktop.DBus"),
-                                                     QStringLiteral("UpdateActivationEnvironment"));
-    QMap<QString, QString> variables{{browserVariable, QStringLiteral("1")}};
+    auto activation = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("UpdateActivationEnvironment"));
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    const QMap<QString, QString> variables{{browserVariable, QStringLiteral("1")}};
     activation.setArguments({QVariant::fromValue(variables)});
     sendLogged(activation, this, "updating the activation environment");
     auto manager = QDBusMessage::createMethodCall(
