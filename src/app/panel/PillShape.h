@@ -17,7 +17,8 @@ namespace olvarin::panel {
 class PillShape final : public QObject {
     Q_OBJECT
 public:
-    PillShape(QWindow& window, QQuickItem& pill, platform::Compositing& compositing, QObject* parent = nullptr);
+    PillShape(QWindow& window, QQuickItem& pill, platform::Compositing& compositing,
+              QObject* parent = nullptr);
 
 private:
     void update();

@@ -71,11 +71,11 @@ protected:
         ASSERT_TRUE(m_tree.connected()) << "the accessibility bus does not answer";
         m_installation = std::make_unique<PrivateInstallation>(
             olvarin::test::processRoot() + QLatin1Char('/') +
-                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()), QStringLiteral(OLVARIN_EXECUTABLE),
-            QStringLiteral(OLVARIN_STANDIN_PATH));
+                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+            QStringLiteral(OLVARIN_EXECUTABLE), QStringLiteral(OLVARIN_STANDIN_PATH));
         ASSERT_TRUE(m_installation->error().isEmpty()) << m_installation->error().toStdString();
-        ASSERT_TRUE(m_installation->writeSettings(
-            {{QStringLiteral("dictationShortcut"), storedShortcut()}, {QStringLiteral("onboardingDone"), true}}));
+        ASSERT_TRUE(m_installation->writeSettings({{QStringLiteral("dictationShortcut"), storedShortcut()},
+                                                   {QStringLiteral("onboardingDone"), true}}));
         m_environment = m_installation->environment();
         m_environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                              QStringLiteral("olvarin.engine.info=true;olvarin.system.delivery.debug=true"));
@@ -114,17 +114,17 @@ protected:
             ASSERT_TRUE(application.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server")},
                                           environment));
         } else if (name == QStringLiteral("gnome-text-editor")) {
-            ASSERT_TRUE(application.start(QStringLiteral("gnome-text-editor"),
-                                          {QStringLiteral("--standalone"), QStringLiteral("--ignore-session")},
-                                          environment));
+            ASSERT_TRUE(application.start(
+                QStringLiteral("gnome-text-editor"),
+                {QStringLiteral("--standalone"), QStringLiteral("--ignore-session")}, environment));
         } else {
             m_terminalOutput = m_folder + QStringLiteral("/terminal.txt");
             QFile::remove(m_terminalOutput);
-            ASSERT_TRUE(application.start(
-                QStringLiteral("xterm"),
-                {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
-                 QStringLiteral("stty raw -echo; exec cat > '%1'").arg(m_terminalOutput)},
-                environment));
+            ASSERT_TRUE(
+                application.start(QStringLiteral("xterm"),
+                                  {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                   QStringLiteral("stty raw -echo; exec cat > '%1'").arg(m_terminalOutput)},
+                                  environment));
         }
         ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, startTimeoutMs))
             << "the window of " << target.name << " never became the active one";
@@ -151,7 +151,8 @@ protected:
     void dictate(TargetApplication& application, const Target& target, int holdMs, int number)
     {
         SCOPED_TRACE(::testing::Message() << target.name << ", held " << holdMs << " ms");
-        const QString transcript = QStringLiteral("Words %1 for %2.").arg(number).arg(QLatin1String(target.name));
+        const QString transcript =
+            QStringLiteral("Words %1 for %2.").arg(number).arg(QLatin1String(target.name));
         // The engine answers after the stop press was released, as a real
         // one does; the paste would otherwise wait on the held keys.
         ASSERT_TRUE(m_installation->scriptServer(
@@ -170,10 +171,11 @@ protected:
         if (target.receives) {
             const QString expected = *before + transcript;
             EXPECT_TRUE(waitFor([&] { return fieldText(application, target) == expected; }, stepTimeoutMs))
-                << "the field holds " << fieldText(application, target).value_or(QStringLiteral("?")).toStdString();
-            EXPECT_TRUE(waitFor([&] { return m_application->output().mid(logged).contains(
-                                             QStringLiteral("-> inserted")); },
-                                stepTimeoutMs))
+                << "the field holds "
+                << fieldText(application, target).value_or(QStringLiteral("?")).toStdString();
+            EXPECT_TRUE(waitFor(
+                [&] { return m_application->output().mid(logged).contains(QStringLiteral("-> inserted")); },
+                stepTimeoutMs))
                 << "the paste was not verified";
         } else {
             EXPECT_TRUE(waitFor([&] { return panelShows(readyToCopy); }, stepTimeoutMs))
@@ -255,8 +257,7 @@ TEST_F(RealApplications, FieldsOpenBeforeTheApplicationStartedAreFound)
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                            QString::number(application.pid()), QStringLiteral("--class"), QStringLiteral("."),
-                           QStringLiteral("windowactivate"),
-                           QStringLiteral("--sync")});
+                           QStringLiteral("windowactivate"), QStringLiteral("--sync")});
         ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, stepTimeoutMs));
         dictate(application, target, 150, ++number);
     }
