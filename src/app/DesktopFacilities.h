@@ -3,10 +3,12 @@
 #include "core/BlockingWork.h"
 #include "core/Clock.h"
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/appicon/RunningAppIcon.h"
 #include "platform/audio/ClipPlayer.h"
 #include "platform/autostart/XdgAutostart.h"
 #include "platform/clipboard/QtClipboard.h"
+#include "platform/compositing/X11Compositing.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 #include "platform/desktopsettings/SettingsPanes.h"
 #include "platform/hotkeys/X11FnKeySource.h"
@@ -24,6 +26,8 @@
 #include "system/delivery/DeliveryPlatform.h"
 #include "system/fnaction/FnHelperQueue.h"
 #include "system/fnaction/SystemFnAction.h"
+
+#include <QStandardPaths>
 
 namespace olvarin {
 
@@ -47,8 +51,11 @@ public:
     platform::WorkspaceSwitches& workspaces() { return m_workspaces; }
     Autostart& autostart() { return m_autostart; }
     RunningAppIcon& appIcon() { return m_appIcon; }
+    // Desktop accessibility, which other applications' fields need.
+    AccessibilityPermission& accessibilityPermission() { return m_permission; }
     // What text delivery works with.
     DeliveryPlatform deliveryPlatform();
+    platform::Compositing& compositing() { return m_compositing; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -57,6 +64,7 @@ private:
     SystemClock m_clock;
     PortalSystemPrefs m_systemPrefs;
     platform::X11WorkspaceSwitches m_workspaces;
+    platform::X11Compositing m_compositing;
     platform::LinuxProcessProbe m_processes;
     platform::X11HotKeyService m_hotKeys;
     platform::X11FnKeySource m_fnKeys;
@@ -67,7 +75,9 @@ private:
     PulseAudioConnection m_audioInput;
     PulseAudioRecorderFactory m_recorders{m_audioInput};
     PulseMicrophoneAccess m_microphone{m_audioInput};
-    AtspiAccessibility m_accessibility;
+    DesktopAccessibilityPermission m_permission{
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)};
+    AtspiAccessibility m_accessibility{m_permission};
     X11ActiveWindow m_activeWindow;
     XTestPasteKeys m_keys;
     QtClipboard m_clipboard;

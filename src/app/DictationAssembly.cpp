@@ -44,8 +44,9 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
 
     auto makePanel = [&views, &desktop,
                       &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
-        auto made = std::make_unique<panel::FloatingSessionPanel>(panel::FloatingSessionPanel::Environment{
-            dictation, views, desktop.clock(), desktop.systemPrefs(), &dictionaryStore});
+        auto made = std::make_unique<panel::FloatingSessionPanel>(
+            panel::FloatingSessionPanel::Environment{dictation, views, desktop.clock(), desktop.systemPrefs(),
+                                                     &dictionaryStore, &desktop.compositing()});
         QObject::connect(&desktop.workspaces(), &platform::WorkspaceSwitches::activeWorkspaceChanged,
                          made.get(), &panel::FloatingSessionPanel::activeWorkspaceChanged);
         return made;

@@ -22,17 +22,18 @@ FloatingSessionPanel::FloatingSessionPanel(Environment environment, QObject* par
                [this] { return m_prefs.reduceMotion(); }})
 {
     followDictation();
-    createView(environment.engine);
+    createView(environment.engine, environment.compositing);
     followPreferences();
 }
 
 FloatingSessionPanel::~FloatingSessionPanel()
 {
     // The view reads the pill, the presence and the motion: it goes first.
+    m_shape.reset();
     m_view.reset();
 }
 
-void FloatingSessionPanel::createView(QQmlEngine& engine)
+void FloatingSessionPanel::createView(QQmlEngine& engine, platform::Compositing* compositing)
 {
     QQmlComponent component(&engine, viewUrl());
     m_view.reset(component.createWithInitialProperties(
@@ -47,6 +48,8 @@ void FloatingSessionPanel::createView(QQmlEngine& engine)
         return;
     }
     m_surface.setContent(item);
+    if (auto* pill = item->findChild<QQuickItem*>(QStringLiteral("pill")); pill && compositing)
+        m_shape = std::make_unique<PillShape>(m_surface.window(), *pill, *compositing);
 }
 
 void FloatingSessionPanel::followDictation()

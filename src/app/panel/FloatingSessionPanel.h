@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DictationPanel.h"
+#include "PillShape.h"
 #include "PillState.h"
 #include "QuickPanelWindow.h"
 
@@ -33,6 +34,9 @@ public:
         SystemPrefs& prefs;
         // Announces the words learned from the user's edits; may be null.
         WordDictionary* dictionary = nullptr;
+        // Whether transparent parts of the window show what is below; the
+        // window is cut to the pill where they do not. May be null.
+        platform::Compositing* compositing = nullptr;
     };
 
     explicit FloatingSessionPanel(Environment environment, QObject* parent = nullptr);
@@ -50,7 +54,7 @@ public:
     const QString& viewError() const { return m_viewError; }
 
 private:
-    void createView(QQmlEngine& engine);
+    void createView(QQmlEngine& engine, platform::Compositing* compositing);
     void followDictation();
     void followPreferences();
 
@@ -61,6 +65,7 @@ private:
     PillState m_pill;
     DictationPanel m_panel;
     std::unique_ptr<QObject> m_view;
+    std::unique_ptr<PillShape> m_shape;
     QString m_viewError;
 };
 

@@ -1,5 +1,7 @@
 #include "PanelGeometry.h"
 
+#include <algorithm>
+
 namespace olvarin::panel {
 
 std::optional<QPoint> panelPosition(const PointerScreens& layout)
@@ -48,6 +50,18 @@ QPointF mapAboutAnchor(const QTransform& transform, const QRectF& bounds, QPoint
 {
     const QPointF anchor = anchorPosition(bounds, anchorPoint);
     return anchor + transform.map(point - anchor);
+}
+
+QRegion capsuleRegion(const QRect& rect)
+{
+    const int diameter = std::min(rect.width(), rect.height());
+    if (diameter <= 0)
+        return {};
+    const QRect left(rect.left(), rect.top() + (rect.height() - diameter) / 2, diameter, diameter);
+    const QRect right(rect.right() + 1 - diameter, left.top(), diameter, diameter);
+    const QRect middle(rect.left() + diameter / 2, rect.top(), rect.width() - 2 * (diameter / 2),
+                       rect.height());
+    return QRegion(left, QRegion::Ellipse) | QRegion(right, QRegion::Ellipse) | QRegion(middle);
 }
 
 } // namespace olvarin::panel

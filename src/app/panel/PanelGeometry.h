@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QTransform>
 #include <optional>
 #include <vector>
@@ -38,5 +39,10 @@ QTransform pillTransform(const QRectF& bounds, QPointF anchorPoint, bool flipped
 
 // Maps a point of the item through a transform applied about its anchor.
 QPointF mapAboutAnchor(const QTransform& transform, const QRectF& bounds, QPointF anchorPoint, QPointF point);
+
+// The outline of a capsule (a rectangle with fully rounded ends) that fills
+// rect, in whole pixels: the shape a window is cut to where nothing draws
+// its transparent parts.
+QRegion capsuleRegion(const QRect& rect);
 
 } // namespace olvarin::panel

@@ -2,6 +2,7 @@
 
 #include "core/Localization.h"
 
+#include <QFontMetricsF>
 #include <QMetaEnum>
 #include <cmath>
 
@@ -143,6 +144,17 @@ QString PillState::outcomeText() const
 QString PillState::learnedText() const
 {
     return m_learnedWord ? trAdded(*m_learnedWord) : olvarin::tr(QStringLiteral("Added to your dictionary"));
+}
+
+QString PillState::learnedTextWithin(qreal width, const QFont& font) const
+{
+    const QString full = learnedText();
+    const QFontMetricsF metrics(font);
+    if (!m_learnedWord || metrics.horizontalAdvance(full) <= width)
+        return full;
+    const qreal room = width - metrics.horizontalAdvance(trAdded(QString()));
+    const QString word = metrics.elidedText(*m_learnedWord, Qt::ElideMiddle, qMax<qreal>(room, 0));
+    return trAdded(word.isEmpty() ? QStringLiteral("…") : word);
 }
 
 QString PillState::cancelLabel() const

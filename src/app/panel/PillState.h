@@ -2,6 +2,7 @@
 
 #include "session/Dictation.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -71,6 +72,10 @@ public:
     QString accessibleName() const;
     QString outcomeText() const;
     QString learnedText() const;
+    // learnedText within width pixels of font: a long word is elided in its
+    // middle, so that the sentence around it (and the Undo chip beside it)
+    // shows whole in every language.
+    Q_INVOKABLE QString learnedTextWithin(qreal width, const QFont& font) const;
     QString cancelLabel() const;
     QString finishLabel() const;
     QString closeLabel() const;

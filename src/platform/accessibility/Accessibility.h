@@ -26,6 +26,16 @@ struct AccessibleElement {
     bool operator==(const AccessibleElement&) const = default;
 };
 
+// The outcome of looking for an application's focused element, with enough
+// words for a log line that explains a dictation that found no field.
+struct FocusSearch {
+    std::optional<AccessibleElement> element;
+    // The application's name on the accessibility bus, when it is known.
+    QString application;
+    // Which way found the element, or why none was found.
+    QString how;
+};
+
 // What kind of text object an element is, as far as delivery cares.
 enum class AccessibleRole { other, textField, textArea, comboBox, secureTextField };
 
@@ -42,7 +52,8 @@ public:
     virtual bool isTrusted() = 0;
     // The element that has the keyboard focus inside the application with
     // this process id.
-    virtual std::optional<AccessibleElement> focusedElement(qint64 pid) = 0;
+    virtual FocusSearch searchFocus(qint64 pid) = 0;
+    std::optional<AccessibleElement> focusedElement(qint64 pid) { return searchFocus(pid).element; }
     virtual std::optional<AccessibleRole> role(const AccessibleElement& element) = 0;
     virtual std::optional<bool> isEnabled(const AccessibleElement& element) = 0;
     // The user may change the element's text (so a paste can land in it).
@@ -50,8 +61,8 @@ public:
     virtual std::optional<QString> text(const AccessibleElement& element) = 0;
     // The selected range, or the caret as an empty range, in UTF-16 units.
     virtual std::optional<TextRange> selectedRange(const AccessibleElement& element) = 0;
-    // Asks an application to build its full accessibility tree. Applications
-    // on this desktop have no such switch, so implementations may ignore it.
+    // Asks an application to build its full accessibility tree, where the
+    // desktop has a way to; harmless when it has none.
     virtual void requestFullAccessibility(qint64 pid) = 0;
 };
 

@@ -67,16 +67,72 @@ QVariant propertyValue(const QDBusMessage& reply)
 
 } // namespace
 
-AtspiAccessibility::AtspiAccessibility(QObject* parent) : Accessibility(parent)
+AtspiAccessibility::AtspiAccessibility(const AccessibilityPermission& permission, QObject* parent)
+    : Accessibility(parent), m_permission(permission), m_trusted(permission.enabled())
 {
+    // Captures ask from background threads; the permission lives on this one.
+    connect(&permission, &AccessibilityPermission::enabledChanged, this,
+            [this] { m_trusted = m_permission.enabled(); });
     static std::atomic<int> instances{0};
     m_connectionName = QStringLiteral("olvarin-atspi-%1").arg(instances++);
+    // The accessibility bus is started by its launcher on the session bus;
+    // when the launcher restarts, so does the bus.
+    QDBusConnection::sessionBus().connect(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+        SLOT(noteBusRestart(QString, QString, QString)));
+    connectInBackground();
 }
 
 AtspiAccessibility::~AtspiAccessibility()
 {
+    if (m_connecting.valid())
+        m_connecting.wait();
     if (m_connected)
         QDBusConnection::disconnectFromBus(m_connectionName);
+}
+
+// Finding the bus may block for a while; the caller's thread must not.
+void AtspiAccessibility::connectInBackground()
+{
+    if (m_connecting.valid())
+        m_connecting.wait();
+    m_connecting = std::async(std::launch::async, [this] { bus(); });
+}
+
+void AtspiAccessibility::noteBusRestart(const QString& name, const QString&, const QString& newOwner)
+{
+    if (name != QStringLiteral("org.a11y.Bus") || newOwner.isEmpty())
+        return;
+    qCDebug(lcAtspi) << "the accessibility bus restarted; following focus on the new one";
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_connected)
+            QDBusConnection::disconnectFromBus(m_connectionName);
+        m_connected = false;
+        m_servicePids.clear();
+        m_focus.clear();
+    }
+    connectInBackground();
+}
+
+void AtspiAccessibility::noteOwnerChange(const QString& name, const QString&, const QString& newOwner)
+{
+    if (name == registryRoot.service) {
+        if (newOwner.isEmpty())
+            return;
+        // A new registry knows nothing of the events we asked for.
+        qCDebug(lcAtspi) << "the accessibility registry restarted; asking for focus events again";
+        QDBusConnection connection(m_connectionName);
+        if (connection.isConnected())
+            registerFocusEvents(connection);
+        return;
+    }
+    if (newOwner.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        m_servicePids.remove(name);
+        m_focus.remove(name);
+    }
 }
 
 std::optional<QDBusConnection> AtspiAccessibility::bus()
@@ -118,6 +174,14 @@ void AtspiAccessibility::followFocusEvents(QDBusConnection& connection)
 {
     connection.connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
                        QStringLiteral("StateChanged"), this, SLOT(noteStateChange(QDBusMessage)));
+    connection.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
+                       SLOT(noteOwnerChange(QString, QString, QString)));
+    registerFocusEvents(connection);
+}
+
+void AtspiAccessibility::registerFocusEvents(QDBusConnection& connection)
+{
     // Applications send events only while someone listens for them. Toolkits
     // differ in the spelling they look for, so both are registered.
     for (const QString& event :
@@ -136,10 +200,13 @@ void AtspiAccessibility::noteStateChange(const QDBusMessage& message)
     if (arguments.size() < 2 || arguments.at(0).toString() != QStringLiteral("focused"))
         return;
     QMutexLocker lock(&m_mutex);
-    if (arguments.at(1).toInt() == 1)
-        m_focusedPaths.insert(message.service(), message.path());
-    else if (m_focusedPaths.value(message.service()) == message.path())
-        m_focusedPaths.remove(message.service());
+    if (arguments.at(1).toInt() == 1) {
+        m_focus.insert(message.service(), {message.path(), true});
+        return;
+    }
+    if (auto remembered = m_focus.find(message.service());
+        remembered != m_focus.end() && remembered->path == message.path())
+        remembered->focused = false;
 }
 
 std::optional<QDBusMessage> AtspiAccessibility::call(const AccessibleElement& target,
@@ -161,8 +228,7 @@ std::optional<QDBusMessage> AtspiAccessibility::call(const AccessibleElement& ta
 
 bool AtspiAccessibility::isTrusted()
 {
-    return call(registryRoot, QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))
-        .has_value();
+    return m_trusted;
 }
 
 std::optional<quint64> AtspiAccessibility::states(const AccessibleElement& element)
@@ -226,34 +292,113 @@ std::optional<QString> AtspiAccessibility::applicationService(qint64 pid)
     return std::nullopt;
 }
 
-std::optional<AccessibleElement> AtspiAccessibility::focusedElement(qint64 pid)
+std::optional<AccessibleElement> AtspiAccessibility::parent(const AccessibleElement& element)
+{
+    const auto reply = call(element, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                            {accessibleInterface, QStringLiteral("Parent")});
+    if (!reply)
+        return std::nullopt;
+    const QVariant value = propertyValue(*reply);
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const auto argument = value.value<QDBusArgument>();
+    QString service;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> service >> path;
+    argument.endStructure();
+    if (path.path().isEmpty() || path.path() == QStringLiteral("/org/a11y/atspi/null"))
+        return std::nullopt;
+    return AccessibleElement{service.isEmpty() ? element.service : service, path.path()};
+}
+
+// The top-level window that holds the element: the ancestor whose parent is
+// the application itself.
+std::optional<AccessibleElement> AtspiAccessibility::windowOf(const AccessibleElement& element)
+{
+    AccessibleElement current = element;
+    for (int depth = 0; depth < maximumDepth; ++depth) {
+        const auto above = parent(current);
+        if (!above)
+            return std::nullopt;
+        if (above->path == rootPath)
+            return current;
+        current = *above;
+    }
+    return std::nullopt;
+}
+
+// The object the application last announced as focused, when it is still
+// there and still where the user works: either it still holds the focus, or
+// it lost it while its window stayed the active one. The latter happens
+// while the dictation shortcut is held: the key grab takes the keyboard
+// focus from the window for a moment, and some toolkits report their text
+// view as unfocused until the keys are released.
+std::optional<AccessibleElement> AtspiAccessibility::rememberedFocus(const QString& service, QString& how)
+{
+    std::optional<Remembered> remembered;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (auto found = m_focus.find(service); found != m_focus.end())
+            remembered = *found;
+    }
+    if (!remembered) {
+        how = QStringLiteral("no focus announced");
+        return std::nullopt;
+    }
+    const AccessibleElement element{service, remembered->path};
+    const auto elementStates = states(element);
+    if (!elementStates || hasState(*elementStates, ATSPI_STATE_DEFUNCT)) {
+        how = QStringLiteral("the announced focus is gone");
+        return std::nullopt;
+    }
+    if (hasState(*elementStates, ATSPI_STATE_FOCUSED)) {
+        how = QStringLiteral("announced focus");
+        return element;
+    }
+    const auto window = windowOf(element);
+    if (!window) {
+        how = QStringLiteral("the announced focus lost it and has no window");
+        return std::nullopt;
+    }
+    const auto windowStates = states(*window);
+    if (windowStates && hasState(*windowStates, ATSPI_STATE_ACTIVE)) {
+        how = QStringLiteral("announced focus in the active window after a focus-out");
+        return element;
+    }
+    // Under a key grab some toolkits also take the active state from the
+    // window; the object still counts unless another window of the same
+    // application became the active one.
+    const auto windows = children(AccessibleElement{service, rootPath});
+    if (!windows) {
+        how = QStringLiteral("the announced focus lost it and the windows are unreadable");
+        return std::nullopt;
+    }
+    for (const AccessibleElement& other : *windows) {
+        if (other == *window)
+            continue;
+        const auto otherStates = states(other);
+        if (otherStates && hasState(*otherStates, ATSPI_STATE_ACTIVE)) {
+            how = QStringLiteral("the announced focus lost it to another window");
+            return std::nullopt;
+        }
+    }
+    how = QStringLiteral("announced focus after a focus-out, no other window active");
+    return element;
+}
+
+// Depth-first, active windows first: the focused object is almost always in
+// the window the user works in. Containers are searched whether or not they
+// say they are showing (some toolkits never say so).
+std::optional<AccessibleElement> AtspiAccessibility::searchTree(const QString& service, QString& how)
 {
     QElapsedTimer searching;
     searching.start();
-    const auto service = applicationService(pid);
-    if (!service)
+    const auto windows = children(AccessibleElement{service, rootPath});
+    if (!windows) {
+        how = QStringLiteral("the application's windows are unreadable");
         return std::nullopt;
-    // The object the application last reported as focused, when it still is.
-    std::optional<AccessibleElement> reported;
-    {
-        QMutexLocker lock(&m_mutex);
-        if (auto path = m_focusedPaths.find(*service); path != m_focusedPaths.end())
-            reported = AccessibleElement{*service, *path};
     }
-    if (reported) {
-        const auto reportedStates = states(*reported);
-        if (reportedStates && hasState(*reportedStates, ATSPI_STATE_FOCUSED))
-            return reported;
-    }
-
-    qCDebug(lcAtspi) << "searching the tree of" << *service << "for its focused object";
-    const AccessibleElement application{*service, rootPath};
-    const auto windows = children(application);
-    if (!windows)
-        return std::nullopt;
-
-    // Depth-first, active windows first: the focused object is almost always
-    // in the window the user works in.
     struct Pending {
         AccessibleElement element;
         int depth;
@@ -264,8 +409,10 @@ std::optional<AccessibleElement> AtspiAccessibility::focusedElement(qint64 pid)
         const auto windowStates = states(window);
         if (!windowStates)
             continue;
-        if (hasState(*windowStates, ATSPI_STATE_FOCUSED))
+        if (hasState(*windowStates, ATSPI_STATE_FOCUSED)) {
+            how = QStringLiteral("tree search: a focused window");
             return window;
+        }
         (hasState(*windowStates, ATSPI_STATE_ACTIVE) ? stack : inactive).push_back({window, 1});
     }
     stack.insert(stack.begin(), inactive.rbegin(), inactive.rend());
@@ -284,15 +431,52 @@ std::optional<AccessibleElement> AtspiAccessibility::focusedElement(qint64 pid)
             const auto childStates = states(child);
             if (!childStates || hasState(*childStates, ATSPI_STATE_DEFUNCT))
                 continue;
-            if (hasState(*childStates, ATSPI_STATE_FOCUSED))
+            if (hasState(*childStates, ATSPI_STATE_FOCUSED)) {
+                how = QStringLiteral("tree search: found after %1 objects").arg(visited);
                 return child;
-            if (current.depth < maximumDepth && hasState(*childStates, ATSPI_STATE_SHOWING) &&
-                !hasState(*childStates, ATSPI_STATE_MANAGES_DESCENDANTS))
+            }
+            if (current.depth < maximumDepth && !hasState(*childStates, ATSPI_STATE_MANAGES_DESCENDANTS))
                 next.push_back({child, current.depth + 1});
         }
         stack.insert(stack.end(), next.rbegin(), next.rend());
     }
+    how = QStringLiteral("tree search: nothing focused in %1 objects, %2 ms")
+              .arg(visited)
+              .arg(searching.elapsed());
     return std::nullopt;
+}
+
+FocusSearch AtspiAccessibility::searchFocus(qint64 pid)
+{
+    FocusSearch result;
+    const auto service = applicationService(pid);
+    if (!service) {
+        result.how = QStringLiteral("the process is not on the accessibility bus");
+        return result;
+    }
+    const auto name =
+        call(AccessibleElement{*service, rootPath}, QStringLiteral("org.freedesktop.DBus.Properties"),
+             QStringLiteral("Get"), {accessibleInterface, QStringLiteral("Name")});
+    result.application = name ? propertyValue(*name).toString() : *service;
+    QString remembered;
+    result.element = rememberedFocus(*service, remembered);
+    if (result.element) {
+        result.how = remembered;
+        return result;
+    }
+    QString searched;
+    result.element = searchTree(*service, searched);
+    result.how = remembered + QStringLiteral("; ") + searched;
+    return result;
+}
+
+void AtspiAccessibility::requestFullAccessibility(qint64 pid)
+{
+    // Nothing to switch on for most toolkits: they follow the desktop's
+    // accessibility setting. Asking the application for its tree makes
+    // those that build it lazily build it now, before the focus search.
+    if (const auto service = applicationService(pid))
+        children(AccessibleElement{*service, rootPath});
 }
 
 std::optional<AccessibleRole> AtspiAccessibility::role(const AccessibleElement& element)

@@ -62,12 +62,12 @@ bool FakeAccessibility::isTrusted()
     return m_trusted;
 }
 
-std::optional<AccessibleElement> FakeAccessibility::focusedElement(qint64 pid)
+FocusSearch FakeAccessibility::searchFocus(qint64 pid)
 {
     QMutexLocker lock(&m_mutex);
     if (auto found = m_focus.find(pid); found != m_focus.end())
-        return *found;
-    return std::nullopt;
+        return {*found, QStringLiteral("fake"), QStringLiteral("set by the test")};
+    return {std::nullopt, QStringLiteral("fake"), QStringLiteral("no focus set by the test")};
 }
 
 std::optional<FakeAccessibility::Field> FakeAccessibility::find(const AccessibleElement& element) const

@@ -34,7 +34,7 @@ public:
     int fullAccessibilityRequests(qint64 pid) const;
 
     bool isTrusted() override;
-    std::optional<AccessibleElement> focusedElement(qint64 pid) override;
+    FocusSearch searchFocus(qint64 pid) override;
     std::optional<AccessibleRole> role(const AccessibleElement& element) override;
     std::optional<bool> isEnabled(const AccessibleElement& element) override;
     bool isTextWritable(const AccessibleElement& element) override;

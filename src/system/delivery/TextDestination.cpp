@@ -25,17 +25,25 @@ constexpr auto restoreDelay = 800ms;
 constexpr Qt::KeyboardModifiers pasteBlockingModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-bool isEditable(Accessibility& accessibility, const AccessibleElement& element)
+// Why a focused element is no target, or nullopt when it is one.
+std::optional<QString> refusal(Accessibility& accessibility, const AccessibleElement& element)
 {
     const auto role = accessibility.role(element);
     if (role == AccessibleRole::secureTextField)
-        return false; // password fields are never targets
+        return QStringLiteral("a password field");
     if (role != AccessibleRole::textField && role != AccessibleRole::textArea &&
         role != AccessibleRole::comboBox)
-        return false;
+        return role ? QStringLiteral("not a text field") : QStringLiteral("its role is unreadable");
     if (accessibility.isEnabled(element) == false)
-        return false;
-    return accessibility.isTextWritable(element);
+        return QStringLiteral("disabled");
+    if (!accessibility.isTextWritable(element))
+        return QStringLiteral("read-only");
+    return std::nullopt;
+}
+
+bool isEditable(Accessibility& accessibility, const AccessibleElement& element)
+{
+    return !refusal(accessibility, element);
 }
 
 // The field is still the focused editable element of the frontmost
@@ -64,35 +72,44 @@ QCoro::Task<bool> pause(Clock& clock, std::chrono::milliseconds delay, Cancellat
     co_return true;
 }
 
-QCoro::Task<Delivery> insertInto(TextDestination destination, DeliveryPlatform platform, QString text,
-                                 CancellationToken token)
+struct Attempt {
+    Delivery delivery;
+    const char* why;
+};
+
+QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform platform, QString text,
+                                   CancellationToken token)
 {
     auto stillFocused = [&] {
         return platform.blockingWork.compute<bool>([&] { return destination.isStillFocused(platform); });
     };
 
     if (token.isCancelled() || !co_await stillFocused())
-        co_return Delivery::focusChanged;
+        co_return {Delivery::focusChanged, "the field changed or lost the focus before the paste"};
 
     // The user may still hold the shortcut's keys; pasting now would combine
     // with them.
     for (int poll = 0; poll < modifierPolls && modifiersHeld(platform); ++poll) {
         if (!co_await pause(platform.clock, modifierPoll, token))
-            co_return Delivery::unconfirmed;
+            co_return {Delivery::unconfirmed, "cancelled while keys were held"};
     }
-    if (token.isCancelled() || !co_await stillFocused() || modifiersHeld(platform))
-        co_return Delivery::focusChanged;
+    if (token.isCancelled())
+        co_return {Delivery::focusChanged, "cancelled before the paste"};
+    if (modifiersHeld(platform))
+        co_return {Delivery::focusChanged, "modifier keys stayed held"};
+    if (!co_await stillFocused())
+        co_return {Delivery::focusChanged, "the field changed or lost the focus before the paste"};
 
     const auto expectation =
         TextInsertionExpectation::make(destination.originalValue, destination.selection, text);
     if (!platform.keys.prepareChord())
-        co_return Delivery::unconfirmed;
+        co_return {Delivery::unconfirmed, "the paste keys cannot be sent"};
 
     const PasteboardSnapshot snapshot(platform.clipboard);
     platform.clipboard.clear();
     if (!platform.clipboard.setText(text)) {
         snapshot.restore();
-        co_return Delivery::unconfirmed;
+        co_return {Delivery::unconfirmed, "the clipboard refused the text"};
     }
     const qint64 changeCount = platform.clipboard.changeCount();
     auto scheduleRestore = [&] { snapshot.restore(platform.clock, restoreDelay, changeCount); };
@@ -102,25 +119,25 @@ QCoro::Task<Delivery> insertInto(TextDestination destination, DeliveryPlatform p
     if (!co_await pause(platform.clock, keyPause, token)) {
         post(PasteKey::modifierUp);
         scheduleRestore();
-        co_return Delivery::unconfirmed;
+        co_return {Delivery::unconfirmed, "cancelled during the paste"};
     }
     if (token.isCancelled() || !co_await stillFocused()) {
         post(PasteKey::modifierUp);
         scheduleRestore();
-        co_return Delivery::focusChanged;
+        co_return {Delivery::focusChanged, "the field changed or lost the focus during the paste"};
     }
     post(PasteKey::vDown);
     if (!co_await pause(platform.clock, keyPause, token)) {
         post(PasteKey::vUp);
         post(PasteKey::modifierUp);
         scheduleRestore();
-        co_return Delivery::unconfirmed;
+        co_return {Delivery::unconfirmed, "cancelled during the paste"};
     }
     post(PasteKey::vUp);
     post(PasteKey::modifierUp);
     if (token.isCancelled()) {
         scheduleRestore();
-        co_return Delivery::unconfirmed;
+        co_return {Delivery::unconfirmed, "cancelled after the paste"};
     }
 
     enum class Reading { confirmed, waiting, lost };
@@ -137,23 +154,23 @@ QCoro::Task<Delivery> insertInto(TextDestination destination, DeliveryPlatform p
     for (int read = 1; read <= readBacks; ++read) {
         if (read > 1 && (token.isCancelled() || !co_await pause(platform.clock, readBackPause, token))) {
             scheduleRestore();
-            co_return Delivery::unconfirmed;
+            co_return {Delivery::unconfirmed, "cancelled while reading the field back"};
         }
         const Reading reading = co_await platform.blockingWork.compute<Reading>(readBack);
         if (reading == Reading::confirmed) {
             scheduleRestore();
-            co_return Delivery::inserted;
+            co_return {Delivery::inserted, "read back"};
         }
         if (reading == Reading::lost) {
-            qCDebug(lcDelivery) << "the field lost the focus before the paste could be verified";
             scheduleRestore();
-            co_return Delivery::unconfirmed;
+            co_return {Delivery::unconfirmed, "the field lost the focus before the paste could be verified"};
         }
     }
     co_await pause(platform.clock, readBackPause, token);
-    qCDebug(lcDelivery) << "the paste could not be verified";
     scheduleRestore();
-    co_return Delivery::unconfirmed;
+    co_return {Delivery::unconfirmed, expectation
+                                          ? "the field never read back as expected"
+                                          : "the field's text or selection was unreadable at capture"};
 }
 
 } // namespace
@@ -161,17 +178,40 @@ QCoro::Task<Delivery> insertInto(TextDestination destination, DeliveryPlatform p
 std::optional<TextDestination> TextDestination::capture(const DeliveryPlatform& platform)
 {
     Accessibility& accessibility = platform.accessibility;
-    if (!accessibility.isTrusted())
+    if (!accessibility.isTrusted()) {
+        qCDebug(lcDelivery) << "capture: no field, desktop accessibility is off";
         return std::nullopt;
+    }
     const auto pid = platform.activeWindow.frontmostProcessId();
-    if (!pid || *pid == platform.ownProcessId)
+    if (!pid) {
+        qCDebug(lcDelivery) << "capture: no field, no active window with a process";
         return std::nullopt;
+    }
+    if (*pid == platform.ownProcessId) {
+        qCDebug(lcDelivery) << "capture: no field, this application is the active one";
+        return std::nullopt;
+    }
     platform.fullAccessibility.request(*pid);
-    const auto element = accessibility.focusedElement(*pid);
-    if (!element || !isEditable(accessibility, *element))
+    const FocusSearch search = accessibility.searchFocus(*pid);
+    const auto describe = [&] {
+        return QStringLiteral("capture: pid %1 (%2), %3")
+            .arg(*pid)
+            .arg(search.application.isEmpty() ? QStringLiteral("unknown") : search.application, search.how);
+    };
+    if (!search.element) {
+        qCDebug(lcDelivery).noquote() << describe() << "-> no focused object";
         return std::nullopt;
-    return TextDestination{*pid, *element, accessibility.selectedRange(*element),
-                           accessibility.text(*element)};
+    }
+    if (const auto why = refusal(accessibility, *search.element)) {
+        qCDebug(lcDelivery).noquote() << describe() << "-> refused," << *why;
+        return std::nullopt;
+    }
+    TextDestination destination{*pid, *search.element, accessibility.selectedRange(*search.element),
+                                accessibility.text(*search.element)};
+    qCDebug(lcDelivery).noquote() << describe() << "-> field" << search.element->path << "text"
+                                  << (destination.originalValue ? "readable" : "unreadable") << "selection"
+                                  << (destination.selection ? "readable" : "unreadable");
+    return destination;
 }
 
 QCoro::Task<std::optional<TextDestination>> TextDestination::captureInBackground(DeliveryPlatform platform)
@@ -183,7 +223,13 @@ QCoro::Task<std::optional<TextDestination>> TextDestination::captureInBackground
 QCoro::Task<Delivery> TextDestination::insert(DeliveryPlatform platform, QString text,
                                               CancellationToken token) const
 {
-    return insertInto(*this, platform, std::move(text), std::move(token));
+    const TextDestination destination = *this;
+    const Attempt attempt = co_await attemptInsert(destination, platform, std::move(text), std::move(token));
+    static constexpr const char* names[] = {"inserted", "focusChanged", "unconfirmed"};
+    qCDebug(lcDelivery).noquote()
+        << QStringLiteral("delivery: pid %1 field %2 ->").arg(destination.pid).arg(destination.element.path)
+        << names[int(attempt.delivery)] << "(" << attempt.why << ")";
+    co_return attempt.delivery;
 }
 
 bool TextDestination::isStillFocused(const DeliveryPlatform& platform) const

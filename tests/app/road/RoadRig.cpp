@@ -2,6 +2,7 @@
 
 #include "StandInLog.h"
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -448,7 +449,8 @@ int ignoreErrors(Display*, XErrorEvent*)
     return 0;
 }
 
-bool pressChord(std::initializer_list<KeySym> keys)
+// Presses (down) or releases (up, in the reverse order) a chord of keys.
+bool sendChord(std::initializer_list<KeySym> keys, bool down)
 {
     DisplayConnection connection;
     Display* display = connection.display;
@@ -460,19 +462,38 @@ bool pressChord(std::initializer_list<KeySym> keys)
     int minor = 0;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor))
         return false;
-    for (KeySym key : keys)
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
-        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), False, CurrentTime);
+    if (down) {
+        for (KeySym key : keys)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, CurrentTime);
+    } else {
+        for (auto key = std::rbegin(keys); key != std::rend(keys); ++key)
+            XTestFakeKeyEvent(display, XKeysymToKeycode(display, *key), False, CurrentTime);
+    }
     XSync(display, False);
     return true;
 }
 
+bool pressChord(std::initializer_list<KeySym> keys, int holdMs = 0)
+{
+    if (!sendChord(keys, true))
+        return false;
+    if (holdMs > 0)
+        waitFor([] { return false; }, holdMs, 10);
+    return sendChord(keys, false);
+}
+
+const std::initializer_list<KeySym> storedChord = {XK_Control_L, XK_Alt_L, XK_d};
+
 } // namespace
 
-bool pressShortcut()
+bool pressShortcut(int holdMs)
 {
-    return pressChord({XK_Control_L, XK_Alt_L, XK_d});
+    return pressChord(storedChord, holdMs);
+}
+
+bool holdShortcut(bool down)
+{
+    return sendChord(storedChord, down);
 }
 
 bool pressDefaultShortcut()
@@ -491,6 +512,18 @@ std::optional<qint64> activeWindowPid()
         return std::nullopt;
     const auto pid = cardinalProperty(display, Window(*active), "_NET_WM_PID");
     return pid ? std::optional<qint64>(qint64(*pid)) : std::nullopt;
+}
+
+std::optional<QString> activeWindowTitle()
+{
+    DisplayConnection connection;
+    Display* display = connection.display;
+    if (!display)
+        return std::nullopt;
+    const auto active = cardinalProperty(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW");
+    if (!active || *active == 0)
+        return std::nullopt;
+    return windowName(display, Window(*active));
 }
 
 std::optional<bool> windowViewable(qint64 pid, const QString& title)
@@ -529,7 +562,9 @@ struct Element {
 
 struct AccessibleTree::Impl {
     QDBusConnection bus{QString()};
-    AtspiAccessibility accessibility;
+    // The rig reads the tree whatever the desktop's setting says.
+    FakeAccessibilityPermission permission;
+    AtspiAccessibility accessibility{permission};
 
     std::optional<QDBusMessage> call(const Element& target, const QString& interface, const QString& method,
                                      const QVariantList& arguments = {})

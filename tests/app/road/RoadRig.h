@@ -135,12 +135,18 @@ private:
 
 // The X display this process runs on.
 namespace display {
-// Presses and releases the stored shortcut through XTest.
-bool pressShortcut();
+// Presses the stored shortcut through XTest, holds it for holdMs (the
+// event loop runs meanwhile) and releases it. A person holds it for
+// 100 to 300 ms.
+bool pressShortcut(int holdMs = 0);
+// Presses (down) or releases the stored shortcut's keys through XTest.
+bool holdShortcut(bool down);
 // Presses and releases Control+Alt+Space, the shortcut of fresh settings.
 bool pressDefaultShortcut();
 // The process that owns the active window, if any.
 std::optional<qint64> activeWindowPid();
+// The title of the active window, if any.
+std::optional<QString> activeWindowTitle();
 // Whether the top-level window of that process with that title is mapped
 // and viewable; nullopt when it has no such window.
 std::optional<bool> windowViewable(qint64 pid, const QString& title);

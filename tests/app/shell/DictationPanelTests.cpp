@@ -88,6 +88,28 @@ TEST(PanelTransform, ShrinksAboutThePillsBottomCentreAndDrops)
     EXPECT_TRUE(near(corner.map(QPointF(0, 80)), {190 - 190 * 0.88, 88}));
 }
 
+TEST(PanelShape, CapsuleKeepsTheRoundEndsAndCutsTheCorners)
+{
+    const QRegion capsule = capsuleRegion(QRect(100, 50, 200, 32));
+    struct Case {
+        QPoint point;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{200, 66}, true},  // centre
+        {{116, 66}, true},  // centre of the left end
+        {{284, 66}, true},  // centre of the right end
+        {{150, 50}, true},  // top edge of the straight part
+        {{100, 66}, true},  // leftmost point
+        {{100, 50}, false}, // corners
+        {{299, 50}, false}, {{100, 81}, false}, {{299, 81}, false}, {{99, 66}, false}, // just outside
+        {{200, 82}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(capsule.contains(c.point), c.inside) << c.point.x() << "," << c.point.y();
+    EXPECT_TRUE(capsuleRegion(QRect(0, 0, 0, 32)).isEmpty());
+}
+
 TEST(PanelMotionFrames, ArrivalSpringsFromSmallerAndLowerAndSettles)
 {
     EXPECT_NEAR(arrivalSettlingSeconds(), 0.47, 0.02);

@@ -1,6 +1,13 @@
+#include "app/panel/PillShape.h"
 #include "app/panel/QuickPanelWindow.h"
+#include "platform/compositing/X11Compositing.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -34,4 +41,68 @@ TEST(PanelWindow, NeverTakesTheFocus)
     EXPECT_TRUE(field.isActive());
     surface.orderOut();
     EXPECT_FALSE(surface.isVisible());
+}
+
+namespace {
+
+QColor screenPixel(QPoint at)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+} // namespace
+
+// Beside the pill the window below shows: cut to the pill's outline while no
+// compositing manager runs, transparent while one does, and cut again once
+// it stops.
+TEST(PanelWindow, BesideThePillTheWindowBelowShows)
+{
+    const QColor belowColour(0x33, 0x66, 0xcc);
+    QQuickWindow below;
+    below.setColor(belowColour);
+    below.setGeometry(100, 100, 700, 400);
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nItem { Rectangle { objectName: \"pill\"; x: 100; y: 48; width: 180; "
+                      "height: 32; radius: 16; color: \"#141414\" } }",
+                      QUrl());
+    std::unique_ptr<QObject> view(component.create());
+    auto* content = qobject_cast<QQuickItem*>(view.get());
+    ASSERT_TRUE(content) << component.errorString().toStdString();
+    QuickPanelWindow surface;
+    surface.setContent(content);
+    auto* pill = content->findChild<QQuickItem*>(QStringLiteral("pill"));
+    ASSERT_TRUE(pill);
+    olvarin::platform::X11Compositing compositing;
+    ASSERT_FALSE(compositing.isActive());
+    PillShape shape(surface.window(), *pill, compositing);
+    surface.moveTo(QPoint(300, 300));
+    surface.orderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface.window()));
+
+    auto expectBelowBesideThePill = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QTest::qWait(400);
+        const QPoint corner = surface.window().mapToGlobal(QPoint(6, 6));
+        const QPoint capsuleCorner = surface.window().mapToGlobal(QPoint(101, 49));
+        const QPoint middle = surface.window().mapToGlobal(QPoint(190, 64));
+        EXPECT_EQ(screenPixel(corner), belowColour);
+        EXPECT_EQ(screenPixel(capsuleCorner), belowColour);
+        EXPECT_EQ(screenPixel(middle), QColor(0x14, 0x14, 0x14));
+    };
+    expectBelowBesideThePill("without a compositing manager");
+
+    QProcess manager;
+    manager.start(QStringLiteral("xcompmgr"), {});
+    ASSERT_TRUE(manager.waitForStarted(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return compositing.isActive(); }, 10000));
+    expectBelowBesideThePill("with a compositing manager");
+
+    manager.terminate();
+    manager.waitForFinished(5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !compositing.isActive(); }, 10000));
+    expectBelowBesideThePill("after the compositing manager stopped");
 }

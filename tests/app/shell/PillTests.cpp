@@ -173,6 +173,52 @@ TEST_F(HudFixture, RendersEveryPhaseInEnglishAndBurmese)
     }
 }
 
+// However long the learned word, the message stays inside the panel and the
+// Undo chip shows whole; a word that fits is shown as it is.
+TEST_F(HudFixture, LearnedWordFitsAndUndoAlwaysShows)
+{
+    struct Case {
+        AppLanguage language;
+        QString word;
+        bool elided;
+    };
+    const QString longBurmese = QString(QStringLiteral("မင်္ဂလာပါ")).repeated(12);
+    const Case cases[] = {
+        {AppLanguage::english, QStringLiteral("Kyaw"), false},
+        {AppLanguage::english, QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis").repeated(3),
+         true},
+        {AppLanguage::burmese, QStringLiteral("Kyaw"), false},
+        {AppLanguage::burmese, longBurmese, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word.toStdString());
+        localization.setLanguage(c.language);
+        pill.setLearnedWord(c.word);
+        QQuickItem* hud = load(Phase::learned);
+        ASSERT_TRUE(hud);
+        QTest::qWait(400);
+        QQuickItem* capsule = child(hud, "pill");
+        QQuickItem* undo = child(hud, "undoChip");
+        QQuickItem* text = child(hud, "learnedText");
+        ASSERT_TRUE(capsule && undo && text);
+        EXPECT_GE(capsule->x(), 0);
+        EXPECT_LE(capsule->x() + capsule->width(), 380);
+        const QRectF chip = undo->mapRectToItem(hud, QRectF(0, 0, undo->width(), undo->height()));
+        EXPECT_GE(chip.left(), capsule->x());
+        EXPECT_LE(chip.right(), capsule->x() + capsule->width());
+        const QString shown = text->property("text").toString();
+        if (c.elided) {
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(c.word.left(2)));
+            EXPECT_TRUE(shown.contains(c.word.right(2)));
+        } else {
+            EXPECT_EQ(shown, trAdded(c.word));
+        }
+        if (c.elided)
+            harness.renderToPng(hud, QStringLiteral("pill-%1-long-learned-word").arg(rawValue(c.language)));
+    }
+}
+
 TEST_F(HudFixture, CountdownWidensTheLivePill)
 {
     QQuickItem* hud = load(Phase::listening, 100);

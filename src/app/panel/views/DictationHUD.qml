@@ -11,6 +11,8 @@ Item {
     required property QtObject motion
     property bool reduceMotion: false
     property bool increasedContrast: false
+    // Kept free on each side of the pill for its shadow.
+    readonly property real shadowRoom: 10
 
     objectName: "dictationHUD"
 
@@ -205,9 +207,15 @@ Item {
                     }
                     PillText {
                         objectName: "learnedText"
-                        text: hud.pill.learnedText
+                        // What the panel leaves for the message beside the
+                        // icon and the Undo chip, the pill's shadow kept in.
+                        readonly property real room: hud.width - 2 * hud.shadowRoom
+                                                     - 2 * hud.pill.horizontalPadding - 13
+                                                     - 2 * learnedRow.spacing - undoChip.implicitWidth
+                        text: hud.pill.learnedText, hud.pill.learnedTextWithin(room, font)
                     }
                     PillChip {
+                        id: undoChip
                         objectName: "undoChip"
                         anchors.verticalCenter: parent.verticalCenter
                         text: hud.pill.undoText

@@ -1,11 +1,19 @@
 // Text delivery on a real X display with a window manager and the
 // accessibility bus (run inside tests/support/with-desktop).
 #include "platform/accessibility/AtspiAccessibility.h"
+#include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/clipboard/QtClipboard.h"
 #include "platform/paste/XTestPasteKeys.h"
 #include "platform/windows/X11ActiveWindow.h"
 #include "system/delivery/DeliveryPlatform.h"
 #include "system/delivery/TextDestination.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -78,7 +86,9 @@ protected:
     }
 
     SystemClock m_clock;
-    AtspiAccessibility m_accessibility;
+    QTemporaryDir m_config;
+    DesktopAccessibilityPermission m_permission{m_config.path()};
+    AtspiAccessibility m_accessibility{m_permission};
     X11ActiveWindow m_activeWindow;
     XTestPasteKeys m_keys;
     QtClipboard m_clipboard;
@@ -99,7 +109,8 @@ protected:
 
 TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTheClipboardBack)
 {
-    ASSERT_TRUE(m_accessibility.isTrusted()) << "the accessibility bus does not answer";
+    ASSERT_TRUE(waitFor([&] { return m_accessibility.isTrusted(); }, 10000))
+        << "desktop accessibility never read as on";
     QGuiApplication::clipboard()->setText(QStringLiteral("Earlier clipboard"));
     startTarget(QStringLiteral("Note: "));
 
@@ -158,4 +169,63 @@ TEST_F(DeliveryOnDesktop, HeldModifierKeysAreSeen)
     EXPECT_TRUE(waitFor([&] { return bool(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
     m_keys.post(PasteKey::modifierUp, 0);
     EXPECT_TRUE(waitFor([&] { return !(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
+}
+
+namespace {
+
+std::optional<bool> statusProperty(const QString& name)
+{
+    auto request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    request.setArguments({QStringLiteral("org.a11y.Status"), name});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(request, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+bool setDesktopAccessibility(bool enabled)
+{
+    auto request = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    request.setArguments({QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"),
+                          QVariant::fromValue(QDBusVariant(enabled))});
+    return QDBusConnection::sessionBus().call(request, QDBus::Block, 5000).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+// The permission follows the desktop's switch as it changes, and "Allow"
+// turns it on for toolkits at once and for browsers at their next start,
+// without ever asking for a screen reader.
+TEST(AccessibilityPermissionOnDesktop, FollowsTheDesktopSwitchAndAllowTurnsItOnForEveryToolkit)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    ASSERT_TRUE(setDesktopAccessibility(false));
+    DesktopAccessibilityPermission permission(config.path());
+    AtspiAccessibility accessibility(permission);
+    QSignalSpy changes(&permission, &AccessibilityPermission::enabledChanged);
+    QTest::qWait(300);
+    EXPECT_FALSE(permission.enabled());
+    EXPECT_FALSE(accessibility.isTrusted());
+    ASSERT_TRUE(setDesktopAccessibility(true));
+    EXPECT_TRUE(waitFor([&] { return permission.enabled() && accessibility.isTrusted(); }, 5000))
+        << "a switch made elsewhere was not followed";
+    ASSERT_TRUE(setDesktopAccessibility(false));
+    EXPECT_TRUE(waitFor([&] { return !permission.enabled(); }, 5000));
+    EXPECT_FALSE(QFile::exists(permission.environmentFile())) << "written without the user's word";
+
+    permission.allow();
+    EXPECT_TRUE(waitFor([&] { return permission.enabled(); }, 5000));
+    EXPECT_EQ(statusProperty(QStringLiteral("IsEnabled")), true);
+    EXPECT_EQ(statusProperty(QStringLiteral("ScreenReaderEnabled")), false);
+    EXPECT_TRUE(permission.problem().isEmpty()) << permission.problem().toStdString();
+    QFile file(permission.environmentFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("ACCESSIBILITY_ENABLED=1\n"));
+    EXPECT_GE(changes.size(), 3);
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AccessibilityPermission.h"
+
+namespace olvarin {
+
+// Desktop accessibility as the accessibility bus's launcher publishes it
+// (org.a11y.Status IsEnabled), which GTK and Qt applications follow at once.
+// The state is read asynchronously and followed as it changes.
+//
+// allow() switches it on, sets GNOME's toolkit-accessibility where that
+// setting exists, and, for browsers and applications built on them, which
+// look for ACCESSIBILITY_ENABLED=1 only when they start, puts that variable
+// in the user's session environment (a file in environment.d, read at every
+// login, and the running session's activation environment). Those
+// applications must be restarted. The screen-reader switch is never
+// touched: on GNOME it starts a screen reader.
+class DesktopAccessibilityPermission final : public AccessibilityPermission {
+    Q_OBJECT
+public:
+    // configFolder: the user's configuration folder (XDG_CONFIG_HOME).
+    explicit DesktopAccessibilityPermission(QString configFolder, QObject* parent = nullptr);
+
+    bool enabled() const override { return m_enabled; }
+    QString problem() const override { return m_problem; }
+    void allow() override;
+
+    // The file that gives applications started in later sessions the
+    // variable.
+    QString environmentFile() const;
+
+private slots:
+    void notePropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&);
+    void noteOwnerChange(const QString& name, const QString&, const QString& newOwner);
+
+private:
+    void readState();
+    void setEnabled(bool enabled);
+    void setProblem(const QString& problem);
+
+    QString m_configFolder;
+    bool m_enabled = false;
+    QString m_problem;
+};
+
+// Sets GNOME's toolkit-accessibility to true; false when the desktop has no
+// such setting (not GNOME), which is no error.
+bool switchOnToolkitAccessibility();
+
+} // namespace olvarin

@@ -1,0 +1,264 @@
+// Dictation into the applications people use, through the real
+// application on a private desktop (inside tests/support/with-desktop):
+// a GTK 3 editor, a GTK 4 editor and a terminal, with the shortcut held the
+// way people hold it.
+#include "RoadRig.h"
+
+#include "support/TestEnvironment.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+
+using namespace olvarin::road;
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Olvarin dictation");
+const QString listening = QStringLiteral("Listening");
+const QString readyToCopy = QStringLiteral("Ready to copy");
+const QString engineReadyLine = QStringLiteral("The speech engine is ready");
+
+constexpr int startTimeoutMs = 60000;
+constexpr int stepTimeoutMs = 15000;
+
+// How the test reads what a target's field holds.
+enum class Reading { accessibility, terminalOutput };
+
+struct Target {
+    const char* name;
+    // Inserted and verified, or left alone with "Ready to copy".
+    bool receives;
+    Reading reading;
+};
+
+// One application under test, started with the user's environment.
+class TargetApplication {
+public:
+    ~TargetApplication()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        return m_process.waitForStarted(10000);
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+};
+
+class RealApplications : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_microphone.start()) << m_microphone.error().toStdString();
+        ASSERT_TRUE(m_tree.connected()) << "the accessibility bus does not answer";
+        m_installation = std::make_unique<PrivateInstallation>(
+            olvarin::test::processRoot() + QLatin1Char('/') +
+                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+            QStringLiteral(OLVARIN_EXECUTABLE), QStringLiteral(OLVARIN_STANDIN_PATH));
+        ASSERT_TRUE(m_installation->error().isEmpty()) << m_installation->error().toStdString();
+        ASSERT_TRUE(m_installation->writeSettings({{QStringLiteral("dictationShortcut"), storedShortcut()},
+                                                   {QStringLiteral("onboardingDone"), true}}));
+        m_environment = m_installation->environment();
+        m_environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                             QStringLiteral("olvarin.engine.info=true;olvarin.system.delivery.debug=true"));
+        m_folder = olvarin::test::processRoot() + QStringLiteral("/realapps-files");
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+    }
+
+    void TearDown() override
+    {
+        if (HasFailure() && m_application)
+            std::cerr << "application output:\n" << m_application->output().toStdString() << std::endl;
+    }
+
+    void startApplication()
+    {
+        m_application = std::make_unique<RunningApplication>();
+        ASSERT_TRUE(m_application->start(*m_installation, m_environment));
+        ASSERT_TRUE(m_application->waitForOutput(engineReadyLine, startTimeoutMs))
+            << "the speech engine never became ready";
+    }
+
+    void restartApplication()
+    {
+        ASSERT_EQ(m_application->terminate(stepTimeoutMs), 0);
+        startApplication();
+    }
+
+    // Starts the target and waits until its window is the active one and
+    // its field can be read.
+    void startTarget(TargetApplication& application, const Target& target)
+    {
+        const QString name = QString::fromLatin1(target.name);
+        QProcessEnvironment environment = m_environment;
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (name == QStringLiteral("mousepad")) {
+            ASSERT_TRUE(application.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server")},
+                                          environment));
+        } else if (name == QStringLiteral("gnome-text-editor")) {
+            ASSERT_TRUE(application.start(
+                QStringLiteral("gnome-text-editor"),
+                {QStringLiteral("--standalone"), QStringLiteral("--ignore-session")}, environment));
+        } else {
+            m_terminalOutput = m_folder + QStringLiteral("/terminal.txt");
+            QFile::remove(m_terminalOutput);
+            ASSERT_TRUE(
+                application.start(QStringLiteral("xterm"),
+                                  {QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                   QStringLiteral("stty raw -echo; exec cat > '%1'").arg(m_terminalOutput)},
+                                  environment));
+        }
+        ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, startTimeoutMs))
+            << "the window of " << target.name << " never became the active one";
+        ASSERT_TRUE(waitFor([&] { return fieldText(application, target).has_value(); }, startTimeoutMs))
+            << "the field of " << target.name << " cannot be read";
+    }
+
+    std::optional<QString> fieldText(const TargetApplication& application, const Target& target)
+    {
+        switch (target.reading) {
+        case Reading::accessibility:
+            return m_tree.focusedText(application.pid());
+        case Reading::terminalOutput: {
+            QFile file(m_terminalOutput);
+            if (!file.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            return QString::fromUtf8(file.readAll());
+        }
+        }
+        return std::nullopt;
+    }
+
+    // One dictation with the shortcut held for holdMs at both presses.
+    void dictate(TargetApplication& application, const Target& target, int holdMs, int number)
+    {
+        SCOPED_TRACE(::testing::Message() << target.name << ", held " << holdMs << " ms");
+        const QString transcript =
+            QStringLiteral("Words %1 for %2.").arg(number).arg(QLatin1String(target.name));
+        // The engine answers after the stop press was released, as a real
+        // one does; the paste would otherwise wait on the held keys.
+        ASSERT_TRUE(m_installation->scriptServer(
+            {{QStringLiteral("transcript"), transcript}, {QStringLiteral("chatDelayMs"), holdMs + 300}}));
+        const auto before = fieldText(application, target);
+        ASSERT_TRUE(before.has_value());
+        const QString clipboard = QStringLiteral("Clipboard before dictation %1").arg(number);
+        QGuiApplication::clipboard()->setText(clipboard);
+        const int logged = m_application->output().size();
+
+        ASSERT_TRUE(display::pressShortcut(holdMs));
+        ASSERT_TRUE(waitFor([&] { return panelShows(listening); }, stepTimeoutMs)) << "never listened";
+        waitFor([] { return false; }, 700);
+        ASSERT_TRUE(display::pressShortcut(holdMs));
+
+        if (target.receives) {
+            const QString expected = *before + transcript;
+            EXPECT_TRUE(waitFor([&] { return fieldText(application, target) == expected; }, stepTimeoutMs))
+                << "the field holds "
+                << fieldText(application, target).value_or(QStringLiteral("?")).toStdString();
+            EXPECT_TRUE(waitFor(
+                [&] { return m_application->output().mid(logged).contains(QStringLiteral("-> inserted")); },
+                stepTimeoutMs))
+                << "the paste was not verified";
+        } else {
+            EXPECT_TRUE(waitFor([&] { return panelShows(readyToCopy); }, stepTimeoutMs))
+                << "never offered the words for copying";
+            waitFor([] { return false; }, 500);
+            EXPECT_EQ(fieldText(application, target), before) << "the field changed";
+            const QString log = m_application->output().mid(logged);
+            EXPECT_FALSE(log.contains(QStringLiteral("text readable"))) << "its text was read";
+            EXPECT_FALSE(log.contains(QStringLiteral("delivery: pid"))) << "something was pasted";
+        }
+        EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == clipboard; }, stepTimeoutMs))
+            << "the clipboard holds " << QGuiApplication::clipboard()->text().toStdString();
+        EXPECT_EQ(display::activeWindowPid(), application.pid()) << "the focus moved";
+        // The outcome leaves before the next dictation starts.
+        EXPECT_TRUE(waitFor([&] { return display::windowViewable(m_application->pid(), panelTitle) != true; },
+                            stepTimeoutMs));
+    }
+
+    bool panelShows(const QString& status)
+    {
+        const auto names = m_tree.namesInWindow(m_application->pid(), panelTitle);
+        return display::windowViewable(m_application->pid(), panelTitle) == true && names &&
+               names->contains(status);
+    }
+
+    PipeMicrophone m_microphone;
+    AccessibleTree m_tree;
+    std::unique_ptr<PrivateInstallation> m_installation;
+    QProcessEnvironment m_environment;
+    QString m_folder;
+    QString m_terminalOutput;
+    std::unique_ptr<RunningApplication> m_application;
+};
+
+} // namespace
+
+TEST_F(RealApplications, WordsLandInTextFieldsAndNeverInTerminals)
+{
+    startApplication();
+    const Target targets[] = {
+        {"mousepad", true, Reading::accessibility},
+        {"gnome-text-editor", true, Reading::accessibility},
+        {"xterm", false, Reading::terminalOutput},
+    };
+    const int holds[] = {0, 150, 600};
+    int number = 0;
+    for (const Target& target : targets) {
+        TargetApplication application;
+        startTarget(application, target);
+        if (HasFatalFailure())
+            return;
+        for (int hold : holds) {
+            dictate(application, target, hold, ++number);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+// The application starts after the editors: their fields are found from
+// the first dictation on.
+TEST_F(RealApplications, FieldsOpenBeforeTheApplicationStartedAreFound)
+{
+    const Target targets[] = {
+        {"mousepad", true, Reading::accessibility},
+        {"gnome-text-editor", true, Reading::accessibility},
+    };
+    startApplication();
+    int number = 100;
+    for (const Target& target : targets) {
+        TargetApplication application;
+        startTarget(application, target);
+        if (HasFatalFailure())
+            return;
+        restartApplication();
+        if (HasFatalFailure())
+            return;
+        // The application's window came up in front; the user goes back.
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(application.pid()), QStringLiteral("--class"), QStringLiteral("."),
+                           QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+        ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, stepTimeoutMs));
+        dictate(application, target, 150, ++number);
+    }
+}
