@@ -6,7 +6,9 @@
 #include "app/shell/TrayMenu.h"
 #include "design/theme/DesignServices.h"
 #include "design/theme/OlvarinTheme.h"
+#include "pages/shared/PageServices.h"
 #include "stores/TranscriptHistory.h"
+#include "window/shell/WindowServices.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -21,6 +23,8 @@ Application::Application(bool servicesEnabled, QObject* parent)
     QCoreApplication::installTranslator(&m_translator);
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
     design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
+    pages::PageServices::install(&m_formats, &m_permissions);
+    window::WindowServices::install(&m_desktop.clock(), &m_settings);
     design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -41,6 +45,8 @@ Application::~Application()
     m_shellSession.reset();
     m_gate.reset();
     m_session.reset();
+    window::WindowServices::install(nullptr, nullptr);
+    pages::PageServices::install(nullptr, nullptr);
     design::DesignServices::setSystemPrefs(nullptr);
     QCoreApplication::removeTranslator(&m_translator);
 }
@@ -76,6 +82,7 @@ bool Application::loadMainWindow()
 {
     m_engine.setInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_session->dictation.get())},
+         {QStringLiteral("services"), QVariant::fromValue<QObject*>(m_session->services.get())},
          {QStringLiteral("gate"), QVariant::fromValue<QObject*>(m_gate.get())}});
     m_engine.load(mainWindowUrl());
     QQuickWindow* window = mainWindow();

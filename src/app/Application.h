@@ -6,6 +6,8 @@
 #include "core/Localization.h"
 #include "core/LocalizationTranslator.h"
 #include "core/Settings.h"
+#include "pages/shared/InterfaceFormats.h"
+#include "pages/shared/Permissions.h"
 #include "system/login/DockIcon.h"
 #include "system/login/LoginItem.h"
 
@@ -68,6 +70,8 @@ private:
     Localization m_localization;
     LocalizationTranslator m_translator;
     DesktopFacilities m_desktop{m_settings};
+    pages::InterfaceFormats m_formats{m_localization, m_desktop.clock()};
+    pages::Permissions m_permissions{m_desktop.audioInputs(), m_desktop.accessibilityStatus()};
     LoginItem m_loginItem{m_desktop.autostart(), m_settings};
     DockIconApplier m_dockIcon{m_settings, m_desktop.appIcon()};
     QQmlApplicationEngine m_engine;

@@ -2,10 +2,12 @@
 
 #include "core/BlockingWork.h"
 #include "core/Clock.h"
+#include "platform/accessibility/A11yBusStatus.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/appicon/RunningAppIcon.h"
 #include "platform/audio/ClipPlayer.h"
+#include "platform/audioinputs/MediaAudioInputs.h"
 #include "platform/autostart/XdgAutostart.h"
 #include "platform/clipboard/QtClipboard.h"
 #include "platform/compositing/X11Compositing.h"
@@ -56,6 +58,8 @@ public:
     // What text delivery works with.
     DeliveryPlatform deliveryPlatform();
     platform::Compositing& compositing() { return m_compositing; }
+    AudioInputs& audioInputs() { return m_audioInputs; }
+    AccessibilityStatus& accessibilityStatus() { return m_accessibilityStatus; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -91,6 +95,8 @@ private:
     DesktopSettingsPanes m_settingsPanes;
     XdgAutostart m_autostart;
     QtRunningAppIcon m_appIcon;
+    MediaAudioInputs m_audioInputs;
+    A11yBusStatus m_accessibilityStatus;
 };
 
 } // namespace olvarin

@@ -41,6 +41,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     TranscriptHistory& historyStore = history->store();
     WordDictionary& dictionaryStore = dictionary->store();
     ImprovementSharing& sharingService = sharing->sharing();
+    SmartFormatter& formatterService = formatter->formatter();
 
     auto makePanel = [&views, &desktop,
                       &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
@@ -63,8 +64,10 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     };
     auto dictation = std::make_unique<Dictation>(servicesEnabled, std::move(services),
                                                  desktop.dictationPlatform(std::move(makePanel)));
-    return {std::move(dictation), shortcutService, engineService,
-            historyStore,         dictionaryStore, sharingService};
+    auto observed = std::make_unique<Services>(Services::Parts{
+        shortcutService, engineService, formatterService, historyStore, dictionaryStore, dictation->tests()});
+    return {std::move(dictation), shortcutService, engineService, historyStore,
+            dictionaryStore, sharingService, std::move(observed)};
 }
 
 } // namespace olvarin

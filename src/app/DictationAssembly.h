@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/Dictation.h"
+#include "session/Services.h"
 
 #include <memory>
 
@@ -9,12 +10,8 @@ class QQmlEngine;
 namespace olvarin {
 
 class DesktopFacilities;
-class GlobalShortcut;
 class ImprovementSharing;
-class LocalEngine;
 class Settings;
-class TranscriptHistory;
-class WordDictionary;
 
 // The one session controller of the application, built over the real
 // services, with those services as the pages and menus observe them.
@@ -25,6 +22,8 @@ struct AssembledDictation {
     TranscriptHistory& history;
     WordDictionary& dictionary;
     ImprovementSharing& sharing;
+    // The same services for the window and its pages.
+    std::unique_ptr<Services> services;
 
     // A passive controller (servicesEnabled false) monitors no keys, starts
     // no speech server and polishes nothing: it only shows the stored state.

@@ -16,6 +16,7 @@ Window {
     color: OlvarinTheme.window
 
     required property Dictation model
+    required property Services services
     required property QtObject gate
 
     onActiveChanged: if (active) model.mainWindowBecameKey()
@@ -23,6 +24,7 @@ Window {
     RootView {
         anchors.fill: parent
         model: mainWindow.model
+        services: mainWindow.services
         gate: mainWindow.gate
     }
 }

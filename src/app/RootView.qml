@@ -11,6 +11,7 @@ Item {
     objectName: "rootView"
 
     required property Dictation model
+    required property Services services
     required property QtObject gate
 
     // The first decision is not animated.
@@ -33,6 +34,7 @@ Item {
         shown: !root.gate.showing
         sourceComponent: ContentView {
             model: root.model
+            services: root.services
         }
     }
 

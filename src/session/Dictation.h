@@ -72,6 +72,10 @@ class Dictation : public QObject {
     // The shared level every voice wave follows.
     Q_PROPERTY(olvarin::design::VoiceLevel* voice READ voice CONSTANT)
     Q_PROPERTY(bool guidedSavePending READ guidedSavePending NOTIFY guidedSavePendingChanged)
+    // A voice-test prompt is chosen, respectively a guided take is recorded or
+    // waits for its save.
+    Q_PROPERTY(bool hasGuidedSelection READ hasGuidedSelection NOTIFY guidedSelectionChanged)
+    Q_PROPERTY(bool hasGuidedPrompt READ hasGuidedPrompt NOTIFY guidedPromptChanged)
     Q_PROPERTY(QString latestGuidedRecordingId READ latestGuidedRecordingIdText NOTIFY
                    latestGuidedRecordingIdChanged)
 public:
@@ -125,6 +129,8 @@ public:
     const std::optional<RecordingPrompt>& guidedSelection() const { return m_guidedSelection; }
     void setGuidedSelection(std::optional<RecordingPrompt> prompt);
     const std::optional<RecordingPrompt>& guidedPrompt() const { return m_guidedPrompt; }
+    bool hasGuidedSelection() const { return m_guidedSelection.has_value(); }
+    bool hasGuidedPrompt() const { return m_guidedPrompt.has_value(); }
     const std::optional<QUuid>& latestGuidedRecordingID() const { return m_latestGuidedRecordingID; }
     bool guidedSavePending() const { return m_guidedSavePending; }
     bool servicesEnabled() const { return m_servicesEnabled; }

@@ -157,6 +157,9 @@ signals:
 // The voice-test store. changed() is re-published by the controller.
 class TestStore : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool savingEnabled READ savingEnabled NOTIFY changed)
+    Q_PROPERTY(bool comparing READ comparing NOTIFY changed)
+    Q_PROPERTY(QString progress READ progress NOTIFY changed)
 public:
     using QObject::QObject;
     // Every finished dictation is also kept as a take.
@@ -164,7 +167,7 @@ public:
     virtual bool comparing() const = 0;
     virtual QString progress() const = 0;
     virtual void stopPlayback() = 0;
-    virtual void cancelComparison() = 0;
+    Q_INVOKABLE virtual void cancelComparison() = 0;
     // Copies the audio into a new take; its id, or nullopt when it could not
     // (the store shows its own error). The caller's file stays.
     virtual std::optional<QUuid> save(const QString& audio, const QDateTime& date, double duration,

@@ -13,6 +13,7 @@ public:
     void setDark(bool dark) { updateDark(dark); }
     void setReduceMotion(bool reduce) { updateReduceMotion(reduce); }
     void setIncreaseContrast(bool increase) { updateIncreaseContrast(increase); }
+    void setLegacyScrollBars(bool legacy) { updateLegacyScrollBars(legacy); }
 };
 
 } // namespace olvarin

@@ -76,6 +76,8 @@ bool PortalSettingsState::apply(const QString& group, const QString& key, const 
         return store(m_gnomeHighContrast, asBool(value));
     if (group == gnomeInterfaceGroup && key == QLatin1String("enable-animations"))
         return store(m_gnomeAnimations, asBool(value));
+    if (group == gnomeInterfaceGroup && key == QLatin1String("overlay-scrolling"))
+        return store(m_gnomeOverlayScrolling, asBool(value));
     if (group == kdeGroup && key == QLatin1String("AnimationDurationFactor"))
         return store(m_kdeAnimationFactor, asDouble(value));
     return false;
@@ -98,6 +100,11 @@ bool PortalSettingsState::increaseContrast() const
     return m_contrast == 1u || m_gnomeHighContrast == true;
 }
 
+bool PortalSettingsState::legacyScrollBars() const
+{
+    return m_gnomeOverlayScrolling == false;
+}
+
 QList<std::pair<QString, QString>> PortalSettingsState::followedSettings()
 {
     return {
@@ -105,6 +112,7 @@ QList<std::pair<QString, QString>> PortalSettingsState::followedSettings()
         {appearanceGroup, QStringLiteral("contrast")},
         {gnomeA11yGroup, QStringLiteral("high-contrast")},
         {gnomeInterfaceGroup, QStringLiteral("enable-animations")},
+        {gnomeInterfaceGroup, QStringLiteral("overlay-scrolling")},
         {kdeGroup, QStringLiteral("AnimationDurationFactor")},
     };
 }
@@ -165,6 +173,7 @@ void PortalSystemPrefs::take(const QString& group, const QString& key, const QVa
     updateDark(m_state.dark());
     updateReduceMotion(m_state.reduceMotion());
     updateIncreaseContrast(m_state.increaseContrast());
+    updateLegacyScrollBars(m_state.legacyScrollBars());
 }
 
 } // namespace olvarin

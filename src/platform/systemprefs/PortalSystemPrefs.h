@@ -12,7 +12,7 @@ namespace olvarin {
 
 // What the desktop's settings say about colour scheme, motion and contrast,
 // fed one portal setting at a time. Unknown or missing values read as a light
-// scheme with normal motion and contrast.
+// scheme with normal motion and contrast and overlay scroll bars.
 class PortalSettingsState {
 public:
     // Takes in one (namespace, key, value) triple; false when it is not one
@@ -22,6 +22,7 @@ public:
     bool dark() const;
     bool reduceMotion() const;
     bool increaseContrast() const;
+    bool legacyScrollBars() const;
 
     // The (namespace, key) pairs worth reading at start.
     static QList<std::pair<QString, QString>> followedSettings();
@@ -31,6 +32,7 @@ private:
     std::optional<uint> m_contrast;
     std::optional<bool> m_gnomeHighContrast;
     std::optional<bool> m_gnomeAnimations;
+    std::optional<bool> m_gnomeOverlayScrolling;
     std::optional<double> m_kdeAnimationFactor;
 };
 

@@ -26,4 +26,12 @@ void SystemPrefs::updateIncreaseContrast(bool increase)
     emit increaseContrastChanged();
 }
 
+void SystemPrefs::updateLegacyScrollBars(bool legacy)
+{
+    if (m_legacyScrollBars == legacy)
+        return;
+    m_legacyScrollBars = legacy;
+    emit legacyScrollBarsChanged();
+}
+
 } // namespace olvarin

@@ -72,6 +72,20 @@ TEST(PortalSettingsState, ReducedMotionFromGnomeOrKde)
     EXPECT_FALSE(kde.reduceMotion());
 }
 
+TEST(PortalSettingsState, ScrollBarsOverlayUnlessGnomeTurnsOverlayScrollingOff)
+{
+    const QString gnomeInterface = QStringLiteral("org.gnome.desktop.interface");
+    PortalSettingsState state;
+    EXPECT_FALSE(state.legacyScrollBars());
+    EXPECT_TRUE(state.apply(gnomeInterface, QStringLiteral("overlay-scrolling"), false));
+    EXPECT_TRUE(state.legacyScrollBars());
+    EXPECT_TRUE(state.apply(gnomeInterface, QStringLiteral("overlay-scrolling"), true));
+    EXPECT_FALSE(state.legacyScrollBars());
+    EXPECT_FALSE(
+        state.apply(gnomeInterface, QStringLiteral("overlay-scrolling"), QVariant::fromValue(uint(0))));
+    EXPECT_FALSE(state.legacyScrollBars());
+}
+
 TEST(PortalSettingsState, IncreasedContrastFromPortalOrGnome)
 {
     PortalSettingsState portal;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/accessibility/AccessibilityStatus.h"
+#include "platform/audioinputs/AudioInputs.h"
+
+#include <QObject>
+
+namespace olvarin::pages {
+
+// The two permissions the pages show. Microphone: an audio input exists,
+// followed as devices come and go (never "not determined"). Accessibility:
+// desktop accessibility is on, asked again without blocking by refresh(),
+// which a page calls when it is made and which runs whenever the
+// application becomes active.
+class Permissions : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool microphone READ microphone NOTIFY microphoneChanged)
+    Q_PROPERTY(bool accessibility READ accessibility NOTIFY accessibilityChanged)
+public:
+    Permissions(AudioInputs& inputs, AccessibilityStatus& accessibility, QObject* parent = nullptr);
+
+    bool microphone() const { return m_inputs.available(); }
+    bool accessibility() const { return m_accessibility.enabled(); }
+
+    Q_INVOKABLE void refresh();
+
+signals:
+    void microphoneChanged();
+    void accessibilityChanged();
+
+private:
+    AudioInputs& m_inputs;
+    AccessibilityStatus& m_accessibility;
+};
+
+} // namespace olvarin::pages

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "design/theme/OlvarinTheme.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QtQml/qqmlregistration.h>
+
+namespace olvarin {
+class Settings;
+}
+
+namespace olvarin::window {
+
+// The user's appearance choice, stored under "appearance": "system" (the
+// default, and what any other stored text means), "light" or "dark".
+class AppearanceChoice : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString value READ value NOTIFY valueChanged)
+    // What the window asks of the theme; System follows the desktop.
+    Q_PROPERTY(olvarin::design::OlvarinTheme::ColorScheme chosenScheme READ chosenScheme NOTIFY valueChanged)
+public:
+    // Uses the installed window settings when none are given.
+    explicit AppearanceChoice(QObject* parent = nullptr);
+    AppearanceChoice(Settings* settings, QObject* parent);
+
+    QString value() const { return m_value; }
+    design::OlvarinTheme::ColorScheme chosenScheme() const { return schemeFor(m_value); }
+    static design::OlvarinTheme::ColorScheme schemeFor(const QString& value);
+
+    // Whether the window looks dark under a choice, with the desktop dark or not.
+    Q_INVOKABLE static bool looksDark(const QString& value, bool systemDark);
+    // Whether choosing value plays the reveal: it is a new choice, motion is
+    // not reduced and the window's look (now dark or not) changes.
+    Q_INVOKABLE bool revealFor(const QString& value, bool shownDark, bool systemDark,
+                               bool reduceMotion) const;
+    // Stores value (unknown texts too, which read as "system").
+    Q_INVOKABLE void store(const QString& value);
+
+signals:
+    void valueChanged();
+
+private:
+    void read();
+
+    Settings* m_settings;
+    QString m_value;
+};
+
+} // namespace olvarin::window
