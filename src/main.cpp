@@ -1,5 +1,8 @@
 #include "app/Application.h"
+#include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "core/AppPaths.h"
+#include "session/RecordingFiles.h"
 #include "system/fnaction/FnActionHelper.h"
 
 #include <QApplication>
@@ -16,11 +19,31 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(QStringLiteral(OLVARIN_VERSION));
     // Closing the main window leaves the application running in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // One instance per user session: a second one would answer every press
+    // too and write over the first one's history.
+    const auto folder = olvarin::appPaths::privateTemporaryFolder();
+    std::optional<olvarin::SingleInstance> instance;
+    if (folder.index() == 0) {
+        instance.emplace(std::get<0>(folder));
+        if (instance->role() == olvarin::SingleInstance::Role::other) {
+            if (!instance->activateFirst())
+                qWarning("Olvarin is already running but did not answer.");
+            return 0;
+        }
+        olvarin::recordingFiles::sweepLeftovers(std::get<0>(folder));
+    } else {
+        qWarning("%s", qPrintable(std::get<1>(folder)));
+    }
     olvarin::TerminationSignals termination;
     QObject::connect(&termination, &olvarin::TerminationSignals::terminationRequested, &app,
                      &QApplication::quit);
     olvarin::Application application;
     if (!application.start())
         return 1;
+    if (instance) {
+        QObject::connect(&*instance, &olvarin::SingleInstance::activationRequested, &application,
+                         [&application] { application.openMainWindow(); });
+    }
     return QApplication::exec();
 }

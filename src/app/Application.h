@@ -52,6 +52,8 @@ public:
     shell::TrayMenu& tray() { return *m_tray; }
     shell::OnboardingGate& onboarding() { return *m_gate; }
     QQuickWindow* mainWindow() const;
+    // Brings the main window forward, making it again if it was closed.
+    void openMainWindow();
 
     static QUrl mainWindowUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Olvarin/App/MainWindow.qml")); }
 
@@ -60,8 +62,6 @@ signals:
     void trayShown();
 
 private:
-    // Brings the main window forward, making it again if it was closed.
-    void openMainWindow();
     bool loadMainWindow();
     void finishLaunching();
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,26 @@ namespace olvarin::appPaths {
 QString applicationFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Olvarin");
+}
+
+std::optional<QString> makePrivateFolders(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QDir().absoluteFilePath(path));
+    struct stat info {};
+    if (::stat(QFile::encodeName(absolute).constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return std::nullopt;
+        return QStringLiteral("%1 is not a folder").arg(absolute);
+    }
+    const QString parent = QFileInfo(absolute).absolutePath();
+    if (parent != absolute) {
+        if (auto failure = makePrivateFolders(parent))
+            return failure;
+    }
+    if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("Could not create the folder %1: %2")
+            .arg(absolute, QString::fromLocal8Bit(std::strerror(errno)));
+    return std::nullopt;
 }
 
 namespace {

@@ -12,6 +12,10 @@ namespace appPaths {
 // XDG data home + "/Olvarin" (created on demand by the writers).
 QString applicationFolder();
 
+// Creates path and every missing folder above it with mode 0700 (folders that
+// already exist are left as they are). Returns the reason on failure.
+std::optional<QString> makePrivateFolders(const QString& path);
+
 // A folder only this user can enter (mode 0700): $XDG_RUNTIME_DIR/olvarin
 // when the runtime folder exists, otherwise $TMPDIR (or /tmp)/olvarin-<uid>.
 // It is created without following symbolic links and refused when it is not

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "AppPaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
@@ -15,13 +17,27 @@ QString systemError(const QString& what)
 {
     return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
+
+// The end of a chain of symbolic links (the path itself when it is none),
+// existing or not. Too long a chain is left for the rename to refuse.
+QString followLinks(const QString& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hop = 0; hop < 40; ++hop) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
+    }
+    return current;
+}
 } // namespace
 
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    const QFileInfo target(path);
-    if (!QDir().mkpath(target.absolutePath()))
-        return QStringLiteral("Could not create the folder %1").arg(target.absolutePath());
+    const QFileInfo target(followLinks(path));
+    if (auto failure = appPaths::makePrivateFolders(target.absolutePath()))
+        return failure;
 
     QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
                                              target.fileName() + QStringLiteral(".XXXXXX"));

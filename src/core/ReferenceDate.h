@@ -18,6 +18,12 @@ struct ReferenceDate {
     static ReferenceDate fromUnixSeconds(double unixSeconds) { return {unixSeconds - unixOffsetSeconds}; }
     QDateTime toDateTime() const;
     double unixSeconds() const { return seconds + unixOffsetSeconds; }
+    // Whole milliseconds since 1970, rounded down. A stored date may be any
+    // number: one beyond about 275,000 years either way is held at that
+    // bound, and one that is not a number counts as 1970.
+    qint64 unixMilliseconds() const;
+
+    static constexpr double largestMilliseconds = 8.64e15;
 
     auto operator<=>(const ReferenceDate&) const = default;
 };

@@ -11,7 +11,9 @@ namespace olvarin {
 // The user's settings under fixed keys. Values keep their types on disk
 // (a JSON file behind QSettings), so "a Boolean false", "absent" and
 // "not a Boolean" stay distinguishable. One instance per process, handed to
-// the services that need it.
+// the services that need it. A file that cannot be read as settings is never
+// written over: it is moved aside as "settings.unreadable.json" (kept) and
+// the defaults apply. The file is private (0600), its folder too (0700).
 class Settings : public QObject {
     Q_OBJECT
 public:

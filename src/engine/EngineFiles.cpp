@@ -5,6 +5,7 @@
 #include "core/Uuid.h"
 #include "engine/EngineMessages.h"
 
+#include <QDir>
 #include <QFile>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace olvarin::engineFiles {
@@ -80,6 +82,16 @@ void writeEmptyFile(const QString& path)
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
+}
+
+QString emptyConfigurationFolder(const QString& temporary)
+{
+    const QString folder = temporary + QStringLiteral("/engine-configuration");
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+        throw EngineError(engineMessages::cannotPrepare());
+    return folder;
 }
 
 void removeFile(const QString& path)

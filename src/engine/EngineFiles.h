@@ -20,6 +20,11 @@ QString markerFileName(qint32 pid);
 // The private temporary folder, or nullopt when it cannot be made safely.
 std::optional<QString> temporaryFolder();
 
+// An empty folder only this user can enter, for the server's configuration
+// home (so no configuration of the user's reaches it): made anew inside the
+// temporary folder. Throws EngineError when it cannot be made.
+QString emptyConfigurationFolder(const QString& temporary);
+
 // Creates a new file readable and writable by the owner only, holding
 // exactly contents. Never follows a symbolic link or replaces a file.
 bool createPrivateFile(const QString& path, const QByteArray& contents);

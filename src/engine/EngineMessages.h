@@ -10,6 +10,12 @@ inline QString filesMissing()
     return QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac "
                           "project, then retry.");
 }
+inline QString filesUnsafe(const QString& folder)
+{
+    return QStringLiteral("The speech engine files in %1 can be changed by other users. Make that folder and "
+                          "its files writable only by you, then retry.")
+        .arg(folder);
+}
 inline QString noPort()
 {
     return QStringLiteral("Couldn’t reserve a local port for the engine. Retry in a moment.");

@@ -165,8 +165,11 @@ QCoro::Task<void> LocalEngine::start(CancellationToken cancel)
 void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFile)
 {
     const auto root = runtimeRoot();
-    if (!root)
+    if (!root) {
+        if (const auto unsafe = runtimeFolder::findUnsafe(m_options.root, m_options.installation))
+            throw EngineError(engineMessages::filesUnsafe(*unsafe));
         throw EngineError(engineMessages::filesMissing());
+    }
     const auto temporary = engineFiles::temporaryFolder();
     if (temporary)
         stopOrphanedServer(*root, *temporary, m_processes);
@@ -183,7 +186,8 @@ void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFil
     keyFile = keyPath;
 
     m_log = engineFiles::openEmptyLog(*temporary + QLatin1Char('/') + engineFiles::logFileName());
-    std::unique_ptr<QProcess> process = makeServerProcess(*root, port, keyPath);
+    std::unique_ptr<QProcess> process =
+        makeServerProcess(*root, port, keyPath, engineFiles::emptyConfigurationFolder(*temporary));
     watchForExit(process.get(), generation);
     process->start();
     if (!process->waitForStarted())
@@ -199,7 +203,8 @@ void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFil
 }
 
 std::unique_ptr<QProcess> LocalEngine::makeServerProcess(const QString& root, int port,
-                                                         const QString& keyFile)
+                                                         const QString& keyFile,
+                                                         const QString& configurationFolder)
 {
     auto process = std::make_unique<QProcess>();
     process->setProgram(runtimeFolder::serverPath(root));
@@ -212,6 +217,13 @@ std::unique_ptr<QProcess> LocalEngine::makeServerProcess(const QString& root, in
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& name : withheldVariables)
         environment.remove(name);
+    // The server reads its settings from LLAMA_ARG_ variables and a
+    // configuration file of the user's; only the arguments above may count.
+    for (const QString& name : environment.keys()) {
+        if (name.startsWith(QLatin1String("LLAMA_ARG_")))
+            environment.remove(name);
+    }
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configurationFolder);
     process->setProcessEnvironment(environment);
 
     // Both output streams go to the log; the child reads nothing from us.
@@ -297,13 +309,22 @@ QCoro::Task<bool> LocalEngine::isReady()
 {
     if (!isRunning() || !m_baseUrl)
         co_return false;
+    // Another program that took the port first would receive the key, then
+    // every recording, and answer in the server's name: nothing is sent
+    // until the server itself is the only one listening there.
+    if (!m_processes.solelyListensOn(qint32(m_process->processId()), quint16(m_baseUrl->port())))
+        co_return false;
     QNetworkRequest request(QUrl(m_baseUrl->toString() + QStringLiteral("/v1/models")));
     request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-    request.setTransferTimeout(probeTimeoutMs);
     const QPointer<LocalEngine> self(this);
-    auto probing = awaitReply(m_session->get(request), {});
-    FinishedReply reply = co_await std::move(probing);
-    if (!self || reply.status != 200)
+    auto probing = awaitReply(m_session->get(request), {}, probeLimits);
+    FinishedReply reply;
+    try {
+        reply = co_await std::move(probing);
+    } catch (const TransportError&) {
+        co_return false;
+    }
+    if (!self || reply.status != 200 || reply.bodyTooLarge)
         co_return false;
     co_return listsModel(reply.reply->readAll(), modelName()) && isRunning();
 }

@@ -3,6 +3,7 @@
 #include "core/Cancellation.h"
 #include "core/Clock.h"
 #include "engine/EngineFiles.h"
+#include "engine/NetworkReplies.h"
 #include "engine/RuntimeFolder.h"
 #include "platform/processes/ProcessProbe.h"
 
@@ -53,7 +54,7 @@ public:
 
     static constexpr int readinessAttempts = 240;
     static constexpr std::chrono::milliseconds readinessInterval{500};
-    static constexpr int probeTimeoutMs = 1000;
+    static constexpr ReplyLimits probeLimits{std::chrono::milliseconds(1000), 64 << 10};
     static QString modelName() { return QStringLiteral("olvarin-qir-0.6b-q8"); }
 
     LocalEngine(Clock& clock, platform::ProcessProbe& processes, Options options = {},
@@ -96,7 +97,8 @@ private:
     // Steps that run without suspending: from the folder search to the
     // launched child. keyFile is set as soon as the key file exists.
     void launch(const QUuid& generation, std::optional<QString>& keyFile);
-    std::unique_ptr<QProcess> makeServerProcess(const QString& root, int port, const QString& keyFile);
+    std::unique_ptr<QProcess> makeServerProcess(const QString& root, int port, const QString& keyFile,
+                                                const QString& configurationFolder);
     void watchForExit(QProcess* process, const QUuid& generation);
     void retire(QProcess* process);
     QCoro::Task<void> waitUntilReady(QUuid generation, CancellationToken cancel);

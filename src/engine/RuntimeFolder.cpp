@@ -95,11 +95,15 @@ QStringList candidates(const std::optional<QString>& rootOverride, const Install
 
 bool isSafeToRunFrom(const QString& root)
 {
-    const QString server = QFileInfo(serverPath(root)).canonicalFilePath();
-    if (server.isEmpty())
+    if (!isOwnedAndClosed(QFileInfo(root).canonicalFilePath()))
         return false;
-    return isOwnedAndClosed(QFileInfo(root).canonicalFilePath()) && isOwnedAndClosed(parentOf(server)) &&
-           isOwnedAndClosed(server);
+    for (const QString& file : runtimeFiles()) {
+        // Where a link leads: the file that is really run or loaded.
+        const QString target = QFileInfo(join(root, file)).canonicalFilePath();
+        if (target.isEmpty() || !isOwnedAndClosed(parentOf(target)) || !isOwnedAndClosed(target))
+            return false;
+    }
+    return true;
 }
 
 std::optional<QString> find(const std::optional<QString>& rootOverride, const Installation& installation)
@@ -112,6 +116,16 @@ std::optional<QString> find(const std::optional<QString>& rootOverride, const In
             continue;
         }
         return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> findUnsafe(const std::optional<QString>& rootOverride,
+                                  const Installation& installation)
+{
+    for (const QString& candidate : candidates(rootOverride, installation)) {
+        if (holdsEveryFile(candidate) && !isSafeToRunFrom(candidate))
+            return candidate;
     }
     return std::nullopt;
 }

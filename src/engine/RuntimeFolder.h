@@ -30,13 +30,18 @@ QString projectorPath(const QString& root);
 // ancestors.
 QStringList candidates(const std::optional<QString>& rootOverride, const Installation& installation);
 
-// True when the folder, the server's folder and the server itself belong to
-// this user or root and nobody else may write to them, so no other user can
-// slip in a program for us to run.
+// True when the folder, every runtime file and the folders that hold them
+// belong to this user or root and nobody else may write to them, so no other
+// user can slip in a program for us to run or a model for it to load.
 bool isSafeToRunFrom(const QString& root);
 
 // The first candidate that holds every runtime file and is safe to run from.
 std::optional<QString> find(const std::optional<QString>& rootOverride, const Installation& installation);
+
+// The first candidate that holds every runtime file but is not safe to run
+// from: what to tell the user when find() has nothing.
+std::optional<QString> findUnsafe(const std::optional<QString>& rootOverride,
+                                  const Installation& installation);
 
 } // namespace runtimeFolder
 } // namespace olvarin

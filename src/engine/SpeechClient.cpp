@@ -1,6 +1,7 @@
 #include "engine/SpeechClient.h"
 
 #include "core/BlockingWork.h"
+#include "core/BoundedFile.h"
 #include "core/Json.h"
 #include "core/Text.h"
 #include "engine/EngineMessages.h"
@@ -33,11 +34,19 @@ public:
 
 QByteArray readRecording(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EngineError(QStringLiteral("The file “%1” couldn’t be opened: %2.")
-                              .arg(QFileInfo(path).fileName(), file.errorString()));
-    return file.readAll();
+    const auto couldNotOpen = [&](const QString& reason) {
+        return EngineError(
+            QStringLiteral("The file “%1” couldn’t be opened: %2.").arg(QFileInfo(path).fileName(), reason));
+    };
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readBoundedFile(path, fileLimits::recording);
+    } catch (const FileReadError& failure) {
+        throw couldNotOpen(QString::fromLocal8Bit(failure.what()));
+    }
+    if (!bytes)
+        throw couldNotOpen(QStringLiteral("No such file or directory"));
+    return *std::move(bytes);
 }
 
 QString trimWhiteSpace(const QString& text)
@@ -118,7 +127,8 @@ std::unique_ptr<QNetworkAccessManager> SpeechClient::localSession()
 
 QCoro::Task<QString> SpeechClient::transcribe(QString recording, QUrl endpoint, QString model,
                                               std::optional<QString> key, std::optional<QString> context,
-                                              QNetworkAccessManager& session, CancellationToken token)
+                                              QNetworkAccessManager& session, CancellationToken token,
+                                              ReplyLimits limits)
 {
     token.throwIfCancelled();
     // Tasks are made before they are awaited throughout: GCC 12 may destroy
@@ -132,14 +142,15 @@ QCoro::Task<QString> SpeechClient::transcribe(QString recording, QUrl endpoint, 
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (key)
         request.setRawHeader("Authorization", "Bearer " + key->toUtf8());
-    request.setTransferTimeout(requestTimeoutMs);
 
-    auto sending = awaitReply(session.post(request, body), token);
+    auto sending = awaitReply(session.post(request, body), token, limits);
     const FinishedReply reply = co_await std::move(sending);
     if (!reply.status)
         throw transportError(*reply.reply);
     if (*reply.status < 200 || *reply.status > 299)
         throw EngineError(engineMessages::couldNotTranscribe());
+    if (reply.bodyTooLarge)
+        throw EngineError(engineMessages::unexpectedResponse());
     auto parsing = runInBackground([answer = reply.reply->readAll()] { return parse(answer); });
     co_return co_await std::move(parsing);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Cancellation.h"
+#include "engine/NetworkReplies.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
@@ -21,10 +22,12 @@ public:
     // Reads, encodes and parses off the main thread; resumes on the caller's
     // thread. Fails with CancellationError when the token is cancelled, an
     // EngineError for an unreadable recording or a bad answer, or a
-    // TransportError when no HTTP response arrived.
+    // TransportError when no HTTP response arrived within the time limit.
+    // An answer body beyond the limit is an unexpected response.
     static QCoro::Task<QString> transcribe(QString recording, QUrl endpoint, QString model,
                                            std::optional<QString> key, std::optional<QString> context,
-                                           QNetworkAccessManager& session, CancellationToken token = {});
+                                           QNetworkAccessManager& session, CancellationToken token = {},
+                                           ReplyLimits limits = requestLimits);
 
     // The transcript from an answer body, or an EngineError.
     static QString parse(const QByteArray& body);
@@ -37,7 +40,9 @@ public:
     // cookies, and redirects are handed back instead of followed.
     static std::unique_ptr<QNetworkAccessManager> localSession();
 
-    static constexpr int requestTimeoutMs = 180'000;
+    // The whole request, the model's run included, and an answer far larger
+    // than the transcript of the longest recording could be.
+    static constexpr ReplyLimits requestLimits{std::chrono::seconds(180), 1 << 20};
 };
 
 } // namespace olvarin

@@ -2,15 +2,15 @@
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/EngineError.h"
+#include "formatting/FormattingLog.h"
 #include "formatting/FormattingPolicy.h"
 #include "formatting/PolishBackend.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <filesystem>
-#include <system_error>
 
 namespace olvarin {
 
@@ -21,14 +21,17 @@ DeviceTokenFile DeviceTokenFile::standard()
 
 std::optional<QString> DeviceTokenFile::load() const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readBoundedFile(m_path, fileLimits::token);
+    } catch (const FileReadError& failure) {
+        qCWarning(formattingLog) << "device token unreadable:" << failure.what();
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    }
+    if (!bytes)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString content = decoder.decode(bytes);
+    const QString content = decoder.decode(*bytes);
     if (decoder.hasError())
         return std::nullopt;
     const QString token = FormattingPolicy::trimmed(content);
@@ -39,11 +42,8 @@ std::optional<QString> DeviceTokenFile::load() const
 
 void DeviceTokenFile::save(const QString& token) const
 {
-    const std::filesystem::path folder(QFile::encodeName(QFileInfo(m_path).absolutePath()).toStdString());
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw EngineError(QString::fromLocal8Bit(error.message()));
+    if (const auto failure = appPaths::makePrivateFolders(QFileInfo(m_path).absolutePath()))
+        throw EngineError(*failure);
     if (writeFileAtomically(m_path, token.toUtf8()))
         throw EngineError(QStringLiteral("Couldn’t save Polish settings. Retry in a moment."));
 }

@@ -1,5 +1,6 @@
 // The formatter's direct mode: the transcript, wrapped in the editing prompt,
 // goes straight to the language model provider with the user's API key.
+#include "core/BoundedFile.h"
 #include "core/EngineError.h"
 #include "core/Json.h"
 #include "core/Text.h"
@@ -28,11 +29,16 @@ bool containsWhiteSpace(const QString& value)
 
 QString readUtf8File(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readBoundedFile(path, fileLimits::token);
+    } catch (const FileReadError&) {
+        return {};
+    }
+    if (!bytes)
         return {};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString content = decoder.decode(file.readAll());
+    const QString content = decoder.decode(*bytes);
     return decoder.hasError() ? QString() : content;
 }
 

@@ -31,15 +31,17 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
-enum class Ending { pending, finished, cancelled, timedOut, destroyed };
+enum class Ending { pending, finished, cancelled, timedOut, destroyed, tooLarge };
 
 // Suspends the coroutine until the reply finishes, the token is cancelled,
-// the clock's time-out fires or the reply is destroyed, whichever comes first.
+// the clock's time-out fires, the body grows beyond its limit or the reply
+// is destroyed, whichever comes first.
 class ReplyAwaiter {
 public:
     ReplyAwaiter(QNetworkReply* reply, Clock& clock, std::chrono::milliseconds timeout, bool idleTimeout,
-                 CancellationToken cancel)
+                 qint64 maxBodyBytes, CancellationToken cancel)
         : m_reply(reply), m_clock(clock), m_timeout(timeout), m_idleTimeout(idleTimeout),
+          m_maxBodyBytes(maxBodyBytes),
           m_cancel(std::move(cancel))
     {
     }
@@ -48,6 +50,8 @@ public:
     {
         if (m_cancel.isCancelled())
             m_ending = Ending::cancelled;
+        else if (tooLarge())
+            m_ending = Ending::tooLarge;
         else if (m_reply->isFinished())
             m_ending = Ending::finished;
         return m_ending != Ending::pending;
@@ -66,6 +70,12 @@ public:
             QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_context.get(),
                              [this] { restartTimer(); });
         }
+        const auto checkSize = [this] {
+            if (tooLarge())
+                end(Ending::tooLarge);
+        };
+        QObject::connect(m_reply, &QNetworkReply::metaDataChanged, m_context.get(), checkSize);
+        QObject::connect(m_reply, &QNetworkReply::readyRead, m_context.get(), checkSize);
         startTimer();
         m_cancelCallback = m_cancel.onCancel([this] {
             m_cancelCallback = 0;
@@ -90,6 +100,13 @@ private:
         startTimer();
     }
 
+    bool tooLarge() const
+    {
+        const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        return (announced.isValid() && announced.toLongLong() > m_maxBodyBytes) ||
+               m_reply->bytesAvailable() > m_maxBodyBytes;
+    }
+
     void end(Ending ending)
     {
         if (m_ending != Ending::pending)
@@ -107,6 +124,7 @@ private:
     Clock& m_clock;
     std::chrono::milliseconds m_timeout;
     bool m_idleTimeout;
+    qint64 m_maxBodyBytes;
     CancellationToken m_cancel;
     Ending m_ending = Ending::pending;
     std::coroutine_handle<> m_handle;
@@ -177,7 +195,8 @@ QCoro::Task<HttpResponse> performHttp(QNetworkAccessManager& session, HttpReques
     QPointer<QNetworkReply> reply =
         session.sendCustomRequest(networkRequest(request), request.method, request.body);
     std::unique_ptr<QNetworkReply, ReplyDeleter> owner(reply.data());
-    const Ending ending = co_await ReplyAwaiter(reply, clock, request.timeout, request.idleTimeout, cancel);
+    const Ending ending =
+        co_await ReplyAwaiter(reply, clock, request.timeout, request.idleTimeout, request.maxBodyBytes, cancel);
     switch (ending) {
     case Ending::cancelled:
         qCDebug(formattingLog) << "request cancelled:" << request.url.path();
@@ -188,6 +207,7 @@ QCoro::Task<HttpResponse> performHttp(QNetworkAccessManager& session, HttpReques
     case Ending::destroyed:
         owner.release();
         throw TransportError(TransportErrorKind::other, QStringLiteral("The request was abandoned."));
+    case Ending::tooLarge:
     case Ending::pending:
     case Ending::finished:
         break;
@@ -196,6 +216,10 @@ QCoro::Task<HttpResponse> performHttp(QNetworkAccessManager& session, HttpReques
     if (!status.isValid()) {
         qCDebug(formattingLog) << "request failed:" << request.url.path() << reply->errorString();
         throw TransportError(transportKind(reply->error()), reply->errorString());
+    }
+    if (ending == Ending::tooLarge) {
+        qCDebug(formattingLog) << "answer too large:" << request.url.path();
+        co_return HttpResponse{status.toInt(), {}, true};
     }
     co_return HttpResponse{status.toInt(), reply->readAll()};
 }

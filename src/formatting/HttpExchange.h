@@ -26,6 +26,10 @@ struct HttpRequest {
     // The limit starts again on every progress of the upload or the answer,
     // so a large body on a slow link is not cut off while it moves.
     bool idleTimeout = false;
+    // An answer with a longer body is cut off (HttpResponse::bodyTooLarge):
+    // far more than any answer of the backend holds, far less than would
+    // stall the application.
+    qint64 maxBodyBytes = 1 << 20;
 
     QByteArray header(const QByteArray& name) const;
 };
@@ -33,7 +37,9 @@ struct HttpRequest {
 // An HTTP answer: a status arrived (whatever it is), with the body.
 struct HttpResponse {
     int status = 0;
+    // Empty when the body was too large.
     QByteArray body;
+    bool bodyTooLarge = false;
 };
 
 // A network session for backend requests: no cookie storage, no cache, and

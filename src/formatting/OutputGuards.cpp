@@ -280,7 +280,10 @@ std::optional<QString> FormattingPolicy::validate(const QString& polished, const
         return std::nullopt;
     if (reply.contains(QLatin1String("```")) || reply.contains(QLatin1String("<think>")))
         return std::nullopt;
-    if (text::graphemeCount(reply) > 2 * text::graphemeCount(original) + 80)
+    // A grapheme is at least one code unit: a reply no longer than the limit
+    // in code units is within it without counting.
+    const qsizetype longest = 2 * text::graphemeCount(original) + 80;
+    if (reply.size() > longest && text::graphemeCount(reply) > longest)
         return std::nullopt;
     if (isJsonStructure(reply))
         return std::nullopt;

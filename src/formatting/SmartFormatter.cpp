@@ -239,6 +239,8 @@ QCoro::Task<QString> SmartFormatter::backendPolish(QString text, QStringList voc
             continue;
         }
         if (response.status == 200) {
+            if (response.bodyTooLarge)
+                throw EngineError(QStringLiteral("Polish returned an unreadable response."));
             const QJsonDocument document = QJsonDocument::fromJson(response.body);
             const QJsonValue polished = document.object().value(QStringLiteral("text"));
             if (!document.isObject() || !polished.isString())

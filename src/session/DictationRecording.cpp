@@ -2,6 +2,7 @@
 // the recorder and its level meter.
 #include "Dictation.h"
 
+#include "RecordingFiles.h"
 #include "SessionLog.h"
 #include "SessionMessages.h"
 
@@ -61,8 +62,7 @@ void Dictation::start(const std::optional<RecordingPrompt>& prompt)
 
 QString Dictation::newRecordingPath() const
 {
-    return appPaths::requirePrivateTemporaryFolder() + QStringLiteral("/olvarin-") + uuidText(newUuid()) +
-           QStringLiteral(".wav");
+    return recordingFiles::newRecordingPath(appPaths::requirePrivateTemporaryFolder());
 }
 
 QCoro::Task<void> Dictation::record(bool guided, QUuid session)
@@ -169,8 +169,7 @@ void Dictation::warmUpAudioInput()
         return;
     QString file;
     try {
-        file = appPaths::requirePrivateTemporaryFolder() + QStringLiteral("/olvarin-warmup-") +
-               uuidText(newUuid()) + QStringLiteral(".wav");
+        file = recordingFiles::newWarmUpPath(appPaths::requirePrivateTemporaryFolder());
     } catch (const EngineError&) {
         return;
     }

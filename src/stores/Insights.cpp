@@ -18,7 +18,7 @@ public:
 
     QDate dayOf(ReferenceDate date)
     {
-        const qint64 ms = qint64(std::floor(date.unixSeconds() * 1000.0));
+        const qint64 ms = date.unixMilliseconds();
         if (!m_day.isValid() || ms < m_startMs || ms >= m_endMs) {
             m_day = QDateTime::fromMSecsSinceEpoch(ms, m_zone).date();
             m_startMs = m_day.startOfDay(m_zone).toMSecsSinceEpoch();

@@ -1,7 +1,7 @@
 #include "StoreFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "core/BoundedFile.h"
+
 #include <sys/mman.h>
 
 namespace olvarin {
@@ -34,27 +34,16 @@ QByteArray storeFileBuffer(qsizetype capacity)
 
 std::optional<QByteArray> readStoreFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return std::nullopt;
-    if (!info.isFile())
-        throw StoreReadError("not a regular file");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw StoreReadError(file.errorString().toStdString());
-    const qint64 expected = file.size();
-    QByteArray bytes = storeFileBuffer(expected + 1);
-    bytes.resize(expected);
-    const qint64 read = file.read(bytes.data(), expected);
-    if (read < 0)
-        throw StoreReadError(file.errorString().toStdString());
-    bytes.resize(read);
-    // The file may have grown since its size was taken.
-    if (read == expected)
-        bytes += file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw StoreReadError(file.errorString().toStdString());
-    return bytes;
+    try {
+        std::optional<BoundedFile> file = BoundedFile::open(path, fileLimits::store);
+        if (!file)
+            return std::nullopt;
+        QByteArray bytes = storeFileBuffer(file->size() + 1);
+        file->readInto(bytes);
+        return bytes;
+    } catch (const FileReadError& failure) {
+        throw StoreReadError(failure.what());
+    }
 }
 
 } // namespace olvarin

@@ -19,8 +19,8 @@ public:
 QByteArray storeFileBuffer(qsizetype capacity);
 
 // The whole file at path; nullopt when nothing exists there. Throws
-// StoreReadError when something exists but cannot be read (a folder, no
-// permission, an I/O error).
+// StoreReadError when something exists but cannot be read (not a regular
+// file, larger than any store file, no permission, an I/O error).
 std::optional<QByteArray> readStoreFile(const QString& path);
 
 } // namespace olvarin

@@ -1,9 +1,12 @@
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
+#include "support/DamagedFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -62,12 +65,52 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileAsItWas)
         QStringList());
 }
 
+TEST(AtomicFile, WritesThroughASymbolicLinkAndKeepsTheLink)
+{
+    const QString target = test::processRoot() + QStringLiteral("/synced/history.json");
+    const QString link = test::processRoot() + QStringLiteral("/data/Olvarin/history.json");
+    ASSERT_FALSE(writeFileAtomically(target, "old"));
+    QDir().mkpath(test::processRoot() + QStringLiteral("/data/Olvarin"));
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_FALSE(writeFileAtomically(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(target), QByteArray("new"));
+}
+
+TEST(AtomicFile, MakesMissingFoldersPrivate)
+{
+    const QString folder = test::processRoot() + QStringLiteral("/fresh/Olvarin");
+    ASSERT_FALSE(writeFileAtomically(folder + QStringLiteral("/dictionary.json"), "{}"));
+    EXPECT_EQ(modeOf(folder), mode_t(0700));
+    EXPECT_EQ(modeOf(test::processRoot() + QStringLiteral("/fresh")), mode_t(0700));
+}
+
 TEST(AtomicFile, FailsWhenTheTargetIsAFolder)
 {
     const QString path = test::processRoot() + QStringLiteral("/a-folder");
     QDir().mkpath(path + QStringLiteral("/inside"));
     EXPECT_TRUE(writeFileAtomically(path, "x"));
     EXPECT_TRUE(QDir(path + QStringLiteral("/inside")).exists());
+}
+
+TEST(BoundedFile, ReadsARegularFileWholeAndNothingWhenAbsent)
+{
+    const QString path = test::processRoot() + QStringLiteral("/token");
+    EXPECT_EQ(readBoundedFile(path, 16), std::nullopt);
+    ASSERT_FALSE(writeFileAtomically(path, "sixteen bytes ok"));
+    EXPECT_EQ(readBoundedFile(path, 16), QByteArray("sixteen bytes ok"));
+    EXPECT_THROW(readBoundedFile(path, 15), FileReadError);
+}
+
+TEST(BoundedFile, RefusesWhatIsNotASmallRegularFileWithoutBlocking)
+{
+    const QString path = test::processRoot() + QStringLiteral("/damaged");
+    for (const auto& [name, damage] : test::damagedFiles()) {
+        SCOPED_TRACE(name);
+        if (!test::placeDamage(path, damage, 1 << 20))
+            continue;
+        EXPECT_THROW(readBoundedFile(path, 4096), FileReadError);
+    }
 }
 
 TEST(AppPaths, ApplicationFolderIsUnderTheDataHome)

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace olvarin;
 
@@ -73,4 +74,14 @@ TEST(ReferenceDate, ConvertsFromTheReferenceEpoch)
     const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     EXPECT_EQ(ReferenceDate::fromDateTime(epoch).seconds, 0.0);
     EXPECT_EQ(ReferenceDate{86400.5}.toDateTime(), epoch.addMSecs(86400500));
+}
+
+TEST(ReferenceDate, DatesFarOutsideAnyCalendarAreHeldAtTheBounds)
+{
+    const auto bound = qint64(ReferenceDate::largestMilliseconds);
+    EXPECT_EQ(ReferenceDate{1e300}.unixMilliseconds(), bound);
+    EXPECT_EQ(ReferenceDate{-1e300}.unixMilliseconds(), -bound);
+    EXPECT_EQ(ReferenceDate{std::numeric_limits<double>::quiet_NaN()}.unixMilliseconds(), 0);
+    EXPECT_TRUE(ReferenceDate{1e300}.toDateTime().isValid());
+    EXPECT_TRUE(ReferenceDate{-1e300}.toDateTime().isValid());
 }

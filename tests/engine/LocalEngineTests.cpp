@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
 #include <csignal>
@@ -78,11 +79,17 @@ protected:
 TEST_F(LocalEngineTest, LaunchesTheServerWithItsArgumentsAndAOneTimeKey)
 {
     qputenv("GROQ_API_KEY", "a-secret-of-the-formatter");
+    // Settings of the user's for the server must not reach it: these two
+    // would keep it from ever answering as ready.
+    qputenv("LLAMA_ARG_ALIAS", "another-name");
+    qputenv("LLAMA_ARG_API_PREFIX", "/elsewhere");
     // A descriptor of ours that is not closed on exec must not reach the server either.
     const int stray = ::open("/dev/null", O_RDONLY);
     start();
     ::close(stray);
     qunsetenv("GROQ_API_KEY");
+    qunsetenv("LLAMA_ARG_ALIAS");
+    qunsetenv("LLAMA_ARG_API_PREFIX");
     ASSERT_EQ(engine().state(), LocalEngine::State::ready());
 
     const QList<QJsonObject> starts = runtime.events("start");
@@ -129,6 +136,14 @@ TEST_F(LocalEngineTest, LaunchesTheServerWithItsArgumentsAndAOneTimeKey)
 
     EXPECT_EQ(launched["descriptors"].toArray(), QJsonArray());
     EXPECT_FALSE(launched["groqKeyPresent"].toBool());
+    EXPECT_EQ(launched["llamaVariables"].toArray(), QJsonArray());
+    const QString configurationHome = launched["configurationHome"].toString();
+    EXPECT_TRUE(configurationHome.startsWith(temporary() + "/")) << configurationHome.toStdString();
+    EXPECT_EQ(QDir(configurationHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(configurationHome).constData(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
     EXPECT_EQ(launched["workingFolder"].toString(), QDir::currentPath());
     EXPECT_EQ(launched["pid"].toInteger(), serverPid());
 
@@ -362,6 +377,38 @@ TEST_F(LocalEngineTest, MissingFilesFailWithTheSetupMessage)
     EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::filesMissing()));
     EXPECT_TRUE(incomplete.events().isEmpty());
     EXPECT_FALSE(engine().runtimeRoot());
+}
+
+TEST_F(LocalEngineTest, ModelFilesOthersCouldReplaceFailAsUnsafeNotMissing)
+{
+    StandInRuntime exposed("exposed");
+    ::chmod(QFile::encodeName(exposed.root() + "/qir").constData(), 0777);
+    engine({exposed.root(), std::nullopt});
+    start();
+    EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::filesUnsafe(exposed.root())));
+    EXPECT_TRUE(exposed.events().isEmpty());
+}
+
+TEST_F(LocalEngineTest, AProgramThatTookThePortFirstIsNeverAskedAnything)
+{
+    StandInRuntime squatterRuntime("squatter");
+    const int port = engineFiles::freeLoopbackPort();
+    QProcess squatter;
+    squatter.setProgram(squatterRuntime.server());
+    squatter.setArguments(
+        {"--host", "127.0.0.1", "--port", QString::number(port), "--alias", "olvarin-qir-0.6b-q8"});
+    squatter.start();
+    ASSERT_TRUE(squatter.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return squatter.readAllStandardOutput().contains("listening"); }));
+
+    // The server lives on for a while before it finds the port taken.
+    runtime.script({{"bindDelayMs", 1500}});
+    engine({std::nullopt, port});
+    start();
+    EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::stoppedWhileLoading()));
+    EXPECT_TRUE(squatterRuntime.requests("/v1/models").isEmpty());
+    squatter.kill();
+    squatter.waitForFinished();
 }
 
 TEST_F(LocalEngineTest, NoKeyFileMeansNoServer)

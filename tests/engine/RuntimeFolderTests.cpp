@@ -76,6 +76,11 @@ TEST_F(RuntimeFolderSearch, FoldersOthersCouldChangeAreSkipped)
         {"world-writable folder", [&](const StandInRuntime& r) { mode(r.root(), 0777); }},
         {"group-writable server folder", [&](const StandInRuntime& r) { mode(r.serverFolder(), 0775); }},
         {"group-writable server", [&](const StandInRuntime& r) { mode(r.server(), 0775); }},
+        {"world-writable model folder", [&](const StandInRuntime& r) { mode(r.root() + "/qir", 0777); }},
+        {"group-writable model",
+         [&](const StandInRuntime& r) { mode(runtimeFolder::modelPath(r.root()), 0664); }},
+        {"world-writable projector",
+         [&](const StandInRuntime& r) { mode(runtimeFolder::projectorPath(r.root()), 0666); }},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -84,6 +89,7 @@ TEST_F(RuntimeFolderSearch, FoldersOthersCouldChangeAreSkipped)
         ASSERT_EQ(runtimeFolder::find(candidate.root(), installation()), candidate.root());
         c.spoil(candidate);
         EXPECT_EQ(runtimeFolder::find(candidate.root(), installation()), fallback.root());
+        EXPECT_EQ(runtimeFolder::findUnsafe(candidate.root(), installation()), candidate.root());
     }
 }
 

@@ -154,14 +154,15 @@ protected:
     }
 
     Outcome send(const std::optional<QString>& key, std::optional<QString> context = {},
-                 CancellationToken token = {}, QString recording = {})
+                 CancellationToken token = {}, QString recording = {},
+                 ReplyLimits limits = SpeechClient::requestLimits)
     {
         if (recording.isEmpty())
             recording = writeRecording("take.wav", 0.5);
         Outcome outcome;
-        auto task =
-            track(SpeechClient::transcribe(recording, endpoint(), "model-x", key, context, *session, token),
-                  outcome);
+        auto task = track(
+            SpeechClient::transcribe(recording, endpoint(), "model-x", key, context, *session, token, limits),
+            outcome);
         EXPECT_TRUE(waitUntil([&] { return outcome.finished; }));
         return outcome;
     }
@@ -230,6 +231,10 @@ TEST_F(SpeechClientExchange, AnswersAreJudgedByStatusBeforeTheirBody)
          std::nullopt,
          engineMessages::unexpectedResponse()},
         {"empty text", {{"content", "<asr_text>  "}}, std::nullopt, engineMessages::noSpeech()},
+        {"a transcript far beyond any recording's",
+         {{"transcriptBytes", 8 * SpeechClient::requestLimits.bodyBytes}},
+         std::nullopt,
+         engineMessages::unexpectedResponse()},
     };
     startServer(std::nullopt);
     for (const Case& c : cases) {
@@ -267,6 +272,16 @@ TEST_F(SpeechClientExchange, CancellingWhileTheServerWorksEndsAsCancellation)
     QTimer::singleShot(100, [&] { source.cancel(); });
     const Outcome outcome = send(std::nullopt, {}, source.token());
     EXPECT_TRUE(outcome.cancelled);
+    EXPECT_FALSE(outcome.value);
+}
+
+TEST_F(SpeechClientExchange, TheTimeLimitCoversTheWholeAnswerEvenWhenItNeverFallsSilent)
+{
+    runtime.script({{"chatDripMs", 20}});
+    startServer(std::nullopt);
+    const Outcome outcome =
+        send(std::nullopt, {}, {}, {}, ReplyLimits{std::chrono::milliseconds(500), 1 << 20});
+    EXPECT_TRUE(outcome.transportError);
     EXPECT_FALSE(outcome.value);
 }
 

@@ -1,10 +1,12 @@
 #include "AsyncTesting.h"
 #include "FakeBackend.h"
+#include "core/BoundedFile.h"
 #include "core/EngineError.h"
 #include "formatting/DeviceTokenFile.h"
 #include "formatting/HttpExchange.h"
 #include "formatting/PolishBackend.h"
 #include "formatting/PolishService.h"
+#include "support/DamagedFiles.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 
@@ -165,6 +167,16 @@ TEST(DeviceTokenFileTest, LoadsOnlyAValidToken)
     for (const auto& [content, expected] : cases) {
         writeRaw(tokenPath(), content);
         EXPECT_EQ(file.load(), expected) << content.constData();
+    }
+}
+
+TEST(DeviceTokenFileTest, DamagedFileReadsAsNoTokenWithoutBlocking)
+{
+    for (const auto& [name, damage] : test::damagedFiles()) {
+        SCOPED_TRACE(name);
+        if (!test::placeDamage(tokenPath(), damage, fileLimits::token + 1))
+            continue;
+        EXPECT_EQ(DeviceTokenFile(tokenPath()).load(), std::nullopt);
     }
 }
 

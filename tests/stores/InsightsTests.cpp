@@ -53,6 +53,19 @@ TEST(Insights, NoEntriesGiveZeroFigures)
     EXPECT_EQ(figures.level(QDate(2026, 3, 14)), 0);
 }
 
+TEST(Insights, EntriesDatedBeyondAnyCalendarStillCountOnce)
+{
+    const QDateTime now = local(2026, 3, 14, 9, 0);
+    std::vector<TranscriptEntry> entries = onMarchDays({14});
+    for (const double seconds : {1e300, -1e300}) {
+        entries.push_back(at(now));
+        entries.back().createdAt = ReferenceDate{seconds};
+    }
+    const Insights figures = Insights::compute(entries, berlin, now);
+    EXPECT_EQ(figures.dictations, 3);
+    EXPECT_EQ(figures.perDay.at(QDate(2026, 3, 14)), 1);
+}
+
 TEST(Insights, CountsWordsSpeakingTimeAndRateOverTimedEntriesOnly)
 {
     const QDateTime now = local(2026, 3, 14, 9, 0);

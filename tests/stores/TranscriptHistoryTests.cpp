@@ -1,8 +1,10 @@
 #include "stores/TranscriptHistory.h"
 
 #include "StoreTestSupport.h"
+#include "support/DamagedFiles.h"
 #include "support/FakeClock.h"
 
+#include "core/BoundedFile.h"
 #include "core/Uuid.h"
 #include "stores/VersionedArchive.h"
 
@@ -183,6 +185,21 @@ TEST_F(TranscriptHistoryTest, FolderInPlaceOfTheFileIsUnreadable)
     history->add(entry(idA, 1, QStringLiteral("x")));
     history->flush();
     EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+TEST_F(TranscriptHistoryTest, DamagedFileIsRefusedWithoutBlockingAndLeftAlone)
+{
+    for (const auto& [name, damage] : test::damagedFiles()) {
+        SCOPED_TRACE(name);
+        if (!test::placeDamage(path(), damage, fileLimits::store + 1))
+            continue;
+        const QString before = test::describeEntry(path());
+        auto history = open();
+        EXPECT_TRUE(history->unreadableFile());
+        EXPECT_EQ(history->error(), TranscriptHistory::loadFailedMessage);
+        history->add(entry(idA, 1, QStringLiteral("x")));
+        EXPECT_EQ(test::describeEntry(path()), before);
+    }
 }
 
 TEST_F(TranscriptHistoryTest, MergeOnLoadKeepsTheLaterDuplicateOfTheFileAndTheEntryInMemory)

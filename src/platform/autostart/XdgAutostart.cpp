@@ -1,6 +1,8 @@
 #include "XdgAutostart.h"
 
+#include "core/AppPaths.h"
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -96,10 +98,15 @@ Autostart::State XdgAutostart::state()
 {
     if (m_executable.isEmpty())
         return State::notFound;
-    QFile entry(entryPath());
-    if (!entry.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> entry;
+    try {
+        entry = readBoundedFile(entryPath(), fileLimits::textEntry);
+    } catch (const FileReadError&) {
         return State::notRegistered;
-    const QByteArray contents = entry.readAll();
+    }
+    if (!entry)
+        return State::notRegistered;
+    const QByteArray& contents = *entry;
     const bool hidden = entryValue(contents, "Hidden") == QStringLiteral("true");
     const bool disabled = entryValue(contents, "X-GNOME-Autostart-enabled") == QStringLiteral("false");
     return hidden || disabled ? State::notRegistered : State::enabled;
@@ -109,7 +116,7 @@ bool XdgAutostart::registerApplication()
 {
     if (m_executable.isEmpty())
         return false;
-    if (!QDir().mkpath(QFileInfo(entryPath()).absolutePath()))
+    if (appPaths::makePrivateFolders(QFileInfo(entryPath()).absolutePath()))
         return false;
     const QString contents = QStringLiteral("[Desktop Entry]\n"
                                             "Type=Application\n"

@@ -16,6 +16,7 @@ public:
     struct Process {
         QString executable;
         std::optional<qint32> parent;
+        std::optional<quint16> listeningPort = std::nullopt;
     };
 
     void add(qint32 pid, Process process) { m_processes[pid] = std::move(process); }
@@ -31,6 +32,11 @@ public:
     {
         const auto found = m_processes.find(pid);
         return found == m_processes.end() ? std::nullopt : found->second.parent;
+    }
+    bool solelyListensOn(qint32 pid, quint16 port) const override
+    {
+        const auto found = m_processes.find(pid);
+        return found != m_processes.end() && found->second.listeningPort == port;
     }
     bool terminate(qint32 pid) override
     {

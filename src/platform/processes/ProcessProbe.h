@@ -24,6 +24,11 @@ public:
 
     // Sends SIGTERM and does not wait. False when the signal was not sent.
     virtual bool terminate(qint32 pid) = 0;
+
+    // True when the process holds every socket that listens for connections
+    // to 127.0.0.1 at the port, and there is at least one: no other process
+    // can receive what is sent there.
+    virtual bool solelyListensOn(qint32 pid, quint16 port) const = 0;
 };
 
 } // namespace olvarin::platform

@@ -2,6 +2,7 @@
 
 #include "FnActionError.h"
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/Json.h"
 
 #include <QFile>
@@ -38,14 +39,14 @@ QString FileFnActionStorage::journalPathIn(const QString& directory)
 FileFnActionStorage::Setting FileFnActionStorage::read() const
 {
     Setting setting;
-    QFile file(m_setting);
-    if (!file.exists())
-        return setting;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FnActionError(fnActionMessages::cannotRead());
     QJsonObject object;
     try {
-        object = json::asObject(json::parse(file.readAll()));
+        const std::optional<QByteArray> bytes = readBoundedFile(m_setting, fileLimits::journal);
+        if (!bytes)
+            return setting;
+        object = json::asObject(json::parse(*bytes));
+    } catch (const FileReadError&) {
+        throw FnActionError(fnActionMessages::cannotRead());
     } catch (const JsonFormatError&) {
         throw FnActionError(fnActionMessages::cannotRead());
     }

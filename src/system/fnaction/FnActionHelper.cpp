@@ -105,7 +105,7 @@ int FnActionHelper::run(bool recoverOnly)
     std::optional<HelperLock> lock;
     try {
         const QString folder = appPaths::applicationFolder();
-        if (!QDir().mkpath(folder))
+        if (appPaths::makePrivateFolders(folder))
             throw FnActionError(QStringLiteral("Couldn’t create the folder %1.").arg(folder));
         lock.emplace(folder + QStringLiteral("/fn-system-action.lock"));
         FileFnActionStorage storage(folder);

@@ -3,6 +3,7 @@
 #include "FnActionBackup.h"
 #include "FnActionError.h"
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/Json.h"
 
 #include <QFile>
@@ -57,19 +58,19 @@ void FnActionLease::acquire()
 
 void FnActionLease::restore()
 {
-    QFile file(m_storage.journalPath());
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FnActionError(QStringLiteral("Couldn’t read %1: %2").arg(file.fileName(), file.errorString()));
+    const QString path = m_storage.journalPath();
     FnActionBackup backup;
     try {
-        backup = FnActionBackup::fromJson(file.readAll());
+        const std::optional<QByteArray> bytes = readBoundedFile(path, fileLimits::journal);
+        if (!bytes)
+            return;
+        backup = FnActionBackup::fromJson(*bytes);
+    } catch (const FileReadError& error) {
+        throw FnActionError(QStringLiteral("Couldn’t read %1").arg(QString::fromLocal8Bit(error.what())));
     } catch (const JsonFormatError& error) {
         throw FnActionError(
-            QStringLiteral("Couldn’t read %1: %2").arg(file.fileName(), QString::fromUtf8(error.what())));
+            QStringLiteral("Couldn’t read %1: %2").arg(path, QString::fromUtf8(error.what())));
     }
-    file.close();
     if (!isSupported(backup.effective) || !isSupported(backup.preference))
         throw FnActionError(fnActionMessages::journalUnrecoverable());
 

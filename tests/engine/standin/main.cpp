@@ -18,6 +18,8 @@
 //   chatStatus         the answer's status (302 adds a Location header)
 //   chatBody           the answer's raw body instead
 //   chatDelayMs        wait before answering a chat request
+//   chatDripMs         send the chat answer's body one byte per this many ms
+//   transcriptBytes    a transcript of this many letters instead
 //   dieDuringRequest   exit with status 4 once a chat request has arrived
 //   recordBodies       write request bodies to files (default true)
 // Everything it sees is appended to "standin-events.jsonl" beside it: one
@@ -39,6 +41,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +49,18 @@
 namespace {
 
 QString g_folder;
+
+// The names of the server's own settings variables that reached it.
+QJsonArray llamaVariables()
+{
+    QJsonArray names;
+    for (char** variable = environ; *variable; ++variable) {
+        const QByteArray entry(*variable);
+        if (entry.startsWith("LLAMA_ARG_"))
+            names.append(QString::fromLatin1(entry.left(entry.indexOf('='))));
+    }
+    return names;
+}
 int g_requestCount = 0;
 int g_probeCount = 0;
 
@@ -99,7 +114,7 @@ struct Request {
     QByteArray body;
 };
 
-void respond(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& extraHeaders = {})
+QByteArray responseHead(int status, qint64 bodySize, const QByteArray& extraHeaders)
 {
     static const QMap<int, QByteArray> reasons{{200, "OK"},
                                                {201, "Created"},
@@ -110,11 +125,30 @@ void respond(QTcpSocket* socket, int status, const QByteArray& body, const QByte
                                                {503, "Service Unavailable"}};
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasons.value(status, "Status") + "\r\n";
-    head += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(bodySize) + "\r\n";
     head += extraHeaders;
     head += "Connection: close\r\n\r\n";
-    socket->write(head + body);
+    return head;
+}
+
+void respond(QTcpSocket* socket, int status, const QByteArray& body, const QByteArray& extraHeaders = {})
+{
+    socket->write(responseHead(status, body.size(), extraHeaders) + body);
     socket->disconnectFromHost();
+}
+
+// The head at once, then the body a byte at a time: never silent for long,
+// never done.
+void drip(QTcpSocket* socket, int status, const QByteArray& body, int intervalMs)
+{
+    socket->write(responseHead(status, body.size(), {}));
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, body, sent] {
+        if (*sent < body.size())
+            socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(intervalMs);
 }
 
 QByteArray modelList(const QString& alias, const QString& mode)
@@ -134,8 +168,11 @@ QByteArray modelList(const QString& alias, const QString& mode)
 
 QByteArray completion(const QJsonObject& script)
 {
+    const int transcriptBytes = script.value(QStringLiteral("transcriptBytes")).toInt();
     const QString transcript =
-        script.value(QStringLiteral("transcript")).toString(QStringLiteral("Hello from the stand-in."));
+        transcriptBytes > 0
+            ? QString(transcriptBytes, QLatin1Char('a'))
+            : script.value(QStringLiteral("transcript")).toString(QStringLiteral("Hello from the stand-in."));
     const QJsonValue content = script.contains(QStringLiteral("content"))
                                    ? script.value(QStringLiteral("content"))
                                    : QJsonValue(QStringLiteral("language English<asr_text>") + transcript);
@@ -192,6 +229,11 @@ void handle(QTcpSocket* socket, const Request& request, const QString& alias, co
                                     ? script.value(QStringLiteral("chatBody")).toString().toUtf8()
                                     : completion(script);
         const QByteArray extra = status == 302 ? QByteArray("Location: /elsewhere\r\n") : QByteArray();
+        const int drippingMs = script.value(QStringLiteral("chatDripMs")).toInt();
+        if (drippingMs > 0) {
+            drip(socket, status, body, drippingMs);
+            return;
+        }
         const int delay = script.value(QStringLiteral("chatDelayMs")).toInt();
         QTimer::singleShot(delay, socket,
                            [socket, status, body, extra] { respond(socket, status, body, extra); });
@@ -276,6 +318,8 @@ int main(int argc, char** argv)
             {QStringLiteral("keyFileMode"), keyFileMode},
             {QStringLiteral("descriptors"), inherited},
             {QStringLiteral("groqKeyPresent"), qEnvironmentVariableIsSet("GROQ_API_KEY")},
+            {QStringLiteral("llamaVariables"), llamaVariables()},
+            {QStringLiteral("configurationHome"), qEnvironmentVariable("XDG_CONFIG_HOME")},
             {QStringLiteral("workingFolder"), QDir::currentPath()}});
     std::printf("stand-in %d: loading model %s\n", int(::getpid()),
                 qPrintable(argument(arguments, QStringLiteral("-m"))));

@@ -5,6 +5,8 @@
 #include "system/fnaction/FnActionLease.h"
 
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
+#include "support/DamagedFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -185,6 +187,20 @@ TEST_F(FnActionLeaseTest, UnusableJournalsFailAndStay)
             }
         }
         EXPECT_EQ(journal(), bytes);
+        EXPECT_EQ(storage->liveValue(), 0);
+    }
+}
+
+TEST_F(FnActionLeaseTest, DamagedJournalFailsAtOnceAndStays)
+{
+    setSystem(0, 0);
+    for (const auto& [name, damage] : test::damagedFiles()) {
+        SCOPED_TRACE(name);
+        if (!test::placeDamage(storage->journalPath(), damage, fileLimits::journal + 1))
+            continue;
+        const QString before = test::describeEntry(storage->journalPath());
+        EXPECT_THROW(FnActionLease(*storage).restore(), FnActionError);
+        EXPECT_EQ(test::describeEntry(storage->journalPath()), before);
         EXPECT_EQ(storage->liveValue(), 0);
     }
 }

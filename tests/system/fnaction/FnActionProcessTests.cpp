@@ -5,10 +5,12 @@
 #include "system/fnaction/SystemFnAction.h"
 
 #include "core/AppPaths.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -130,6 +132,24 @@ TEST_F(FnActionProcessTest, ApplicationExecutableBecomesTheHelperWhenAsked)
     action.release();
     EXPECT_EQ(storage->liveValue(), 3);
     EXPECT_NO_THROW(action.launch(true));
+}
+
+TEST_F(FnActionProcessTest, TheHelperInheritsNoOtherDescriptorOfTheApplication)
+{
+    setSystem(1, 1);
+    const QString strayPath = test::processRoot() + QStringLiteral("/stray-descriptor");
+    const int stray = ::open(QFile::encodeName(strayPath).constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(stray, 0);
+    SystemFnAction action(hostProgram);
+    action.launch(false);
+    ::close(stray);
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(action.processId()));
+    const QStringList open = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(open.isEmpty());
+    for (const QString& descriptor : open)
+        EXPECT_NE(QFileInfo(descriptors.filePath(descriptor)).symLinkTarget(), strayPath)
+            << descriptor.toStdString();
+    action.release();
 }
 
 TEST_F(FnActionProcessTest, OtherChildrenDoNotKeepTheLeaseAlive)
