@@ -126,6 +126,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: hud.pill.countdown >= 0
                         text: hud.pill.countdownText
+                        textFormat: Text.PlainText
                         color: PillColors.railSecondary
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -250,6 +251,8 @@ Item {
 
     component PillText: Text {
         anchors.verticalCenter: parent.verticalCenter
+        // The learned word is the user's own text.
+        textFormat: Text.PlainText
         color: PillColors.railInk
         font.pixelSize: 13
         font.weight: Font.Medium
