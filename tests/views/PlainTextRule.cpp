@@ -94,8 +94,8 @@ Format formatOf(ExpressionNode* expression)
 {
     auto* member = cast<FieldMemberExpression*>(expression);
     auto* owner = member ? cast<IdentifierExpression*>(member->base) : nullptr;
-    static const QSet<QString> owners{QStringLiteral("Text"), QStringLiteral("Label"), QStringLiteral("TextEdit"),
-                                      QStringLiteral("TextArea")};
+    static const QSet<QString> owners{QStringLiteral("Text"), QStringLiteral("Label"),
+                                      QStringLiteral("TextEdit"), QStringLiteral("TextArea")};
     if (owner && owners.contains(owner->name.toString()) && member->name == QLatin1String("PlainText"))
         return Format::plain;
     return Format::other;
@@ -205,7 +205,8 @@ void collectComponents(const QString& file, UiProgram* program, Components& comp
     if (!root)
         return;
     components.add(file, QFileInfo(file).baseName(),
-                   {file, lastSegment(root->qualifiedTypeNameId), bindingsOf(root->initializer).format}, false);
+                   {file, lastSegment(root->qualifiedTypeNameId), bindingsOf(root->initializer).format},
+                   false);
     // Inline components may only sit among the root's members.
     for (UiObjectMemberList* list = root->initializer ? root->initializer->members : nullptr; list;
          list = list->next) {
@@ -320,7 +321,8 @@ private:
                     object(value->qualifiedTypeNameId, value->initializer);
                 else if (auto* value = cast<UiObjectBinding*>(property->binding))
                     object(value->qualifiedTypeNameId, value->initializer);
-            } else if (auto* component = cast<UiInlineComponent*>(member); component && component->component) {
+            } else if (auto* component = cast<UiInlineComponent*>(member);
+                       component && component->component) {
                 object(component->component->qualifiedTypeNameId, component->component->initializer,
                        QStringLiteral("the root of the component %1").arg(component->name.toString()));
             }
@@ -373,7 +375,8 @@ QList<PlainTextRule::Finding> PlainTextRule::findings() const
     for (size_t i = 0; i < parsed.size(); ++i) {
         const File& file = m_files.at(qsizetype(i));
         if (!parsed[i].program) {
-            findings.append({file.path, 0, 0, QStringLiteral("cannot be read as QML (%1)").arg(parsed[i].error)});
+            findings.append(
+                {file.path, 0, 0, QStringLiteral("cannot be read as QML (%1)").arg(parsed[i].error)});
             continue;
         }
         FileCheck(file.path, file.source, components, findings).run(parsed[i].program);

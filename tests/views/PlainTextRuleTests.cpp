@@ -62,11 +62,14 @@ TEST(PlainTextRule, TellsUserTextShownAsRichFromTextThatIsSafe)
         {"handed out by alias", R"(Item { property alias word: label.text; Text { id: label } })", true},
         {"handed out whole", R"(Item { property alias label: label; Text { id: label } })", true},
         {"handed out, plain",
-         R"(Item { property alias word: label.text; Text { id: label; textFormat: Text.PlainText } })", false},
+         R"(Item { property alias word: label.text; Text { id: label; textFormat: Text.PlainText } })",
+         false},
     };
     for (const Case& c : cases) {
-        const QString source = QStringLiteral("import QtQuick\nItem {\n    %1\n}\n").arg(QString::fromUtf8(c.body));
-        EXPECT_EQ(!findingsOf(source).isEmpty(), c.flagged) << c.name << ": " << findingsOf(source).join(u'\n').toStdString();
+        const QString source =
+            QStringLiteral("import QtQuick\nItem {\n    %1\n}\n").arg(QString::fromUtf8(c.body));
+        EXPECT_EQ(!findingsOf(source).isEmpty(), c.flagged)
+            << c.name << ": " << findingsOf(source).join(u'\n').toStdString();
     }
 }
 
@@ -96,10 +99,11 @@ Item {
     const QString heading = QStringLiteral("import QtQuick\nText { font.bold: true }\n");
     const QString page = QStringLiteral("import QtQuick\nimport Olvarin.Design as Design\n"
                                         "Item { Design.Heading { text: model.title } }\n");
-    const QStringList twoFiles =
-        findingsOf({{QStringLiteral("design/Heading.qml"), heading}, {QStringLiteral("pages/Page.qml"), page}});
+    const QStringList twoFiles = findingsOf(
+        {{QStringLiteral("design/Heading.qml"), heading}, {QStringLiteral("pages/Page.qml"), page}});
     ASSERT_EQ(twoFiles.size(), 2) << twoFiles.join(u'\n').toStdString();
-    EXPECT_TRUE(twoFiles[0].startsWith(QStringLiteral("design/Heading.qml:2:1: Text is the root of this file")));
+    EXPECT_TRUE(
+        twoFiles[0].startsWith(QStringLiteral("design/Heading.qml:2:1: Text is the root of this file")));
     EXPECT_TRUE(twoFiles[1].startsWith(QStringLiteral("pages/Page.qml:3:8: Heading shows `model.title`")));
 
     const QString plainHeading = QStringLiteral("import QtQuick\nText { textFormat: Text.PlainText }\n");
@@ -141,7 +145,8 @@ TEST(PlainTextRule, HoldsForEveryViewOfTheProject)
     while (it.hasNext()) {
         QFile file(it.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-        rule.addFile(QStringLiteral("src/") + sources.relativeFilePath(file.fileName()), QString::fromUtf8(file.readAll()));
+        rule.addFile(QStringLiteral("src/") + sources.relativeFilePath(file.fileName()),
+                     QString::fromUtf8(file.readAll()));
         ++files;
     }
     ASSERT_GT(files, 0) << "no QML files under " << OLVARIN_SOURCE_FOLDER;
