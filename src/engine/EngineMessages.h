@@ -1,14 +1,22 @@
 #pragma once
 
+#include "RuntimeFolder.h"
+
 #include <QString>
+#include <QStringList>
 
 // Every failure text of the local speech engine, shown to the user unchanged.
 namespace olvarin::engineMessages {
 
+// Says where the runtime folder is looked for and what it must hold.
 inline QString filesMissing()
 {
-    return QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac "
-                          "project, then retry.");
+    const QStringList files = runtimeFolder::runtimeFiles();
+    return QStringLiteral(
+               "Speech engine files are missing. Olvarin looks for a LocalEngine folder in its "
+               "installed resources (share/olvarin), then for a .local folder beside the program or "
+               "in a folder above it, and needs %1, %2 and %3 there. Add them, then retry.")
+        .arg(files.at(0), files.at(1), files.at(2));
 }
 inline QString filesUnsafe(const QString& folder)
 {

@@ -136,7 +136,7 @@ QString Dictation::status() const
         return m_saveCurrentRecording ? QStringLiteral("Listening · Saving test audio")
                                       : QStringLiteral("Listening");
     case Phase::transcribing:
-        return QStringLiteral("Transcribing on your Mac…");
+        return QStringLiteral("Transcribing on your computer…");
     case Phase::formatting:
         return QStringLiteral("Polishing your words…");
     case Phase::readyToCopy:

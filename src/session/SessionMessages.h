@@ -12,7 +12,7 @@ inline QString engineNotReady()
 inline QString microphoneRefused()
 {
     return QStringLiteral(
-        "Allow Olvarin in System Settings → Privacy & Security → Microphone, then try again.");
+        "Allow Olvarin to use the microphone in your system’s sound settings, then try again.");
 }
 inline QString microphoneDidNotStart()
 {
@@ -39,7 +39,7 @@ inline QString interrupted()
 }
 inline QString copyFailed()
 {
-    return QStringLiteral("Couldn’t copy. Select the transcript in Olvarin and press Command–C.");
+    return QStringLiteral("Couldn’t copy. Select the transcript in Olvarin and press Ctrl+C.");
 }
 
 inline QString insertedDetail()

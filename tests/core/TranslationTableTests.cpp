@@ -6,6 +6,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <vector>
 
 using namespace olvarin;
 
@@ -26,12 +27,14 @@ QList<TranslationPair> builtInPairs()
 TEST(BurmeseTable, HoldsEveryPairOnceInItsFixedOrder)
 {
     const QList<TranslationPair> pairs = builtInPairs();
-    ASSERT_EQ(pairs.size(), 286);
+    ASSERT_EQ(pairs.size(), 287);
     EXPECT_EQ(pairs.first().english, QStringLiteral("Home"));
     EXPECT_EQ(pairs.at(4).english, QStringLiteral("Voice tests"));
     EXPECT_EQ(pairs.at(225).english,
               QStringLiteral("Say it the way you'd talk, um and all. Olvarin keeps only what you mean."));
-    EXPECT_EQ(pairs.last().english, QStringLiteral("Reply in # design-team"));
+    EXPECT_EQ(pairs.at(285).english, QStringLiteral("Reply in # design-team"));
+    EXPECT_EQ(pairs.last().english,
+              QStringLiteral("Ctrl+V is how Olvarin pastes your words. Try another combination."));
 
     QSet<QString> keys;
     for (const TranslationPair& pair : pairs) {
@@ -39,9 +42,9 @@ TEST(BurmeseTable, HoldsEveryPairOnceInItsFixedOrder)
         EXPECT_FALSE(keys.contains(key)) << pair.english.toStdString();
         keys.insert(key);
     }
-    EXPECT_EQ(keys.size(), 286);
+    EXPECT_EQ(keys.size(), 287);
     EXPECT_NO_THROW(TranslationTable{pairs});
-    EXPECT_EQ(TranslationTable::burmese().size(), 286);
+    EXPECT_EQ(TranslationTable::burmese().size(), 287);
 }
 
 TEST(BurmeseTable, EveryValueIsBurmeseAndKeepsPlaceholdersAndLineBreaks)
@@ -64,10 +67,10 @@ TEST(BurmeseTable, EveryValueIsBurmeseAndKeepsPlaceholdersAndLineBreaks)
 
 TEST(BurmeseTable, KeepsPlatformAndProductTermsInLatinScript)
 {
-    const QStringList kept = {QStringLiteral("Accessibility"),  QStringLiteral("Fn"),
-                              QStringLiteral("Command–C"),      QStringLiteral("Mac"),
-                              QStringLiteral("Olvarin"),        QStringLiteral("Groq"),
-                              QStringLiteral("System Settings")};
+    const QStringList kept = {QStringLiteral("Accessibility"), QStringLiteral("Fn"),
+                              QStringLiteral("Ctrl+C"),        QStringLiteral("Ctrl+V"),
+                              QStringLiteral("Super"),         QStringLiteral("Alt"),
+                              QStringLiteral("Olvarin"),       QStringLiteral("Groq")};
     const text::Regex appWord = *text::Regex::compile(QStringLiteral("\\bapps?\\b"));
     for (const TranslationPair& pair : builtInPairs()) {
         SCOPED_TRACE(pair.english.toStdString());
@@ -79,6 +82,62 @@ TEST(BurmeseTable, KeepsPlatformAndProductTermsInLatinScript)
         if (appWord.contains(pair.english)) {
             EXPECT_TRUE(pair.translation.contains(QStringLiteral("app")));
         }
+    }
+}
+
+// The texts that speak of this desktop rather than another system's.
+TEST(BurmeseTable, HoldsTheLinuxWordingInBothLanguages)
+{
+    const std::vector<std::pair<QString, QString>> adapted{
+        {QStringLiteral("Couldn’t copy. Select the text and press Ctrl+C."),
+         QStringLiteral("ကူးလို့ မရပါ။ စာသားကို ရွေးပြီး Ctrl+C နှိပ်ပါ။")},
+        {QStringLiteral("Taskbar icon"), QStringLiteral("Taskbar အိုင်ကွန်")},
+        {QStringLiteral("The file manager always uses the default icon"),
+         QStringLiteral("File manager က မူလ အိုင်ကွန်ကိုပဲ အမြဲ သုံးပါတယ်")},
+        {QStringLiteral("Start Olvarin when you log in to this computer"),
+         QStringLiteral("ဒီကွန်ပျူတာကို ဝင်တဲ့အခါ Olvarin ကို စဖွင့်ပါ")},
+        {QStringLiteral("Allow Olvarin in your system’s startup applications"),
+         QStringLiteral("သင့်စနစ်ရဲ့ စဖွင့်ချိန် app များမှာ Olvarin ကို ခွင့်ပြုပါ")},
+        {QStringLiteral("Olvarin couldn’t be added to your startup applications."),
+         QStringLiteral("Olvarin ကို စဖွင့်ချိန် app များထဲ ထည့်လို့ မရပါ။")},
+        {QStringLiteral("Olvarin couldn’t be removed from your startup applications."),
+         QStringLiteral("Olvarin ကို စဖွင့်ချိန် app များထဲက ဖယ်လို့ မရပါ။")},
+        {QStringLiteral("On this computer"), QStringLiteral("ဒီကွန်ပျူတာပေါ်မှာ")},
+        {QStringLiteral("Reset to Ctrl+Alt+Space"), QStringLiteral("Ctrl+Alt+Space ကို ပြန်ထားရန်")},
+        {QStringLiteral("Tap Fn alone, or include Super, Ctrl, or Alt with another key."),
+         QStringLiteral("Fn တစ်ခုတည်းကို နှိပ်ပါ၊ ဒါမှမဟုတ် Super၊ Ctrl သို့မဟုတ် Alt ကို တခြားခလုတ်တစ်ခုနဲ့ တွဲနှိပ်ပါ။")},
+        {QStringLiteral("Fn alone, or Super, Ctrl, Alt with a key. Esc cancels."),
+         QStringLiteral("Fn တစ်ခုတည်း၊ ဒါမှမဟုတ် Super၊ Ctrl၊ Alt ကို ခလုတ်တစ်ခုနဲ့ တွဲပါ။ Esc နှိပ်ရင် ပယ်ဖျက်ပါတယ်။")},
+        {QStringLiteral("Text only, saved on this computer"),
+         QStringLiteral("စာသားသာ၊ ဒီကွန်ပျူတာပေါ်မှာ သိမ်းထားပါတယ်")},
+        {QStringLiteral("Open system settings"), QStringLiteral("စနစ် ဆက်တင်များ ဖွင့်ရန်")},
+        {QStringLiteral("Transcribing on your computer…"),
+         QStringLiteral("သင့်ကွန်ပျူတာပေါ်မှာ စာသားပြောင်းနေပါတယ်…")},
+        {QStringLiteral(
+             "Allow Olvarin to use the microphone in your system’s sound settings, then try again."),
+         QStringLiteral("သင့်စနစ်ရဲ့ အသံ ဆက်တင်များမှာ Olvarin ကို မိုက်ခရိုဖုန်း သုံးခွင့်ပြုပြီး ပြန်ကြိုးစားပါ။")},
+        {QStringLiteral("Couldn’t copy. Select the transcript in Olvarin and press Ctrl+C."),
+         QStringLiteral("ကူးလို့ မရပါ။ Olvarin ထဲက စာသားကို ရွေးပြီး Ctrl+C နှိပ်ပါ။")},
+        {QStringLiteral("Removes everything this computer has shared"),
+         QStringLiteral("ဒီကွန်ပျူတာက မျှဝေထားသမျှ အားလုံးကို ဖယ်ရှားပါတယ်")},
+        {QStringLiteral("Olvarin lives in the system tray. Press the key in any app and start talking."),
+         QStringLiteral("Olvarin က system tray မှာ ရှိပါတယ်။ ဘယ် app ထဲမှာမဆို ခလုတ်ကိုနှိပ်ပြီး စပြောပါ။")},
+        {QStringLiteral("Ctrl+V is how Olvarin pastes your words. Try another combination."),
+         QStringLiteral("Olvarin က Ctrl+V နဲ့ သင့်စကားလုံးတွေကို ထည့်ပေးပါတယ်။ တခြား ခလုတ်တွဲကို စမ်းကြည့်ပါ။")},
+    };
+    const TranslationTable& table = TranslationTable::burmese();
+    for (const auto& [english, burmese] : adapted)
+        EXPECT_EQ(table.value(english), burmese) << english.toStdString();
+}
+
+TEST(BurmeseTable, NamesNothingOnlyAMacHas)
+{
+    const text::Regex macWords = *text::Regex::compile(QStringLiteral(
+        "\\bMac\\b|macOS|Command|\\bOption\\b|[⌘⌃⌥⇧]|System Settings|menu bar|\\bDock\\b|Finder|"
+        "Login Items|\\bReset to Fn\\b"));
+    for (const TranslationPair& pair : builtInPairs()) {
+        EXPECT_FALSE(macWords.contains(pair.english)) << pair.english.toStdString();
+        EXPECT_FALSE(macWords.contains(pair.translation)) << pair.translation.toStdString();
     }
 }
 

@@ -518,9 +518,12 @@ namespace {
 // The texts users see (and the translation table keys on), letter for letter.
 TEST(EngineMessages, ReadExactlyAsShown)
 {
-    EXPECT_EQ(engineMessages::filesMissing(),
-              QStringLiteral("Speech engine files are missing. Run scripts/setup-local-model.sh from the Mac "
-                             "project, then retry."));
+    EXPECT_EQ(
+        engineMessages::filesMissing(),
+        QStringLiteral("Speech engine files are missing. Olvarin looks for a LocalEngine folder in its "
+                       "installed resources (share/olvarin), then for a .local folder beside the program "
+                       "or in a folder above it, and needs llama/llama-server, qir/Qir-0.6B-Q8_0.gguf and "
+                       "qir/mmproj-Qir-0.6B-Q8_0.gguf there. Add them, then retry."));
     EXPECT_EQ(engineMessages::noPort(),
               QStringLiteral("Couldn’t reserve a local port for the engine. Retry in a moment."));
     EXPECT_EQ(engineMessages::cannotPrepare(),

@@ -147,7 +147,7 @@ TEST(DictationDelivery, ATakeKeptAsAVoiceTestIsSavedBeforeTranscriptionWithTheRa
     EXPECT_TRUE(rig.tests->saves[0].fileExisted);
     EXPECT_EQ(rig.tests->saves[0].duration, 3.5);
     EXPECT_EQ(rig.tests->saves[0].prompt, std::nullopt);
-    EXPECT_EQ(rig.dictation->status(), "Transcribing on your Mac…");
+    EXPECT_EQ(rig.dictation->status(), "Transcribing on your computer…");
     rig.engine->transcriptions.back().answer.resolve("hello world");
     ASSERT_EQ(rig.tests->originals.size(), 1u);
     EXPECT_EQ(rig.tests->originals[0].second, "hello world");

@@ -159,7 +159,7 @@ TEST(DictationStart, RefusedMicrophoneFailsWithoutAFile)
     rig.dictation->toggle();
     EXPECT_EQ(rig.dictation->phase(), Phase::failed);
     EXPECT_EQ(rig.dictation->error(),
-              "Allow Olvarin in System Settings → Privacy & Security → Microphone, then try again.");
+              "Allow Olvarin to use the microphone in your system’s sound settings, then try again.");
     EXPECT_EQ(rig.recorders.recorders.size(), 1u) << "only the warm-up recorder";
     EXPECT_TRUE(SessionRig::recordingsOnDisk().isEmpty());
 }

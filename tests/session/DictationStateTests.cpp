@@ -149,7 +149,7 @@ TEST(DictationStatus, TextForEveryPhase)
     rig.formatter->on = true;
     rig.formatter->hold = true;
     d.stop();
-    EXPECT_EQ(d.status(), "Transcribing on your Mac…");
+    EXPECT_EQ(d.status(), "Transcribing on your computer…");
     rig.engine->transcriptions.back().answer.resolve("words");
     EXPECT_EQ(d.status(), "Polishing your words…");
     rig.targets.field->outcome = DeliveryOutcome::focusChanged;

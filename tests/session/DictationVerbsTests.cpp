@@ -152,7 +152,7 @@ TEST(DictationCopy, SuccessFailureAndNothingToCopy)
     ASSERT_EQ(rig.dictation->phase(), Phase::readyToCopy);
     rig.clipboard.setRefusesText(true);
     rig.dictation->copyTranscript();
-    EXPECT_EQ(rig.dictation->error(), "Couldn’t copy. Select the transcript in Olvarin and press Command–C.");
+    EXPECT_EQ(rig.dictation->error(), "Couldn’t copy. Select the transcript in Olvarin and press Ctrl+C.");
     EXPECT_EQ(rig.dictation->phase(), Phase::readyToCopy);
     EXPECT_TRUE(rig.panel->visible);
 

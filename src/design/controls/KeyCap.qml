@@ -32,6 +32,7 @@ Item {
         id: caption
         anchors.centerIn: parent
         text: cap.label
+        textFormat: Text.PlainText
         color: OlvarinTheme.ink
         font.pixelSize: 12
         font.weight: Font.DemiBold

@@ -21,6 +21,7 @@ T.AbstractButton {
 
     contentItem: Text {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: OlvarinTheme.accentInk
         maximumLineCount: 1

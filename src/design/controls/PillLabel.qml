@@ -35,6 +35,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, Math.min(implicitWidth, label.width - label.titleOffset))
         text: qsTr(label.title)
+        textFormat: Text.PlainText
         color: label.color
         font: label.font
         maximumLineCount: 1

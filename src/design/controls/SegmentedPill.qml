@@ -147,6 +147,7 @@ Item {
                             objectName: "segmentTitle"
                             anchors.verticalCenter: parent.verticalCenter
                             text: segment.text
+                            textFormat: Text.PlainText
                             font: segment.font
                             color: segment.ink
                             maximumLineCount: 1

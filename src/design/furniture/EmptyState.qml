@@ -45,6 +45,7 @@ Item {
             objectName: "emptyStateTitle"
             Layout.alignment: Qt.AlignHCenter
             text: qsTr(empty.title)
+            textFormat: Text.PlainText
             color: OlvarinTheme.ink
             font.family: OlvarinTheme.displayFamily
             font.weight: Font.DemiBold

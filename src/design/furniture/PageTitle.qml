@@ -7,6 +7,7 @@ Text {
     property string title
 
     text: qsTr(title)
+    textFormat: Text.PlainText
     color: OlvarinTheme.ink
     font.family: OlvarinTheme.displayFamily
     font.weight: Font.DemiBold

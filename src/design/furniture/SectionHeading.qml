@@ -6,6 +6,7 @@ Text {
     property string title
 
     text: qsTr(title)
+    textFormat: Text.PlainText
     color: OlvarinTheme.secondary
     font.pixelSize: 15
     font.weight: Font.DemiBold

@@ -22,8 +22,7 @@ inline QString notAvailable()
 }
 inline QString noResponse()
 {
-    return QStringLiteral(
-        "The macOS Fn controls didn’t respond. Try another shortcut, then restart Olvarin.");
+    return QStringLiteral("The Fn controls didn’t respond. Try another shortcut, then restart Olvarin.");
 }
 inline QString restoreUnconfirmed()
 {
@@ -47,11 +46,11 @@ inline QString cannotSave()
 }
 inline QString actionUnsupported()
 {
-    return QStringLiteral("This macOS Fn action isn’t supported. Choose another shortcut.");
+    return QStringLiteral("This Fn action isn’t supported. Choose another shortcut.");
 }
 inline QString notAccepted()
 {
-    return QStringLiteral("macOS didn’t accept the temporary Fn setting.");
+    return QStringLiteral("The system didn’t accept the temporary Fn setting.");
 }
 inline QString journalUnrecoverable()
 {

@@ -37,7 +37,7 @@ QString unavailableMessage()
 }
 QString pasteChordMessage()
 {
-    return QStringLiteral("Control-V is how Olvarin pastes your words. Try another combination.");
+    return QStringLiteral("Ctrl+V is how Olvarin pastes your words. Try another combination.");
 }
 QString escapeUnavailableMessage()
 {

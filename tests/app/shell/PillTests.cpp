@@ -7,6 +7,8 @@
 #include "support/QmlHarness.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -271,4 +273,41 @@ TEST_F(HudFixture, IncreasedContrastRingIsWhite)
     QQuickItem* capsule = child(hud, "pill");
     const QPointF top = capsule->mapToScene(QPointF(capsule->width() / 2, 0.2));
     EXPECT_EQ(image.pixelColor(int(top.x()), int(top.y())).lightness(), 255);
+}
+
+// A learned word is the user's own text: markup in it is shown as typed,
+// nothing turns bold and no image is fetched.
+TEST_F(HudFixture, LearnedWordShowsMarkupAsItsOwnCharacters)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&listener, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = listener.nextPendingConnection()) {
+            ++connections;
+            socket->close();
+        }
+    });
+    const QString word =
+        QStringLiteral("<img src=\"http://127.0.0.1:%1/x.png\"><b>bold</b>").arg(listener.serverPort());
+    pill.setLearnedWord(word);
+    QQuickItem* hud = load(Phase::learned);
+    ASSERT_TRUE(hud);
+    QTest::qWait(600);
+
+    QQuickItem* shown = child(hud, "learnedText");
+    ASSERT_TRUE(shown);
+    const QString expected = trAdded(word);
+    EXPECT_EQ(shown->property("text").toString(), expected);
+    EXPECT_EQ(connections, 0) << "the view fetched the image named in the word";
+    harness.renderToPng(hud, QStringLiteral("pill-learned-markup"));
+
+    // As wide as the same characters laid out as plain text in the same font.
+    const qreal width = shown->property("contentWidth").toReal();
+    QQuickItem* reference = harness.loadInline(
+        "import QtQuick\nText { textFormat: Text.PlainText }",
+        {{QStringLiteral("text"), expected}, {QStringLiteral("font"), shown->property("font")}});
+    ASSERT_TRUE(reference);
+    EXPECT_NEAR(width, reference->property("contentWidth").toReal(), 1.0)
+        << "the word was not drawn character for character";
 }

@@ -304,7 +304,7 @@ TEST_F(GlobalShortcutTest, PasteChordIsRefusedWithAMessage)
     GlobalShortcut& service = makeWithFn();
     EXPECT_FALSE(service.registerShortcut(Shortcut{9, 0x1000, "V"}));
     EXPECT_EQ(service.error(),
-              QStringLiteral("Control-V is how Olvarin pastes your words. Try another combination."));
+              QStringLiteral("Ctrl+V is how Olvarin pastes your words. Try another combination."));
     EXPECT_EQ(service.shortcut(), Shortcut::functionKey());
     EXPECT_EQ(hotKeys.registrationAttempts(), 0);
 }

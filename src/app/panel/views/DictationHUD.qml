@@ -128,6 +128,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         visible: hud.pill.countdown >= 0
                         text: hud.pill.countdownText
+                        textFormat: Text.PlainText
                         color: PillColors.railSecondary
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -258,6 +259,8 @@ Item {
 
     component PillText: Text {
         anchors.verticalCenter: parent.verticalCenter
+        // The learned word is the user's own text.
+        textFormat: Text.PlainText
         color: PillColors.railInk
         font.pixelSize: 13
         font.weight: Font.Medium

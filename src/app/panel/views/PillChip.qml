@@ -45,6 +45,7 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
+                textFormat: Text.PlainText
                 color: PillColors.rail
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
