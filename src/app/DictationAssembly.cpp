@@ -66,8 +66,8 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
                                                  desktop.dictationPlatform(std::move(makePanel)));
     auto observed = std::make_unique<Services>(Services::Parts{
         shortcutService, engineService, formatterService, historyStore, dictionaryStore, dictation->tests()});
-    return {std::move(dictation), shortcutService, engineService, historyStore,
-            dictionaryStore, sharingService, std::move(observed)};
+    return {std::move(dictation), shortcutService, engineService,      historyStore,
+            dictionaryStore,      sharingService,  std::move(observed)};
 }
 
 } // namespace olvarin

@@ -41,8 +41,7 @@ public:
     ReplyAwaiter(QNetworkReply* reply, Clock& clock, std::chrono::milliseconds timeout, bool idleTimeout,
                  qint64 maxBodyBytes, CancellationToken cancel)
         : m_reply(reply), m_clock(clock), m_timeout(timeout), m_idleTimeout(idleTimeout),
-          m_maxBodyBytes(maxBodyBytes),
-          m_cancel(std::move(cancel))
+          m_maxBodyBytes(maxBodyBytes), m_cancel(std::move(cancel))
     {
     }
 
@@ -195,8 +194,8 @@ QCoro::Task<HttpResponse> performHttp(QNetworkAccessManager& session, HttpReques
     QPointer<QNetworkReply> reply =
         session.sendCustomRequest(networkRequest(request), request.method, request.body);
     std::unique_ptr<QNetworkReply, ReplyDeleter> owner(reply.data());
-    const Ending ending =
-        co_await ReplyAwaiter(reply, clock, request.timeout, request.idleTimeout, request.maxBodyBytes, cancel);
+    const Ending ending = co_await ReplyAwaiter(reply, clock, request.timeout, request.idleTimeout,
+                                                request.maxBodyBytes, cancel);
     switch (ending) {
     case Ending::cancelled:
         qCDebug(formattingLog) << "request cancelled:" << request.url.path();
