@@ -297,8 +297,10 @@ TEST_F(HudFixture, LearnedWordShowsMarkupAsItsOwnCharacters)
 
     QQuickItem* shown = child(hud, "learnedText");
     ASSERT_TRUE(shown);
-    const QString expected = trAdded(word);
-    EXPECT_EQ(shown->property("text").toString(), expected);
+    // A long word is shortened in its middle to fit the pill; what is left is the typed characters.
+    const QString expected = shown->property("text").toString();
+    EXPECT_TRUE(expected.contains(QStringLiteral("<img src=\"http"))) << expected.toStdString();
+    EXPECT_TRUE(expected.contains(QStringLiteral("<b>bold</b>"))) << expected.toStdString();
     EXPECT_EQ(connections, 0) << "the view fetched the image named in the word";
     harness.renderToPng(hud, QStringLiteral("pill-learned-markup"));
 
