@@ -54,7 +54,7 @@ RowLayout {
         iconName: "external"
         iconSize: 17
         iconWeight: 1.5
-        label: "Open System Settings"
+        label: "Open system settings"
         ToolTip.visible: hovered
         ToolTip.delay: 700
         ToolTip.text: text
