@@ -1,6 +1,7 @@
 #include "PillState.h"
 
 #include "core/Localization.h"
+#include "core/Text.h"
 
 #include <QFontMetricsF>
 #include <QMetaEnum>
@@ -153,8 +154,24 @@ QString PillState::learnedTextWithin(qreal width, const QFont& font) const
     if (!m_learnedWord || metrics.horizontalAdvance(full) <= width)
         return full;
     const qreal room = width - metrics.horizontalAdvance(trAdded(QString()));
-    const QString word = metrics.elidedText(*m_learnedWord, Qt::ElideMiddle, qMax<qreal>(room, 0));
-    return trAdded(word.isEmpty() ? QStringLiteral("…") : word);
+    // Cut between whole graphemes: a Myanmar syllable split after its base would show its signs on a
+    // dotted circle.
+    const QStringList clusters = text::graphemes(*m_learnedWord);
+    const auto shortened = [&clusters](qsizetype kept) {
+        const qsizetype tail = kept / 2;
+        return clusters.mid(0, kept - tail).join(QString()) + QChar(0x2026) +
+               clusters.mid(clusters.size() - tail).join(QString());
+    };
+    qsizetype low = 0;
+    qsizetype high = clusters.size() - 1;
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(shortened(middle)) <= room)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return trAdded(shortened(low));
 }
 
 QString PillState::cancelLabel() const

@@ -4,6 +4,7 @@
 
 #include "core/Localization.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "support/QmlHarness.h"
 
 #include <QSignalSpy>
@@ -213,6 +214,22 @@ TEST_F(HudFixture, LearnedWordFitsAndUndoAlwaysShows)
             EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
             EXPECT_TRUE(shown.contains(c.word.left(2)));
             EXPECT_TRUE(shown.contains(c.word.right(2)));
+            // The cut falls between whole graphemes of the word, on both sides of the ellipsis.
+            const QStringList clusters = text::graphemes(c.word);
+            const QString kept = shown.mid(shown.indexOf(c.word.left(2)));
+            const QString head = kept.left(kept.indexOf(QChar(0x2026)));
+            const QString rest = kept.mid(kept.indexOf(QChar(0x2026)) + 1);
+            bool headOnBoundary = false;
+            bool tailOnBoundary = false;
+            QString prefix;
+            for (qsizetype i = 0; i < clusters.size(); ++i) {
+                headOnBoundary = headOnBoundary || prefix == head;
+                const QString suffix = clusters.mid(i).join(QString());
+                tailOnBoundary = tailOnBoundary || rest.startsWith(suffix);
+                prefix += clusters[i];
+            }
+            EXPECT_TRUE(headOnBoundary) << head.toStdString();
+            EXPECT_TRUE(tailOnBoundary) << rest.toStdString();
         } else {
             EXPECT_EQ(shown, trAdded(c.word));
         }
