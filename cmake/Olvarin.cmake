@@ -15,7 +15,7 @@ function(olvarin_add_test name)
   _olvarin_test_executable(${name} ${ARGN})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
 endfunction()
 
 # olvarin_import_qml_modules(<target> <Module>...)
