@@ -14,7 +14,7 @@ endfunction()
 function(olvarin_add_test name)
   _olvarin_test_executable(${name} ${ARGN})
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
 endfunction()
 
