@@ -12,11 +12,11 @@ TEST(SessionMessages, EveryMessageHasABurmeseTranslation)
 {
     namespace m = sessionMessages;
     const QString messages[] = {
-        m::engineNotReady(),    m::microphoneRefused(),       m::microphoneDidNotStart(),
-        m::microphoneLost(),    m::engineUnreachable(),       m::noSpeech(),
-        m::interrupted(),       m::copyFailed(),              m::insertedDetail(),
-        m::unconfirmedDetail(), m::fieldGoneDetail(),         m::untrustedDetail(),
-        m::guidedSaveFailed(),  m::guidedReview(),            m::guidedTranscriptionFailed(),
+        m::engineNotReady(),       m::microphoneRefused(), m::microphoneDidNotStart(),
+        m::microphoneLost(),       m::engineUnreachable(), m::noSpeech(),
+        m::interrupted(),          m::copyFailed(),        m::insertedDetail(),
+        m::unconfirmedDetail(),    m::fieldGoneDetail(),   m::untrustedDetail(),
+        m::guidedSaveFailed(),     m::guidedReview(),      m::guidedTranscriptionFailed(),
         m::guidedEngineNotReady(),
     };
     for (const QString& message : messages)

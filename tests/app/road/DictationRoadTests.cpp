@@ -8,6 +8,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -232,4 +233,67 @@ TEST_F(DictationRoad, PressWithoutAReadyEngineShowsTheFailureAndLeavesTheFieldAl
         EXPECT_EQ(application.terminate(stepTimeoutMs), 0);
         EXPECT_EQ(target.textAtExit(stepTimeoutMs), QStringLiteral("Draft"));
     }
+}
+
+// Started again while it runs, the application leaves at once and brings the
+// running one forward; a press is then answered once, with one entry.
+TEST_F(DictationRoad, ASecondStartRaisesTheRunningInstanceAndEachPressIsAnsweredOnce)
+{
+    const auto installation = install(QStringLiteral("twice"), PrivateInstallation::Runtime::standIn);
+    const QString transcript = QStringLiteral("Only one of us answers.");
+    ASSERT_TRUE(installation->scriptServer({{QStringLiteral("transcript"), transcript}}));
+    startApplication(m_application, *installation);
+    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
+        << "the speech engine never became ready";
+    focusTarget(m_target, QStringLiteral("Note: "));
+
+    RunningApplication second;
+    ASSERT_TRUE(second.start(*installation, installation->environment()));
+    EXPECT_EQ(second.waitForExit(startTimeoutMs), 0) << second.output().toStdString();
+    EXPECT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
+        << "the running instance's window did not come forward";
+
+    ASSERT_TRUE(display::pressShortcut(150));
+    ASSERT_TRUE(waitFor([&] { return panelShows(m_application.pid(), listening); }, stepTimeoutMs))
+        << "the panel never showed the recording";
+    waitFor([] { return false; }, 1200);
+    ASSERT_TRUE(display::pressShortcut(150));
+    ASSERT_TRUE(waitFor([&] { return !installation->historyEntries().isEmpty(); }, stepTimeoutMs))
+        << "the dictation left no entry";
+    // Time for a second answer, were there anyone to give it.
+    waitFor([] { return false; }, 1500);
+    EXPECT_EQ(installation->historyEntries().size(), 1);
+    EXPECT_EQ(installation->serverRequests(QStringLiteral("/v1/chat/completions")).size(), 1);
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
+}
+
+// A recording cut short by a crash is not kept for ever: the next start
+// removes it.
+TEST_F(DictationRoad, TheRecordingOfAKilledApplicationIsRemovedAtTheNextStart)
+{
+    const auto installation = install(QStringLiteral("crash"), PrivateInstallation::Runtime::standIn);
+    startApplication(m_application, *installation);
+    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
+        << "the speech engine never became ready";
+    focusTarget(m_target, QStringLiteral("Note: "));
+
+    const QDir temporary(installation->temporaryFolder());
+    const auto recordings = [&] {
+        QStringList names = temporary.entryList({QStringLiteral("olvarin-*.wav")}, QDir::Files);
+        names.removeIf(
+            [](const QString& name) { return name.startsWith(QStringLiteral("olvarin-warmup-")); });
+        return names;
+    };
+    ASSERT_TRUE(display::pressShortcut(150));
+    ASSERT_TRUE(waitFor([&] { return recordings().size() == 1; }, stepTimeoutMs))
+        << "no recording was made in " << temporary.path().toStdString();
+    waitFor([] { return false; }, 500);
+    m_application.kill();
+    ASSERT_EQ(recordings().size(), 1) << "the recording should outlive the killed process";
+
+    RunningApplication next;
+    startApplication(next, *installation);
+    EXPECT_TRUE(waitFor([&] { return recordings().isEmpty(); }, stepTimeoutMs))
+        << "left behind: " << recordings().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(next.terminate(stepTimeoutMs), 0);
 }

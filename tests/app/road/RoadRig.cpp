@@ -292,10 +292,7 @@ void PipeMicrophone::feed()
 
 RunningApplication::~RunningApplication()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    kill();
 }
 
 bool RunningApplication::start(const PrivateInstallation& installation,
@@ -326,15 +323,27 @@ std::optional<int> RunningApplication::terminate(int timeoutMs)
     if (m_process.state() == QProcess::NotRunning)
         return std::nullopt;
     ::kill(pid_t(m_process.processId()), SIGTERM);
+    return waitForExit(timeoutMs);
+}
+
+std::optional<int> RunningApplication::waitForExit(int timeoutMs)
+{
     if (!waitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        kill();
         return std::nullopt;
     }
     output();
     if (m_process.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return m_process.exitCode();
+}
+
+void RunningApplication::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 // MARK: target window

@@ -58,6 +58,8 @@ public:
     QJsonObject settings() const;
     QString dataFolder() const { return m_folder + QStringLiteral("/home/.local/share"); }
     QString historyFile() const { return dataFolder() + QStringLiteral("/Olvarin/history.json"); }
+    // The application's private temporary folder, where recordings are made.
+    QString temporaryFolder() const { return m_folder + QStringLiteral("/runtime/olvarin"); }
     // The entries of the history file, oldest first; empty when there is none.
     QList<QJsonObject> historyEntries() const;
 
@@ -111,6 +113,10 @@ public:
     // Asks it to quit (SIGTERM) and waits; its exit status, or nullopt when
     // it had to be killed or crashed.
     std::optional<int> terminate(int timeoutMs);
+    // Waits for it to leave on its own; its exit status as terminate() gives it.
+    std::optional<int> waitForExit(int timeoutMs);
+    // Kills it (SIGKILL), as a crash would end it, and waits until it is gone.
+    void kill();
 
 private:
     QProcess m_process;
