@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.Session
 import Olvarin.Pages
@@ -21,11 +22,34 @@ Item {
     readonly property bool reduceMotion: Motion.reduceMotion
 
     // The appearance chooser the sidebar and the Settings page call with the
-    // chosen value and the clicked point in this item's coordinates.
+    // chosen value and the clicked point in the window's content coordinates.
+    // A change of the window's look plays the reveal from that point.
     function switchAppearance(value, point) {
         if (value === appearance.value)
             return
-        appearance.store(value)
+        if (appearance.revealFor(value, OlvarinTheme.dark, SystemPrefs.dark, content.reduceMotion))
+            AppearanceReveal.play(OlvarinWindow.main, point, () => appearance.store(value))
+        else
+            appearance.store(value)
+    }
+
+    WindowChrome {}
+
+    Rectangle {
+        anchors.fill: parent
+        color: OlvarinTheme.window
+    }
+
+    CaptureGuard {
+        model: content.model
+        shortcut: content.shortcut
+    }
+
+    NoticeBoard {
+        id: notices
+        sessionError: content.model.error
+        shortcutError: content.shortcut.error
+        guidedSavePending: content.model.guidedSavePending
     }
 
     ArtTheme {
@@ -45,19 +69,25 @@ Item {
 
     Component.onCompleted: theme.pick(content.art)
 
-    Item {
-        id: sidebarSlot
-        objectName: "sidebarSlot"
+    Sidebar {
+        id: sidebar
         x: 8
         y: 8
         width: 208
         height: content.height - 16
+        model: content.model
+        shortcut: content.shortcut
+        engine: content.engine
+        tests: content.services.tests
+        art: theme
+        appearance: appearance.value
+        chooseAppearance: content.switchAppearance
     }
 
     Item {
         id: pages
         objectName: "pageStack"
-        anchors.left: sidebarSlot.right
+        anchors.left: sidebar.right
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
@@ -135,6 +165,51 @@ Item {
                 model: content.model
                 tests: content.services.tests
             }
+        }
+    }
+
+    // The notices along the bottom of the pages, the session's above the
+    // shortcut's, each kept by its source.
+    ColumnLayout {
+        id: noticeStack
+        objectName: "notices"
+        anchors.horizontalCenter: pages.horizontalCenter
+        anchors.bottom: pages.bottom
+        anchors.bottomMargin: 18
+        width: Math.min(560, pages.width - 72)
+        spacing: 8
+
+        NoticeSlot { objectName: "sessionNotice"; text: notices.sessionNotice }
+        NoticeSlot { objectName: "shortcutNotice"; text: notices.shortcutNotice }
+    }
+
+    // A notice that moves in from the bottom with a fade and leaves the same
+    // way; it keeps its last text while it leaves.
+    component NoticeSlot: Item {
+        id: slot
+        required property string text
+        property string shownText: text
+        readonly property bool shown: text !== ""
+
+        Layout.fillWidth: true
+        implicitHeight: shown ? notice.implicitHeight : 0
+        visible: shown || notice.opacity > 0
+        onTextChanged: if (text !== "") shownText = text
+
+        Behavior on implicitHeight {
+            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+        }
+
+        Notice {
+            id: notice
+            width: parent.width
+            text: slot.shownText
+            icon: "alertCircle"
+            tint: OlvarinTheme.recording
+            opacity: slot.shown ? 1 : 0
+            y: slot.shown ? 0 : notice.implicitHeight + 18
+            Behavior on opacity { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
+            Behavior on y { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
         }
     }
 
