@@ -108,8 +108,9 @@ TEST_F(OnboardingFlowTest, BackAndNextPerStep)
         EXPECT_EQ(flow.canGoBack(), c.back.has_value());
         flow.back();
         EXPECT_EQ(flow.step(), c.back.value_or(c.at));
-        if (c.back)
+        if (c.back) {
             EXPECT_FALSE(flow.forward());
+        }
 
         store(int(c.at));
         QSignalSpy finished(&flow, &OnboardingFlow::finished);

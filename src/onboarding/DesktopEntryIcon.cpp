@@ -1,0 +1,38 @@
+#include "DesktopEntryIcon.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QQuickWindow>
+
+namespace olvarin {
+
+DesktopEntryIcon::DesktopEntryIcon(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void DesktopEntryIcon::setName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    if (QFileInfo(name).isAbsolute())
+        m_icon = QFileInfo::exists(name) ? QIcon(name) : QIcon();
+    else
+        m_icon = QIcon::fromTheme(name);
+    emit nameChanged();
+    update();
+}
+
+void DesktopEntryIcon::paint(QPainter* painter)
+{
+    if (m_icon.isNull())
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (size() * ratio).toSize();
+    const QPixmap pixmap = m_icon.pixmap(pixels);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawPixmap(boundingRect(), pixmap, QRectF(pixmap.rect()));
+}
+
+} // namespace olvarin
