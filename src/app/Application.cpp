@@ -24,7 +24,7 @@ Application::Application(bool servicesEnabled, QObject* parent)
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
     design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
     pages::PageServices::install(&m_formats, &m_permissions);
-    window::WindowServices::install(&m_desktop.clock(), &m_settings);
+    window::WindowServices::install(&m_desktop.clock(), &m_settings, &m_desktop.clipboard());
     design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -53,6 +53,7 @@ public:
     platform::WorkspaceSwitches& workspaces() { return m_workspaces; }
     Autostart& autostart() { return m_autostart; }
     RunningAppIcon& appIcon() { return m_appIcon; }
+    Clipboard& clipboard() { return m_clipboard; }
     // Desktop accessibility, which other applications' fields need.
     AccessibilityPermission& accessibilityPermission() { return m_permission; }
     // What text delivery works with.

@@ -5,12 +5,14 @@ namespace olvarin::window {
 namespace {
 Clock* g_clock = nullptr;
 Settings* g_settings = nullptr;
+Clipboard* g_clipboard = nullptr;
 } // namespace
 
-void WindowServices::install(Clock* clock, Settings* settings)
+void WindowServices::install(Clock* clock, Settings* settings, Clipboard* clipboard)
 {
     g_clock = clock;
     g_settings = settings;
+    g_clipboard = clipboard;
 }
 
 Clock& WindowServices::clock()
@@ -22,6 +24,11 @@ Clock& WindowServices::clock()
 Settings* WindowServices::settings()
 {
     return g_settings;
+}
+
+Clipboard* WindowServices::clipboard()
+{
+    return g_clipboard;
 }
 
 } // namespace olvarin::window
