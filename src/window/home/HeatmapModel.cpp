@@ -112,6 +112,11 @@ QStringList HeatmapModel::weekdayLabels() const
     return rows;
 }
 
+QString HeatmapModel::legendMore() const
+{
+    return burmese() ? QStringLiteral("များ") : QStringLiteral("More");
+}
+
 QString HeatmapModel::monthLabel(const QDate& start, bool first) const
 {
     const int day = start.day();

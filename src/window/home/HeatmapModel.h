@@ -65,6 +65,8 @@ class HeatmapModel : public QObject {
     Q_PROPERTY(QStringList weekdayLabels READ weekdayLabels NOTIFY gridChanged)
     // Per week: monthLabel, levels (7 ints), future (7 bools).
     Q_PROPERTY(QVariantList columns READ columns NOTIFY gridChanged)
+    // The legend's last word ("More").
+    Q_PROPERTY(QString legendMore READ legendMore NOTIFY gridChanged)
     Q_PROPERTY(int hoverColumn READ hoverColumn NOTIFY hoverChanged)
     Q_PROPERTY(int hoverRow READ hoverRow NOTIFY hoverChanged)
 public:
@@ -89,6 +91,7 @@ public:
     double cell() const { return m_geometry.cell; }
     int weeks() const { return m_geometry.weeks; }
     QStringList weekdayLabels() const;
+    QString legendMore() const;
     const std::vector<HeatmapWeek>& grid() const { return m_grid; }
     QVariantList columns() const;
 

@@ -3,9 +3,19 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <cmath>
 
 namespace olvarin::window::home {
+
+void HeroArt::setRadius(qreal radius)
+{
+    if (radius == m_radius)
+        return;
+    m_radius = radius;
+    emit radiusChanged();
+    update();
+}
 
 void HeroArt::paint(QPainter* painter)
 {
@@ -26,7 +36,15 @@ void HeroArt::paint(QPainter* painter)
         art.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         art.fillRect(QRectF(0, 0, width(), height()), fade);
     }
+    painter->save();
+    if (m_radius > 0) {
+        // The leading corners lie in the clear part of the fade.
+        QPainterPath corners;
+        corners.addRoundedRect(QRectF(-m_radius, 0, width() + m_radius, height()), m_radius, m_radius);
+        painter->setClipPath(corners);
+    }
     painter->drawImage(QRectF(0, 0, width(), height()), layer);
+    painter->restore();
 }
 
 } // namespace olvarin::window::home

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import Olvarin.Design
+import Olvarin.Session
+import Olvarin.Window
+
+// One recent transcript: its text in at most two lines, its time, and a copy
+// button that shows a check for 1.6 s after a successful copy.
+Item {
+    id: row
+    objectName: "recentRow"
+
+    required property Dictation model
+    property string text
+    property string when
+
+    readonly property bool hovered: pointer.hovered
+
+    implicitHeight: Math.max(texts.implicitHeight, copy.implicitHeight) + 22
+
+    HoverHandler { id: pointer }
+
+    CopyFlash {
+        id: flash
+        shownFor: 1600
+    }
+
+    Column {
+        id: texts
+        x: 20
+        y: 11
+        width: row.width - 20 - 12 - copy.width - 6
+        spacing: 4
+        Text {
+            objectName: "recentText"
+            width: parent.width
+            // Four points between the lines, none after the last.
+            height: implicitHeight - 4
+            text: row.text
+            textFormat: Text.PlainText
+            color: OlvarinTheme.ink
+            font.pointSize: (13.5) * 0.75
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.ceil(fontMetrics.height) + 4
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            FontMetrics { id: fontMetrics; font.pointSize: 13.5 * 0.75 }
+        }
+        Text {
+            objectName: "recentWhen"
+            text: row.when
+            textFormat: Text.PlainText
+            color: OlvarinTheme.secondary
+            font.pointSize: (11.5) * 0.75
+        }
+    }
+
+    IconButton {
+        id: copy
+        objectName: "recentCopy"
+        x: row.width - 12 - width
+        y: 11
+        size: 28
+        iconName: flash.copied ? "" : "copy"
+        iconSize: 17
+        iconWeight: 1.5
+        label: flash.copied ? "Copied" : "Copy transcript"
+        opacity: row.hovered || flash.copied ? 1 : 0.6
+        ToolTip.visible: hovered
+        ToolTip.delay: 700
+        ToolTip.text: qsTr(flash.copied ? "Copied" : "Copy")
+        onClicked: flash.copy(row.text)
+
+        Behavior on opacity { NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing } }
+
+        DrawnCheck {
+            objectName: "recentCopied"
+            anchors.centerIn: parent
+            size: 17
+            color: OlvarinTheme.positive
+            visible: opacity > 0
+            opacity: flash.copied ? 1 : 0
+            scale: flash.copied || Motion.reduceMotion ? 1 : 0.5
+            Behavior on opacity { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
+            Behavior on scale { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
+        }
+    }
+}

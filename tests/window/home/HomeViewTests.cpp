@@ -1,0 +1,235 @@
+#include "window/WindowFixture.h"
+
+#include "support/TestEnvironment.h"
+#include "window/home/HeatmapModel.h"
+#include "window/home/HomeFigures.h"
+
+#include <QDir>
+#include <QUuid>
+
+namespace olvarin::test {
+namespace {
+
+using Page = Dictation::Page;
+
+// The Home page in the main window; the window's content starts 224 points
+// in (the sidebar), so a page W wide needs a window W + 224 wide.
+class HomeView : public WindowFixture {
+protected:
+    QQuickWindow& window() { return *application.mainWindow(); }
+    QQuickItem* home() { return find("homeView"); }
+    TranscriptHistory* history() { return home()->property("history").value<TranscriptHistory*>(); }
+
+    void showPage(int width, int height)
+    {
+        window().resize(width + 224, height);
+        QTest::qWaitFor([&] { return qAbs(home()->width() - width) < 0.5 && home()->height() == height; }, 2000);
+        ASSERT_DOUBLE_EQ(home()->width(), width);
+        settle();
+    }
+    void settle()
+    {
+        window().contentItem()->polish();
+        QTest::qWait(60);
+    }
+    QUuid addEntry(const QString& text, int daysAgo = 0)
+    {
+        TranscriptEntry entry;
+        entry.id = QUuid::createUuid();
+        entry.createdAt = ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-daysAgo).addSecs(-60));
+        entry.text = text;
+        entry.duration = 12;
+        history()->add(entry);
+        return entry.id;
+    }
+    void addWeeks()
+    {
+        for (int day = 0; day < 120; day += 1 + day % 3) {
+            for (int n = 0; n <= day % 5; ++n)
+                addEntry(QStringLiteral("Entry %1 of day %2, a transcript long enough to wrap onto a second "
+                                        "line and be cut off at the end of it rather than run on.")
+                             .arg(n)
+                             .arg(day),
+                         day);
+        }
+    }
+    QString render(const QString& name)
+    {
+        settle();
+        const QImage image = window().grabWindow();
+        QString folder = qEnvironmentVariable("OLVARIN_RENDER_DIR");
+        if (folder.isEmpty())
+            folder = QStringLiteral("renders");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        return path;
+    }
+    window::home::HomeFigures* figures() { return home()->findChild<window::home::HomeFigures*>(); }
+    QString figureValue(int index)
+    {
+        QQuickItem* figure = find(QStringLiteral("figure%1").arg(index).toLatin1().constData());
+        return figure ? figure->property("figure").toMap().value("parts").toList().value(0).toMap().value("value").toString()
+                      : QString();
+    }
+    bool shown(const char* name)
+    {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+};
+
+TEST_F(HomeView, FirstEntryBringsTheFiguresAndDeletingTheLastBringsTheRowsBack)
+{
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(settlesShown("homeView", true));
+    showPage(800, 700);
+    EXPECT_TRUE(shown("homeFirstRun"));
+    EXPECT_FALSE(shown("homeFigures"));
+    EXPECT_FALSE(shown("homeAttention")) << "an empty history asks in the rows, not in the hero";
+
+    const QUuid only = addEntry(QStringLiteral("Hello there"));
+    settle();
+    EXPECT_FALSE(shown("homeFirstRun"));
+    EXPECT_TRUE(shown("homeFigures"));
+    EXPECT_TRUE(shown("recentRow"));
+
+    history()->deleteEntry(only);
+    settle();
+    EXPECT_TRUE(shown("homeFirstRun"));
+    EXPECT_FALSE(shown("homeFigures"));
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(HomeView, TheFiguresCountUpOnceAndAReturnShowsThemAtOnce)
+{
+    ASSERT_TRUE(started);
+    addEntry(QStringLiteral("one two three four five six"));
+    addEntry(QStringLiteral("seven eight"), 1);
+    ASSERT_TRUE(settlesShown("homeView", true));
+    showPage(900, 870);
+    // The first figures of the process start from zero and count up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return figureValue(0) == "8"; }, 3000)) << figureValue(0).toStdString();
+    EXPECT_EQ(figureValue(1), "2");
+
+    model().setPage(Page::history);
+    ASSERT_TRUE(settlesShown("homeView", false));
+    model().setPage(Page::home);
+    ASSERT_TRUE(settlesShown("homeView", true));
+    EXPECT_DOUBLE_EQ(figures()->progress(), 1);
+    EXPECT_EQ(figureValue(0), "8");
+    QQuickItem* heatmap = find("heatmap");
+    ASSERT_TRUE(heatmap);
+    EXPECT_TRUE(heatmap->property("revealed").toBool()) << "the wave ran again";
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(HomeView, TheCardsStandSideBySideFrom780PointsAndStackBelow)
+{
+    ASSERT_TRUE(started);
+    for (int i = 0; i < 9; ++i)
+        addEntry(QStringLiteral("Entry %1").arg(i), i);
+    ASSERT_TRUE(settlesShown("homeView", true));
+    struct Case {
+        int width;
+        int height;
+        bool sideBySide;
+        int rows;
+        double recentWidth;
+    };
+    const Case cases[] = {
+        {780, 900, true, 5, 330},
+        {779, 900, false, 3, -1},
+        {1300, 1100, true, 7, 390},
+        {1300, 640, true, 3, 390},
+    };
+    for (const Case& c : cases) {
+        showPage(c.width, c.height);
+        QQuickItem* activity = find("activityCard");
+        QQuickItem* recent = find("recentCard");
+        ASSERT_TRUE(activity && recent);
+        const QPointF a = activity->mapToItem(home(), QPointF(0, 0));
+        const QPointF r = recent->mapToItem(home(), QPointF(0, 0));
+        EXPECT_EQ(qAbs(a.y() - r.y()) < 0.5, c.sideBySide) << c.width;
+        if (c.sideBySide)
+            EXPECT_DOUBLE_EQ(recent->width(), c.recentWidth) << c.width;
+        else
+            EXPECT_DOUBLE_EQ(recent->width(), activity->width()) << c.width;
+        EXPECT_EQ(recent->findChildren<QQuickItem*>(QStringLiteral("recentRow")).size(), 0) << "rows are delegates";
+        int rows = 0;
+        std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("recentRow") && item->isVisible())
+                ++rows;
+            for (QQuickItem* child : item->childItems())
+                count(child);
+        };
+        count(recent);
+        EXPECT_EQ(rows, c.rows) << c.width << "x" << c.height;
+    }
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(HomeView, PointingAtAPastDayShowsItsBubble)
+{
+    ASSERT_TRUE(started);
+    addEntry(QStringLiteral("today"));
+    ASSERT_TRUE(settlesShown("homeView", true));
+    showPage(1000, 800);
+    auto* heatmap = home()->findChild<window::home::HeatmapModel*>();
+    ASSERT_TRUE(heatmap);
+    const int last = heatmap->weeks() - 1;
+    int todayRow = 0;
+    while (todayRow < 6 && !heatmap->grid().back().days[size_t(todayRow + 1)].future)
+        ++todayRow;
+    QQuickItem* today = find(QStringLiteral("day_%1_%2").arg(last).arg(todayRow).toLatin1().constData());
+    ASSERT_TRUE(today);
+    QTest::mouseMove(&window(), today->mapToScene(QPointF(today->width() / 2, today->height() / 2)).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("heatmapBubble")->opacity() == 1; }, 2000));
+    EXPECT_EQ(heatmap->hoverColumn(), last);
+    render(QStringLiteral("home-hover"));
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(HomeView, RendersEmptyAndFullInEverySizeLanguageAndScheme)
+{
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(settlesShown("homeView", true));
+    for (const bool full : {false, true}) {
+        if (full) {
+            addWeeks();
+            QTest::qWait(1500);
+        }
+        for (const QSize size : {QSize(780, 640), QSize(779, 870), QSize(780, 1100), QSize(1200, 870)}) {
+            showPage(size.width(), size.height());
+            for (const char* appearance : {"light", "dark"}) {
+                application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
+                for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
+                    application.localization().setLanguage(language);
+                    render(QStringLiteral("home-%1-%2x%3-%4-%5")
+                               .arg(full ? QStringLiteral("full") : QStringLiteral("empty"))
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(QString::fromLatin1(appearance))
+                               .arg(rawValue(language)));
+                }
+            }
+        }
+    }
+    application.localization().setLanguage(AppLanguage::english);
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(HomeView, RendersMidCountUp)
+{
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(settlesShown("homeView", true));
+    showPage(1000, 870);
+    addWeeks();
+    QTest::qWait(650);
+    render(QStringLiteral("home-count-up"));
+    EXPECT_LT(figures()->progress(), 1);
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+} // namespace
+} // namespace olvarin::test
