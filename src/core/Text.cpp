@@ -160,6 +160,24 @@ bool isBlank(const QString& text)
     return true;
 }
 
+QStringList wordsBetweenWhiteSpace(const QString& text)
+{
+    QStringList result;
+    QString current;
+    for (const QString& character : graphemes(text)) {
+        if (isWhiteSpace(firstCodePoint(character))) {
+            if (!current.isEmpty())
+                result.append(current);
+            current.clear();
+        } else {
+            current += character;
+        }
+    }
+    if (!current.isEmpty())
+        result.append(current);
+    return result;
+}
+
 std::vector<Range> words(const QString& text)
 {
     std::vector<Range> result;

@@ -58,6 +58,11 @@ struct Range {
     bool operator==(const Range&) const = default;
 };
 
+// The words of a text cut at white space: each maximal run of user-perceived
+// characters whose first code point is not White_Space, in text order and
+// exactly as written (punctuation stays attached). No empty words.
+QStringList wordsBetweenWhiteSpace(const QString& text);
+
 // The words of a text as the locale-independent word break rules find them
 // (runs of letters, marks or digits; punctuation and spaces are left out).
 std::vector<Range> words(const QString& text);

@@ -153,25 +153,6 @@ void stripSharedParticles(QString& word, QString& heard)
     }
 }
 
-// Pieces of the text between white-space characters, empty pieces dropped.
-QStringList partsAtWhiteSpace(const QString& text)
-{
-    QStringList parts;
-    QString current;
-    for (const Character& c : charactersOf(text)) {
-        if (c.whiteSpace) {
-            if (!current.isEmpty())
-                parts.append(current);
-            current.clear();
-        } else {
-            current += c.text;
-        }
-    }
-    if (!current.isEmpty())
-        parts.append(current);
-    return parts;
-}
-
 bool hasWhiteSpace(const QString& text)
 {
     const Characters characters = charactersOf(text);
@@ -199,8 +180,8 @@ bool isRefused(const QString& word, const QString& heard)
         if (hasWhiteSpace(word))
             return true;
     } else {
-        const QStringList heardParts = partsAtWhiteSpace(heard);
-        for (const QString& part : partsAtWhiteSpace(word)) {
+        const QStringList heardParts = text::wordsBetweenWhiteSpace(heard);
+        for (const QString& part : text::wordsBetweenWhiteSpace(word)) {
             if (heardParts.contains(part))
                 return true;
         }

@@ -4,6 +4,7 @@
 
 using namespace olvarin;
 using text::Range;
+using namespace Qt::StringLiterals;
 
 TEST(Text, CanonicalEquivalenceWithoutCaseFolding)
 {
@@ -81,6 +82,34 @@ TEST(Text, SpaceAndLineBreakRules)
     EXPECT_TRUE(text::isBlank(QString()));
     EXPECT_TRUE(text::isBlank(QStringLiteral(" \t\r\n\u2029")));
     EXPECT_FALSE(text::isBlank(QStringLiteral(" \u200b ")));
+}
+
+TEST(Text, WordsBetweenWhiteSpace)
+{
+    struct Case {
+        const char16_t* text;
+        QStringList words;
+    };
+    const std::vector<Case> cases = {
+        {u"  Um,\tI\u2019m  late.\n", {u"Um,"_s, u"I\u2019m"_s, u"late."_s}},
+        {u"", {}},
+        {u" \n ", {}},
+        {u"one\r\ntwo\u0085three", {u"one"_s, u"two"_s, u"three"_s}},
+        {u"no\u00a0break", {u"no"_s, u"break"_s}},
+        {u"wide\u3000space\u2028line\u202fnarrow", {u"wide"_s, u"space"_s, u"line"_s, u"narrow"_s}},
+        {u"zero\u200bwidth", {u"zero\u200bwidth"_s}},
+        // A combining mark joins the space before it into one character
+        // that still begins with white space.
+        {u"a \u0301b", {u"a"_s, u"b"_s}},
+        {u"\u1012\u102E project report \u1000\u102D\u102F\u104B",
+         {u"\u1012\u102E"_s, u"project"_s, u"report"_s, u"\u1000\u102D\u102F\u104B"_s}},
+        {u"\u1000\u103C\u1000\u103A\u1025\u104A\u1006\u1014\u103A",
+         {u"\u1000\u103C\u1000\u103A\u1025\u104A\u1006\u1014\u103A"_s}},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(text::wordsBetweenWhiteSpace(text), c.words) << text.toStdString();
+    }
 }
 
 TEST(Text, FirstCodePointJoinsOnlyARealSurrogatePair)
