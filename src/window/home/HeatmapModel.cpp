@@ -191,6 +191,26 @@ void HeatmapModel::leave(int column, int row)
         setHover(-1, -1);
 }
 
+void HeatmapModel::point(double x, double y)
+{
+    const double pitch = cell() + HeatmapGeometry::gap;
+    const double across = x - labelWidth();
+    const int column = across >= 0 ? int(across / pitch) : -1;
+    const int row = y >= 0 ? int(y / pitch) : -1;
+    const bool onSquare =
+        column >= 0 && row >= 0 && across - column * pitch < cell() && y - row * pitch < cell();
+    const HeatmapDay* pointed = onSquare ? day(column, row) : nullptr;
+    if (pointed && !pointed->future)
+        setHover(column, row);
+    else
+        setHover(-1, -1);
+}
+
+void HeatmapModel::pointerLeft()
+{
+    setHover(-1, -1);
+}
+
 void HeatmapModel::setHover(int column, int row)
 {
     if (column == m_hoverColumn && row == m_hoverRow)

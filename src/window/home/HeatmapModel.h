@@ -99,6 +99,10 @@ public:
     // it; leaving clears the hover only while it is still that square.
     Q_INVOKABLE void enter(int column, int row);
     Q_INVOKABLE void leave(int column, int row);
+    // The pointer at (x, y) in the grid's coordinates (the label column
+    // first): hovers the square under it, or none over a gap or a label.
+    Q_INVOKABLE void point(double x, double y);
+    Q_INVOKABLE void pointerLeft();
     int hoverColumn() const { return m_hoverColumn; }
     int hoverRow() const { return m_hoverRow; }
 

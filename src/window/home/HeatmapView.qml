@@ -14,7 +14,11 @@ ColumnLayout {
     required property HomeFigures figures
     required property bool wave
 
-    property bool revealed: !wave
+    // Seconds since the reveal wave began; past revealEnd every square
+    // stands at full size.
+    property real revealClock: wave ? 0 : revealEnd
+    readonly property real revealEnd: HomeMotion.revealLength(Motion.reduceMotion)
+    readonly property bool revealed: revealClock >= revealEnd
     readonly property real gap: 5
     readonly property var weeksData: heatmap.columns
 
@@ -22,7 +26,16 @@ ColumnLayout {
     Accessible.role: Accessible.StaticText
     Accessible.name: figures.heatmapName
 
-    Component.onCompleted: if (!revealed) Qt.callLater(() => view.revealed = true)
+    Component.onCompleted: if (!revealed) reveal.start()
+
+    NumberAnimation {
+        id: reveal
+        target: view
+        property: "revealClock"
+        from: 0
+        to: view.revealEnd
+        duration: view.revealEnd * 1000
+    }
 
     HeatmapModel {
         id: heatmap
@@ -72,61 +85,27 @@ ColumnLayout {
                     required property int index
                     readonly property var week: view.weeksData[index] || ({levels: [], future: [], monthLabel: ""})
                     spacing: view.gap
-                    z: heatmap.hoverColumn === index ? 1 : 0
 
                     Repeater {
                         model: 7
-                        Item {
+                        Rectangle {
                             id: day
                             required property int index
                             readonly property bool future: week.week.future[index] === true
-                            readonly property bool hovered: heatmap.hoverColumn === week.index
-                                                            && heatmap.hoverRow === index
+                            // How far the square has arrived in the wave:
+                            // column by column, top to bottom in a week.
+                            readonly property real arrival: view.revealClock >= view.revealEnd ? 1
+                                : HomeMotion.revealAt(view.revealClock - (Motion.reduceMotion ? 0
+                                      : 0.008 * index + 0.016 * week.index), Motion.reduceMotion)
                             objectName: "day_" + week.index + "_" + index
                             width: heatmap.cell
                             height: heatmap.cell
-                            z: hovered ? 1 : 0
-
-                            Rectangle {
-                                objectName: "daySquare"
-                                anchors.fill: parent
-                                radius: 0.3 * heatmap.cell
-                                color: day.future ? "transparent"
-                                                  : OlvarinTheme.heat[week.week.levels[day.index] || 0]
-                                border.width: day.future ? 1 : 0
-                                border.color: OlvarinTheme.line
-                                opacity: view.revealed ? 1 : 0
-                                scale: (view.revealed || Motion.reduceMotion ? 1 : 0.4)
-                                       * (day.hovered && !Motion.reduceMotion ? 1.18 : 1)
-
-                                Behavior on opacity {
-                                    SequentialAnimation {
-                                        PauseAnimation {
-                                            duration: Motion.reduceMotion ? 0 : 8 * day.index + 16 * week.index
-                                        }
-                                        NumberAnimation {
-                                            duration: Motion.reduceMotion ? Motion.reduced.duration
-                                                                          : HomeMotion.reveal.duration
-                                            easing: Motion.reduceMotion ? Motion.reduced.easing
-                                                                        : HomeMotion.reveal.easing
-                                        }
-                                    }
-                                }
-                                Behavior on scale {
-                                    NumberAnimation {
-                                        duration: view.revealed ? Motion.hover.duration : 0
-                                        easing: Motion.hover.easing
-                                    }
-                                }
-                            }
-
-                            MouseArea {
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                enabled: !day.future
-                                onEntered: heatmap.enter(week.index, day.index)
-                                onExited: heatmap.leave(week.index, day.index)
-                            }
+                            radius: 0.3 * heatmap.cell
+                            color: future ? "transparent" : OlvarinTheme.heat[week.week.levels[index] || 0]
+                            border.width: future ? 1 : 0
+                            border.color: OlvarinTheme.line
+                            opacity: Math.min(1, arrival)
+                            scale: Motion.reduceMotion ? 1 : 0.4 + 0.6 * arrival
                         }
                     }
 
@@ -145,6 +124,37 @@ ColumnLayout {
             }
         }
 
+        // The hovered day, raised over its neighbours.
+        Rectangle {
+            objectName: "hoveredDay"
+            readonly property int column: Math.max(heatmap.hoverColumn, 0)
+            readonly property int row: Math.max(heatmap.hoverRow, 0)
+            readonly property var week: view.weeksData[column] || ({levels: []})
+            visible: heatmap.hoverColumn >= 0
+            z: 5
+            x: heatmap.labelWidth + column * (heatmap.cell + view.gap)
+            y: grid.y + row * (heatmap.cell + view.gap)
+            width: heatmap.cell
+            height: heatmap.cell
+            radius: 0.3 * heatmap.cell
+            color: OlvarinTheme.heat[week.levels[row] || 0]
+            scale: visible && !Motion.reduceMotion ? 1.18 : 1
+            Behavior on scale { NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing } }
+        }
+
+        MouseArea {
+            objectName: "heatmapPointer"
+            x: grid.x
+            y: grid.y
+            width: grid.width
+            height: 7 * (heatmap.cell + view.gap)
+            hoverEnabled: true
+            acceptedButtons: Qt.NoButton
+            onEntered: heatmap.point(mouseX, mouseY)
+            onPositionChanged: mouse => heatmap.point(mouse.x, mouse.y)
+            onExited: heatmap.pointerLeft()
+        }
+
         // The bubble over the hovered day, kept on the grid: opening to the
         // right over the first weeks and to the left over the last ones.
         Rectangle {
@@ -160,7 +170,7 @@ ColumnLayout {
             x: side === HeatmapModel.BubbleSide.Leading ? squareX
                : side === HeatmapModel.BubbleSide.Trailing ? squareX + heatmap.cell - width
                : squareX + heatmap.cell / 2 - width / 2
-            y: squareY - 30
+            y: grid.y + squareY - 30
             width: bubbleText.implicitWidth + 18
             height: 24
             radius: 8

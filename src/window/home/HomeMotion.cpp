@@ -33,6 +33,23 @@ design::Timing HomeMotion::countUpTiming()
     return timing;
 }
 
+double HomeMotion::revealAt(double seconds, bool reduced)
+{
+    if (!(seconds > 0))
+        return 0;
+    if (reduced) {
+        static const design::Timing ease = design::reducedMotionTiming();
+        const double t = seconds * 1000 / ease.durationMs;
+        return t >= 1 ? 1 : ease.easing.valueForProgress(t);
+    }
+    return seconds >= revealSettling() ? 1 : revealSpring.progress(seconds);
+}
+
+double HomeMotion::revealLength(bool reduced)
+{
+    return reduced ? design::reducedMotionTiming().durationMs / 1000.0 : 0.88 + revealSettling();
+}
+
 design::Timing HomeMotion::revealTiming()
 {
     QEasingCurve curve;

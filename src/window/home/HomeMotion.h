@@ -22,6 +22,14 @@ public:
     static design::Timing countUpTiming();
     static design::Timing revealTiming();
 
+    // How far a day square has arrived (0 to 1, a spring may pass 1) the
+    // given seconds after its own start; under reduced motion a plain
+    // 0.12 s ease-out.
+    Q_INVOKABLE static double revealAt(double seconds, bool reduced);
+    // Seconds from the first square's start until the last of a 53-week
+    // grid has settled.
+    Q_INVOKABLE static double revealLength(bool reduced);
+
     design::MotionTiming* countUp() { return &m_countUp; }
     design::MotionTiming* reveal() { return &m_reveal; }
 

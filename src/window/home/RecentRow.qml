@@ -34,8 +34,6 @@ Item {
         Text {
             objectName: "recentText"
             width: parent.width
-            // Four points between the lines, none after the last.
-            height: implicitHeight - 4
             text: row.text
             textFormat: Text.PlainText
             color: OlvarinTheme.ink

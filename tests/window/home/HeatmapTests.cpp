@@ -155,6 +155,33 @@ TEST_F(Heatmap, ThePointerHoversPastDaysOnlyAndTheBubbleStaysOnTheGrid)
     model->leave(last, 4);
     EXPECT_EQ(model->hoverColumn(), -1);
 
+    // The grid's one pointer area: squares by position, nothing over the
+    // gaps, the labels or a future day.
+    const double pitch = model->cell() + HeatmapGeometry::gap;
+    struct Point {
+        double x;
+        double y;
+        int column;
+        int row;
+    };
+    const Point points[] = {
+        {20 + 6, 6, 0, 0},
+        {20 + 2 * pitch + 12, 3 * pitch + 1, 2, 3},
+        {20 + 13 + 2, 6, -1, -1},
+        {20 + 6, 13 + 2, -1, -1},
+        {5, 5, -1, -1},
+        {20 + last * pitch + 6, 5 * pitch + 6, last, 5},
+        {20 + last * pitch + 6, 6 * pitch + 6, -1, -1},
+    };
+    for (const Point& p : points) {
+        model->point(p.x, p.y);
+        EXPECT_EQ(model->hoverColumn(), p.column) << p.x << "," << p.y;
+        EXPECT_EQ(model->hoverRow(), p.row) << p.x << "," << p.y;
+    }
+    model->point(20 + 6, 6);
+    model->pointerLeft();
+    EXPECT_EQ(model->hoverColumn(), -1);
+
     for (int column = 0; column < weeks; ++column) {
         const Side expected = column <= 3          ? Side::Leading
                               : column > weeks - 5 ? Side::Trailing

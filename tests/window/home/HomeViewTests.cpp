@@ -23,7 +23,8 @@ protected:
     void showPage(int width, int height)
     {
         window().resize(width + 224, height);
-        QTest::qWaitFor([&] { return qAbs(home()->width() - width) < 0.5 && home()->height() == height; }, 2000);
+        QTest::qWaitFor([&] { return qAbs(home()->width() - width) < 0.5 && home()->height() == height; },
+                        2000);
         ASSERT_DOUBLE_EQ(home()->width(), width);
         settle();
     }
@@ -36,7 +37,8 @@ protected:
     {
         TranscriptEntry entry;
         entry.id = QUuid::createUuid();
-        entry.createdAt = ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-daysAgo).addSecs(-60));
+        entry.createdAt =
+            ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-daysAgo).addSecs(-60));
         entry.text = text;
         entry.duration = 12;
         history()->add(entry);
@@ -69,7 +71,14 @@ protected:
     QString figureValue(int index)
     {
         QQuickItem* figure = find(QStringLiteral("figure%1").arg(index).toLatin1().constData());
-        return figure ? figure->property("figure").toMap().value("parts").toList().value(0).toMap().value("value").toString()
+        return figure ? figure->property("figure")
+                            .toMap()
+                            .value("parts")
+                            .toList()
+                            .value(0)
+                            .toMap()
+                            .value("value")
+                            .toString()
                       : QString();
     }
     bool shown(const char* name)
@@ -155,7 +164,8 @@ TEST_F(HomeView, TheCardsStandSideBySideFrom780PointsAndStackBelow)
             EXPECT_DOUBLE_EQ(recent->width(), c.recentWidth) << c.width;
         else
             EXPECT_DOUBLE_EQ(recent->width(), activity->width()) << c.width;
-        EXPECT_EQ(recent->findChildren<QQuickItem*>(QStringLiteral("recentRow")).size(), 0) << "rows are delegates";
+        EXPECT_EQ(recent->findChildren<QQuickItem*>(QStringLiteral("recentRow")).size(), 0)
+            << "rows are delegates";
         int rows = 0;
         std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
             if (item->objectName() == QLatin1String("recentRow") && item->isVisible())
@@ -183,7 +193,8 @@ TEST_F(HomeView, PointingAtAPastDayShowsItsBubble)
         ++todayRow;
     QQuickItem* today = find(QStringLiteral("day_%1_%2").arg(last).arg(todayRow).toLatin1().constData());
     ASSERT_TRUE(today);
-    QTest::mouseMove(&window(), today->mapToScene(QPointF(today->width() / 2, today->height() / 2)).toPoint());
+    QTest::mouseMove(&window(),
+                     today->mapToScene(QPointF(today->width() / 2, today->height() / 2)).toPoint());
     EXPECT_TRUE(QTest::qWaitFor([&] { return find("heatmapBubble")->opacity() == 1; }, 2000));
     EXPECT_EQ(heatmap->hoverColumn(), last);
     render(QStringLiteral("home-hover"));
@@ -202,7 +213,8 @@ TEST_F(HomeView, RendersEmptyAndFullInEverySizeLanguageAndScheme)
         for (const QSize size : {QSize(780, 640), QSize(779, 870), QSize(780, 1100), QSize(1200, 870)}) {
             showPage(size.width(), size.height());
             for (const char* appearance : {"light", "dark"}) {
-                application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
+                application.settings().setValue(QStringLiteral("appearance"),
+                                                QString::fromLatin1(appearance));
                 for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
                     application.localization().setLanguage(language);
                     render(QStringLiteral("home-%1-%2x%3-%4-%5")

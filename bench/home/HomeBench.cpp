@@ -1,0 +1,182 @@
+#include "app/Application.h"
+#include "core/Localization.h"
+#include "core/Settings.h"
+#include "pages/shared/InterfaceFormats.h"
+#include "stores/Insights.h"
+#include "stores/TranscriptHistory.h"
+#include "window/home/HeatmapModel.h"
+#include "window/home/HomeFigures.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+using namespace olvarin;
+
+namespace {
+
+// 100,000 dictations over about two years, newest first.
+std::vector<TranscriptEntry> largeHistory()
+{
+    QRandomGenerator random(7);
+    std::vector<TranscriptEntry> entries;
+    QDateTime at = QDateTime::currentDateTime();
+    for (int i = 0; i < 100'000; ++i) {
+        at = at.addSecs(-(60 + random.bounded(1200)));
+        entries.push_back(TranscriptEntry{QUuid::createUuid(), ReferenceDate::fromDateTime(at),
+                                          QStringLiteral("a short transcript of some eight words here"),
+                                          2.5 + random.bounded(30.0), std::nullopt, std::nullopt});
+    }
+    return entries;
+}
+
+// Writes largeHistory() as a history file at path.
+void writeLargeHistory(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray out = "{\"version\":1,\"entries\":[";
+    bool first = true;
+    for (const TranscriptEntry& entry : largeHistory()) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendJson(out, entry);
+    }
+    out += "]}";
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(out);
+}
+
+const Insights& largeInsights()
+{
+    static const Insights insights =
+        Insights::compute(largeHistory(), QTimeZone::systemTimeZone(), QDateTime::currentDateTime());
+    return insights;
+}
+
+struct Texts {
+    QTemporaryDir folder;
+    Settings settings{folder.path() + QStringLiteral("/settings.json")};
+    Localization localization{settings, {QStringLiteral("en-US")}};
+    SystemClock clock;
+    pages::InterfaceFormats formats{localization, clock, QStringLiteral("en_US")};
+};
+
+// The figure and tally texts of one frame of the count-up.
+void CountUpFrameTexts(benchmark::State& state)
+{
+    Texts texts;
+    writeLargeHistory(texts.folder.path() + QStringLiteral("/history.json"));
+    TranscriptHistory history(texts.folder.path() + QStringLiteral("/history.json"), texts.clock);
+    if (history.count() != 100'000) {
+        state.SkipWithError("the history did not load");
+        return;
+    }
+    history.insights();
+    window::home::HomeFigures figures(texts.formats);
+    figures.setHistory(&history);
+    double p = 0;
+    for (auto _ : state) {
+        p = p >= 1 ? 0 : p + 1.0 / 60;
+        figures.setProgress(p);
+        benchmark::DoNotOptimize(figures.figures());
+        benchmark::DoNotOptimize(figures.tallies());
+    }
+}
+BENCHMARK(CountUpFrameTexts)->Unit(benchmark::kMicrosecond);
+
+// The heatmap's weeks, levels, labels and the list the view reads, for a
+// year-wide grid.
+void HeatmapModelBuild(benchmark::State& state)
+{
+    Texts texts;
+    window::home::HeatmapModel heatmap(texts.formats, texts.clock);
+    heatmap.setInsights(largeInsights());
+    heatmap.setAreaHeight(300);
+    double width = 2000;
+    for (auto _ : state) {
+        width = width == 2000 ? 2001 : 2000;
+        heatmap.setAreaWidth(width);
+        benchmark::DoNotOptimize(heatmap.columns());
+    }
+    state.counters["weeks"] = heatmap.weeks();
+}
+BENCHMARK(HeatmapModelBuild)->Unit(benchmark::kMicrosecond);
+
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Home made and drawn to its first frame, coming from the Dictionary page,
+// with 100,000 transcripts whose figures the history has cached.
+void HomeToFirstFrame(benchmark::State& state)
+{
+    writeLargeHistory(TranscriptHistory::defaultFilePath());
+    Application application(false);
+    application.settings().setValue(QStringLiteral("onboardingDone"), true);
+    if (!application.start()) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    QQuickWindow* window = application.mainWindow();
+    window->resize(1200, 870);
+    QTest::qWaitForWindowExposed(window);
+    application.dictation().setPage(Dictation::Page::home);
+    QQuickItem* home = nullptr;
+    QTest::qWaitFor([&] { return (home = findItem(window->contentItem(), QStringLiteral("homeView"))); }, 3000);
+    auto* history = home ? home->property("history").value<TranscriptHistory*>() : nullptr;
+    if (!history || history->count() != 100'000) {
+        state.SkipWithError("no Home page with the large history");
+        return;
+    }
+    history->insights();
+    const auto frame = [&](Dictation::Page page) {
+        bool swapped = false;
+        auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        application.dictation().setPage(page);
+        window->update();
+        QTest::qWaitFor([&] { return swapped; }, 3000);
+        QObject::disconnect(connection);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame(Dictation::Page::dictionary);
+        QTest::qWait(150);
+        state.ResumeTiming();
+        frame(Dictation::Page::home);
+    }
+}
+BENCHMARK(HomeToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The application's files (the large history among them) go to a
+    // folder of their own, never the user's.
+    QTemporaryDir home;
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(variable, (home.path() + QLatin1Char('/') + QLatin1String(variable)).toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
