@@ -24,16 +24,18 @@ QList<TranslationPair> builtInPairs()
 
 } // namespace
 
+// The table's first 287 pairs keep their fixed order; texts added since
+// follow them.
 TEST(BurmeseTable, HoldsEveryPairOnceInItsFixedOrder)
 {
     const QList<TranslationPair> pairs = builtInPairs();
-    ASSERT_EQ(pairs.size(), 287);
+    ASSERT_GE(pairs.size(), 287);
     EXPECT_EQ(pairs.first().english, QStringLiteral("Home"));
     EXPECT_EQ(pairs.at(4).english, QStringLiteral("Voice tests"));
     EXPECT_EQ(pairs.at(225).english,
               QStringLiteral("Say it the way you'd talk, um and all. Olvarin keeps only what you mean."));
     EXPECT_EQ(pairs.at(285).english, QStringLiteral("Reply in # design-team"));
-    EXPECT_EQ(pairs.last().english,
+    EXPECT_EQ(pairs.at(286).english,
               QStringLiteral("Ctrl+V is how Olvarin pastes your words. Try another combination."));
 
     QSet<QString> keys;
@@ -42,9 +44,8 @@ TEST(BurmeseTable, HoldsEveryPairOnceInItsFixedOrder)
         EXPECT_FALSE(keys.contains(key)) << pair.english.toStdString();
         keys.insert(key);
     }
-    EXPECT_EQ(keys.size(), 287);
     EXPECT_NO_THROW(TranslationTable{pairs});
-    EXPECT_EQ(TranslationTable::burmese().size(), 287);
+    EXPECT_EQ(TranslationTable::burmese().size(), pairs.size());
 }
 
 TEST(BurmeseTable, EveryValueIsBurmeseAndKeepsPlaceholdersAndLineBreaks)
