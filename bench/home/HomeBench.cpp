@@ -8,9 +8,9 @@
 #include "window/home/HomeFigures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -138,7 +138,8 @@ void HomeToFirstFrame(benchmark::State& state)
     QTest::qWaitForWindowExposed(window);
     application.dictation().setPage(Dictation::Page::home);
     QQuickItem* home = nullptr;
-    QTest::qWaitFor([&] { return (home = findItem(window->contentItem(), QStringLiteral("homeView"))); }, 3000);
+    QTest::qWaitFor([&] { return (home = findItem(window->contentItem(), QStringLiteral("homeView"))); },
+                    3000);
     auto* history = home ? home->property("history").value<TranscriptHistory*>() : nullptr;
     if (!history || history->count() != 100'000) {
         state.SkipWithError("no Home page with the large history");

@@ -20,10 +20,12 @@ struct Texts {
 Texts twoMinutes()
 {
     static const QStringList vocabulary = {
-        QStringLiteral("project"), QStringLiteral("report"), QStringLiteral("Friday"), QStringLiteral("send"),
-        QStringLiteral("the"), QStringLiteral("file"), QStringLiteral("tomorrow"), QStringLiteral("morning,"),
-        QStringLiteral(u"ဒီ"), QStringLiteral(u"ကို"), QStringLiteral(u"ပြီးအောင်"), QStringLiteral(u"လုပ်ပေးပါ။"),
-        QStringLiteral("eggs"), QStringLiteral("milk"), QStringLiteral("bread"), QStringLiteral("apples."),
+        QStringLiteral("project"),  QStringLiteral("report"),   QStringLiteral("Friday"),
+        QStringLiteral("send"),     QStringLiteral("the"),      QStringLiteral("file"),
+        QStringLiteral("tomorrow"), QStringLiteral("morning,"), QStringLiteral(u"ဒီ"),
+        QStringLiteral(u"ကို"),       QStringLiteral(u"ပြီးအောင်"), QStringLiteral(u"လုပ်ပေးပါ။"),
+        QStringLiteral("eggs"),     QStringLiteral("milk"),     QStringLiteral("bread"),
+        QStringLiteral("apples."),
     };
     QRandomGenerator random(42);
     QStringList raw;

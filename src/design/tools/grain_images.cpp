@@ -214,7 +214,8 @@ int main(int argc, char** argv)
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(folder.path());
     const std::vector<std::pair<const char*, Motif>> motifs = {
-        {"stupa", stupa}, {"lotus", lotus}, {"bell", bell}, {"harp", harp}, {"hintha", hintha}, {"lantern", lantern},
+        {"stupa", stupa}, {"lotus", lotus},   {"bell", bell},
+        {"harp", harp},   {"hintha", hintha}, {"lantern", lantern},
     };
     quint32 seed = 7;
     for (const auto& [name, motif] : motifs) {

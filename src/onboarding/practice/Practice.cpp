@@ -45,12 +45,14 @@ QString suggestion(Practice practice, AppLanguage language)
     const bool burmese = language == AppLanguage::burmese;
     switch (practice) {
     case Practice::message:
-        return burmese ? QStringLiteral(u"အင်း… မနက်ဖြန် ညနေ ၄ နာရီ နောက်ပိုင်းလောက် အားတယ်။ သြော် မေ့လို့ ၅ နာရီ နောက်ပိုင်း")
-                       : QStringLiteral(u"Um, I’m running late. I’ll be there at six. Actually, make it seven.");
+        return burmese
+                   ? QStringLiteral(u"အင်း… မနက်ဖြန် ညနေ ၄ နာရီ နောက်ပိုင်းလောက် အားတယ်။ သြော် မေ့လို့ ၅ နာရီ နောက်ပိုင်း")
+                   : QStringLiteral(u"Um, I’m running late. I’ll be there at six. Actually, make it seven.");
     case Practice::work:
         return QStringLiteral(u"ဒီ project report ကို Friday မတိုင်ခင် ပြီးအောင် လုပ်ပေးပါ");
     case Practice::email:
-        return QStringLiteral(u"Hi Ersa, thanks for your help today. I’ll send the file tomorrow morning. Best, Pem");
+        return QStringLiteral(
+            u"Hi Ersa, thanks for your help today. I’ll send the file tomorrow morning. Best, Pem");
     case Practice::list:
         return burmese ? QStringLiteral(u"ဈေးမှာ ဝယ်ရမယ့် ပစ္စည်းတွေက ကြက်ဥ၊ ဆန်၊ ဆီ နဲ့ ငါး")
                        : QStringLiteral(u"I need to buy eggs, milk, bread and apples.");

@@ -10,8 +10,8 @@ SessionPracticeHost::SessionPracticeHost(Dictation& dictation,
                                          std::function<std::optional<PracticeTake>(const QUuid&)> lookup,
                                          std::function<void(const std::optional<QString>&)> setPrompt,
                                          std::function<bool()> applicationActive, QObject* parent)
-    : PracticeHost(parent), m_dictation(dictation), m_lookup(std::move(lookup)), m_setPrompt(std::move(setPrompt)),
-      m_applicationActive(std::move(applicationActive))
+    : PracticeHost(parent), m_dictation(dictation), m_lookup(std::move(lookup)),
+      m_setPrompt(std::move(setPrompt)), m_applicationActive(std::move(applicationActive))
 {
     connect(&dictation, &Dictation::latestEntryIdChanged, this, &PracticeHost::latestEntryIDChanged);
 }

@@ -49,7 +49,8 @@ QString PracticeTexts::bulleted(const QString& text)
 
 QString PracticeTexts::noteDate()
 {
-    const QString locale = language() == AppLanguage::burmese ? QStringLiteral("my_MM") : QLocale::system().name();
+    const QString locale =
+        language() == AppLanguage::burmese ? QStringLiteral("my_MM") : QLocale::system().name();
     return onboarding::noteDate(QDateTime::currentDateTime(), locale, QTimeZone::systemTimeZone());
 }
 

@@ -51,14 +51,16 @@ TEST(RawSpeech, KeysKeepLettersMarksAndDigitsLowerCased)
 TEST(RawSpeech, DiffMarksWhatTheFinalTextLeftOut)
 {
     using Entries = std::vector<RawSpeech::DiffEntry>;
-    EXPECT_EQ(RawSpeech::diff(u"I I think"_s, u"I think"_s), (Entries{{u"I"_s, true}, {u"I"_s, false}, {u"think"_s, true}}));
+    EXPECT_EQ(RawSpeech::diff(u"I I think"_s, u"I think"_s),
+              (Entries{{u"I"_s, true}, {u"I"_s, false}, {u"think"_s, true}}));
     EXPECT_EQ(RawSpeech::diff(u""_s, u"anything"_s), Entries{});
     EXPECT_EQ(RawSpeech::diff(u"Hello, \u2014 world"_s, u""_s),
               (Entries{{u"Hello,"_s, false}, {u"\u2014"_s, true}, {u"world"_s, false}}));
     EXPECT_EQ(RawSpeech::diff(u"Hello,  there"_s, u"hello there!"_s),
               (Entries{{u"Hello,"_s, true}, {u"there"_s, true}}));
     // Words only the final text has are not listed.
-    EXPECT_EQ(RawSpeech::diff(u"send it"_s, u"please send it now"_s), (Entries{{u"send"_s, true}, {u"it"_s, true}}));
+    EXPECT_EQ(RawSpeech::diff(u"send it"_s, u"please send it now"_s),
+              (Entries{{u"send"_s, true}, {u"it"_s, true}}));
 }
 
 TEST(RawSpeech, MarkedStrikesRemovedWordsWithTheSpaceBeforeThem)
@@ -71,16 +73,24 @@ TEST(RawSpeech, MarkedStrikesRemovedWordsWithTheSpaceBeforeThem)
           {u" I\u2019m running late. I\u2019ll be there at"_s, plain},
           {u" six. Actually, make it"_s, removed},
           {u" seven."_s, plain}}},
-        {"repetition", u"the the cat"_s, u"the cat"_s, {{u"the"_s, plain}, {u" the"_s, removed}, {u" cat"_s, plain}}},
+        {"repetition",
+         u"the the cat"_s,
+         u"the cat"_s,
+         {{u"the"_s, plain}, {u" the"_s, removed}, {u" cat"_s, plain}}},
         {"empty raw text", u""_s, u"Hello"_s, {}},
-        {"empty final text", u"well \u2014 ok"_s, u""_s, {{u"well"_s, removed}, {u" \u2014"_s, plain}, {u" ok"_s, removed}}},
+        {"empty final text",
+         u"well \u2014 ok"_s,
+         u""_s,
+         {{u"well"_s, removed}, {u" \u2014"_s, plain}, {u" ok"_s, removed}}},
         {"whitespace rejoined", u"a\t\tb\nc"_s, u"a b c"_s, {{u"a b c"_s, plain}}},
         {"Burmese filler and particles",
          u"\u1021\u1004\u103A\u1038\u2026 \u1019\u1014\u1000\u103A\u1016\u103C\u1014\u103A \u1021\u102C\u1038\u1010\u101A\u103A\u104B"_s,
          u"\u1019\u1014\u1000\u103A\u1016\u103C\u1014\u103A \u1021\u102C\u1038\u1010\u101A\u103A\u104B"_s,
          {{u"\u1021\u1004\u103A\u1038\u2026"_s, removed},
-          {u" \u1019\u1014\u1000\u103A\u1016\u103C\u1014\u103A \u1021\u102C\u1038\u1010\u101A\u103A\u104B"_s, plain}}},
-        {"lone section mark never struck", u"\u1000\u103C\u1000\u103A\u1025 \u104A \u1006\u1014\u103A"_s,
+          {u" \u1019\u1014\u1000\u103A\u1016\u103C\u1014\u103A \u1021\u102C\u1038\u1010\u101A\u103A\u104B"_s,
+           plain}}},
+        {"lone section mark never struck",
+         u"\u1000\u103C\u1000\u103A\u1025 \u104A \u1006\u1014\u103A"_s,
          u"\u1000\u103C\u1000\u103A\u1025\u104A \u1006\u1014\u103A"_s,
          {{u"\u1000\u103C\u1000\u103A\u1025 \u104A \u1006\u1014\u103A"_s, plain}}},
     };
@@ -91,7 +101,8 @@ TEST(RawSpeech, MarkedStrikesRemovedWordsWithTheSpaceBeforeThem)
 TEST(Cleanup, LanguagesEmphasisesPiecesWithLatinLetters)
 {
     const std::vector<Case> cases = {
-        {"work sentence", {},
+        {"work sentence",
+         {},
          u"\u1012\u102E project report \u1000\u102D\u102F Friday \u1019\u1010\u102D\u102F\u1004\u103A\u1001\u1004\u103A \u1041\u1045 \u104B"_s,
          {{u"\u1012\u102E "_s, plain},
           {u"project"_s, bold},
@@ -100,11 +111,18 @@ TEST(Cleanup, LanguagesEmphasisesPiecesWithLatinLetters)
           {u" \u1000\u102D\u102F "_s, plain},
           {u"Friday"_s, bold},
           {u" \u1019\u1010\u102D\u102F\u1004\u103A\u1001\u1004\u103A \u1041\u1045 \u104B"_s, plain}}},
-        {"double spaces and line breaks kept", {}, u"a  \u1000\n\u1001 b"_s,
+        {"double spaces and line breaks kept",
+         {},
+         u"a  \u1000\n\u1001 b"_s,
          {{u"a"_s, bold}, {u"  \u1000\n\u1001 "_s, plain}, {u"b"_s, bold}}},
-        {"English word with a Burmese particle", {}, u"Friday\u1000\u102D\u102F"_s,
+        {"English word with a Burmese particle",
+         {},
+         u"Friday\u1000\u102D\u102F"_s,
          {{u"Friday\u1000\u102D\u102F"_s, bold}}},
-        {"digits and other letters are not English", {}, u"2026 \u00e9\u1000"_s, {{u"2026 \u00e9\u1000"_s, plain}}},
+        {"digits and other letters are not English",
+         {},
+         u"2026 \u00e9\u1000"_s,
+         {{u"2026 \u00e9\u1000"_s, plain}}},
         {"empty", {}, u""_s, {}},
     };
     for (const Case& c : cases)
@@ -124,21 +142,32 @@ TEST(Cleanup, BreaksMarkWhereTheFinalTextStartsALine)
                           {u"thanks for the help "_s, plain},
                           {mark, bold},
                           {u"best regards"_s, plain}}));
-    EXPECT_EQ(Cleanup::breaks(listRaw, listFinal, true),
-              (StyledText{{u"eggs "_s, plain}, {mark + bullet, bold}, {u"milk "_s, plain}, {mark + bullet, bold},
-                          {u"bread"_s, plain}}));
-    EXPECT_EQ(Cleanup::breaks(listRaw, listFinal, false),
-              (StyledText{{u"eggs "_s, plain}, {mark, bold}, {u"milk "_s, plain}, {mark, bold}, {u"bread"_s, plain}}));
+    EXPECT_EQ(Cleanup::breaks(listRaw, listFinal, true), (StyledText{{u"eggs "_s, plain},
+                                                                     {mark + bullet, bold},
+                                                                     {u"milk "_s, plain},
+                                                                     {mark + bullet, bold},
+                                                                     {u"bread"_s, plain}}));
+    EXPECT_EQ(
+        Cleanup::breaks(listRaw, listFinal, false),
+        (StyledText{
+            {u"eggs "_s, plain}, {mark, bold}, {u"milk "_s, plain}, {mark, bold}, {u"bread"_s, plain}}));
 
     const std::vector<Case> cases = {
         // The heading counts as the first line, so the first raw word is marked.
-        {"an added heading is marked nowhere yet counts as the first line", u"eggs milk"_s, u"Groceries:\n\n  - Eggs\t\n- Milk"_s,
+        {"an added heading is marked nowhere yet counts as the first line",
+         u"eggs milk"_s,
+         u"Groceries:\n\n  - Eggs\t\n- Milk"_s,
          {{mark + bullet, bold}, {u"eggs "_s, plain}, {mark + bullet, bold}, {u"milk"_s, plain}}},
-        {"a line found only before the cursor leaves no mark", u"eggs milk eggs"_s, u"Milk\nEggs\nMilk"_s,
+        {"a line found only before the cursor leaves no mark",
+         u"eggs milk eggs"_s,
+         u"Milk\nEggs\nMilk"_s,
          {{u"eggs milk "_s, plain}, {mark, bold}, {u"eggs"_s, plain}}},
-        {"other bullet characters are not items", u"eggs milk"_s, u"\u2022 Eggs\n\u2022 Milk"_s,
+        {"other bullet characters are not items",
+         u"eggs milk"_s,
+         u"\u2022 Eggs\n\u2022 Milk"_s,
          {{u"eggs milk"_s, plain}}},
-        {"Burmese list", u"\u1000\u103C\u1000\u103A\u1025\u104A \u1006\u1014\u103A\u104A \u1006\u102E"_s,
+        {"Burmese list",
+         u"\u1000\u103C\u1000\u103A\u1025\u104A \u1006\u1014\u103A\u104A \u1006\u102E"_s,
          u"- \u1000\u103C\u1000\u103A\u1025\n- \u1006\u1014\u103A\n- \u1006\u102E"_s,
          {{u"\u1000\u103C\u1000\u103A\u1025\u104A "_s, plain},
           {mark + bullet, bold},

@@ -47,8 +47,8 @@ TEST(GrainScene, LayersArePlacedFromTheirEdges)
     // A backdrop narrower than a trailing distance puts the layer partly outside.
     EXPECT_LT(layer(GrainScene::hintha, 0).pose(0, false, {300, 600}).frame.x(), 0);
     // An edge of the other axis counts as 0.
-    const GrainLayer crossed{GrainMotif::bell, {GrainEdge::Side::top, 30}, {GrainEdge::Side::leading, 40}, 100, 1,
-                             std::nullopt};
+    const GrainLayer crossed{
+        GrainMotif::bell, {GrainEdge::Side::top, 30}, {GrainEdge::Side::leading, 40}, 100, 1, std::nullopt};
     EXPECT_EQ(crossed.pose(0, false, backdrop).frame.topLeft(), QPointF(0, 0));
     EXPECT_EQ(grainLayers(GrainScene::lanterns).size(), 5u);
 }
@@ -73,11 +73,11 @@ TEST(GrainScene, IdleMotionsAndTheirStillPoses)
         double opacity;
     };
     const std::vector<Rise> rises = {
-        {0, 0, 0},               // the start of a cycle is invisible
+        {0, 0, 0}, // the start of a cycle is invisible
         {4, 28.0 / 560, (28.0 / 560) / 0.15},
-        {40, 0.5, 1},            // mid-cycle, fully shown
+        {40, 0.5, 1}, // mid-cycle, fully shown
         {76, 532.0 / 560, (1 - 532.0 / 560) / 0.3},
-        {80, 0, 0},              // a cycle is travel / speed seconds
+        {80, 0, 0}, // a cycle is travel / speed seconds
     };
     for (const Rise& r : rises) {
         const GrainPose pose = rising.pose(r.t, false, backdrop);

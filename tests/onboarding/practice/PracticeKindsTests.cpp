@@ -9,14 +9,18 @@ using namespace Qt::StringLiterals;
 
 TEST(PracticeKinds, OfferedPerLanguageWithTheirSentences)
 {
-    EXPECT_EQ(practicesFor(AppLanguage::burmese), (std::vector{Practice::message, Practice::work, Practice::list}));
-    EXPECT_EQ(practicesFor(AppLanguage::english), (std::vector{Practice::message, Practice::email, Practice::list}));
+    EXPECT_EQ(practicesFor(AppLanguage::burmese),
+              (std::vector{Practice::message, Practice::work, Practice::list}));
+    EXPECT_EQ(practicesFor(AppLanguage::english),
+              (std::vector{Practice::message, Practice::email, Practice::list}));
 
     // message and list follow the language; work stays Burmese and email English.
     EXPECT_EQ(suggestion(Practice::message, AppLanguage::english),
               u"Um, I\u2019m running late. I\u2019ll be there at six. Actually, make it seven."_s);
-    EXPECT_TRUE(suggestion(Practice::message, AppLanguage::burmese).startsWith(u"\u1021\u1004\u103A\u1038\u2026"_s));
-    EXPECT_EQ(suggestion(Practice::list, AppLanguage::english), u"I need to buy eggs, milk, bread and apples."_s);
+    EXPECT_TRUE(
+        suggestion(Practice::message, AppLanguage::burmese).startsWith(u"\u1021\u1004\u103A\u1038\u2026"_s));
+    EXPECT_EQ(suggestion(Practice::list, AppLanguage::english),
+              u"I need to buy eggs, milk, bread and apples."_s);
     EXPECT_TRUE(suggestion(Practice::list, AppLanguage::burmese).contains(u"\u104A"_s));
     for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
         EXPECT_TRUE(suggestion(Practice::work, language).contains(u"project report"_s));

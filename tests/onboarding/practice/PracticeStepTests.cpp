@@ -140,7 +140,8 @@ TEST_F(PracticeStepTest, AdvanceAndRetreatWalkTheKindsOfTheLanguage)
         AppLanguage language;
         Practice second;
     };
-    for (const Case c : {Case{AppLanguage::english, Practice::email}, Case{AppLanguage::burmese, Practice::work}}) {
+    for (const Case c :
+         {Case{AppLanguage::english, Practice::email}, Case{AppLanguage::burmese, Practice::work}}) {
         localization.setLanguage(c.language);
         backs.clear();
         nexts.clear();

@@ -4,7 +4,9 @@
 #include "window/home/HeatmapModel.h"
 #include "window/home/HomeFigures.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QUuid>
 
 namespace olvarin::test {
@@ -198,6 +200,30 @@ TEST_F(HomeView, PointingAtAPastDayShowsItsBubble)
     EXPECT_TRUE(QTest::qWaitFor([&] { return find("heatmapBubble")->opacity() == 1; }, 2000));
     EXPECT_EQ(heatmap->hoverColumn(), last);
     render(QStringLiteral("home-hover"));
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(HomeView, TheRecentCardCopiesARowAndOpensHistory)
+{
+    ASSERT_TRUE(started);
+    addEntry(QStringLiteral("Copy me, please"));
+    ASSERT_TRUE(settlesShown("homeView", true));
+    showPage(1000, 800);
+    QQuickItem* copy = find("recentCopy");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->property("label").toString(), "Copy transcript");
+    EXPECT_DOUBLE_EQ(copy->opacity(), 0.6);
+    QMetaObject::invokeMethod(copy, "clicked");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Copy me, please");
+    EXPECT_EQ(copy->property("label").toString(), "Copied");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return copy->opacity() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("recentCopied")->opacity() == 1; }, 2000));
+    // The check goes 1.6 s after the click.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return copy->property("label").toString() == "Copy transcript"; }, 3000));
+
+    QMetaObject::invokeMethod(find("openHistory"), "clicked");
+    EXPECT_EQ(model().page(), Page::history);
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 

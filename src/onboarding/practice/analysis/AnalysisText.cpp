@@ -10,13 +10,13 @@ AnalysisText::AnalysisText(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
 }
 
-#define OLVARIN_SETTER(name, member, type)                                                                     \
-    void AnalysisText::name(type value)                                                                        \
-    {                                                                                                          \
-        if (member == value)                                                                                   \
-            return;                                                                                            \
-        member = value;                                                                                        \
-        changed();                                                                                             \
+#define OLVARIN_SETTER(name, member, type)                                                                   \
+    void AnalysisText::name(type value)                                                                      \
+    {                                                                                                        \
+        if (member == value)                                                                                 \
+            return;                                                                                          \
+        member = value;                                                                                      \
+        changed();                                                                                           \
     }
 
 OLVARIN_SETTER(setPractice, m_practice, const QString&)
@@ -122,8 +122,8 @@ void AnalysisText::paint(QPainter* painter)
                 const qreal x1 = line.cursorToX(from);
                 const qreal x2 = line.cursorToX(to);
                 const qreal middle = line.y() + line.ascent() - QFontMetricsF(m_font).xHeight() / 2;
-                painter->fillRect(QRectF(std::min(x1, x2), middle - thickness / 2, std::abs(x2 - x1), thickness),
-                                  strike);
+                painter->fillRect(
+                    QRectF(std::min(x1, x2), middle - thickness / 2, std::abs(x2 - x1), thickness), strike);
             }
         }
         start = end;

@@ -30,15 +30,16 @@ std::vector<QString> keysOf(const QStringList& words)
 
 bool hasAsciiLetter(QStringView piece)
 {
-    return std::any_of(piece.begin(), piece.end(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    });
+    return std::any_of(piece.begin(), piece.end(),
+                       [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); });
 }
 
 // Spaces and tabs: white space that does not break a line.
 QString trimmedWithinLine(const QString& line)
 {
-    const auto inLine = [](QChar c) { return text::isWhiteSpace(c.unicode()) && !text::isLineBreak(c.unicode()); };
+    const auto inLine = [](QChar c) {
+        return text::isWhiteSpace(c.unicode()) && !text::isLineBreak(c.unicode());
+    };
     qsizetype begin = 0;
     qsizetype end = line.size();
     while (begin < end && inLine(line[begin]))
@@ -119,7 +120,8 @@ StyledText marked(const QString& original, const QString& final)
     StyledText text;
     bool first = true;
     for (const DiffEntry& entry : diff(original, final)) {
-        append(text, first ? entry.text : u' ' + entry.text, entry.kept ? RunStyle::plain : RunStyle::removed);
+        append(text, first ? entry.text : u' ' + entry.text,
+               entry.kept ? RunStyle::plain : RunStyle::removed);
         first = false;
     }
     return text;

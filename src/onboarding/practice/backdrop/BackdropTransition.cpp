@@ -27,7 +27,8 @@ void BackdropTransition::setScene(std::optional<GrainScene> scene)
     change(previous, scene);
 }
 
-void BackdropTransition::change(const std::optional<GrainScene>& previous, const std::optional<GrainScene>& next)
+void BackdropTransition::change(const std::optional<GrainScene>& previous,
+                                const std::optional<GrainScene>& next)
 {
     if (next == m_shown)
         return;

@@ -100,7 +100,8 @@ QVariantMap GrainBackdrop::pose(const QString& scene, int index, double width, d
     const std::optional<GrainScene> kind = grainSceneFromRaw(scene);
     if (!kind || index < 0 || size_t(index) >= grainLayers(*kind).size())
         return {};
-    const GrainPose pose = grainLayers(*kind)[size_t(index)].pose(m_time, m_reduceMotion, QSizeF(width, height));
+    const GrainPose pose =
+        grainLayers(*kind)[size_t(index)].pose(m_time, m_reduceMotion, QSizeF(width, height));
     return {{QStringLiteral("x"), pose.frame.x()},
             {QStringLiteral("y"), pose.frame.y()},
             {QStringLiteral("width"), pose.frame.width()},
