@@ -243,60 +243,82 @@ CardSurface {
                 }
             }
 
-            RowLayout {
+            // The key cap stays on the line while the label fits beside it
+            // unbroken; a long shortcut moves it under the label, at the
+            // trailing edge, rather than breaking a short label apart.
+            ColumnLayout {
                 id: summaryRow
                 objectName: "summaryLine"
+                readonly property bool keyBeside: mark.implicitWidth + summaryLabel.implicitWidth
+                                                  + besideKey.implicitWidth + 28 <= width
                 visible: !line.listening
                 anchors.fill: parent
                 anchors.leftMargin: 4
                 anchors.rightMargin: 4
-                spacing: 8
+                spacing: 6
 
-                Item {
-                    implicitWidth: 17
-                    implicitHeight: 17
-                    StatusDot {
-                        anchors.centerIn: parent
-                        visible: card.recorder.markKind === "dot"
-                        color: card.recorder.markColor !== "" ? OlvarinTheme[card.recorder.markColor] : OlvarinTheme.positive
-                    }
-                    Spinner {
-                        anchors.centerIn: parent
-                        visible: card.recorder.markKind === "spinner"
-                        size: 14
-                        color: OlvarinTheme.secondary
-                    }
-                    ControlIcon {
-                        anchors.centerIn: parent
-                        visible: card.recorder.markKind === "icon"
-                        icon: card.recorder.markIcon
-                        size: 17
-                        weight: 1.7
-                        color: card.recorder.markColor !== "" ? OlvarinTheme[card.recorder.markColor] : OlvarinTheme.ink
-                    }
-                    DrawnCheck {
-                        anchors.centerIn: parent
-                        visible: card.recorder.markKind === "check"
-                        size: 17
-                        color: OlvarinTheme.positive
-                        drawn: visible
-                    }
-                }
-                Text {
-                    objectName: "summaryLabel"
+                RowLayout {
                     Layout.fillWidth: true
-                    text: qsTr(card.recorder.label)
-                    textFormat: Text.PlainText
-                    color: OlvarinTheme.ink
-                    font.pixelSize: 13
-                    font.weight: Font.DemiBold
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    ScriptLeading.size: 13
+                    Layout.fillHeight: true
+                    spacing: 8
+
+                    Item {
+                        id: mark
+                        implicitWidth: 17
+                        implicitHeight: 17
+                        StatusDot {
+                            anchors.centerIn: parent
+                            visible: card.recorder.markKind === "dot"
+                            color: card.recorder.markColor !== "" ? OlvarinTheme[card.recorder.markColor] : OlvarinTheme.positive
+                        }
+                        Spinner {
+                            anchors.centerIn: parent
+                            visible: card.recorder.markKind === "spinner"
+                            size: 14
+                            color: OlvarinTheme.secondary
+                        }
+                        ControlIcon {
+                            anchors.centerIn: parent
+                            visible: card.recorder.markKind === "icon"
+                            icon: card.recorder.markIcon
+                            size: 17
+                            weight: 1.7
+                            color: card.recorder.markColor !== "" ? OlvarinTheme[card.recorder.markColor] : OlvarinTheme.ink
+                        }
+                        DrawnCheck {
+                            anchors.centerIn: parent
+                            visible: card.recorder.markKind === "check"
+                            size: 17
+                            color: OlvarinTheme.positive
+                            drawn: visible
+                        }
+                    }
+                    Text {
+                        id: summaryLabel
+                        objectName: "summaryLabel"
+                        Layout.fillWidth: true
+                        text: qsTr(card.recorder.label)
+                        textFormat: Text.PlainText
+                        color: OlvarinTheme.ink
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        ScriptLeading.size: 13
+                    }
+                    Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
+                    KeyCap {
+                        id: besideKey
+                        objectName: "keyBesideLabel"
+                        visible: card.recorder.showsKey && summaryRow.keyBeside
+                        label: card.shortcut.shortcut.label
+                    }
                 }
                 KeyCap {
-                    visible: card.recorder.showsKey
+                    objectName: "keyUnderLabel"
+                    Layout.alignment: Qt.AlignRight
+                    visible: card.recorder.showsKey && !summaryRow.keyBeside
                     label: card.shortcut.shortcut.label
                 }
             }
