@@ -71,7 +71,7 @@ private:
     LocalizationTranslator m_translator;
     DesktopFacilities m_desktop{m_settings};
     pages::InterfaceFormats m_formats{m_localization, m_desktop.clock()};
-    pages::Permissions m_permissions{m_desktop.audioInputs(), m_desktop.accessibilityStatus()};
+    pages::Permissions m_permissions{m_desktop.audioInputs(), m_desktop.accessibilityPermission()};
     LoginItem m_loginItem{m_desktop.autostart(), m_settings};
     DockIconApplier m_dockIcon{m_settings, m_desktop.appIcon()};
     QQmlApplicationEngine m_engine;

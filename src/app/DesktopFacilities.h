@@ -2,7 +2,6 @@
 
 #include "core/BlockingWork.h"
 #include "core/Clock.h"
-#include "platform/accessibility/A11yBusStatus.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/appicon/RunningAppIcon.h"
@@ -60,7 +59,6 @@ public:
     DeliveryPlatform deliveryPlatform();
     platform::Compositing& compositing() { return m_compositing; }
     AudioInputs& audioInputs() { return m_audioInputs; }
-    AccessibilityStatus& accessibilityStatus() { return m_accessibilityStatus; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -97,7 +95,6 @@ private:
     XdgAutostart m_autostart;
     QtRunningAppIcon m_appIcon;
     MediaAudioInputs m_audioInputs;
-    A11yBusStatus m_accessibilityStatus;
 };
 
 } // namespace olvarin

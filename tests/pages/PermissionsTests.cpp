@@ -1,6 +1,6 @@
 #include "pages/shared/Permissions.h"
 
-#include "platform/accessibility/FakeAccessibilityStatus.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 
 #include <QGuiApplication>
@@ -13,7 +13,7 @@ namespace {
 TEST(Permissions, MicrophoneFollowsTheAudioInputsAndAccessibilityTheDesktop)
 {
     FakeAudioInputs inputs;
-    FakeAccessibilityStatus accessibility;
+    FakeAccessibilityPermission accessibility;
     Permissions permissions(inputs, accessibility);
     QSignalSpy microphone(&permissions, &Permissions::microphoneChanged);
     QSignalSpy trusted(&permissions, &Permissions::accessibilityChanged);
@@ -21,7 +21,7 @@ TEST(Permissions, MicrophoneFollowsTheAudioInputsAndAccessibilityTheDesktop)
     EXPECT_FALSE(permissions.accessibility());
 
     inputs.set(true);
-    accessibility.set(true);
+    accessibility.setEnabled(true);
     EXPECT_TRUE(permissions.microphone());
     EXPECT_TRUE(permissions.accessibility());
     inputs.set(false); // the last input was unplugged
@@ -33,14 +33,14 @@ TEST(Permissions, MicrophoneFollowsTheAudioInputsAndAccessibilityTheDesktop)
 TEST(Permissions, AsksAgainOnRefreshAndWhenTheApplicationBecomesActive)
 {
     FakeAudioInputs inputs;
-    FakeAccessibilityStatus accessibility;
+    FakeAccessibilityPermission accessibility;
     Permissions permissions(inputs, accessibility);
     permissions.refresh();
-    EXPECT_EQ(accessibility.refreshes, 1);
+    EXPECT_EQ(accessibility.refreshes(), 1);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
-    EXPECT_EQ(accessibility.refreshes, 1);
+    EXPECT_EQ(accessibility.refreshes(), 1);
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(accessibility.refreshes, 2);
+    EXPECT_EQ(accessibility.refreshes(), 2);
 }
 
 } // namespace

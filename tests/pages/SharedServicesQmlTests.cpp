@@ -1,6 +1,6 @@
 #include "design/DesignFixture.h"
 #include "pages/shared/PageServices.h"
-#include "platform/accessibility/FakeAccessibilityStatus.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "support/FakeClock.h"
 
@@ -22,7 +22,7 @@ protected:
     FakeClock clock;
     pages::InterfaceFormats formats{localization, clock, QStringLiteral("en_US"), QTimeZone::utc()};
     FakeAudioInputs inputs;
-    FakeAccessibilityStatus accessibility;
+    FakeAccessibilityPermission accessibility;
     pages::Permissions permissions{inputs, accessibility};
 };
 
@@ -45,7 +45,7 @@ Item {
     EXPECT_TRUE(root->property("stamp").toString().startsWith(QString::fromUtf8("\u1042\u1040\u1042\u1046")));
     EXPECT_FALSE(root->property("microphone").toBool());
     inputs.set(true);
-    accessibility.set(true);
+    accessibility.setEnabled(true);
     EXPECT_TRUE(root->property("microphone").toBool());
     EXPECT_TRUE(root->property("accessibility").toBool());
 }

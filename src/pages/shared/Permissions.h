@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/accessibility/AccessibilityStatus.h"
+#include "platform/accessibility/AccessibilityPermission.h"
 #include "platform/audioinputs/AudioInputs.h"
 
 #include <QObject>
@@ -17,7 +17,7 @@ class Permissions : public QObject {
     Q_PROPERTY(bool microphone READ microphone NOTIFY microphoneChanged)
     Q_PROPERTY(bool accessibility READ accessibility NOTIFY accessibilityChanged)
 public:
-    Permissions(AudioInputs& inputs, AccessibilityStatus& accessibility, QObject* parent = nullptr);
+    Permissions(AudioInputs& inputs, AccessibilityPermission& accessibility, QObject* parent = nullptr);
 
     bool microphone() const { return m_inputs.available(); }
     bool accessibility() const { return m_accessibility.enabled(); }
@@ -30,7 +30,7 @@ signals:
 
 private:
     AudioInputs& m_inputs;
-    AccessibilityStatus& m_accessibility;
+    AccessibilityPermission& m_accessibility;
 };
 
 } // namespace olvarin::pages

@@ -19,6 +19,9 @@ public:
     virtual bool enabled() const = 0;
     // Why the last allow() did not fully work; empty when it did.
     virtual QString problem() const = 0;
+    // Asks the desktop again without blocking; enabledChanged follows when
+    // the answer differs.
+    Q_INVOKABLE virtual void refresh() = 0;
     // Switches desktop accessibility on for this user. Only ever on the
     // user's own word ("Allow"): it changes how other applications start.
     Q_INVOKABLE virtual void allow() = 0;

@@ -23,6 +23,7 @@ public:
 
     bool enabled() const override { return m_enabled; }
     QString problem() const override { return m_problem; }
+    void refresh() override { readState(); }
     void allow() override;
 
     // The file that gives applications started in later sessions the
