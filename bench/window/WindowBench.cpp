@@ -1,21 +1,229 @@
+// Speed and memory goals of the main window: a start of the application to
+// the main window's first frame within 500 ms and its idle resident memory
+// within 120 MB, with an empty history and with 100,000 entries; a page
+// change to its first frame within 100 ms with 100,000 entries; one frame of
+// the appearance reveal's veil within 8 ms at the window's ideal size.
+//
+// The program keeps its own application data: it points the user's folders
+// at a temporary one before anything reads them.
 #include "app/Application.h"
+#include "core/AppPaths.h"
+#include "core/AtomicFile.h"
+#include "core/Json.h"
+#include "core/Uuid.h"
+#include "stores/TranscriptEntry.h"
 #include "stores/TranscriptHistory.h"
 #include "window/reveal/AppearanceReveal.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
 
 using namespace olvarin;
 
 namespace {
 
-// One frame of the veil at the default window size: the 128-point blob, the
-// even-odd clip and the snapshot drawn through it, halfway through.
+qint64 monotonicNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The smallest, middle and largest of a benchmark's samples, as counters.
+class Samples {
+public:
+    void add(double value) { m_values.push_back(value); }
+    void report(benchmark::State& state, const std::string& name)
+    {
+        if (m_values.empty())
+            return;
+        std::sort(m_values.begin(), m_values.end());
+        state.counters[name + "_min"] = m_values.front();
+        state.counters[name + "_median"] = m_values[m_values.size() / 2];
+        state.counters[name + "_max"] = m_values.back();
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+// A history file of the given number of dictations a few minutes apart,
+// newest first, in English with some Burmese words, each with its raw
+// transcript, where the application reads it.
+void writeHistory(int entries)
+{
+    static const QStringList words = {
+        "please",
+        "send",
+        "the",
+        "report",
+        "to",
+        "Thiha",
+        "before",
+        "Friday",
+        "and",
+        "copy",
+        "Mya",
+        "on",
+        "it",
+        "thanks",
+        "meeting",
+        "moved",
+        QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
+        QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A")};
+    QRandomGenerator random(42);
+    JsonValue::Array items;
+    double at = ReferenceDate::fromDateTime(QDateTime::currentDateTimeUtc()).seconds;
+    for (int i = 0; i < entries; ++i) {
+        at -= 60 + random.bounded(600);
+        QString text;
+        while (text.size() < 40 + random.bounded(120))
+            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words[random.bounded(words.size())];
+        items.push_back(toJson(TranscriptEntry{newUuid(), ReferenceDate{at}, text, 2.5 + random.bounded(30.0),
+                                               text.toLower(), std::nullopt}));
+    }
+    QDir().mkpath(appPaths::applicationFolder());
+    writeFileAtomically(TranscriptHistory::defaultFilePath(),
+                        writeJson(JsonValue::Object{{"version", 1}, {"entries", std::move(items)}}));
+}
+
+// The application as the user meets it once set up: onboarding finished,
+// the main window showing its content.
+bool startWithWindow(Application& application)
+{
+    application.settings().setValue(QStringLiteral("onboardingDone"), true);
+    return application.start() && application.mainWindow();
+}
+
+bool nextFrame(QQuickWindow& window, const std::function<void()>& change)
+{
+    bool swapped = false;
+    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    change();
+    window.update();
+    const bool shown = QTest::qWaitFor([&] { return swapped; }, 5000);
+    QObject::disconnect(connection);
+    return shown;
+}
+
+// The child's side of WindowStart: starts the application, reports the
+// moment of the main window's first frame, idles 3 seconds and reports its
+// resident memory.
+int runWindowStart(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Application application(false);
+    if (!startWithWindow(application))
+        return 1;
+    QQuickWindow& window = *application.mainWindow();
+    if (!nextFrame(window, [] {}))
+        return 2;
+    const qint64 firstFrame = monotonicNanoseconds();
+    QTest::qWait(3000);
+    qint64 residentKilobytes = -1;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                residentKilobytes = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    std::printf("FRAME %lld\nRSS %lld\n", static_cast<long long>(firstFrame),
+                static_cast<long long>(residentKilobytes));
+    return 0;
+}
+
+QString program;
+
+// From the start of a new process to the main window's first frame (the
+// "time"), and its resident memory once idle, with argument 0 the number of
+// history entries.
+void WindowStart(benchmark::State& state)
+{
+    writeHistory(int(state.range(0)));
+    Samples frames;
+    Samples memory;
+    for (auto _ : state) {
+        QProcess child;
+        const qint64 started = monotonicNanoseconds();
+        child.start(program, {QStringLiteral("--window-start")});
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
+            std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
+            state.SkipWithError("the main window did not show");
+            break;
+        }
+        qint64 frame = 0;
+        qint64 resident = 0;
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("FRAME "))
+                frame = line.mid(6).toLongLong();
+            if (line.startsWith("RSS "))
+                resident = line.mid(4).toLongLong();
+        }
+        state.SetIterationTime(double(frame - started) / 1e9);
+        frames.add(double(frame - started) / 1e6);
+        memory.add(double(resident) / 1024);
+    }
+    frames.report(state, "first_frame_ms");
+    memory.report(state, "idle_rss_MiB");
+}
+BENCHMARK(WindowStart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->ArgName("entries")
+    ->Arg(0)
+    ->Arg(100'000);
+
+// A page change to its first frame, through every page in turn, with
+// argument 0 the number of history entries.
+void PageSwitchToFirstFrame(benchmark::State& state)
+{
+    writeHistory(int(state.range(0)));
+    Application application(false);
+    if (!startWithWindow(application)) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    QQuickWindow& window = *application.mainWindow();
+    QTest::qWaitForWindowExposed(&window);
+    const Dictation::Page pages[] = {Dictation::Page::history, Dictation::Page::home,
+                                     Dictation::Page::dictionary, Dictation::Page::settings};
+    int next = 0;
+    for (auto _ : state) {
+        if (!nextFrame(window, [&] { application.dictation().setPage(pages[next++ % 4]); })) {
+            state.SkipWithError("no frame after the page change");
+            break;
+        }
+        // The arrival animation of the page runs outside the measured time.
+        state.PauseTiming();
+        QTest::qWait(500);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PageSwitchToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgName("entries")
+    ->Arg(0)
+    ->Arg(100'000);
+
+// One frame of the veil at the window's ideal size: the 128-point blob, the
+// even-odd clip and the snapshot drawn through it, over the whole reveal.
 void VeilFrame(benchmark::State& state)
 {
     QQuickWindow view;
@@ -35,38 +243,21 @@ void VeilFrame(benchmark::State& state)
 }
 BENCHMARK(VeilFrame)->Unit(benchmark::kMillisecond);
 
-// A page change to its first rendered frame with many history entries.
-void PageSwitchToFirstFrame(benchmark::State& state)
-{
-    Application application(false);
-    application.settings().setValue(QStringLiteral("onboardingDone"), true);
-    if (!application.start()) {
-        state.SkipWithError("the window did not start");
-        return;
-    }
-    QQuickWindow* window = application.mainWindow();
-    QTest::qWaitForWindowExposed(window);
-    const Dictation::Page pages[] = {Dictation::Page::history, Dictation::Page::home,
-                                     Dictation::Page::dictionary, Dictation::Page::settings};
-    int next = 0;
-    for (auto _ : state) {
-        bool swapped = false;
-        auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        application.dictation().setPage(pages[next++ % 4]);
-        window->update();
-        QTest::qWaitFor([&] { return swapped; }, 2000);
-        QObject::disconnect(connection);
-    }
-}
-BENCHMARK(PageSwitchToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(40);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && qstrcmp(argv[1], "--window-start") == 0)
+        return runWindowStart(argc, argv);
+
+    // Every run, and every child it starts, keeps its data here.
+    QTemporaryDir home;
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
     QApplication app(argc, argv);
+    program = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

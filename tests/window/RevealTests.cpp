@@ -66,7 +66,7 @@ protected:
     }
 
     QQuickWindow view;
-    AppearanceReveal reveal;
+    AppearanceReveal reveal{nullptr};
     QImage grab = [] {
         QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);

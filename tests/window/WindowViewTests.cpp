@@ -1,9 +1,11 @@
 #include "WindowFixture.h"
 
+#include "window/reveal/AppearanceReveal.h"
 #include "window/shell/NoticeBoard.h"
 #include "window/sidebar/RecorderCardModel.h"
 
 #include <QDir>
+#include <QVariantAnimation>
 
 namespace olvarin::test {
 namespace {
@@ -126,6 +128,40 @@ TEST_F(WindowView, RendersEveryRecorderCardState)
         QTest::qWait(450);
         render(QStringLiteral("card-%1").arg(QString::fromLatin1(name)));
     }
+}
+
+TEST_F(WindowView, TheRevealUncoversTheNewLookFromTheClickedPoint)
+{
+    ASSERT_TRUE(started);
+    window().resize(1060, 720);
+    application.settings().setValue(QStringLiteral("appearance"), QStringLiteral("light"));
+    QTest::qWait(300);
+    const auto dark = [](QRgb pixel) { return qGray(pixel) < 128; };
+    // A click in the page area near the bottom; the far corner is at the top
+    // right.
+    const QPointF click(320, 640);
+    QMetaObject::invokeMethod(find("contentView"), "switchAppearance",
+                              Q_ARG(QVariant, QStringLiteral("dark")), Q_ARG(QVariant, click));
+    window::AppearanceReveal& reveal = window::AppearanceReveal::instance();
+    ASSERT_TRUE(reveal.isPlaying());
+    EXPECT_EQ(application.settings().value(QStringLiteral("appearance")).toString(), QStringLiteral("dark"));
+    // Held still at chosen moments of its animation.
+    QVariantAnimation* animation = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (animation = reveal.playing()->findChild<QVariantAnimation*>()) != nullptr; }, 1000));
+    animation->pause();
+    for (const double progress : {0.0, 0.35, 0.7}) {
+        reveal.playing()->setProgress(progress);
+        const QImage frame = QImage(render(QStringLiteral("reveal-%1").arg(int(progress * 100))));
+        const QPointF scale(frame.width() / window().width(), frame.height() / window().height());
+        const QPoint near(int((click.x() + 30) * scale.x()), int(click.y() * scale.y()));
+        const QPoint corner(frame.width() - 4, 4);
+        EXPECT_EQ(dark(frame.pixel(near)), progress > 0) << progress;
+        EXPECT_FALSE(dark(frame.pixel(corner))) << progress;
+    }
+    animation->resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reveal.isPlaying(); }, 3000));
+    EXPECT_TRUE(dark(window().grabWindow().pixel(window().width() * 0.9, 8)));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ void Veil::paint(QPainter* painter)
 
 AppearanceReveal& AppearanceReveal::instance()
 {
-    static AppearanceReveal* reveal = new AppearanceReveal;
+    static AppearanceReveal* reveal = new AppearanceReveal(nullptr);
     return *reveal;
 }
 

@@ -46,7 +46,9 @@ class AppearanceReveal : public QObject {
 public:
     static constexpr int durationMs = 1200;
 
-    using QObject::QObject;
+    // Not default-constructible, so that QML takes the one instance from
+    // create() instead of making its own.
+    explicit AppearanceReveal(QObject* parent) : QObject(parent) {}
     static AppearanceReveal& instance();
     static AppearanceReveal* create(QQmlEngine*, QJSEngine*);
 

@@ -32,7 +32,8 @@ QPainterPath RevealGeometry::path(double t) const
     for (int j = 0; j < blobPoints; ++j) {
         const double angle = 2 * std::numbers::pi * j / blobPoints;
         const double r = radius(angle, t);
-        blob << QPointF(centre.x() + r * std::cos(angle), centre.y() + r * std::sin(angle));
+        // Angles turn counter-clockwise on screen, y growing downwards.
+        blob << QPointF(centre.x() + r * std::cos(angle), centre.y() - r * std::sin(angle));
     }
     blob << blob.first();
     path.addPolygon(blob);

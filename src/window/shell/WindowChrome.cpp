@@ -6,7 +6,7 @@ namespace olvarin::window {
 
 OlvarinWindow& OlvarinWindow::instance()
 {
-    static OlvarinWindow* window = new OlvarinWindow;
+    static OlvarinWindow* window = new OlvarinWindow(nullptr);
     return *window;
 }
 

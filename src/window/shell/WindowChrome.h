@@ -15,7 +15,9 @@ class OlvarinWindow : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QQuickWindow* main READ main NOTIFY mainChanged)
 public:
-    using QObject::QObject;
+    // Not default-constructible, so that QML takes the one instance from
+    // create() instead of making its own.
+    explicit OlvarinWindow(QObject* parent) : QObject(parent) {}
     static OlvarinWindow& instance();
     static OlvarinWindow* create(QQmlEngine*, QJSEngine*);
 
