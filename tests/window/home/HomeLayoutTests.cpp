@@ -2,7 +2,7 @@
 
 #include "window/home/HomeLayout.h"
 
-#include "platform/accessibility/FakeAccessibilityStatus.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 
 #include <QSignalSpy>
@@ -13,7 +13,7 @@ namespace {
 class HomeLayoutTest : public test::HomeFixture {
 protected:
     FakeAudioInputs inputs;
-    FakeAccessibilityStatus accessibility;
+    FakeAccessibilityPermission accessibility;
     pages::Permissions permissions{inputs, accessibility};
 };
 
@@ -38,7 +38,7 @@ TEST_F(HomeLayoutTest, TheHeroAsksForMissingPermissionsOnlyOnceThereIsATranscrip
         if (c.hasHistory)
             addEntry(clock.now());
         inputs.set(c.microphone);
-        accessibility.set(c.accessible);
+        accessibility.setEnabled(c.accessible);
         HomeLayout layout(&permissions);
         layout.setHistory(history.get());
         EXPECT_EQ(layout.firstRun(), !c.hasHistory);
@@ -63,7 +63,7 @@ TEST_F(HomeLayoutTest, FirstEntryAndLastDeletionSwitchBetweenTheRowsAndTheFigure
     EXPECT_EQ(changed.count(), 2);
     // Granting access elsewhere is seen at once.
     addEntry(clock.now());
-    accessibility.set(true);
+    accessibility.setEnabled(true);
     EXPECT_FALSE(layout.askAccessibility());
 }
 
