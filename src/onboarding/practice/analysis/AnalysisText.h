@@ -18,7 +18,7 @@ class AnalysisText : public QQuickPaintedItem {
     QML_ELEMENT
     Q_PROPERTY(QString practice READ practice WRITE setPractice NOTIFY inputChanged)
     Q_PROPERTY(QString original READ original WRITE setOriginal NOTIFY inputChanged)
-    Q_PROPERTY(QString final READ final WRITE setFinal NOTIFY inputChanged)
+    Q_PROPERTY(QString delivered READ final WRITE setFinal NOTIFY inputChanged)
     Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY inputChanged)
     // Added between lines, and above the first and below the last line.
     Q_PROPERTY(qreal lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY inputChanged)

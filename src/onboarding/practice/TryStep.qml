@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Layouts
+import Olvarin.Design
+import Olvarin.Onboarding
+import Olvarin.Session
+
+// The practice step: tabs of the practice kinds, the promise of the chosen
+// kind, the mock scene, and the script card, which the clean-up card
+// replaces once the practice dictation has produced its entry.
+ColumnLayout {
+    id: tryStep
+    objectName: "tryStep"
+
+    required property Dictation model
+    required property PracticeStep step
+    // The dictation shortcut's label, such as "Ctrl+Alt+Space".
+    required property string shortcutLabel
+    required property bool engineReady
+    required property var back
+    required property var next
+
+    spacing: 22
+
+    Component.onCompleted: step.appeared()
+    Component.onDestruction: step.disappeared()
+
+    Connections {
+        target: tryStep.step
+        function onBack() { tryStep.back() }
+        function onNext() { tryStep.next() }
+    }
+
+    ColumnLayout {
+        Layout.alignment: Qt.AlignHCenter
+        spacing: 16
+
+        LetsWrite {
+            objectName: "practiceTabs"
+            Layout.alignment: Qt.AlignHCenter
+            kinds: tryStep.step.kinds
+            chosen: tryStep.step.chosen
+            tried: tryStep.step.tried
+            onPicked: kind => tryStep.step.chosen = kind
+        }
+        Text {
+            id: promise
+            objectName: "practicePromise"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 560
+            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr(PracticeTexts.promise(tryStep.step.chosen))
+            textFormat: Text.PlainText
+            color: OlvarinTheme.secondary
+            font.pixelSize: 16
+            wrapMode: Text.Wrap
+            ScriptLeading.size: 15
+            Behavior on text {
+                SequentialAnimation {
+                    NumberAnimation { target: promise; property: "opacity"; to: 0; duration: 90 }
+                    PropertyAction {}
+                    NumberAnimation { target: promise; property: "opacity"; to: 1; duration: 160 }
+                }
+            }
+        }
+    }
+
+    PracticeScene {
+        id: scene
+        objectName: "practiceScene"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 290
+        practice: tryStep.step.chosen
+        result: tryStep.step.result
+        hasResult: tryStep.step.hasResult
+        phase: tryStep.model.phase
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.leftMargin: 6
+        Layout.rightMargin: 6
+        implicitHeight: tryStep.step.hasResult ? cleanup.implicitHeight : script.implicitHeight
+
+        TryScript {
+            id: script
+            objectName: "tryScript"
+            width: parent.width
+            visible: !tryStep.step.hasResult
+            practice: tryStep.step.chosen
+            key: tryStep.shortcutLabel
+            phase: tryStep.model.phase
+            ready: tryStep.engineReady
+            toggle: () => tryStep.model.toggle()
+        }
+        WhatOlvarinDid {
+            id: cleanup
+            objectName: "whatOlvarinDid"
+            width: parent.width
+            visible: tryStep.step.hasResult
+            practice: tryStep.step.chosen
+            original: tryStep.step.original
+            delivered: tryStep.step.result
+        }
+    }
+
+    StepButtons {
+        objectName: "practiceButtons"
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        back: () => tryStep.step.retreat()
+        nextTitle: "Continue"
+        nextEnabled: tryStep.step.canContinue
+        secondaryTitle: tryStep.step.canContinue ? "" : "Skip for now"
+        secondaryAction: tryStep.step.canContinue ? null : function() { tryStep.next() }
+        next: () => tryStep.step.advance()
+    }
+}

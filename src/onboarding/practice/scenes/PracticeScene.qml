@@ -1,0 +1,87 @@
+import QtQuick
+import Olvarin.Design
+import Olvarin.Onboarding
+
+// The mock application of the practice step for the kind, in a rounded
+// frame of fixed height with a hairline border and a soft shadow.
+Item {
+    id: frame
+
+    // A Practice raw value: "message", "work", "email" or "list".
+    property string practice: "message"
+    property string result
+    property bool hasResult: false
+    property int phase
+
+    implicitHeight: 290
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: practice
+
+    ScenePalette { id: colors }
+
+    Rectangle {
+        // The shadow: black at 0.08, 14 soft, 6 down.
+        anchors.fill: parent
+        anchors.topMargin: 6
+        anchors.bottomMargin: -6
+        radius: 12
+        color: "transparent"
+        border.width: 0
+        Repeater {
+            model: 7
+            Rectangle {
+                required property int index
+                anchors.fill: parent
+                anchors.margins: -2 * index
+                radius: 12 + 2 * index
+                color: Qt.rgba(0, 0, 0, 0.08 / 7 * (1 - index / 7))
+            }
+        }
+    }
+
+    Rectangle {
+        id: window
+        anchors.fill: parent
+        radius: 12
+        clip: true
+        color: frame.practice === "email" ? colors.mail : frame.practice === "list" ? colors.note : "transparent"
+
+        Loader {
+            objectName: "sceneLoader"
+            anchors.fill: parent
+            sourceComponent: {
+                switch (frame.practice) {
+                case "work": return workScene
+                case "email": return mailScene
+                case "list": return noteScene
+                default: return chatScene
+                }
+            }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "transparent"
+        border.width: 1
+        border.color: OlvarinTheme.line
+    }
+
+    Component {
+        id: chatScene
+        ChatScene { result: frame.result; hasResult: frame.hasResult }
+    }
+    Component {
+        id: workScene
+        WorkChatScene { result: frame.result; hasResult: frame.hasResult }
+    }
+    Component {
+        id: mailScene
+        MailScene { result: frame.result; hasResult: frame.hasResult }
+    }
+    Component {
+        id: noteScene
+        NoteScene { result: frame.result; hasResult: frame.hasResult }
+    }
+}
