@@ -6,6 +6,7 @@
 #include "app/shell/TrayMenu.h"
 #include "design/theme/DesignServices.h"
 #include "design/theme/OlvarinTheme.h"
+#include "onboarding/page/OnboardingServices.h"
 #include "pages/shared/PageServices.h"
 #include "stores/TranscriptHistory.h"
 #include "window/shell/WindowServices.h"
@@ -45,6 +46,8 @@ Application::~Application()
     m_shellSession.reset();
     m_gate.reset();
     m_session.reset();
+    OnboardingServices::install({});
+    OnboardingServices::setClock(nullptr);
     window::WindowServices::install(nullptr, nullptr);
     pages::PageServices::install(nullptr, nullptr);
     design::DesignServices::setSystemPrefs(nullptr);
@@ -55,6 +58,14 @@ bool Application::start()
 {
     m_session.emplace(AssembledDictation::build(m_servicesEnabled, m_settings, m_desktop, m_engine));
     Dictation& dictation = *m_session->dictation;
+    OnboardingServices::setClock(&m_desktop.clock());
+    OnboardingServices::install({.settings = &m_settings,
+                                 .interfaceSounds = &m_desktop.interfaceSounds(),
+                                 .voices = &m_desktop.soundVoices(),
+                                 .settingsPanes = &m_desktop.settingsPanes(),
+                                 .accessibility = &m_desktop.accessibilityPermission(),
+                                 .random = &m_onboardingRandom,
+                                 .sharing = &m_session->sharing});
     m_shellSession =
         std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });

@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/LocalizationTranslator.h"
 #include "core/Settings.h"
+#include "onboarding/sound/OnboardingSound.h"
 #include "pages/shared/InterfaceFormats.h"
 #include "pages/shared/Permissions.h"
 #include "system/login/DockIcon.h"
@@ -74,6 +75,7 @@ private:
     pages::Permissions m_permissions{m_desktop.audioInputs(), m_desktop.accessibilityPermission()};
     LoginItem m_loginItem{m_desktop.autostart(), m_settings};
     DockIconApplier m_dockIcon{m_settings, m_desktop.appIcon()};
+    onboarding::SystemRandomSource m_onboardingRandom;
     QQmlApplicationEngine m_engine;
     std::optional<AssembledDictation> m_session;
     std::unique_ptr<shell::DictationShellSession> m_shellSession;

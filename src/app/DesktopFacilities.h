@@ -6,6 +6,7 @@
 #include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/appicon/RunningAppIcon.h"
 #include "platform/audio/ClipPlayer.h"
+#include "platform/audio/SoundVoice.h"
 #include "platform/audioinputs/MediaAudioInputs.h"
 #include "platform/autostart/XdgAutostart.h"
 #include "platform/clipboard/QtClipboard.h"
@@ -59,6 +60,10 @@ public:
     DeliveryPlatform deliveryPlatform();
     platform::Compositing& compositing() { return m_compositing; }
     AudioInputs& audioInputs() { return m_audioInputs; }
+    // What the onboarding plays its sound and opens the settings through.
+    const InterfaceSounds& interfaceSounds() const { return m_interfaceSounds; }
+    SoundVoiceFactory& soundVoices() { return m_voices; }
+    SettingsPanes& settingsPanes() { return m_settingsPanes; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -92,6 +97,7 @@ private:
     PillSound m_sound;
     PillSoundChimes m_chimes{m_sound};
     DesktopSettingsPanes m_settingsPanes;
+    AudioOutputVoiceFactory m_voices;
     XdgAutostart m_autostart;
     QtRunningAppIcon m_appIcon;
     MediaAudioInputs m_audioInputs;

@@ -26,6 +26,8 @@ Item {
         shown: root.gate.showing
         sourceComponent: OnboardingView {
             model: root.model
+            shortcut: root.services.shortcut
+            engine: root.services.engine
             finish: () => root.gate.finish()
         }
     }

@@ -60,15 +60,19 @@ TEST_F(FirstLaunch, EmptyHistoryShowsTheOnboardingUntilItIsFinished)
 {
     Application application(false);
     application.settings().remove(QStringLiteral("onboardingDone"));
+    // At the closing step, quietly.
+    application.settings().setValue(QStringLiteral("onboardingStep"), 6);
+    application.settings().setValue(QStringLiteral("onboardingSound"), false);
     ASSERT_TRUE(application.start());
     EXPECT_TRUE(shows(application, "onboardingView"));
     EXPECT_FALSE(shows(application, "contentView"));
     application.dictation().setPage(Dictation::Page::settings);
 
-    QQuickItem* finish = find(application, "finishOnboarding");
+    QQuickItem* finish = find(application, "startUsing");
     ASSERT_TRUE(finish);
     QMetaObject::invokeMethod(finish, "clicked");
     EXPECT_EQ(application.settings().boolean(QStringLiteral("onboardingDone")), true);
+    EXPECT_EQ(application.settings().integer(QStringLiteral("onboardingStep")), 0);
     EXPECT_EQ(application.dictation().page(), Dictation::Page::home);
     // The onboarding fades out and the main content in.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(application, "onboardingView"); }, 2000));

@@ -1,4 +1,4 @@
-#include "onboarding/EverywhereTyping.h"
+#include "onboarding/everywhere/EverywhereTyping.h"
 
 #include "core/Localization.h"
 #include "core/Settings.h"

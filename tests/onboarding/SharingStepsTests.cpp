@@ -1,5 +1,5 @@
 #include "design/DesignFixture.h"
-#include "onboarding/OnboardingServices.h"
+#include "onboarding/page/OnboardingServices.h"
 #include "platform/applications/InstalledApplications.h"
 #include "support/FakeClock.h"
 #include "voicetests/sharing/ImprovementSharing.h"

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -18,6 +19,8 @@ namespace onboarding {
 // across steps, and the meter and sound that follow the step.
 class OnboardingFlow : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The onboarding page owns its flow.")
     Q_PROPERTY(Step step READ step NOTIFY stepChanged)
     Q_PROPERTY(bool forward READ forward NOTIFY stepChanged)
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stepChanged)

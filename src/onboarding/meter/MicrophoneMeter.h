@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,8 @@ private:
 // publishes nothing and says nothing.
 class MicrophoneMeter : public QObject, public StepMeter {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The onboarding page owns its meter.")
     Q_PROPERTY(double level READ level NOTIFY levelChanged)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
 public:

@@ -4,6 +4,7 @@
 #include "onboarding/flow/StepOutputs.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ public:
 // only on audible steps and while the user's switch is on.
 class OnboardingSound : public QObject, public StepSound {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The onboarding page owns its sound.")
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
 public:
     static constexpr double notes[] = {293.66, 329.63, 392.0, 440.0, 493.88, 587.33, 659.25};

@@ -21,6 +21,15 @@ std::vector<DesktopSettingsPanes::Command> DesktopSettingsPanes::accessibilityCo
     };
 }
 
+std::vector<DesktopSettingsPanes::Command> DesktopSettingsPanes::soundInputCommands()
+{
+    return {
+        {QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}},
+        {QStringLiteral("systemsettings"), {QStringLiteral("kcm_pulseaudio")}},
+        {QStringLiteral("pavucontrol"), {QStringLiteral("--tab=4")}},
+    };
+}
+
 void DesktopSettingsPanes::openMicrophone()
 {
     openFirstInstalled(microphoneCommands());
@@ -29,6 +38,11 @@ void DesktopSettingsPanes::openMicrophone()
 void DesktopSettingsPanes::openAccessibility()
 {
     openFirstInstalled(accessibilityCommands());
+}
+
+void DesktopSettingsPanes::openSoundInput()
+{
+    openFirstInstalled(soundInputCommands());
 }
 
 void DesktopSettingsPanes::openFirstInstalled(const std::vector<Command>& commands)

@@ -1,6 +1,6 @@
 #include "EverywhereTyping.h"
 
-#include "OnboardingServices.h"
+#include "onboarding/page/OnboardingServices.h"
 
 #include "core/Clock.h"
 #include "core/Localization.h"

@@ -1,5 +1,6 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Onboarding
 
 // The small dark dictation pill of the works-everywhere strip: five white
 // bars that move on every frame while it talks and rest at half their shape

@@ -1,5 +1,6 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Onboarding
 
 // What gets shared: the sound of the voice, then what was written with a
 // corrected word. One accessibility element.

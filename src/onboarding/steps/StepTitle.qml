@@ -1,5 +1,6 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Onboarding
 
 // The large centred heading of an onboarding step. `title` is an English
 // interface text; it is shown translated.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Olvarin.Design
+import Olvarin.Onboarding
 
 // The navigation row at the foot of an onboarding step: back, an optional
 // secondary action and next. A missing action leaves its button out; a lone
@@ -20,6 +21,11 @@ RowLayout {
     readonly property bool hasNext: typeof next === "function"
 
     spacing: 8
+
+    function pressDefault() {
+        if (hasNext && nextEnabled)
+            next()
+    }
 
     component ArrowButton: PillButton {
         id: arrowButton

@@ -6,9 +6,26 @@
 namespace olvarin {
 
 namespace {
+OnboardingServices::Parts g_parts;
 Clock* g_clock = nullptr;
 const InstalledApplications* g_applications = nullptr;
 } // namespace
+
+void OnboardingServices::install(const Parts& parts)
+{
+    g_parts = parts;
+}
+
+bool OnboardingServices::installed()
+{
+    return g_parts.settings && g_parts.interfaceSounds && g_parts.voices && g_parts.settingsPanes &&
+           g_parts.random;
+}
+
+const OnboardingServices::Parts& OnboardingServices::parts()
+{
+    return g_parts;
+}
 
 void OnboardingServices::setClock(Clock* clock)
 {

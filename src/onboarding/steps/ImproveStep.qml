@@ -1,5 +1,6 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Onboarding
 import Olvarin.VoiceTests
 
 // The sharing question: what sharing means and what is shared, answered with

@@ -1,5 +1,6 @@
 import QtQuick
 import Olvarin.Design
+import Olvarin.Onboarding
 
 // The closing step: where dictation works, the three keys of a dictation and
 // the button that ends the onboarding, which Return presses too.

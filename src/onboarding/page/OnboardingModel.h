@@ -1,0 +1,54 @@
+#pragma once
+
+#include "onboarding/flow/OnboardingFlow.h"
+#include "onboarding/meter/MicrophoneMeter.h"
+#include "onboarding/sound/OnboardingSound.h"
+#include "voicetests/sharing/ImprovementSharing.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace olvarin {
+
+class AccessibilityPermission;
+class SettingsPanes;
+
+namespace onboarding {
+
+// What one onboarding page lives on: its flow, the microphone meter and the
+// sound, made with the page from the installed onboarding services and gone
+// with it. The flow offers the sharing question only while the sharing
+// service is there and has a backend.
+class OnboardingModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(olvarin::onboarding::OnboardingFlow* flow READ flow CONSTANT)
+    Q_PROPERTY(olvarin::onboarding::MicrophoneMeter* meter READ meter CONSTANT)
+    Q_PROPERTY(olvarin::onboarding::OnboardingSound* sound READ sound CONSTANT)
+    Q_PROPERTY(olvarin::ImprovementSharing* sharing READ sharing CONSTANT)
+public:
+    explicit OnboardingModel(QObject* parent = nullptr);
+    ~OnboardingModel() override;
+
+    OnboardingFlow* flow() const { return m_flow.get(); }
+    MicrophoneMeter* meter() const { return m_meter.get(); }
+    OnboardingSound* sound() const { return m_sound.get(); }
+    ImprovementSharing* sharing() const { return m_sharing; }
+
+    // The desktop's sound settings at the input devices.
+    Q_INVOKABLE void openSoundInput();
+    // The permissions step's "Allow" for desktop accessibility.
+    Q_INVOKABLE void allowAccessibility();
+
+private:
+    ImprovementSharing* m_sharing;
+    SettingsPanes& m_panes;
+    AccessibilityPermission* m_accessibility;
+    std::unique_ptr<MicrophoneMeter> m_meter;
+    std::unique_ptr<OnboardingSound> m_sound;
+    std::unique_ptr<OnboardingFlow> m_flow;
+};
+
+} // namespace onboarding
+} // namespace olvarin

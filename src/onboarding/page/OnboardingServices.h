@@ -1,0 +1,47 @@
+#pragma once
+
+namespace olvarin {
+
+class AccessibilityPermission;
+class Clock;
+class ImprovementSharing;
+class InstalledApplications;
+class InterfaceSounds;
+class Settings;
+class SettingsPanes;
+class SoundVoiceFactory;
+
+namespace onboarding {
+class RandomSource;
+}
+
+// The process-wide services the onboarding's views read, installed by the
+// composition root (or a test) before QML is loaded. Without them the system
+// clock and the desktop entries of this session are used; the onboarding
+// page itself needs the settings, the sound output and the settings panes.
+class OnboardingServices {
+public:
+    struct Parts {
+        Settings* settings = nullptr;
+        const InterfaceSounds* interfaceSounds = nullptr;
+        SoundVoiceFactory* voices = nullptr;
+        SettingsPanes* settingsPanes = nullptr;
+        // Turns desktop accessibility on; without it the settings open.
+        AccessibilityPermission* accessibility = nullptr;
+        onboarding::RandomSource* random = nullptr;
+        // None when the application runs without the sharing service.
+        ImprovementSharing* sharing = nullptr;
+    };
+
+    static void install(const Parts& parts);
+    // Whether install() was given the parts the page needs.
+    static bool installed();
+    static const Parts& parts();
+
+    static void setClock(Clock* clock);
+    static Clock& clock();
+    static void setApplications(const InstalledApplications* applications);
+    static const InstalledApplications& applications();
+};
+
+} // namespace olvarin

@@ -1,0 +1,238 @@
+import QtQuick
+import Olvarin.Design
+import Olvarin.Session
+import Olvarin.Window
+import Olvarin.Onboarding
+
+// The first-run onboarding: the backdrop of the current step, the progress
+// dots, the story hero over the microphone and key steps, the current step
+// and the sound switch. The flow decides the step; every step view is made
+// afresh each time its step comes.
+FocusScope {
+    id: page
+    objectName: "onboardingView"
+
+    required property Dictation model
+    required property GlobalShortcut shortcut
+    required property LocalEngine engine
+    // Called once the flow is over.
+    required property var finish
+    // Draws the backdrop; it gets `scene`.
+    property Component backdrop: null
+
+    readonly property OnboardingModel onboarding: onboardingModel
+    readonly property OnboardingFlow flow: onboardingModel.flow
+    readonly property int step: flow.step
+    readonly property var scenes: ["stupa", "lotus", "bell", "harp", "hintha", "lotus", "lanterns"]
+    readonly property var widths: [480, 480, 480, 480, 680, 600, 600]
+    readonly property string scene: scenes[step]
+    // "meter", "heard", "pill" or "" for none.
+    readonly property string hero: step === OnboardingFlow.Step.microphone ? (flow.micHeard ? "heard" : "meter")
+                                   : step === OnboardingFlow.Step.key ? "pill" : ""
+    // The hero mode last shown, kept while the hero fades out.
+    property string shownHero: "meter"
+    onHeroChanged: if (hero !== "") shownHero = hero
+    readonly property string progressLabel: (step + 1) + " / 7"
+
+    implicitWidth: 1060
+    implicitHeight: 720
+    focus: true
+
+    OnboardingModel {
+        id: onboardingModel
+    }
+    Connections {
+        target: page.flow
+        function onFinished() { page.finish() }
+    }
+    Component.onCompleted: flow.appeared()
+
+    WindowChrome {}
+
+    Rectangle {
+        anchors.fill: parent
+        color: OlvarinTheme.window
+    }
+    Loader {
+        objectName: "backdrop"
+        anchors.centerIn: parent
+        sourceComponent: page.backdrop
+        property string scene: page.scene
+    }
+
+    Column {
+        id: stack
+        anchors.fill: parent
+        spacing: 0
+
+        // The free height splits one part above the content to two below,
+        // at least 16 on each side.
+        readonly property real free: height - 44 - dots.height - heroSlot.height - content.height
+        readonly property real above: Math.max(16, free / 3)
+
+        Item {
+            width: 1
+            height: 44
+        }
+        Row {
+            id: dots
+            objectName: "progressDots"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            Accessible.role: Accessible.StaticText
+            Accessible.name: page.progressLabel
+            Repeater {
+                model: 7
+                Rectangle {
+                    required property int index
+                    width: index === page.step ? 20 : 6
+                    height: 6
+                    radius: 3
+                    color: index <= page.step ? OlvarinTheme.ink : OlvarinTheme.line
+                    Accessible.ignored: true
+                    Behavior on width {
+                        NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                    }
+                }
+            }
+        }
+        Item {
+            width: 1
+            height: stack.above
+        }
+        Item {
+            id: heroSlot
+            objectName: "heroSlot"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 236
+            height: page.hero !== "" ? 170 : 0
+            Behavior on height {
+                NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+            }
+            StoryHero {
+                objectName: "storyHero"
+                width: parent.width
+                height: 150
+                mode: page.hero !== "" ? page.hero : page.shownHero
+                keyTest: page.flow.keyTest
+                level: onboardingModel.meter.level
+                opacity: page.hero !== "" ? 1 : 0
+                scale: page.hero !== "" ? 1 : 0.9
+                visible: opacity > 0
+                Behavior on opacity {
+                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
+                Behavior on scale {
+                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
+            }
+        }
+        Loader {
+            id: content
+            objectName: "stepContent"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: page.widths[page.step]
+            height: item ? item.implicitHeight : 0
+            focus: true
+            sourceComponent: [welcome, permissions, microphone, key, practice, improve, done][page.step]
+            onLoaded: {
+                entrance.from = page.flow.forward ? 12 : -12
+                entrance.restart()
+                fadeIn.restart()
+            }
+            transform: Translate {
+                id: shift
+            }
+            NumberAnimation {
+                id: entrance
+                target: shift
+                property: "y"
+                to: 0
+                duration: Motion.appear.duration
+                easing: Motion.appear.easing
+            }
+            NumberAnimation {
+                id: fadeIn
+                target: content
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: Motion.appear.duration
+                easing: Motion.appear.easing
+            }
+        }
+    }
+
+    IconButton {
+        objectName: "soundButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 11
+        anchors.rightMargin: 14
+        size: 30
+        iconName: onboardingModel.sound.enabled ? "volume" : "volumeOff"
+        iconSize: 17
+        iconWeight: 1.6
+        tint: OlvarinTheme.secondary
+        label: onboardingModel.sound.enabled ? "Turn sound off" : "Turn sound on"
+        onClicked: onboardingModel.sound.enabled = !onboardingModel.sound.enabled
+    }
+
+    Component {
+        id: welcome
+        WelcomeStep {
+            next: () => page.flow.next()
+        }
+    }
+    Component {
+        id: permissions
+        PermissionsStep {
+            allowMicrophone: () => page.model.openMicrophoneSettings()
+            allowAccessibility: () => onboardingModel.allowAccessibility()
+            back: () => page.flow.back()
+            next: () => page.flow.next()
+        }
+    }
+    Component {
+        id: microphone
+        MicrophoneStep {
+            flow: page.flow
+            meter: onboardingModel.meter
+            openSoundInput: () => onboardingModel.openSoundInput()
+            back: () => page.flow.back()
+            next: () => page.flow.next()
+        }
+    }
+    Component {
+        id: key
+        KeyStep {
+            flow: page.flow
+            meter: onboardingModel.meter
+            shortcut: page.shortcut
+            back: () => page.flow.back()
+            next: () => page.flow.next()
+        }
+    }
+    Component {
+        id: practice
+        PracticePlaceholder {
+            back: () => page.flow.back()
+            next: () => page.flow.next()
+        }
+    }
+    Component {
+        id: improve
+        ImproveStep {
+            sharing: onboardingModel.sharing
+            back: () => page.flow.back()
+            next: () => page.flow.next()
+        }
+    }
+    Component {
+        id: done
+        DoneStep {
+            shortcutLabel: page.shortcut.shortcut.label
+            finish: () => page.flow.next()
+        }
+    }
+}
