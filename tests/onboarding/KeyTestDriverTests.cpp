@@ -116,7 +116,8 @@ TEST_F(KeyStepTest, SpeechRuleNeedsTwelveVoicedThenFifteenQuietInARow)
         {"a voiced level restarts the quiet count",
          {{1, quiet}, {12, loud}, {14, quiet}, {1, loud}, {14, quiet}},
          KeyTest::listening},
-        {"voiced in two bursts count together", {{1, quiet}, {6, loud}, {5, quiet}, {6, loud}, {15, quiet}},
+        {"voiced in two bursts count together",
+         {{1, quiet}, {6, loud}, {5, quiet}, {6, loud}, {15, quiet}},
          KeyTest::spoke},
     };
     for (const Case& c : cases) {
@@ -184,12 +185,14 @@ TEST_F(KeyStepTest, CaptureEscapeRefusedKeyRefusedRegistrationAndSuccess)
     ASSERT_TRUE(shortcut.capturing());
     // A letter alone makes no shortcut.
     EXPECT_TRUE(driver.captureKey(KeyEvent{KeyEvent::keyDown, 0, 0, false, QStringLiteral("a")}));
-    EXPECT_EQ(driver.captureError(), QStringLiteral("Tap Fn alone, or include Super, Ctrl, or Alt with another key."));
+    EXPECT_EQ(driver.captureError(),
+              QStringLiteral("Tap Fn alone, or include Super, Ctrl, or Alt with another key."));
     EXPECT_TRUE(shortcut.capturing());
 
     // A combination the desktop refuses: capture goes on, the old shortcut stays.
     hotKeys.setUnavailable(40, 0x1000);
-    driver.captureKey(KeyEvent{KeyEvent::keyDown, 40, platform::keyFlags::control, false, QStringLiteral("k")});
+    driver.captureKey(
+        KeyEvent{KeyEvent::keyDown, 40, platform::keyFlags::control, false, QStringLiteral("k")});
     EXPECT_TRUE(shortcut.capturing());
     EXPECT_EQ(shortcut.shortcut(), before);
     EXPECT_EQ(flow.keyTest(), KeyTest::listening);
@@ -203,7 +206,8 @@ TEST_F(KeyStepTest, CaptureEscapeRefusedKeyRefusedRegistrationAndSuccess)
 
     // Success: the new shortcut, capture over and the test starts again.
     driver.changeKey();
-    driver.captureKey(KeyEvent{KeyEvent::keyDown, 2, platform::keyFlags::control, false, QStringLiteral("d")});
+    driver.captureKey(
+        KeyEvent{KeyEvent::keyDown, 2, platform::keyFlags::control, false, QStringLiteral("d")});
     EXPECT_FALSE(shortcut.capturing());
     EXPECT_EQ(shortcut.shortcut().keyCode, 2u);
     EXPECT_EQ(flow.keyTest(), KeyTest::waiting);

@@ -22,16 +22,16 @@ const OnboardingServices::Parts& installedParts()
 
 OnboardingModel::OnboardingModel(QObject* parent)
     : QObject(parent), m_sharing(installedParts().sharing), m_panes(*installedParts().settingsPanes),
-      m_accessibility(installedParts().accessibility),
-      m_meter(std::make_unique<MicrophoneMeter>())
+      m_accessibility(installedParts().accessibility), m_meter(std::make_unique<MicrophoneMeter>())
 {
     const OnboardingServices::Parts& parts = installedParts();
     m_sound = std::make_unique<OnboardingSound>(*parts.settings, *parts.interfaceSounds, *parts.voices,
                                                 OnboardingServices::clock(), *parts.random,
                                                 [] { return sound::airLoop(); });
     ImprovementSharing* sharing = m_sharing;
-    m_flow = std::make_unique<OnboardingFlow>(*parts.settings, *m_meter, *m_sound, OnboardingServices::clock(),
-                                              [sharing] { return sharing && sharing->available(); });
+    m_flow =
+        std::make_unique<OnboardingFlow>(*parts.settings, *m_meter, *m_sound, OnboardingServices::clock(),
+                                         [sharing] { return sharing && sharing->available(); });
 }
 
 OnboardingModel::~OnboardingModel()
