@@ -34,7 +34,7 @@
 #include "session/SharingAdapter.h"
 #include "session/ShortcutAdapter.h"
 #include "session/StoreAdapters.h"
-#include "session/VoiceTestStandIns.h"
+#include "session/TestStoreAdapter.h"
 #include "system/fnaction/FnActionHelper.h"
 #include "system/shortcut/Shortcut.h"
 
@@ -171,7 +171,8 @@ public:
                 m_settings, true,
                 GlobalShortcut::Services{m_desktop.hotKeys(), m_desktop.fnKeys(), m_desktop.systemFn(),
                                          m_desktop.clock()})),
-            .tests = std::make_unique<StandInTestStore>(),
+            .tests = std::make_unique<TestRecordingsAdapter>(
+                std::make_unique<TestRecordings>(m_desktop.clock(), m_desktop.takePlayers())),
             .history = std::make_unique<TranscriptHistoryAdapter>(
                 std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), m_desktop.clock())),
             .dictionary = std::move(dictionary),

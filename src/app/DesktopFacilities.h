@@ -7,6 +7,7 @@
 #include "platform/appicon/RunningAppIcon.h"
 #include "platform/audio/ClipPlayer.h"
 #include "platform/audio/SoundVoice.h"
+#include "platform/audio/TakePlayer.h"
 #include "platform/audioinputs/MediaAudioInputs.h"
 #include "platform/autostart/XdgAutostart.h"
 #include "platform/clipboard/QtClipboard.h"
@@ -64,6 +65,7 @@ public:
     const InterfaceSounds& interfaceSounds() const { return m_interfaceSounds; }
     SoundVoiceFactory& soundVoices() { return m_voices; }
     SettingsPanes& settingsPanes() { return m_settingsPanes; }
+    TakePlayerFactory& takePlayers() { return m_takePlayers; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
@@ -94,6 +96,7 @@ private:
     DesktopTextTargets m_targets{deliveryPlatform()};
     GnomeInterfaceSounds m_interfaceSounds;
     AudioOutputClipPlayerFactory m_players;
+    AudioOutputTakePlayerFactory m_takePlayers;
     PillSound m_sound;
     PillSoundChimes m_chimes{m_sound};
     DesktopSettingsPanes m_settingsPanes;

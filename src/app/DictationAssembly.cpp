@@ -9,7 +9,7 @@
 #include "session/SharingAdapter.h"
 #include "session/ShortcutAdapter.h"
 #include "session/StoreAdapters.h"
-#include "session/VoiceTestStandIns.h"
+#include "session/TestStoreAdapter.h"
 
 namespace olvarin {
 
@@ -33,6 +33,8 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
         DeviceTokenFile::standard()));
     auto history = std::make_unique<TranscriptHistoryAdapter>(
         std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), desktop.clock()));
+    auto tests = std::make_unique<TestRecordingsAdapter>(
+        std::make_unique<TestRecordings>(desktop.clock(), desktop.takePlayers()));
     auto dictionary = std::make_unique<WordDictionaryAdapter>(std::make_unique<WordDictionary>(
         WordDictionary::defaultFilePath(), desktop.clock(), desktop.englishWords()));
 
@@ -42,6 +44,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     WordDictionary& dictionaryStore = dictionary->store();
     ImprovementSharing& sharingService = sharing->sharing();
     SmartFormatter& formatterService = formatter->formatter();
+    TestRecordings& testStore = tests->store();
 
     auto makePanel = [&views, &desktop,
                       &dictionaryStore](Dictation& dictation) -> std::unique_ptr<SessionPanel> {
@@ -58,7 +61,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
         .formatter = std::move(formatter),
         .improvement = std::move(sharing),
         .shortcut = std::move(shortcut),
-        .tests = std::make_unique<StandInTestStore>(),
+        .tests = std::move(tests),
         .history = std::move(history),
         .dictionary = std::move(dictionary),
     };
@@ -66,8 +69,8 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
                                                  desktop.dictationPlatform(std::move(makePanel)));
     auto observed = std::make_unique<Services>(Services::Parts{
         shortcutService, engineService, formatterService, historyStore, dictionaryStore, dictation->tests()});
-    return {std::move(dictation), shortcutService, engineService,      historyStore,
-            dictionaryStore,      sharingService,  std::move(observed)};
+    return {std::move(dictation), shortcutService, engineService,       historyStore,
+            dictionaryStore,      sharingService,  std::move(observed), testStore};
 }
 
 } // namespace olvarin

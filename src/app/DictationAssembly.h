@@ -12,6 +12,7 @@ namespace olvarin {
 class DesktopFacilities;
 class ImprovementSharing;
 class Settings;
+class TestRecordings;
 
 // The one session controller of the application, built over the real
 // services, with those services as the pages and menus observe them.
@@ -24,6 +25,7 @@ struct AssembledDictation {
     ImprovementSharing& sharing;
     // The same services for the window and its pages.
     std::unique_ptr<Services> services;
+    TestRecordings& tests;
 
     // A passive controller (servicesEnabled false) monitors no keys, starts
     // no speech server and polishes nothing: it only shows the stored state.

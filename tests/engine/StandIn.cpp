@@ -35,6 +35,17 @@ StandInRuntime::StandInRuntime(const QString& name, Layout layout)
         QFile projector(m_root + QStringLiteral("/qir/mmproj-Qir-0.6B-Q8_0.gguf"));
         EXPECT_TRUE(projector.open(QIODevice::WriteOnly));
     }
+    QDir().mkpath(m_root + QStringLiteral("/qir-1.7b"));
+    if (layout.secondModel) {
+        QFile model(m_root + QStringLiteral("/qir-1.7b/Qir-1.7B-Q8_0.gguf"));
+        EXPECT_TRUE(model.open(QIODevice::WriteOnly));
+        model.write("second model");
+    }
+    if (layout.secondProjector) {
+        QFile projector(m_root + QStringLiteral("/qir-1.7b/mmproj-Qir-1.7B-Q8_0.gguf"));
+        EXPECT_TRUE(projector.open(QIODevice::WriteOnly));
+        projector.write("second projector");
+    }
 }
 
 void StandInRuntime::script(const QJsonObject& control) const

@@ -20,6 +20,9 @@ struct StandInLayout {
     bool server = true;
     bool model = true;
     bool projector = true;
+    // The second comparison model's folder "qir-1.7b".
+    bool secondModel = true;
+    bool secondProjector = true;
 };
 
 // A runtime folder in the test's private folder: the stand-in speech server

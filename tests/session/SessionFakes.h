@@ -454,9 +454,10 @@ public:
         std::unique_ptr<ImprovementChannel> channel = std::move(improvementOwned);
         if (improvementService)
             channel = std::move(improvementService);
+        std::unique_ptr<TestStore> chosenTests = testStore ? std::move(testStore) : std::move(testsOwned);
         DictationServices services{std::move(engineOwned),    std::move(formatterOwned),
                                    std::move(channel),        std::move(shortcutOwned),
-                                   std::move(testsOwned),     std::move(historyOwned),
+                                   std::move(chosenTests),    std::move(historyOwned),
                                    std::move(dictionaryOwned)};
         DictationPlatform platform{
             clock,
@@ -516,6 +517,8 @@ public:
     std::unique_ptr<ImprovementChannel> improvementService;
     FakeShortcut* shortcut;
     FakeTestStore* tests;
+    // Replaces the fake test store when set before construction.
+    std::unique_ptr<TestStore> testStore;
     FakeHistory* history;
     FakeDictionary* dictionary;
     std::unique_ptr<Dictation> dictation;

@@ -21,6 +21,14 @@
 //   chatDripMs         send the chat answer's body one byte per this many ms
 //   transcriptBytes    a transcript of this many letters instead
 //   dieDuringRequest   exit with status 4 once a chat request has arrived
+//   transcripts        object: model file name (of -m) -> transcript, before
+//                      "transcript"
+//   failChatRequest    object: model file name -> n; the n-th chat request of
+//                      that model's server is answered 500
+//   dieOnChatRequest   object: model file name -> n; exit with status 4 when
+//                      the n-th chat request of that model's server arrives
+//   modelChatDelayMs   object: model file name -> wait before answering a chat
+//                      request of that model's server
 //   recordBodies       write request bodies to files (default true)
 // Everything it sees is appended to "standin-events.jsonl" beside it: one
 // "start" event (process ids, arguments, key, key file mode, inherited
@@ -30,6 +38,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,6 +72,8 @@ QJsonArray llamaVariables()
 }
 int g_requestCount = 0;
 int g_probeCount = 0;
+int g_chatCount = 0;
+QString g_modelFile;
 
 QJsonArray openDescriptors()
 {
@@ -166,13 +177,20 @@ QByteArray modelList(const QString& alias, const QString& mode)
         .toJson(QJsonDocument::Compact);
 }
 
+// The member of a per-model object for this server's model, or undefined.
+QJsonValue forModel(const QJsonObject& script, const QString& name)
+{
+    return script.value(name).toObject().value(g_modelFile);
+}
+
 QByteArray completion(const QJsonObject& script)
 {
     const int transcriptBytes = script.value(QStringLiteral("transcriptBytes")).toInt();
-    const QString transcript =
-        transcriptBytes > 0
-            ? QString(transcriptBytes, QLatin1Char('a'))
-            : script.value(QStringLiteral("transcript")).toString(QStringLiteral("Hello from the stand-in."));
+    const QString transcript = transcriptBytes > 0
+                                   ? QString(transcriptBytes, QLatin1Char('a'))
+                                   : forModel(script, QStringLiteral("transcripts"))
+                                         .toString(script.value(QStringLiteral("transcript"))
+                                                       .toString(QStringLiteral("Hello from the stand-in.")));
     const QJsonValue content = script.contains(QStringLiteral("content"))
                                    ? script.value(QStringLiteral("content"))
                                    : QJsonValue(QStringLiteral("language English<asr_text>") + transcript);
@@ -220,11 +238,15 @@ void handle(QTcpSocket* socket, const Request& request, const QString& alias, co
         return;
     }
     if (request.method == "POST" && request.path == "/v1/chat/completions") {
-        if (script.value(QStringLiteral("dieDuringRequest")).toBool()) {
+        const int chat = ++g_chatCount;
+        if (script.value(QStringLiteral("dieDuringRequest")).toBool() ||
+            forModel(script, QStringLiteral("dieOnChatRequest")).toInt() == chat) {
             std::fprintf(stderr, "stand-in: dying in the middle of a request\n");
             ::_exit(4);
         }
-        const int status = script.value(QStringLiteral("chatStatus")).toInt(200);
+        const int status = forModel(script, QStringLiteral("failChatRequest")).toInt() == chat
+                               ? 500
+                               : script.value(QStringLiteral("chatStatus")).toInt(200);
         const QByteArray body = script.contains(QStringLiteral("chatBody"))
                                     ? script.value(QStringLiteral("chatBody")).toString().toUtf8()
                                     : completion(script);
@@ -234,7 +256,8 @@ void handle(QTcpSocket* socket, const Request& request, const QString& alias, co
             drip(socket, status, body, drippingMs);
             return;
         }
-        const int delay = script.value(QStringLiteral("chatDelayMs")).toInt();
+        const int delay = forModel(script, QStringLiteral("modelChatDelayMs"))
+                              .toInt(script.value(QStringLiteral("chatDelayMs")).toInt());
         QTimer::singleShot(delay, socket,
                            [socket, status, body, extra] { respond(socket, status, body, extra); });
         return;
@@ -335,6 +358,7 @@ int main(int argc, char** argv)
     }
 
     const QString alias = argument(arguments, QStringLiteral("--alias"));
+    g_modelFile = QFileInfo(argument(arguments, QStringLiteral("-m"))).fileName();
     const quint16 port = quint16(argument(arguments, QStringLiteral("--port")).toUInt());
     QTcpServer server;
     QTimer::singleShot(script.value(QStringLiteral("bindDelayMs")).toInt(), [&] {

@@ -1,0 +1,112 @@
+#include "voicetests/TakeFiles.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace olvarin::takeFiles {
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+    // Closes now and reports a failure to close.
+    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
+
+private:
+    int m_fd;
+};
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return ::remove(path);
+}
+
+} // namespace
+
+QString describe(const QString& path, const char* verb, int error)
+{
+    return QStringLiteral("The file “%1” couldn’t be %2: %3.")
+        .arg(QFileInfo(path).fileName(), QString::fromLatin1(verb),
+             QString::fromLocal8Bit(std::strerror(error)));
+}
+
+std::optional<QString> makePrivateFolders(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString partial;
+    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        partial += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(partial);
+        if (::mkdir(native.constData(), 0700) == 0) {
+            if (::chmod(native.constData(), 0700) != 0)
+                return describe(partial, "created", errno);
+            continue;
+        }
+        if (errno != EEXIST)
+            return describe(partial, "created", errno);
+        struct stat info {};
+        if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return describe(partial, "created", ENOTDIR);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> copyPrivately(const QString& source, const QString& target)
+{
+    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.fd() < 0)
+        return describe(source, "opened", errno);
+    Descriptor out(::open(QFile::encodeName(target).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.fd() < 0 || ::fchmod(out.fd(), 0600) != 0)
+        return describe(target, "created", errno);
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t read = ::read(in.fd(), piece.data(), size_t(piece.size()));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return describe(source, "read", errno);
+        if (read == 0)
+            break;
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step = ::write(out.fd(), piece.constData() + written, size_t(read - written));
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step < 0)
+                return describe(target, "written", errno);
+            written += step;
+        }
+    }
+    if (::fsync(out.fd()) != 0 || !out.close())
+        return describe(target, "written", errno);
+    return std::nullopt;
+}
+
+std::optional<QString> removeFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        return describe(path, "removed", errno);
+    if (::nftw(native.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
+        return describe(path, "removed", errno);
+    return std::nullopt;
+}
+
+} // namespace olvarin::takeFiles
