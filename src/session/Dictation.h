@@ -142,8 +142,6 @@ public:
     TestStore& tests() { return *m_services.tests; }
     HistoryStore& history() { return *m_services.history; }
     DictionaryStore& dictionary() { return *m_services.dictionary; }
-    Clock& clock() { return m_platform.clock; }
-    Clipboard& clipboard() { return m_platform.clipboard; }
 
     // Stops the recording while listening, otherwise starts a dictation (or
     // a guided take on the voice-tests page) unless busy.

@@ -17,10 +17,10 @@ TEST(HistoryFeedSearch, FindsTextsAsPeopleSpellThem)
     };
     HistoryRig rig;
     const QStringList texts = {
-        QStringLiteral("Café at noon"),   QStringLiteral("the cafe menu"),
-        QStringLiteral("Straße closed"),  QStringLiteral("STRASSE open"),
+        QStringLiteral("Café at noon"),  QStringLiteral("the cafe menu"),
+        QStringLiteral("Straße closed"), QStringLiteral("STRASSE open"),
         QStringLiteral("ငါး ဝယ်မယ်"), // fish, with its tone mark
-        QStringLiteral("ငါ သွားမယ်"),  // I, without it
+        QStringLiteral("ငါ သွားမယ်"), // I, without it
     };
     for (int i = 0; i < texts.size(); ++i)
         rig.stored(texts[i], noon.addSecs(-60 * i));
@@ -95,8 +95,10 @@ QStringList layout(const HistoryFeed& feed)
         rows << QStringLiteral("%1 %2%3%4")
                     .arg(feed.data(index, HistoryFeed::DayRole).toString(),
                          feed.data(index, HistoryFeed::TextRole).toString(),
-                         feed.data(index, HistoryFeed::FirstOfDayRole).toBool() ? QStringLiteral(" first") : QString(),
-                         feed.data(index, HistoryFeed::LastOfDayRole).toBool() ? QStringLiteral(" last") : QString());
+                         feed.data(index, HistoryFeed::FirstOfDayRole).toBool() ? QStringLiteral(" first")
+                                                                                : QString(),
+                         feed.data(index, HistoryFeed::LastOfDayRole).toBool() ? QStringLiteral(" last")
+                                                                               : QString());
     }
     return rows;
 }
@@ -107,7 +109,8 @@ TEST(HistoryFeedDays, MidnightSeparatesDaysInTheLocalZone)
     HistoryRig rig(berlin);
     rig.stored(QStringLiteral("late"), QDateTime(QDate(2026, 3, 13), QTime(23, 59), berlin));
     rig.stored(QStringLiteral("early"), QDateTime(QDate(2026, 3, 14), QTime(0, 1), berlin));
-    rig.stored(QStringLiteral("earlier same minute"), QDateTime(QDate(2026, 3, 13), QTime(23, 59), berlin).addSecs(-1));
+    rig.stored(QStringLiteral("earlier same minute"),
+               QDateTime(QDate(2026, 3, 13), QTime(23, 59), berlin).addSecs(-1));
     EXPECT_EQ(layout(*rig.page.feed()), (QStringList{
                                             QStringLiteral("2026-03-14 early first last"),
                                             QStringLiteral("2026-03-13 late first"),
@@ -141,16 +144,18 @@ TEST(HistoryFeedDays, DaysAcrossTheClockChangesKeepTheirEntries)
 struct ModelLog {
     explicit ModelLog(HistoryFeed& feed)
     {
-        QObject::connect(&feed, &QAbstractItemModel::modelReset, [this] { events << QStringLiteral("reset"); });
+        QObject::connect(&feed, &QAbstractItemModel::modelReset,
+                         [this] { events << QStringLiteral("reset"); });
         QObject::connect(&feed, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int a, int b) {
             events << QStringLiteral("insert %1-%2").arg(a).arg(b);
         });
         QObject::connect(&feed, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int a, int b) {
             events << QStringLiteral("remove %1-%2").arg(a).arg(b);
         });
-        QObject::connect(&feed, &QAbstractItemModel::dataChanged, [this](const QModelIndex& a, const QModelIndex& b) {
-            events << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
-        });
+        QObject::connect(&feed, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& a, const QModelIndex& b) {
+                             events << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
+                         });
     }
     QStringList take() { return std::exchange(events, {}); }
     QStringList events;
@@ -188,7 +193,8 @@ TEST(HistoryFeedChanges, SearchingNarrowsWithoutRebuildingSmallLists)
 {
     HistoryRig rig;
     for (int i = 0; i < 6; ++i)
-        rig.stored(i % 2 ? QStringLiteral("odd %1").arg(i) : QStringLiteral("even %1").arg(i), noon.addSecs(60 * i));
+        rig.stored(i % 2 ? QStringLiteral("odd %1").arg(i) : QStringLiteral("even %1").arg(i),
+                   noon.addSecs(60 * i));
     ModelLog log(*rig.page.feed());
     rig.page.setQuery(QStringLiteral("odd"));
     EXPECT_EQ(rig.shownTexts(), (QStringList{"odd 5", "odd 3", "odd 1"}));

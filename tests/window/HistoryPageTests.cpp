@@ -52,7 +52,8 @@ TEST(HistoryArrival, HighlightStaysForItsTimeAndMovesToANewerArrival)
     const TranscriptEntry second = rig.dictate(QStringLiteral("second"), noon.addSecs(1));
     EXPECT_EQ(rig.page.arrivedId(), HistoryRig::key(second));
     rig.clock.advance(1000ms);
-    EXPECT_EQ(rig.page.arrivedId(), HistoryRig::key(second)) << "the first arrival's fade must not end the second";
+    EXPECT_EQ(rig.page.arrivedId(), HistoryRig::key(second))
+        << "the first arrival's fade must not end the second";
     rig.clock.advance(400ms);
     EXPECT_EQ(rig.page.arrivedId(), QString());
 }
@@ -108,7 +109,8 @@ TEST(HistoryNotices, DismissForgetsWithoutUndoing)
     QSignalSpy learned(&rig.page, &HistoryPage::learnedChanged);
     rig.page.save(HistoryRig::key(heard));
     ASSERT_TRUE(rig.page.hasLearned());
-    EXPECT_TRUE(rig.page.learnedText().contains(QStringLiteral("Brian"))) << rig.page.learnedText().toStdString();
+    EXPECT_TRUE(rig.page.learnedText().contains(QStringLiteral("Brian")))
+        << rig.page.learnedText().toStdString();
     const int words = rig.dictionary->count();
     rig.page.dismissLearned();
     EXPECT_FALSE(rig.page.hasLearned());
@@ -158,9 +160,10 @@ TEST(HistoryCopy, FailuresShowANoticeThatAnyLaterSuccessClears)
     const QString copyFailed = QStringLiteral("Couldn’t copy. Select the text and press Ctrl+C.");
     const std::vector<Case> cases = {
         {"button, then button", QStringLiteral("button"), copyFailed, QStringLiteral("button")},
-        {"context menu, then context menu", QStringLiteral("copyText"), copyFailed, QStringLiteral("copyText")},
-        {"original, then original", QStringLiteral("copyOriginal"), QStringLiteral("Couldn’t copy the original."),
-         QStringLiteral("copyOriginal")},
+        {"context menu, then context menu", QStringLiteral("copyText"), copyFailed,
+         QStringLiteral("copyText")},
+        {"original, then original", QStringLiteral("copyOriginal"),
+         QStringLiteral("Couldn’t copy the original."), QStringLiteral("copyOriginal")},
         {"button, then original", QStringLiteral("button"), copyFailed, QStringLiteral("copyOriginal")},
     };
     for (const Case& c : cases) {
@@ -179,7 +182,8 @@ TEST(HistoryCopy, FailuresShowANoticeThatAnyLaterSuccessClears)
         rig.clipboard.setRefusesText(false);
         run(c.succeeding);
         EXPECT_EQ(rig.page.copyError(), QString()) << c.name;
-        EXPECT_EQ(rig.page.copiedId(), c.succeeding == QLatin1String("button") ? HistoryRig::key(entry) : QString())
+        EXPECT_EQ(rig.page.copiedId(),
+                  c.succeeding == QLatin1String("button") ? HistoryRig::key(entry) : QString())
             << c.name << ": only the button shows the check";
     }
 }
@@ -189,7 +193,8 @@ QStringList menu(const HistoryPage& page, const TranscriptEntry& entry, bool wit
     QStringList items;
     for (const QVariant& item : page.menuItems(HistoryRig::key(entry), withCopy)) {
         const QVariantMap map = item.toMap();
-        items << map[QStringLiteral("title")].toString() + (map[QStringLiteral("enabled")].toBool() ? "" : " (off)");
+        items << map[QStringLiteral("title")].toString() +
+                     (map[QStringLiteral("enabled")].toBool() ? "" : " (off)");
     }
     return items;
 }
@@ -199,7 +204,8 @@ TEST(HistoryMenu, OffersTheOriginalOnlyWhenItDiffersAndLocksWhileEditing)
     HistoryRig rig;
     const TranscriptEntry plain = rig.stored(QStringLiteral("plain"), noon);
     const TranscriptEntry same = rig.stored(QStringLiteral("same"), noon.addSecs(-1), QStringLiteral("same"));
-    const TranscriptEntry raw = rig.stored(QStringLiteral("Polished."), noon.addSecs(-2), QStringLiteral("polished"));
+    const TranscriptEntry raw =
+        rig.stored(QStringLiteral("Polished."), noon.addSecs(-2), QStringLiteral("polished"));
     EXPECT_EQ(menu(rig.page, plain, false), QStringList{"Edit"});
     EXPECT_EQ(menu(rig.page, same, true), (QStringList{"Copy", "Edit"}));
     EXPECT_EQ(menu(rig.page, raw, false),
@@ -211,8 +217,8 @@ TEST(HistoryMenu, OffersTheOriginalOnlyWhenItDiffersAndLocksWhileEditing)
               (QStringList{"Edit", "Hide original", "Copy original", "Restore original"}));
 
     rig.page.perform(QStringLiteral("edit"), HistoryRig::key(plain));
-    EXPECT_EQ(menu(rig.page, raw, true), (QStringList{"Copy", "Edit (off)", "Hide original (off)", "Copy original",
-                                                      "Restore original (off)"}));
+    EXPECT_EQ(menu(rig.page, raw, true), (QStringList{"Copy", "Edit (off)", "Hide original (off)",
+                                                      "Copy original", "Restore original (off)"}));
     // Disabled items do nothing even when asked.
     rig.page.perform(QStringLiteral("edit"), HistoryRig::key(raw));
     rig.page.perform(QStringLiteral("restoreOriginal"), HistoryRig::key(raw));
@@ -293,9 +299,16 @@ TEST(HistoryTimes, DurationsCountWholeSecondsOrAreLeftOut)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<std::optional<double>, std::optional<qint64>>> cases = {
-        {std::nullopt, std::nullopt}, {0.0, 1}, {0.4, 1},          {2.5, 3},
-        {90.0, 90},                   {nan, std::nullopt},         {inf, std::nullopt},
-        {-inf, std::nullopt},         {1e300, std::nullopt},       {9.3e18, std::nullopt},
+        {std::nullopt, std::nullopt},
+        {0.0, 1},
+        {0.4, 1},
+        {2.5, 3},
+        {90.0, 90},
+        {nan, std::nullopt},
+        {inf, std::nullopt},
+        {-inf, std::nullopt},
+        {1e300, std::nullopt},
+        {9.3e18, std::nullopt},
     };
     for (const auto& [duration, seconds] : cases)
         EXPECT_EQ(HistoryPage::wholeSeconds(duration), seconds) << (duration ? *duration : -1.0);
@@ -304,8 +317,8 @@ TEST(HistoryTimes, DurationsCountWholeSecondsOrAreLeftOut)
 TEST(HistoryTimes, TooltipAndMenuLabelFollowTheInterfaceLanguage)
 {
     HistoryRig rig;
-    const TranscriptEntry timed =
-        rig.stored(QStringLiteral("timed"), QDateTime(QDate(2026, 3, 14), QTime(15, 4, 5), QTimeZone::utc()), {}, 2.5);
+    const TranscriptEntry timed = rig.stored(
+        QStringLiteral("timed"), QDateTime(QDate(2026, 3, 14), QTime(15, 4, 5), QTimeZone::utc()), {}, 2.5);
     const TranscriptEntry untimed = rig.stored(QStringLiteral("untimed"), noon, {}, std::nan(""));
     const QString english = rig.page.detail(HistoryRig::key(timed));
     EXPECT_TRUE(english.startsWith(QStringLiteral("Saturday, March 14, 2026"))) << english.toStdString();
@@ -318,7 +331,8 @@ TEST(HistoryTimes, TooltipAndMenuLabelFollowTheInterfaceLanguage)
     rig.localization.setLanguage(AppLanguage::burmese);
     const QString burmese = rig.page.detail(HistoryRig::key(timed));
     EXPECT_TRUE(burmese.endsWith(QStringLiteral(" · ၃ စက္ကန့်"))) << burmese.toStdString();
-    EXPECT_TRUE(burmese.contains(QStringLiteral("၂၀၂၆"))) << "Myanmar digits in the date: " << burmese.toStdString();
+    EXPECT_TRUE(burmese.contains(QStringLiteral("၂၀၂၆")))
+        << "Myanmar digits in the date: " << burmese.toStdString();
     EXPECT_TRUE(rig.page.moreLabel(HistoryRig::key(timed)).startsWith(QStringLiteral("ပိုများ · ")));
 }
 

@@ -23,7 +23,8 @@ namespace olvarin::test {
 class HistoryRig {
 public:
     explicit HistoryRig(QTimeZone zone = QTimeZone::utc())
-        : folder(processRoot() + QStringLiteral("/history-rig")), settings(folder + QStringLiteral("/settings.json")),
+        : folder(processRoot() + QStringLiteral("/history-rig")),
+          settings(folder + QStringLiteral("/settings.json")),
           localization(settings, {QStringLiteral("en-US")}),
           formats(localization, clock, QStringLiteral("en_US"), zone)
     {
@@ -32,7 +33,8 @@ public:
         localization.setLanguage(AppLanguage::english);
         Localization::setShared(&localization);
         history = std::make_unique<TranscriptHistory>(folder + QStringLiteral("/history.json"), clock, zone);
-        dictionary = std::make_unique<WordDictionary>(folder + QStringLiteral("/dictionary.json"), clock, english);
+        dictionary =
+            std::make_unique<WordDictionary>(folder + QStringLiteral("/dictionary.json"), clock, english);
         page.attach(HistoryPage::Session{
             .history = *history,
             .dictionary = dictionary.get(),
@@ -83,7 +85,8 @@ public:
     TranscriptEntry stored(const QString& text, const QDateTime& at, std::optional<QString> original = {},
                            std::optional<double> duration = {})
     {
-        TranscriptEntry entry{QUuid::createUuid(), ReferenceDate::fromDateTime(at), text, duration, original, {}};
+        TranscriptEntry entry{
+            QUuid::createUuid(), ReferenceDate::fromDateTime(at), text, duration, original, {}};
         history->add(entry);
         return entry;
     }

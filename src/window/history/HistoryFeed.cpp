@@ -115,7 +115,8 @@ int HistoryFeed::rowOf(const QUuid& id) const
 {
     if (!m_rowIds.contains(id))
         return -1;
-    const auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.id == id; });
+    const auto it =
+        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.id == id; });
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }
 
@@ -182,7 +183,8 @@ void HistoryFeed::refresh()
 bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
 {
     return a.createdAt == b.createdAt && sameText(a.text, b.text) && a.duration == b.duration &&
-           sameOptionalText(a.originalText, b.originalText) && sameOptionalText(a.formattingNote, b.formattingNote);
+           sameOptionalText(a.originalText, b.originalText) &&
+           sameOptionalText(a.formattingNote, b.formattingNote);
 }
 
 void HistoryFeed::apply(std::vector<Target>& wanted)
@@ -279,8 +281,8 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         const Target& target = wanted[k];
         const bool first = k == 0 || wanted[k - 1].day != target.day;
         const bool last = k + 1 == wanted.size() || wanted[k + 1].day != target.day;
-        const bool same = sameShown(row.entry, *target.entry) && row.day == target.day && row.first == first &&
-                          row.last == last;
+        const bool same = sameShown(row.entry, *target.entry) && row.day == target.day &&
+                          row.first == first && row.last == last;
         if (!same) {
             row.entry = *target.entry;
             row.day = target.day;
@@ -308,7 +310,8 @@ void HistoryFeed::insertRows(int at, const std::vector<Target>& wanted, size_t f
         rows.push_back({*wanted[k].entry, wanted[k].day, first, last});
         m_rowIds.insert(wanted[k].entry->id);
     }
-    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
     endInsertRows();
 }
 

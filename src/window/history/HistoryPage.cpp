@@ -68,11 +68,13 @@ void HistoryPage::attachToModel()
     if (m_session || !m_model || !m_historyInput || !m_dictionaryInput)
         return;
     Dictation* model = m_model;
+    m_desktopClipboard = std::make_unique<QtClipboard>();
+    m_systemClock = std::make_unique<SystemClock>();
     attach(Session{
         .history = *m_historyInput,
         .dictionary = m_dictionaryInput,
-        .clipboard = model->clipboard(),
-        .clock = model->clock(),
+        .clipboard = *m_desktopClipboard,
+        .clock = *m_systemClock,
         .formats = pages::PageServices::formats(),
         .update = [model](const TranscriptEntry& entry, const QString& text,
                           bool learn) { model->updateHistoryEntry(toHistoryEntry(entry), text, learn); },

@@ -3,6 +3,7 @@
 #include "HistoryFeed.h"
 
 #include "core/Clock.h"
+#include "platform/clipboard/QtClipboard.h"
 #include "session/Dictation.h"
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
@@ -188,12 +189,17 @@ private:
     const TranscriptEntry* shown(const QString& id) const;
     bool writeClipboard(const QString& text);
     void setCopyError(const QString& error);
-    void setID(std::optional<QUuid>& field, const std::optional<QUuid>& value, void (HistoryPage::*changed)());
+    void setID(std::optional<QUuid>& field, const std::optional<QUuid>& value,
+               void (HistoryPage::*changed)());
     void setEditing(const std::optional<QUuid>& id, const QString& draft);
     void connectSession();
     // Attaches to the session controller once all three inputs are set.
     void attachToModel();
 
+    // The desktop's clipboard and the system clock, when the page runs on
+    // the session controller.
+    std::unique_ptr<QtClipboard> m_desktopClipboard;
+    std::unique_ptr<SystemClock> m_systemClock;
     std::optional<Session> m_session;
     Dictation* m_model = nullptr;
     TranscriptHistory* m_historyInput = nullptr;
