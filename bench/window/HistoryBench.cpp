@@ -27,8 +27,8 @@ public:
     void cancel(TimerId) override {}
 };
 
-const QStringList latinWords = {"please",  "send",  "the",      "report", "to",    "Thiha",  "before",
-                                "Friday",  "and",   "copy",     "Mya",    "on",    "it",     "thanks",
+const QStringList latinWords = {"please",  "send",  "the",      "report", "to",    "Thiha", "before",
+                                "Friday",  "and",   "copy",     "Mya",    "on",    "it",    "thanks",
                                 "meeting", "moved", "tomorrow", "at",     "three", "Café"};
 const QStringList myanmarWords = {QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
                                   QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),

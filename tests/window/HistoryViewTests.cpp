@@ -15,9 +15,8 @@ class ClampedTranscript : public DesignFixture {
 protected:
     QQuickItem* load(const QString& text, qreal width)
     {
-        QQuickItem* item = loadDesign("import Olvarin.Window\nFeedTranscript { width: " + QByteArray::number(width) +
-                                          " }",
-                                      {600, 400});
+        QQuickItem* item = loadDesign(
+            "import Olvarin.Window\nFeedTranscript { width: " + QByteArray::number(width) + " }", {600, 400});
         if (item)
             item->setProperty("text", text);
         return item;
@@ -58,8 +57,9 @@ TEST_F(ClampedTranscript, OffersTheLinkOnlyPastFiveLines)
 
 TEST_F(ClampedTranscript, FollowsTheWidth)
 {
-    const QString fourLines = QStringLiteral("a sentence that wraps when narrow\nanother sentence of some length\n"
-                                             "a third one here\nand the fourth");
+    const QString fourLines =
+        QStringLiteral("a sentence that wraps when narrow\nanother sentence of some length\n"
+                       "a third one here\nand the fourth");
     QQuickItem* item = load(fourLines, 560);
     ASSERT_TRUE(item);
     EXPECT_FALSE(linkShown(item));
@@ -86,7 +86,8 @@ protected:
     TranscriptEntry add(const QString& text, const QDateTime& at, std::optional<QString> original = {},
                         std::optional<QString> note = {})
     {
-        TranscriptEntry entry{QUuid::createUuid(), ReferenceDate::fromDateTime(at), text, 4.2, original, note};
+        TranscriptEntry entry{
+            QUuid::createUuid(), ReferenceDate::fromDateTime(at), text, 4.2, original, note};
         history->add(entry);
         return entry;
     }
@@ -96,11 +97,14 @@ protected:
     {
         const QDateTime now = QDateTime::currentDateTime();
         add(QStringLiteral("Meet Thiha at the station at six, and bring the tickets."), now.addSecs(-120));
-        add(QStringLiteral("မနက်ဖြန် ရုံးကို ကိုးနာရီ ရောက်မယ်။"), now.addSecs(-600), QStringLiteral("မနက်ဖြန် ရုံး ကို ကိုး နာရီ ရောက် မယ်"),
+        add(QStringLiteral("မနက်ဖြန် ရုံးကို ကိုးနာရီ ရောက်မယ်။"), now.addSecs(-600),
+            QStringLiteral("မနက်ဖြန် ရုံး ကို ကိုး နာရီ ရောက် မယ်"),
             QStringLiteral("Polish was unavailable, so the dictionary-corrected transcript was used."));
-        add(QStringLiteral("Line one of a long note\nline two\nline three\nline four\nline five\nline six\nline seven"),
+        add(QStringLiteral(
+                "Line one of a long note\nline two\nline three\nline four\nline five\nline six\nline seven"),
             now.addDays(-1));
-        add(QStringLiteral("The café on Strand Road opens at eight."), now.addDays(-3), QStringLiteral("the cafe on strand road opens at eight"));
+        add(QStringLiteral("The café on Strand Road opens at eight."), now.addDays(-3),
+            QStringLiteral("the cafe on strand road opens at eight"));
     }
 
     QString render(const QString& name)
@@ -128,7 +132,8 @@ protected:
             application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
             for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
                 application.localization().setLanguage(language);
-                render(name + QLatin1Char('-') + QString::fromLatin1(appearance) + QLatin1Char('-') + rawValue(language));
+                render(name + QLatin1Char('-') + QString::fromLatin1(appearance) + QLatin1Char('-') +
+                       rawValue(language));
             }
         }
         application.localization().setLanguage(AppLanguage::english);
