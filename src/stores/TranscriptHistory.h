@@ -54,6 +54,8 @@ public:
     // Removes the entry and keeps it for one undo.
     void deleteEntry(const QUuid& id);
     Q_INVOKABLE void undoDelete();
+    // Forgets the deleted entry without bringing it back.
+    Q_INVOKABLE void dismissDeletedEntry() { setDeletedEntry(std::nullopt); }
     // After a file error: reads the file again while it is unreadable,
     // otherwise writes again.
     Q_INVOKABLE void retry();

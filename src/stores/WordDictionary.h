@@ -74,6 +74,8 @@ public:
     std::optional<Learned> learn(const QString& recognized, const QString& corrected,
                                  const EditLearner::EnglishTest& isKnownEnglish);
     Q_INVOKABLE void undoLearned();
+    // Forgets the announcement; the word stays learned.
+    Q_INVOKABLE void dismissLearned() { setLearned(std::nullopt); }
     // After a file error: reads the file again while it is unreadable,
     // otherwise writes again.
     Q_INVOKABLE void retry();

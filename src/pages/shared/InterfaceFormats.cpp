@@ -64,6 +64,22 @@ struct InterfaceFormats::Icu {
         }
     }
 
+    icu::DateFormat* forStyles(int dateStyle, int timeStyle)
+    {
+        const icu::DateFormat::EStyle icuStyles[] = {icu::DateFormat::kFull, icu::DateFormat::kLong,
+                                                     icu::DateFormat::kMedium, icu::DateFormat::kShort};
+        const std::pair key{std::clamp(dateStyle, 0, 3), std::clamp(timeStyle, 0, 3)};
+        auto found = dateTimes.find(key);
+        if (found == dateTimes.end()) {
+            std::unique_ptr<icu::DateFormat> format(
+                icu::DateFormat::createDateTimeInstance(icuStyles[key.first], icuStyles[key.second], locale));
+            if (format)
+                format->setTimeZone(*zone);
+            found = dateTimes.emplace(key, std::move(format)).first;
+        }
+        return found->second.get();
+    }
+
     icu::SimpleDateFormat* forSkeleton(const QString& skeleton)
     {
         auto found = skeletons.find(skeleton);
@@ -90,6 +106,7 @@ struct InterfaceFormats::Icu {
     std::unique_ptr<icu::DateFormatSymbols> symbols;
     std::unique_ptr<icu::DateFormat> styles[4];
     std::map<QString, std::unique_ptr<icu::SimpleDateFormat>> skeletons;
+    std::map<std::pair<int, int>, std::unique_ptr<icu::DateFormat>> dateTimes;
     icu::number::LocalizedNumberFormatter numbers;
     icu::number::LocalizedNumberFormatter compactNumbers;
     int firstWeekday = 1;
@@ -147,6 +164,16 @@ QString InterfaceFormats::clockTime(const QDateTime& time) const
 QString InterfaceFormats::date(const QDateTime& time, DateStyle style) const
 {
     const icu::DateFormat* format = m_icu->styles[std::clamp(int(style), 0, 3)].get();
+    if (!format || !time.isValid())
+        return {};
+    icu::UnicodeString out;
+    format->format(toUDate(time), out);
+    return fromIcu(out);
+}
+
+QString InterfaceFormats::dateTime(const QDateTime& time, DateStyle dateStyle, DateStyle timeStyle) const
+{
+    const icu::DateFormat* format = m_icu->forStyles(int(dateStyle), int(timeStyle));
     if (!format || !time.isValid())
         return {};
     icu::UnicodeString out;

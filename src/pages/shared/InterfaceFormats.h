@@ -44,6 +44,9 @@ public:
     // 12-hour clock (the skeleton "jm").
     Q_INVOKABLE QString clockTime(const QDateTime& time) const;
     Q_INVOKABLE QString date(const QDateTime& time, olvarin::pages::InterfaceFormats::DateStyle style) const;
+    // Date and time together, each in a style of the locale.
+    Q_INVOKABLE QString dateTime(const QDateTime& time, olvarin::pages::InterfaceFormats::DateStyle dateStyle,
+                                 olvarin::pages::InterfaceFormats::DateStyle timeStyle) const;
     // Any ICU date skeleton, such as "MMMMd", "EEEE" or "yMMM".
     Q_INVOKABLE QString skeleton(const QDateTime& time, const QString& skeleton) const;
     // Stand-alone names: month 1 to 12, weekday 1 (Monday) to 7 (Sunday).

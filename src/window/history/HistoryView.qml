@@ -1,18 +1,331 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.Session
+import Olvarin.Pages
+import Olvarin.Window
 
-// The History page. For now it only shows its title.
+// The History page: the title and search field, the notices, and the
+// transcripts of the search by day, or an empty state. All its state is the
+// HistoryPage below; this view lays it out and draws it.
 Item {
-    id: page
+    id: view
     objectName: "historyView"
 
     required property Dictation model
     required property TranscriptHistory history
+    required property WordDictionary dictionary
+    required property GlobalShortcut shortcut
 
-    PageTitle {
-        anchors.centerIn: parent
-        title: "History"
-        textFormat: Text.PlainText
+    readonly property real inset: SystemPrefs.legacyScrollBars ? SystemPrefs.legacyScrollBarWidth : 0
+    readonly property real columnWidth: Math.min(1120, width)
+    readonly property alias state: pageState
+
+    HistoryPage {
+        id: pageState
+        objectName: "historyPage"
+        model: view.model
+        history: view.history
+        dictionary: view.dictionary
+    }
+
+    Connections {
+        target: pageState
+        function onScrollToTop() {
+            scroll.stop()
+            scroll.from = feed.contentY
+            scroll.to = feed.originY
+            scroll.start()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header: the title and the search field.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 56
+
+            RowLayout {
+                id: header
+                x: (view.width - view.columnWidth) / 2 + 36
+                y: 46
+                width: view.columnWidth - 72 - view.inset
+                spacing: 16
+
+                PageTitle {
+                    title: "History"
+                    Layout.fillWidth: true
+                }
+                HistorySearchField {
+                    objectName: "searchField"
+                    page: pageState
+                }
+            }
+        }
+
+        // The notices.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: notices.implicitHeight + (notices.implicitHeight > 0 ? 8 : 0)
+
+            Column {
+                id: notices
+                objectName: "notices"
+                x: (view.width - view.columnWidth) / 2 + 36
+                width: view.columnWidth - 72 - view.inset
+                spacing: 8
+
+                move: Transition {
+                    NumberAnimation { properties: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
+                add: Transition {
+                    NumberAnimation { properties: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
+
+                Notice {
+                    objectName: "storeNotice"
+                    width: parent.width
+                    visible: view.history.error !== ""
+                    text: view.history.error
+                    icon: "alertCircle"
+                    tint: OlvarinTheme.recording
+                    trailing: PillButton {
+                        title: "Retry"
+                        kind: PillButton.Soft
+                        size: PillButton.Small
+                        onClicked: pageState.retry()
+                    }
+                }
+                Notice {
+                    objectName: "copyNotice"
+                    width: parent.width
+                    visible: pageState.copyError !== ""
+                    text: pageState.copyError
+                    icon: "alertCircle"
+                    tint: OlvarinTheme.recording
+                }
+                Notice {
+                    objectName: "learnedNotice"
+                    width: parent.width
+                    visible: pageState.hasLearned
+                    text: pageState.learnedText
+                    icon: "textCheck"
+                    tint: OlvarinTheme.accent
+                    trailing: UndoAndDismiss {
+                        dismissLabel: "Dismiss"
+                        onUndo: pageState.undoLearned()
+                        onDismiss: pageState.dismissLearned()
+                    }
+                }
+                Notice {
+                    objectName: "deletedNotice"
+                    width: parent.width
+                    visible: pageState.deletedId !== ""
+                    text: "Deleted"
+                    icon: "trash"
+                    tint: OlvarinTheme.secondary
+                    trailing: UndoAndDismiss {
+                        dismissLabel: "Dismiss undo"
+                        onUndo: pageState.undoDelete()
+                        onDismiss: pageState.dismissDeleted()
+                    }
+                }
+            }
+        }
+
+        // The feed, or what shows when it is empty.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            EmptyState {
+                objectName: "noDictations"
+                anchors.centerIn: parent
+                visible: pageState.emptyState === HistoryPage.EmptyState.noDictations
+                icon: "mic"
+                title: "No dictations yet"
+                extra: Row {
+                    spacing: 7
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Localization.burmese ? "ဘယ် app မှာမဆို" : "Press"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        color: OlvarinTheme.secondary
+                    }
+                    KeyCap {
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: view.shortcut.shortcut.label
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: Localization.burmese ? "ကို နှိပ်ပါ" : "in any app"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        color: OlvarinTheme.secondary
+                    }
+                }
+            }
+
+            EmptyState {
+                objectName: "noMatches"
+                anchors.centerIn: parent
+                visible: pageState.emptyState === HistoryPage.EmptyState.noMatches
+                icon: "search"
+                title: "No matches"
+                extra: PillButton {
+                    title: "Clear search"
+                    kind: PillButton.Soft
+                    size: PillButton.Small
+                    onClicked: pageState.clearSearch()
+                }
+            }
+
+            ListView {
+                id: feed
+                objectName: "feed"
+                anchors.fill: parent
+                visible: pageState.emptyState === HistoryPage.EmptyState.none
+                clip: true
+                model: pageState.feed
+                reuseItems: true
+                boundsBehavior: Flickable.StopAtBounds
+                cacheBuffer: 400
+
+                // The very top of the content, above the first day.
+                header: Item {
+                    objectName: "feedStart"
+                    width: feed.width
+                    height: 0
+                }
+                footer: Item {
+                    width: feed.width
+                    height: 28
+                }
+
+                section.property: "day"
+                section.delegate: Item {
+                    id: heading
+                    required property string section
+                    width: feed.width
+                    // Fixed, so that the list's layout never waits on the
+                    // script of the day's name.
+                    height: 50
+
+                    Row {
+                        id: headingRow
+                        x: (feed.width - view.columnWidth) / 2 + 36 + 4
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: 10
+                        spacing: 8
+                        Text {
+                            id: dayName
+                            objectName: "dayTitle"
+                            text: Formats.locale, pageState.dayStamp, pageState.sectionTitle(heading.section)
+                            textFormat: Text.PlainText
+                            color: OlvarinTheme.ink
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        Text {
+                            objectName: "dayDate"
+                            anchors.baseline: dayName.baseline
+                            text: Formats.locale, pageState.sectionDate(heading.section)
+                            textFormat: Text.PlainText
+                            color: OlvarinTheme.secondary
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+
+                delegate: Item {
+                    id: slot
+                    required property var model
+                    width: feed.width
+                    implicitHeight: row.implicitHeight
+
+                    HistoryRow {
+                        id: row
+                        x: (feed.width - view.columnWidth) / 2 + 36
+                        width: view.columnWidth - 72
+                        page: pageState
+                        entryId: slot.model.entryId
+                        text: slot.model.text
+                        createdAt: slot.model.createdAt
+                        firstOfDay: slot.model.firstOfDay
+                        lastOfDay: slot.model.lastOfDay
+                        note: slot.model.note
+                        hasNote: slot.model.hasNote
+                        originalText: slot.model.originalText
+                        hasOriginal: slot.model.hasOriginal
+                        openMenu: entryMenu.openFor
+                    }
+                }
+
+                add: Transition {
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
+                displaced: Transition {
+                    NumberAnimation { property: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
+
+                ScrollBar.vertical: ScrollBar {
+                    policy: SystemPrefs.legacyScrollBars ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+
+                NumberAnimation {
+                    id: scroll
+                    target: feed
+                    property: "contentY"
+                    duration: Motion.reduceMotion ? 120 : 360
+                    easing.type: Easing.OutCubic
+                }
+            }
+        }
+    }
+
+    // The menu of an entry, shared by the rows' "More" buttons and their
+    // context menus.
+    Menu {
+        id: entryMenu
+        objectName: "entryMenu"
+
+        property string entryId
+        property var items: []
+
+        // Under the anchor item, or at the pointer when there is none.
+        function openFor(id, anchor, withCopy) {
+            entryId = id
+            items = pageState.menuItems(id, withCopy)
+            if (anchor)
+                popup(anchor, 0, anchor.height)
+            else
+                popup()
+        }
+
+        Instantiator {
+            model: entryMenu.items
+            delegate: MenuItem {
+                required property var modelData
+                text: qsTr(modelData.title)
+                enabled: modelData.enabled
+                onTriggered: pageState.perform(modelData.action, entryMenu.entryId)
+            }
+            onObjectAdded: (index, object) => entryMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => entryMenu.removeItem(object)
+        }
+        MenuSeparator {}
+        MenuItem {
+            objectName: "deleteItem"
+            text: qsTr("Delete")
+            palette.windowText: OlvarinTheme.recording
+            onTriggered: pageState.perform("remove", entryMenu.entryId)
+        }
     }
 }

@@ -102,6 +102,8 @@ Item {
             height: pages.height
             model: content.model
             history: content.services.history
+            dictionary: content.services.dictionary
+            shortcut: content.shortcut
             opacity: shown ? 1 : 0
             y: shown || content.reduceMotion ? 0 : 12
             enabled: shown

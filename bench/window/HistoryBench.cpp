@@ -1,0 +1,158 @@
+// Speed goals of the History page with 100,000 entries: the feed built from
+// the store on the main thread (under 100 ms; the search forms are folded on
+// a worker meanwhile), a keystroke of the search to the updated feed (under
+// 30 ms, also before the forms have arrived), a new entry at the top (under
+// 5 ms), and the memory the search forms hold.
+#include "window/history/HistoryFeed.h"
+
+#include "core/AtomicFile.h"
+#include "core/Uuid.h"
+#include "stores/TranscriptHistory.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <optional>
+
+using namespace olvarin;
+
+namespace {
+
+class StillClock final : public Clock {
+public:
+    QDateTime now() const override { return {QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()}; }
+    TimerId schedule(std::chrono::milliseconds, std::function<void()>) override { return 1; }
+    void cancel(TimerId) override {}
+};
+
+const QStringList latinWords = {"please",  "send",  "the",      "report", "to",    "Thiha", "before",
+                                "Friday",  "and",   "copy",     "Mya",    "on",    "it",    "thanks",
+                                "meeting", "moved", "tomorrow", "at",     "three", "Café"};
+const QStringList myanmarWords = {QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
+                                  QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
+                                  QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
+                                  QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A")};
+
+QString sentence(QRandomGenerator& random, qsizetype characters)
+{
+    QString text;
+    while (text.size() < characters) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += random.bounded(5) == 0 ? myanmarWords[random.bounded(myanmarWords.size())]
+                                       : latinWords[random.bounded(latinWords.size())];
+    }
+    return text;
+}
+
+// A year and more of dictations a few minutes apart, newest first, in a file.
+QString writeLargeHistory(const QTemporaryDir& folder)
+{
+    QRandomGenerator random(42);
+    JsonValue::Array items;
+    double at = ReferenceDate::fromDateTime(StillClock().now()).seconds;
+    for (int i = 0; i < 100'000; ++i) {
+        at -= 60 + random.bounded(600);
+        const QString text = sentence(random, 40 + random.bounded(120));
+        items.push_back(toJson(TranscriptEntry{newUuid(), ReferenceDate{at}, text, 2.5 + random.bounded(30.0),
+                                               text.toLower(), std::nullopt}));
+    }
+    const QString path = folder.path() + QStringLiteral("/history.json");
+    writeFileAtomically(path, writeJson(JsonValue::Object{{"version", 1}, {"entries", std::move(items)}}));
+    return path;
+}
+
+struct Fixture {
+    Fixture() : store(writeLargeHistory(folder), clock, QTimeZone("Asia/Yangon")) {}
+    QTemporaryDir folder;
+    StillClock clock;
+    TranscriptHistory store;
+};
+
+Fixture& fixture()
+{
+    static Fixture made;
+    return made;
+}
+
+void FeedBuilt100k(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        HistoryFeed feed(f.store, QTimeZone("Asia/Yangon"));
+        if (feed.count() != 100'000)
+            state.SkipWithError("feed incomplete");
+        state.PauseTiming();
+        const_cast<FoldedTexts&>(feed.foldedTexts()).waitForBuild();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(FeedBuilt100k)->Unit(benchmark::kMillisecond);
+
+// Typing and erasing a letter, each a change of the feed's rows.
+void Keystroke100k(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::optional<HistoryFeed> feed(std::in_place, f.store, QTimeZone("Asia/Yangon"));
+    const bool indexed = state.range(0) == 1;
+    if (indexed)
+        const_cast<FoldedTexts&>(feed->foldedTexts()).waitForBuild();
+    const QString queries[] = {QStringLiteral("thih"), QStringLiteral("thiha"), QStringLiteral("cafe"),
+                               QStringLiteral(u"\u1005\u102C")};
+    int next = 0;
+    for (auto _ : state) {
+        if (!indexed) {
+            state.PauseTiming();
+            // Each round starts without the worker's forms.
+            feed.emplace(f.store, QTimeZone("Asia/Yangon"));
+            state.ResumeTiming();
+        }
+        feed->setQuery(queries[next++ % 4]);
+        benchmark::DoNotOptimize(feed->count());
+    }
+    state.counters["index_bytes"] = double(feed->foldedTexts().approximateBytes());
+    state.counters["index_forms"] = double(feed->foldedTexts().size());
+}
+BENCHMARK(Keystroke100k)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Keystroke100k)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The feed's share of a new dictation: the store's own change is outside
+// the time.
+void NewEntryAtTop100k(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    StillClock clock;
+    TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone::utc());
+    HistoryFeed feed(store, QTimeZone::utc());
+    const double newest = ReferenceDate::fromDateTime(clock.now()).seconds;
+    int round = 0;
+    double storeAlone = 0;
+    // The feed is brought up to date by hand, to time it apart from the store.
+    QObject::disconnect(&store, &TranscriptHistory::entriesChanged, &feed, nullptr);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        store.add(TranscriptEntry{newUuid(), ReferenceDate{newest + ++round}, QStringLiteral("one more"), 3.0,
+                                  std::nullopt, std::nullopt});
+        const auto stored = std::chrono::steady_clock::now();
+        feed.setQuery(QString());
+        const auto shown = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(shown - stored).count());
+        storeAlone += std::chrono::duration<double>(stored - start).count();
+        store.flush();
+    }
+    state.counters["store_add_ms"] = storeAlone * 1000 / double(state.iterations());
+}
+BENCHMARK(NewEntryAtTop100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

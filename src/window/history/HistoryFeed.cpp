@@ -1,0 +1,327 @@
+#include "HistoryFeed.h"
+
+#include "stores/TranscriptHistory.h"
+
+#include <algorithm>
+
+namespace olvarin {
+
+namespace {
+bool sameText(const QString& a, const QString& b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
+}
+
+// The calendar day of an instant in a zone, converting only when the instant
+// leaves the day found last: the feed's entries come mostly day by day.
+class DayFinder {
+public:
+    explicit DayFinder(const QTimeZone& zone) : m_zone(zone) {}
+
+    QDate dayOf(const ReferenceDate& date)
+    {
+        const qint64 ms = date.unixMilliseconds();
+        if (m_day.isValid() && ms >= m_start && ms < m_end)
+            return m_day;
+        m_day = QDateTime::fromMSecsSinceEpoch(ms, m_zone).date();
+        if (!m_day.isValid())
+            return m_day;
+        m_start = m_day.startOfDay(m_zone).toMSecsSinceEpoch();
+        m_end = m_day.addDays(1).startOfDay(m_zone).toMSecsSinceEpoch();
+        return m_day;
+    }
+
+private:
+    const QTimeZone& m_zone;
+    QDate m_day;
+    qint64 m_start = 0;
+    qint64 m_end = 0;
+};
+} // namespace
+
+HistoryFeed::HistoryFeed(const TranscriptHistory& history, QTimeZone zone, QObject* parent)
+    : QAbstractListModel(parent), m_history(history), m_zone(std::move(zone))
+{
+    connect(&history, &TranscriptHistory::entriesChanged, this, &HistoryFeed::refresh);
+    m_folded.build(history.entries());
+    refresh();
+}
+
+int HistoryFeed::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant HistoryFeed::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row& row = m_rows[size_t(index.row())];
+    const TranscriptEntry& entry = row.entry;
+    switch (role) {
+    case IdRole:
+        return entry.id.toString(QUuid::WithoutBraces);
+    case TextRole:
+        return entry.text;
+    case CreatedAtRole:
+        return entry.createdAt.toDateTime();
+    case DayRole:
+        return row.day.toString(Qt::ISODate);
+    case DayStartRole:
+        return row.day.startOfDay(m_zone);
+    case FirstOfDayRole:
+        return row.first;
+    case LastOfDayRole:
+        return row.last;
+    case NoteRole:
+        return entry.formattingNote.value_or(QString());
+    case HasNoteRole:
+        return entry.formattingNote.has_value();
+    case OriginalRole:
+        return entry.originalText.value_or(QString());
+    case HasOriginalRole:
+        return entry.originalText.has_value();
+    case HasRawTranscriptRole:
+        return entry.originalText.has_value() && *entry.originalText != entry.text;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> HistoryFeed::roleNames() const
+{
+    return {
+        {IdRole, "entryId"},
+        {TextRole, "text"},
+        {CreatedAtRole, "createdAt"},
+        {DayRole, "day"},
+        {DayStartRole, "dayStart"},
+        {FirstOfDayRole, "firstOfDay"},
+        {LastOfDayRole, "lastOfDay"},
+        {NoteRole, "note"},
+        {HasNoteRole, "hasNote"},
+        {OriginalRole, "originalText"},
+        {HasOriginalRole, "hasOriginal"},
+        {HasRawTranscriptRole, "hasRawTranscript"},
+    };
+}
+
+int HistoryFeed::rowOf(const QUuid& id) const
+{
+    if (!m_rowIds.contains(id))
+        return -1;
+    const auto it =
+        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.id == id; });
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+const TranscriptEntry* HistoryFeed::entry(const QUuid& id) const
+{
+    const int row = rowOf(id);
+    return row < 0 ? nullptr : &m_rows[size_t(row)].entry;
+}
+
+void HistoryFeed::setQuery(const QString& query)
+{
+    pages::TextContainment search(query.trimmed());
+    m_search = std::move(search);
+    refresh();
+}
+
+void HistoryFeed::setKept(const std::optional<QUuid>& id)
+{
+    if (id == m_kept)
+        return;
+    m_kept = id;
+    if (searching())
+        refresh();
+}
+
+std::vector<HistoryFeed::Target> HistoryFeed::targets()
+{
+    const std::vector<TranscriptEntry>& entries = m_history.entries();
+    std::vector<Target> wanted;
+    wanted.reserve(searching() ? 64 : entries.size());
+    DayFinder days(m_zone);
+    // Rows already shown keep their day while their instant is unchanged.
+    size_t shown = 0;
+    for (const TranscriptEntry& entry : entries) {
+        if (searching() && !(m_kept && entry.id == *m_kept) && !m_folded.contains(entry, m_search))
+            continue;
+        QDate day;
+        while (shown < m_rows.size() && m_rows[shown].entry.createdAt > entry.createdAt)
+            ++shown;
+        if (shown < m_rows.size() && m_rows[shown].entry.id == entry.id &&
+            m_rows[shown].entry.createdAt == entry.createdAt)
+            day = m_rows[shown].day;
+        else
+            day = days.dayOf(entry.createdAt);
+        wanted.push_back({&entry, day});
+    }
+    // Days follow the instants, so this is already in order unless a
+    // stored date is out of every calendar.
+    const auto laterDayFirst = [](const Target& a, const Target& b) { return a.day > b.day; };
+    if (!std::is_sorted(wanted.begin(), wanted.end(), laterDayFirst))
+        std::stable_sort(wanted.begin(), wanted.end(), laterDayFirst);
+    return wanted;
+}
+
+void HistoryFeed::refresh()
+{
+    std::vector<Target> wanted = targets();
+    const int before = count();
+    apply(wanted);
+    if (count() != before)
+        emit countChanged();
+}
+
+bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
+{
+    return a.createdAt == b.createdAt && sameText(a.text, b.text) && a.duration == b.duration &&
+           sameOptionalText(a.originalText, b.originalText) &&
+           sameOptionalText(a.formattingNote, b.formattingNote);
+}
+
+void HistoryFeed::apply(std::vector<Target>& wanted)
+{
+    bool idsMoved = false;
+    QSet<QUuid> wantedIds;
+    bool wantedIdsMade = false;
+    const auto isWanted = [&](const QUuid& id) {
+        if (!wantedIdsMade) {
+            wantedIds.reserve(qsizetype(wanted.size()));
+            for (const Target& t : wanted)
+                wantedIds.insert(t.entry->id);
+            wantedIdsMade = true;
+        }
+        return wantedIds.contains(id);
+    };
+
+    // A change as large as a new search is shown as a new list: row by row
+    // it would cost a move of the whole list per row.
+    size_t i = 0;
+    while (i < wanted.size() && i < m_rows.size() && m_rows[i].entry.id == wanted[i].entry->id)
+        ++i;
+    const size_t unmatched = std::max(wanted.size(), m_rows.size()) - i;
+    size_t tailMatch = 0;
+    while (tailMatch < unmatched && tailMatch < wanted.size() - i && tailMatch < m_rows.size() - i &&
+           m_rows[m_rows.size() - 1 - tailMatch].entry.id == wanted[wanted.size() - 1 - tailMatch].entry->id)
+        ++tailMatch;
+    const size_t changed = std::max(wanted.size(), m_rows.size()) - i - tailMatch;
+    if (changed > 256) {
+        beginResetModel();
+        m_rows.clear();
+        m_rowIds.clear();
+        m_rows.reserve(wanted.size());
+        for (const Target& t : wanted) {
+            m_rows.push_back({*t.entry, t.day, false, false});
+            m_rowIds.insert(t.entry->id);
+        }
+        for (size_t k = 0; k < m_rows.size(); ++k) {
+            m_rows[k].first = k == 0 || m_rows[k - 1].day != m_rows[k].day;
+            m_rows[k].last = k + 1 == m_rows.size() || m_rows[k + 1].day != m_rows[k].day;
+        }
+        endResetModel();
+        emit idsChanged();
+        return;
+    }
+
+    // Walk both lists, removing rows no longer wanted and inserting the new
+    // ones; a row wanted elsewhere is moved by removing and inserting it.
+    i = 0;
+    while (i < wanted.size()) {
+        const Target& target = wanted[i];
+        if (i < m_rows.size() && m_rows[i].entry.id == target.entry->id) {
+            ++i;
+            continue;
+        }
+        if (!m_rowIds.contains(target.entry->id)) {
+            size_t run = 1;
+            while (i + run < wanted.size() && !m_rowIds.contains(wanted[i + run].entry->id))
+                ++run;
+            insertRows(int(i), wanted, i, run);
+            i += run;
+            idsMoved = true;
+            continue;
+        }
+        // The wanted entry is further down: the row here goes, or moves.
+        size_t run = 0;
+        while (i + run < m_rows.size() && m_rows[i + run].entry.id != target.entry->id &&
+               !isWanted(m_rows[i + run].entry.id))
+            ++run;
+        if (run > 0) {
+            removeRows(int(i), int(run));
+        } else {
+            const int from = rowOf(target.entry->id);
+            removeRows(from, 1);
+            insertRows(int(i), wanted, i, 1);
+            ++i;
+        }
+        idsMoved = true;
+    }
+    if (m_rows.size() > wanted.size()) {
+        removeRows(int(wanted.size()), int(m_rows.size() - wanted.size()));
+        idsMoved = true;
+    }
+
+    // Contents, days and the day's first and last rows.
+    int dirtyFrom = -1;
+    const auto flush = [&](int upTo) {
+        if (dirtyFrom >= 0)
+            emit dataChanged(index(dirtyFrom), index(upTo - 1));
+        dirtyFrom = -1;
+    };
+    for (size_t k = 0; k < m_rows.size(); ++k) {
+        Row& row = m_rows[k];
+        const Target& target = wanted[k];
+        const bool first = k == 0 || wanted[k - 1].day != target.day;
+        const bool last = k + 1 == wanted.size() || wanted[k + 1].day != target.day;
+        const bool same = sameShown(row.entry, *target.entry) && row.day == target.day &&
+                          row.first == first && row.last == last;
+        if (!same) {
+            row.entry = *target.entry;
+            row.day = target.day;
+            row.first = first;
+            row.last = last;
+            if (dirtyFrom < 0)
+                dirtyFrom = int(k);
+        } else {
+            flush(int(k));
+        }
+    }
+    flush(int(m_rows.size()));
+    if (idsMoved)
+        emit idsChanged();
+}
+
+void HistoryFeed::insertRows(int at, const std::vector<Target>& wanted, size_t from, size_t count)
+{
+    beginInsertRows({}, at, at + int(count) - 1);
+    std::vector<Row> rows;
+    rows.reserve(count);
+    for (size_t k = from; k < from + count; ++k) {
+        const bool first = k == 0 || wanted[k - 1].day != wanted[k].day;
+        const bool last = k + 1 == wanted.size() || wanted[k + 1].day != wanted[k].day;
+        rows.push_back({*wanted[k].entry, wanted[k].day, first, last});
+        m_rowIds.insert(wanted[k].entry->id);
+    }
+    m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
+void HistoryFeed::removeRows(int at, int count)
+{
+    beginRemoveRows({}, at, at + count - 1);
+    for (int k = at; k < at + count; ++k)
+        m_rowIds.remove(m_rows[size_t(k)].entry.id);
+    m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
+    endRemoveRows();
+}
+
+} // namespace olvarin

@@ -1,0 +1,254 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Olvarin.Design
+import Olvarin.Pages
+import Olvarin.Window
+
+// One entry of the feed: its piece of the day card, the row with the time,
+// the transcript (clamped, compared with its original, or in the editor)
+// and the copy and "More" buttons, and the divider below unless it closes
+// the day. Every state it shows lives in `page`.
+Item {
+    id: entry
+
+    required property HistoryPage page
+    required property string entryId
+    required property string text
+    required property var createdAt
+    required property bool firstOfDay
+    required property bool lastOfDay
+    required property string note
+    required property bool hasNote
+    required property string originalText
+    required property bool hasOriginal
+    // Opens the shared entry menu: (entry id, anchor item or null, with "Copy").
+    property var openMenu: function (id, anchor, withCopy) {}
+
+    readonly property bool arrived: page.arrivedId === entryId
+    readonly property bool copied: page.copiedId === entryId
+    readonly property bool editing: page.editingId === entryId
+    readonly property bool comparing: page.originalId === entryId && hasOriginal
+    readonly property bool expanded: page.expandedId === entryId
+
+    implicitHeight: column.implicitHeight
+
+    CardPiece {
+        anchors.fill: parent
+        first: entry.firstOfDay
+        last: entry.lastOfDay
+        fill: row.fill
+        fillDuration: entry.arrived || !fadingArrival.running ? Motion.hover.duration : 600
+    }
+    // Runs for the arrival highlight's fade, which is slower than a hover.
+    Timer {
+        id: fadingArrival
+        interval: 600
+    }
+    onArrivedChanged: if (!arrived) fadingArrival.restart()
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: entry.openMenu(entry.entryId, null, true)
+    }
+
+    Column {
+        id: column
+        width: entry.width
+
+        TranscriptRow {
+            id: row
+            objectName: "transcriptRow"
+            width: parent.width
+            arrived: entry.arrived
+            pinned: entry.copied || entry.editing
+
+            time: Column {
+                width: 62
+                topPadding: 3
+                spacing: 5
+
+                Text {
+                    objectName: "rowTime"
+                    text: Formats.locale, Formats.clockTime(entry.createdAt)
+                    textFormat: Text.PlainText
+                    color: OlvarinTheme.secondary
+                    font.pixelSize: 12
+                    ToolTip.visible: timeHover.hovered
+                    ToolTip.delay: 700
+                    ToolTip.text: Formats.locale, entry.page.detail(entry.entryId)
+                    HoverHandler { id: timeHover }
+                }
+                ControlIcon {
+                    visible: entry.hasNote
+                    icon: "info"
+                    size: 14
+                    weight: 1.5
+                    color: OlvarinTheme.secondary
+                    Accessible.ignored: false
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: qsTr(entry.note)
+                    ToolTip.visible: noteHover.hovered
+                    ToolTip.delay: 700
+                    ToolTip.text: qsTr(entry.note)
+                    HoverHandler { id: noteHover }
+                }
+            }
+
+            content: Loader {
+                objectName: "rowContent"
+                sourceComponent: entry.editing ? editorView : entry.comparing ? comparisonView : clampedView
+            }
+
+            actions: Row {
+                spacing: 2
+
+                IconButton {
+                    id: copyButton
+                    objectName: "copyButton"
+                    size: 30
+                    iconName: entry.copied ? "" : "copy"
+                    iconSize: 18
+                    iconWeight: 1.5
+                    label: entry.copied ? "Copied" : "Copy"
+                    enabled: !entry.editing
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 700
+                    ToolTip.text: text
+                    onClicked: entry.page.copy(entry.entryId)
+
+                    Loader {
+                        anchors.centerIn: parent
+                        active: entry.copied
+                        sourceComponent: DrawnCheck {
+                            objectName: "copiedCheck"
+                            size: 18
+                            color: OlvarinTheme.positive
+                        }
+                    }
+                }
+                IconButton {
+                    id: moreButton
+                    objectName: "moreButton"
+                    size: 30
+                    iconName: "more"
+                    iconSize: 18
+                    iconWeight: 1.5
+                    label: Formats.locale, entry.page.moreLabel(entry.entryId)
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 700
+                    ToolTip.text: qsTr("More")
+                    onClicked: entry.openMenu(entry.entryId, moreButton, false)
+                }
+            }
+        }
+
+        RowDivider {
+            visible: !entry.lastOfDay
+            width: parent.width - 18
+            inset: 18
+        }
+    }
+
+    Component {
+        id: clampedView
+        FeedTranscript {
+            text: entry.text
+            expanded: entry.expanded
+            onToggle: entry.page.toggleExpanded(entry.entryId)
+        }
+    }
+
+    Component {
+        id: comparisonView
+        Column {
+            spacing: 8
+            HistoryLabel { title: "Original" }
+            TranscriptText {
+                objectName: "originalText"
+                width: parent.width
+                text: entry.originalText
+                color: OlvarinTheme.secondary
+            }
+            HistoryLabel { title: "Current"; topPadding: 6 }
+            TranscriptText {
+                width: parent.width
+                text: entry.text
+            }
+            LinkButton {
+                id: hideLink
+                objectName: "hideOriginalLink"
+                title: "Hide original"
+                implicitWidth: hideLabel.implicitWidth
+                implicitHeight: hideLabel.implicitHeight
+                contentItem: Item {}
+                onClicked: entry.page.hideOriginal()
+                PillLabel {
+                    id: hideLabel
+                    title: "Hide original"
+                    icon: "eyeOff"
+                    iconSize: 14
+                    color: OlvarinTheme.accentInk
+                    font: hideLink.font
+                }
+            }
+        }
+    }
+
+    Component {
+        id: editorView
+        ColumnLayout {
+            spacing: 10
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 170
+                background: Rectangle {
+                    radius: 12
+                    color: OlvarinTheme.field
+                    border.width: 1.5
+                    border.color: OlvarinTheme.accent
+                }
+                TextArea {
+                    id: editorText
+                    objectName: "transcriptEditor"
+                    text: entry.page.draft
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    padding: 10
+                    font.pixelSize: 15
+                    color: OlvarinTheme.ink
+                    selectionColor: OlvarinTheme.accentSoft
+                    selectedTextColor: OlvarinTheme.ink
+                    background: null
+                    Accessible.name: qsTr("Edit transcript")
+                    onTextChanged: entry.page.draft = text
+                    Component.onCompleted: forceActiveFocus()
+                    TextClamp {
+                        target: editorText
+                        lines: 1000000
+                        spacing: 6
+                    }
+                }
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+                PillButton {
+                    objectName: "cancelButton"
+                    title: "Cancel"
+                    kind: PillButton.Soft
+                    size: PillButton.Small
+                    onClicked: entry.page.cancelEdit()
+                }
+                PillButton {
+                    objectName: "saveButton"
+                    title: "Save"
+                    kind: PillButton.Primary
+                    size: PillButton.Small
+                    enabled: entry.page.canSave
+                    onClicked: entry.page.save(entry.entryId)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#include "TextClamp.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QQuickTextDocument>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace olvarin {
+
+void TextClamp::setTarget(QQuickItem* target)
+{
+    if (target == m_target)
+        return;
+    if (m_target)
+        m_target->disconnect(this);
+    m_target = target;
+    if (m_target) {
+        // contentHeight moves with every new layout: a new text, width or font.
+        connect(m_target, SIGNAL(contentHeightChanged()), this, SLOT(measure()));
+        connect(m_target, SIGNAL(contentWidthChanged()), this, SLOT(measure()));
+        connect(m_target, SIGNAL(textChanged()), this, SLOT(applySpacing()));
+        connect(m_target, &QQuickItem::widthChanged, this, &TextClamp::measure);
+    }
+    emit targetChanged();
+    applySpacing();
+}
+
+void TextClamp::setLines(int lines)
+{
+    if (lines == m_lines)
+        return;
+    m_lines = lines;
+    emit linesChanged();
+    measure();
+}
+
+void TextClamp::setSpacing(qreal spacing)
+{
+    if (qFuzzyCompare(spacing, m_spacing))
+        return;
+    m_spacing = spacing;
+    emit spacingChanged();
+    applySpacing();
+}
+
+QTextDocument* TextClamp::document() const
+{
+    auto* handle = m_target ? m_target->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+    return handle ? handle->textDocument() : nullptr;
+}
+
+void TextClamp::applySpacing()
+{
+    QTextDocument* doc = document();
+    if (!doc || m_applying)
+        return;
+    {
+        QScopedValueRollback guard(m_applying, true);
+        QTextBlockFormat format;
+        if (m_spacing > 0)
+            format.setLineHeight(m_spacing, QTextBlockFormat::LineDistanceHeight);
+        else
+            format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        QTextCursor cursor(doc);
+        cursor.select(QTextCursor::Document);
+        cursor.mergeBlockFormat(format);
+    }
+    measure();
+}
+
+void TextClamp::measure()
+{
+    QTextDocument* doc = document();
+    if (!doc)
+        return;
+    int count = 0;
+    qreal clamped = -1;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        if (!lines)
+            continue;
+        const qreal top = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            if (count == m_lines && clamped < 0)
+                clamped = top + lines->lineAt(i).y();
+            ++count;
+        }
+    }
+    const qreal padding = m_target->property("topPadding").toReal();
+    const qreal whole = m_target->property("contentHeight").toReal();
+    const qreal height = clamped < 0 ? whole : clamped - doc->documentMargin() + padding;
+    if (count == m_lineCount && qFuzzyCompare(height + 1, m_clampedHeight + 1))
+        return;
+    m_lineCount = count;
+    m_clampedHeight = height;
+    emit measured();
+}
+
+} // namespace olvarin

@@ -1,0 +1,208 @@
+#include "HistoryRig.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace olvarin::test {
+namespace {
+
+const QDateTime noon(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::utc());
+
+TEST(HistoryFeedSearch, FindsTextsAsPeopleSpellThem)
+{
+    struct Case {
+        const char* name;
+        QString query;
+        QStringList found;
+    };
+    HistoryRig rig;
+    const QStringList texts = {
+        QStringLiteral("Café at noon"),  QStringLiteral("the cafe menu"),
+        QStringLiteral("Straße closed"), QStringLiteral("STRASSE open"),
+        QStringLiteral("ငါး ဝယ်မယ်"), // fish, with its tone mark
+        QStringLiteral("ငါ သွားမယ်"), // I, without it
+    };
+    for (int i = 0; i < texts.size(); ++i)
+        rig.stored(texts[i], noon.addSecs(-60 * i));
+    const std::vector<Case> cases = {
+        {"spaces and newlines only show everything", QStringLiteral("  \n\t "), texts},
+        {"plain letters find the accented word", QStringLiteral("cafe"), {texts[0], texts[1]}},
+        {"the accented capital finds the plain word", QStringLiteral("CAFÉ"), {texts[0], texts[1]}},
+        {"sharp s and double s are one", QStringLiteral("strasse"), {texts[2], texts[3]}},
+        {"double s finds the sharp s", QStringLiteral("ss"), {texts[2], texts[3]}},
+        {"the tone mark is part of the word", QStringLiteral("ငါး"), {texts[4]}},
+        {"without the tone mark both words begin so", QStringLiteral("ငါ"), {texts[4], texts[5]}},
+        {"outer spaces are ignored", QStringLiteral("  menu "), {texts[1]}},
+        {"no match", QStringLiteral("tea"), {}},
+    };
+    for (const Case& c : cases) {
+        rig.page.setQuery(c.query);
+        EXPECT_EQ(rig.shownTexts(), c.found) << c.name;
+    }
+}
+
+TEST(HistoryFeedSearch, GivesTheSameAnswerBeforeAndAfterTheIndexAndAfterAnEdit)
+{
+    HistoryRig rig;
+    const TranscriptEntry first = rig.stored(QStringLiteral("Crème brûlée"), noon);
+    rig.stored(QStringLiteral("plain toast"), noon.addSecs(-60));
+    HistoryFeed& feed = *rig.page.feed();
+    feed.setQuery(QStringLiteral("brulee"));
+    EXPECT_EQ(feed.count(), 1) << "before the background index arrives";
+    const_cast<FoldedTexts&>(feed.foldedTexts()).waitForBuild();
+    EXPECT_TRUE(feed.foldedTexts().ready());
+    feed.setQuery(QStringLiteral("creme"));
+    EXPECT_EQ(feed.count(), 1);
+
+    rig.history->update(first.id, QStringLiteral("Tarte tatin"));
+    EXPECT_EQ(feed.count(), 0) << "the old text's form must not answer for the new text";
+    feed.setQuery(QStringLiteral("TATIN"));
+    EXPECT_EQ(feed.count(), 1);
+}
+
+TEST(HistoryFeedSearch, KeepsTheEditedEntryWhateverTheQuery)
+{
+    HistoryRig rig;
+    const TranscriptEntry edited = rig.stored(QStringLiteral("apples"), noon);
+    rig.stored(QStringLiteral("pears"), noon.addSecs(-60));
+    rig.page.perform(QStringLiteral("edit"), HistoryRig::key(edited));
+    rig.page.setQuery(QStringLiteral("zebra"));
+    EXPECT_EQ(rig.shownTexts(), QStringList{QStringLiteral("apples")});
+    EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::none);
+    rig.page.setQuery(QStringLiteral("pears"));
+    EXPECT_EQ(rig.shownTexts(), (QStringList{QStringLiteral("apples"), QStringLiteral("pears")}));
+    rig.page.cancelEdit();
+    EXPECT_EQ(rig.shownTexts(), QStringList{QStringLiteral("pears")});
+}
+
+TEST(HistoryFeedSearch, EmptyHistoryIsNotANoMatch)
+{
+    HistoryRig rig;
+    rig.page.setQuery(QStringLiteral("anything"));
+    EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::noDictations);
+    rig.stored(QStringLiteral("something"), noon);
+    EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::noMatches);
+    rig.page.setQuery(QStringLiteral("   "));
+    EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::none);
+}
+
+// The days of the rows and which rows open and close a day's card.
+QStringList layout(const HistoryFeed& feed)
+{
+    QStringList rows;
+    for (int row = 0; row < feed.count(); ++row) {
+        const QModelIndex index = feed.index(row);
+        rows << QStringLiteral("%1 %2%3%4")
+                    .arg(feed.data(index, HistoryFeed::DayRole).toString(),
+                         feed.data(index, HistoryFeed::TextRole).toString(),
+                         feed.data(index, HistoryFeed::FirstOfDayRole).toBool() ? QStringLiteral(" first")
+                                                                                : QString(),
+                         feed.data(index, HistoryFeed::LastOfDayRole).toBool() ? QStringLiteral(" last")
+                                                                               : QString());
+    }
+    return rows;
+}
+
+TEST(HistoryFeedDays, MidnightSeparatesDaysInTheLocalZone)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    HistoryRig rig(berlin);
+    rig.stored(QStringLiteral("late"), QDateTime(QDate(2026, 3, 13), QTime(23, 59), berlin));
+    rig.stored(QStringLiteral("early"), QDateTime(QDate(2026, 3, 14), QTime(0, 1), berlin));
+    rig.stored(QStringLiteral("earlier same minute"),
+               QDateTime(QDate(2026, 3, 13), QTime(23, 59), berlin).addSecs(-1));
+    EXPECT_EQ(layout(*rig.page.feed()), (QStringList{
+                                            QStringLiteral("2026-03-14 early first last"),
+                                            QStringLiteral("2026-03-13 late first"),
+                                            QStringLiteral("2026-03-13 earlier same minute last"),
+                                        }));
+}
+
+TEST(HistoryFeedDays, DaysAcrossTheClockChangesKeepTheirEntries)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    HistoryRig rig(berlin);
+    // 29 March 2026 has 23 hours, 25 October 2026 has 25.
+    rig.stored(QStringLiteral("spring start"), QDateTime(QDate(2026, 3, 29), QTime(0, 10), berlin));
+    rig.stored(QStringLiteral("spring end"), QDateTime(QDate(2026, 3, 29), QTime(23, 50), berlin));
+    rig.stored(QStringLiteral("autumn start"), QDateTime(QDate(2026, 10, 25), QTime(0, 10), berlin));
+    rig.stored(QStringLiteral("autumn end"), QDateTime(QDate(2026, 10, 25), QTime(23, 50), berlin));
+    rig.stored(QStringLiteral("autumn next"), QDateTime(QDate(2026, 10, 26), QTime(0, 5), berlin));
+    EXPECT_EQ(layout(*rig.page.feed()), (QStringList{
+                                            QStringLiteral("2026-10-26 autumn next first last"),
+                                            QStringLiteral("2026-10-25 autumn end first"),
+                                            QStringLiteral("2026-10-25 autumn start last"),
+                                            QStringLiteral("2026-03-29 spring end first"),
+                                            QStringLiteral("2026-03-29 spring start last"),
+                                        }));
+    EXPECT_EQ(rig.page.feed()->data(rig.page.feed()->index(1), HistoryFeed::DayStartRole).toDateTime(),
+              QDateTime(QDate(2026, 10, 25), QTime(0, 0), berlin));
+}
+
+// Records what the list's views are told, so that a change that would rebuild
+// every row (losing their state and the scroll position) shows.
+struct ModelLog {
+    explicit ModelLog(HistoryFeed& feed)
+    {
+        QObject::connect(&feed, &QAbstractItemModel::modelReset,
+                         [this] { events << QStringLiteral("reset"); });
+        QObject::connect(&feed, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int a, int b) {
+            events << QStringLiteral("insert %1-%2").arg(a).arg(b);
+        });
+        QObject::connect(&feed, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int a, int b) {
+            events << QStringLiteral("remove %1-%2").arg(a).arg(b);
+        });
+        QObject::connect(&feed, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& a, const QModelIndex& b) {
+                             events << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
+                         });
+    }
+    QStringList take() { return std::exchange(events, {}); }
+    QStringList events;
+};
+
+TEST(HistoryFeedChanges, AreAppliedRowByRowById)
+{
+    HistoryRig rig;
+    std::vector<TranscriptEntry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries.push_back(rig.stored(QStringLiteral("entry %1").arg(i), noon.addSecs(60 * i)));
+    HistoryFeed& feed = *rig.page.feed();
+    ModelLog log(feed);
+
+    rig.stored(QStringLiteral("newest"), noon.addSecs(3600));
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("change 1-1")}))
+        << "the old first row is no longer the first of its day";
+
+    rig.history->update(entries[2].id, QStringLiteral("edited"));
+    EXPECT_EQ(log.take(), QStringList{QStringLiteral("change 3-3")});
+
+    rig.history->deleteEntry(entries[0].id);
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("remove 5-5"), QStringLiteral("change 4-4")}))
+        << "the new last row closes the card";
+
+    rig.history->undoDelete();
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("insert 5-5"), QStringLiteral("change 4-4")}));
+
+    rig.history->flush();
+    EXPECT_EQ(feed.count(), 6);
+    EXPECT_EQ(feed.entryAt(0).text, QStringLiteral("newest"));
+}
+
+TEST(HistoryFeedChanges, SearchingNarrowsWithoutRebuildingSmallLists)
+{
+    HistoryRig rig;
+    for (int i = 0; i < 6; ++i)
+        rig.stored(i % 2 ? QStringLiteral("odd %1").arg(i) : QStringLiteral("even %1").arg(i),
+                   noon.addSecs(60 * i));
+    ModelLog log(*rig.page.feed());
+    rig.page.setQuery(QStringLiteral("odd"));
+    EXPECT_EQ(rig.shownTexts(), (QStringList{"odd 5", "odd 3", "odd 1"}));
+    EXPECT_FALSE(log.take().contains(QStringLiteral("reset")));
+    rig.page.setQuery(QString());
+    EXPECT_EQ(rig.page.feed()->count(), 6);
+    EXPECT_FALSE(log.take().contains(QStringLiteral("reset")));
+}
+
+} // namespace
+} // namespace olvarin::test
