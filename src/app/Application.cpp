@@ -45,6 +45,7 @@ Application::~Application()
     m_shellSession.reset();
     m_gate.reset();
     m_session.reset();
+    pages::SettingsEnvironment::install(nullptr);
     window::WindowServices::install(nullptr, nullptr);
     pages::PageServices::install(nullptr, nullptr);
     design::DesignServices::setSystemPrefs(nullptr);
@@ -55,6 +56,18 @@ bool Application::start()
 {
     m_session.emplace(AssembledDictation::build(m_servicesEnabled, m_settings, m_desktop, m_engine));
     Dictation& dictation = *m_session->dictation;
+    m_sharingControl = std::make_unique<pages::ImprovementSharingControl>(m_session->sharing);
+    m_settingsEnvironment = {
+        .settings = &m_settings,
+        .loginItem = &m_loginItem,
+        .reveal = &m_fileReveal,
+        .sharing = m_sharingControl.get(),
+        .tests = &dictation.tests(),
+        .formatter = m_session->services->formatter(),
+        .history = &m_session->history,
+        .playOpenChime = [this] { m_desktop.sound().play(PillSound::Chime::open); },
+    };
+    pages::SettingsEnvironment::install(&m_settingsEnvironment);
     m_shellSession =
         std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });

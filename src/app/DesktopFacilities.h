@@ -59,6 +59,7 @@ public:
     DeliveryPlatform deliveryPlatform();
     platform::Compositing& compositing() { return m_compositing; }
     AudioInputs& audioInputs() { return m_audioInputs; }
+    PillSound& sound() { return m_sound; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);
