@@ -62,7 +62,10 @@ TEST_F(DictionaryPageTest, ShownFollowsTheFilterAndTheSearchInStoredOrder)
     };
     const std::vector<Case> cases{
         {"all", Filter::all, "", {learnedWord, "Zawgyi", "မင်္ဂလာ", "Thandar", "Café Nyein"}},
-        {"only spaces filter nothing", Filter::all, "   ", {learnedWord, "Zawgyi", "မင်္ဂလာ", "Thandar", "Café Nyein"}},
+        {"only spaces filter nothing",
+         Filter::all,
+         "   ",
+         {learnedWord, "Zawgyi", "မင်္ဂလာ", "Thandar", "Café Nyein"}},
         {"auto-added", Filter::autoAdded, "", {learnedWord}},
         {"added by hand", Filter::manual, "", {"Zawgyi", "မင်္ဂလာ", "Thandar", "Café Nyein"}},
         {"case and accents", Filter::all, "CAFE", {"Café Nyein"}},
@@ -116,8 +119,10 @@ TEST_F(DictionaryPageTest, AddClearsTheBarOnlyWhenTheWordIsInTheDictionaryAfterw
 
 TEST_F(DictionaryPageTest, AddingByHandLeavesTheAutoFilterForAllAndKeepsTheOthers)
 {
-    for (const auto& [before, after] : std::vector<std::pair<Filter, Filter>>{
-             {Filter::autoAdded, Filter::all}, {Filter::manual, Filter::manual}, {Filter::all, Filter::all}}) {
+    for (const auto& [before, after] :
+         std::vector<std::pair<Filter, Filter>>{{Filter::autoAdded, Filter::all},
+                                                {Filter::manual, Filter::manual},
+                                                {Filter::all, Filter::all}}) {
         page.setFilter(before);
         page.setWord(QStringLiteral("Word %1").arg(int(before)));
         ASSERT_TRUE(page.add());

@@ -39,20 +39,21 @@ protected:
     {
         harness.reset();
         harness = std::make_unique<QmlHarness>();
-        return harness->loadInline("import QtQuick\nimport Olvarin.Design\nimport Olvarin.Pages\n"
-                                   "Rectangle {\n"
-                                   "    color: OlvarinTheme.window\n"
-                                   "    required property var store\n"
-                                   "    required property var service\n" +
-                                       page + "\n}\n",
-                                   {{QStringLiteral("store"), QVariant::fromValue<QObject*>(&dictionary)},
-                                    {QStringLiteral("service"),
-                                     QVariant::fromValue<QObject*>(shortcut.service.get())}},
-                                   size);
+        return harness->loadInline(
+            "import QtQuick\nimport Olvarin.Design\nimport Olvarin.Pages\n"
+            "Rectangle {\n"
+            "    color: OlvarinTheme.window\n"
+            "    required property var store\n"
+            "    required property var service\n" +
+                page + "\n}\n",
+            {{QStringLiteral("store"), QVariant::fromValue<QObject*>(&dictionary)},
+             {QStringLiteral("service"), QVariant::fromValue<QObject*>(shortcut.service.get())}},
+            size);
     }
     QQuickItem* loadDictionary(QSize size = {900, 640})
     {
-        return loadPage("DictionaryView { anchors.fill: parent; model: null; dictionary: parent.store }", size);
+        return loadPage("DictionaryView { anchors.fill: parent; model: null; dictionary: parent.store }",
+                        size);
     }
     QQuickItem* loadSettings(QSize size = {900, 2000})
     {
@@ -71,8 +72,9 @@ protected:
                 QQuickItem* root = load();
                 ASSERT_TRUE(root);
                 harness->render(root);
-                harness->renderToPng(root, QStringLiteral("%1-%2-%3").arg(name, burmese ? "my" : "en",
-                                                                          dark ? "dark" : "light"));
+                harness->renderToPng(
+                    root,
+                    QStringLiteral("%1-%2-%3").arg(name, burmese ? "my" : "en", dark ? "dark" : "light"));
             }
         }
         prefs.setDark(false);
@@ -117,8 +119,10 @@ TEST_F(PageViews, DictionaryShowsItsEmptyStatesAndGridByTheStore)
     EXPECT_TRUE(shown(root, "dictionaryFilter"));
     EXPECT_TRUE(shown(root, "dictionaryGrid"));
 
-    findItem(root, QStringLiteral("dictionaryView"))->property("rules").value<QObject*>()->setProperty(
-        "query", QStringLiteral("nothing like it"));
+    findItem(root, QStringLiteral("dictionaryView"))
+        ->property("rules")
+        .value<QObject*>()
+        ->setProperty("query", QStringLiteral("nothing like it"));
     harness->render(root);
     EXPECT_TRUE(shown(root, "dictionaryNoMatches"));
     EXPECT_TRUE(shown(root, "dictionarySearch"));

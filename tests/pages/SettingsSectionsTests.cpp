@@ -228,7 +228,8 @@ TEST_F(SettingsSections, SwitchingPolishOnStartsTheFormatterAndSwitchingOffStart
 
     // This build has no Polish service: a start ends unavailable.
     formatter.setEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return formatter.status() == SmartFormatter::Status::unavailable; }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return formatter.status() == SmartFormatter::Status::unavailable; }, 2000));
     EXPECT_TRUE(section.unavailable());
 
     formatter.setEnabled(false);

@@ -141,7 +141,8 @@ TEST(ShortcutSectionStates, CaptionResetAndFnRowFollowTheService)
         {"another combination", superK, false, true, usual, true, FnRow::none},
         {"capturing", superK, true, true, hint, false, FnRow::none},
         {"Fn, reserved", Shortcut::functionKey(), false, true, reserved, true, FnRow::none},
-        {"Fn without permission", Shortcut::functionKey(), false, false, usual, true, FnRow::needsAccessibility},
+        {"Fn without permission", Shortcut::functionKey(), false, false, usual, true,
+         FnRow::needsAccessibility},
         {"Fn while capturing", Shortcut::functionKey(), true, false, hint, false, FnRow::none},
     };
     for (const SectionCase& c : cases) {

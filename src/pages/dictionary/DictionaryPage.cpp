@@ -112,9 +112,8 @@ bool DictionaryPage::alreadyThere() const
         text::graphemeCount(WordDictionary::clean(m_heard)) > WordDictionary::maximumLength)
         return false;
     const auto& words = m_dictionary->words();
-    return std::any_of(words.begin(), words.end(), [&](const DictionaryWord& entry) {
-        return text::canonicallyEqual(entry.word, word);
-    });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const DictionaryWord& entry) { return text::canonicallyEqual(entry.word, word); });
 }
 
 bool DictionaryPage::add()

@@ -20,7 +20,8 @@ namespace olvarin::pages {
 class DictionaryPage : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(olvarin::WordDictionary* dictionary READ dictionary WRITE setDictionary NOTIFY dictionaryChanged)
+    Q_PROPERTY(
+        olvarin::WordDictionary* dictionary READ dictionary WRITE setDictionary NOTIFY dictionaryChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(Filter filter READ filter WRITE setFilter NOTIFY filterChanged)
     Q_PROPERTY(QString word READ word WRITE setWord NOTIFY wordChanged)

@@ -50,7 +50,8 @@ QCoro::Task<void> ImprovementSection::runDeletion()
     }
     if (!self)
         co_return;
-    m_deleteNote = confirmed ? QStringLiteral("Deleted") : QStringLiteral("Couldn’t reach Olvarin. Try again.");
+    m_deleteNote =
+        confirmed ? QStringLiteral("Deleted") : QStringLiteral("Couldn’t reach Olvarin. Try again.");
     emit deleteNoteChanged();
 }
 

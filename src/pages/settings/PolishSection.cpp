@@ -37,7 +37,8 @@ void PolishSection::setRoot(const QString& root)
 
 bool PolishSection::unavailable() const
 {
-    return m_formatter && m_formatter->enabled() && m_formatter->status() == SmartFormatter::Status::unavailable;
+    return m_formatter && m_formatter->enabled() &&
+           m_formatter->status() == SmartFormatter::Status::unavailable;
 }
 
 void PolishSection::retry()

@@ -86,7 +86,8 @@ QString SettingsPage::appearance() const
 {
     const QVariant value = m_environment.settings ? m_environment.settings->value(appearanceKey) : QVariant();
     const QString text = value.toString();
-    return text == QStringLiteral("light") || text == QStringLiteral("dark") ? text : QStringLiteral("system");
+    return text == QStringLiteral("light") || text == QStringLiteral("dark") ? text
+                                                                             : QStringLiteral("system");
 }
 
 bool SettingsPage::pillSounds() const
@@ -105,8 +106,8 @@ void SettingsPage::setPillSounds(bool on)
 
 QString SettingsPage::dockIcon() const
 {
-    const DockIcon icon = m_environment.settings ? dockIcon::saved(*m_environment.settings)
-                                                 : DockIcon::voiceFeather;
+    const DockIcon icon =
+        m_environment.settings ? dockIcon::saved(*m_environment.settings) : DockIcon::voiceFeather;
     return dockIcon::rawValue(icon);
 }
 
@@ -170,7 +171,8 @@ QString SettingsPage::engineRoot() const
 
 bool SettingsPage::loginNeedsApproval() const
 {
-    return m_environment.loginItem && m_environment.loginItem->status() == LoginItem::Status::requiresApproval;
+    return m_environment.loginItem &&
+           m_environment.loginItem->status() == LoginItem::Status::requiresApproval;
 }
 
 QString SettingsPage::loginCaption() const

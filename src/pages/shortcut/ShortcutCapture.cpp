@@ -53,8 +53,8 @@ void ShortcutCapture::restart()
     m_coordinator.observe(window());
 }
 
-std::optional<ShortcutCaptureCoordinator::Situation> ShortcutCapture::locate(
-    const platform::KeyEvent& event) const
+std::optional<ShortcutCaptureCoordinator::Situation>
+ShortcutCapture::locate(const platform::KeyEvent& event) const
 {
     QQuickWindow* own = window();
     if (!own)

@@ -25,7 +25,8 @@ public:
     quint32 keyCode() const { return event.keyCode; }
     bool isFunctionKeyTap() const
     {
-        return event.type == platform::KeyEvent::flagsChanged && event.keyCode == platform::keyCodes::function;
+        return event.type == platform::KeyEvent::flagsChanged &&
+               event.keyCode == platform::keyCodes::function;
     }
 };
 

@@ -17,11 +17,10 @@ void ShortcutCaptureCoordinator::start(platform::HotKeyService& hotKeys, Locate 
     // copied before an earlier handler ended the capture): it then passes
     // every event on.
     std::weak_ptr<void> alive = m_alive;
-    m_monitor = hotKeys.addLocalMonitor(
-        platform::keyMasks::keyDown | platform::keyMasks::flagsChanged,
-        [this, alive, locate = std::move(locate)](const KeyEvent& event) {
-            return alive.expired() || handle(event, locate(event));
-        });
+    m_monitor = hotKeys.addLocalMonitor(platform::keyMasks::keyDown | platform::keyMasks::flagsChanged,
+                                        [this, alive, locate = std::move(locate)](const KeyEvent& event) {
+                                            return alive.expired() || handle(event, locate(event));
+                                        });
 }
 
 void ShortcutCaptureCoordinator::observe(QWindow* window)

@@ -16,7 +16,8 @@ public:
     using OpenFolder = std::function<void(const QUrl& folder)>;
 
     // openFolder: QDesktopServices::openUrl when none is given.
-    explicit FileManagerReveal(QDBusConnection bus = QDBusConnection::sessionBus(), OpenFolder openFolder = {});
+    explicit FileManagerReveal(QDBusConnection bus = QDBusConnection::sessionBus(),
+                               OpenFolder openFolder = {});
 
     void reveal(const QString& filePath) override;
 
