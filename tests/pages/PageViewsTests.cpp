@@ -10,6 +10,7 @@
 #include "stores/WordDictionary.h"
 
 #include <QDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace olvarin::test {
@@ -71,7 +72,8 @@ protected:
                 setBurmese(burmese);
                 QQuickItem* root = load();
                 ASSERT_TRUE(root);
-                harness->render(root);
+                // The arrivals of the blocks play out first.
+                QTest::qWait(700);
                 harness->renderToPng(
                     root,
                     QStringLiteral("%1-%2-%3").arg(name, burmese ? "my" : "en", dark ? "dark" : "light"));

@@ -3,6 +3,7 @@
 #include "pages/shortcut/ShortcutCapture.h"
 #include "pages/shortcut/ShortcutCaptureCoordinator.h"
 
+#include <QKeyEvent>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +166,26 @@ TEST_F(ShortcutCaptureItem, RecordsKeysOfItsActiveWindowAndCancelsWhenItTurnsIna
     EXPECT_EQ(cancels.size(), 1);
     EXPECT_TRUE(services.hotKeys.sendLocal(inWindow(aDown)));
     EXPECT_EQ(keys.size(), 1);
+}
+
+TEST_F(ShortcutCaptureItem, ClaimsKeysBeforeTheShortcutsOfItsWindowOnly)
+{
+    QKeyEvent own(QEvent::ShortcutOverride, Qt::Key_F, Qt::ControlModifier);
+    own.ignore();
+    QCoreApplication::sendEvent(window.contentItem(), &own);
+    EXPECT_TRUE(own.isAccepted());
+
+    QQuickWindow other;
+    QKeyEvent elsewhere(QEvent::ShortcutOverride, Qt::Key_F, Qt::ControlModifier);
+    elsewhere.ignore();
+    QCoreApplication::sendEvent(other.contentItem(), &elsewhere);
+    EXPECT_FALSE(elsewhere.isAccepted());
+
+    delete capture;
+    QKeyEvent after(QEvent::ShortcutOverride, Qt::Key_F, Qt::ControlModifier);
+    after.ignore();
+    QCoreApplication::sendEvent(window.contentItem(), &after);
+    EXPECT_FALSE(after.isAccepted());
 }
 
 TEST_F(ShortcutCaptureItem, GoingAwayRemovesItsMonitor)

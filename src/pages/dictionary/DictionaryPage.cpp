@@ -22,8 +22,14 @@ void DictionaryPage::setDictionary(WordDictionary* dictionary)
         disconnect(m_dictionary, nullptr, this, nullptr);
     m_dictionary = dictionary;
     if (dictionary)
-        connect(dictionary, &WordDictionary::wordsChanged, this, &DictionaryPage::refresh);
+        connect(dictionary, &WordDictionary::wordsChanged, this, &DictionaryPage::storeChanged);
     emit dictionaryChanged();
+    storeChanged();
+}
+
+void DictionaryPage::storeChanged()
+{
+    m_folded.clear();
     refresh();
 }
 
@@ -84,18 +90,34 @@ bool DictionaryPage::passesFilter(const DictionaryWord& entry) const
     return true;
 }
 
+bool DictionaryPage::matches(size_t index, const TextContainment& search)
+{
+    if (search.emptyQuery())
+        return true;
+    if (m_folded.size() != m_dictionary->words().size()) {
+        m_folded.clear();
+        for (const DictionaryWord& word : m_dictionary->words()) {
+            Folded folded{TextContainment::fold(word.word), {}};
+            for (const QString& form : word.heardAs)
+                folded.heardAs << TextContainment::fold(form);
+            m_folded.push_back(std::move(folded));
+        }
+    }
+    const Folded& folded = m_folded[index];
+    return search.isInFolded(folded.word) ||
+           std::any_of(folded.heardAs.begin(), folded.heardAs.end(),
+                       [&](const QString& form) { return search.isInFolded(form); });
+}
+
 void DictionaryPage::refresh()
 {
     std::vector<DictionaryWord> shown;
     if (m_dictionary) {
         const TextContainment search(m_query.trimmed());
-        for (const DictionaryWord& entry : m_dictionary->words()) {
-            if (!passesFilter(entry))
-                continue;
-            if (search.emptyQuery() || search.isIn(entry.word) ||
-                std::any_of(entry.heardAs.begin(), entry.heardAs.end(),
-                            [&](const QString& form) { return search.isIn(form); }))
-                shown.push_back(entry);
+        const auto& words = m_dictionary->words();
+        for (size_t i = 0; i < words.size(); ++i) {
+            if (passesFilter(words[i]) && matches(i, search))
+                shown.push_back(words[i]);
         }
     }
     m_shown = std::move(shown);

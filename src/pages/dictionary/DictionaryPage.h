@@ -2,6 +2,7 @@
 
 #include "WordGrid.h"
 
+#include "pages/shared/TextContainment.h"
 #include "stores/DictionaryWord.h"
 
 #include "stores/WordDictionary.h"
@@ -78,7 +79,9 @@ signals:
 
 private:
     bool passesFilter(const DictionaryWord& entry) const;
+    bool matches(size_t index, const TextContainment& search);
     bool alreadyThere() const;
+    void storeChanged();
     void refresh();
 
     QPointer<WordDictionary> m_dictionary;
@@ -87,6 +90,14 @@ private:
     QString m_word;
     QString m_heard;
     std::vector<DictionaryWord> m_shown;
+    // The store's words and heard forms folded for the search, made at the
+    // first search after each change of the words, so that a keystroke
+    // folds only the query.
+    struct Folded {
+        QString word;
+        QStringList heardAs;
+    };
+    std::vector<Folded> m_folded;
     WordGrid m_grid;
 };
 

@@ -236,15 +236,22 @@ Item {
                 opacity: visible ? 1 : 0
                 icon: "book"
                 title: "No words yet"
-                extra: Text {
-                    width: Math.min(360, implicitWidth)
-                    text: qsTr("Add names and terms above, or fix a word in History and Olvarin will learn it.")
-                    textFormat: Text.PlainText
-                    color: OlvarinTheme.secondary
-                    font.pixelSize: 13
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    ScriptLeading.size: 13
+                // At most 360 wide, lines centred.
+                extra: Item {
+                    implicitWidth: Math.min(360, explanation.implicitWidth)
+                    implicitHeight: explanation.height
+
+                    Text {
+                        id: explanation
+                        width: parent.width
+                        text: qsTr("Add names and terms above, or fix a word in History and Olvarin will learn it.")
+                        textFormat: Text.PlainText
+                        color: OlvarinTheme.secondary
+                        font.pixelSize: 13
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        ScriptLeading.size: 13
+                    }
                 }
                 Behavior on opacity {
                     NumberAnimation {

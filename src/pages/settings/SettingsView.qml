@@ -28,8 +28,12 @@ Item {
     readonly property real column: Math.min(1120, width)
 
     Component.onCompleted: Permissions.refresh()
-    // A running capture never outlives the page.
-    Component.onDestruction: shortcutRows.cancelCapture()
+    // A running capture never outlives the page; a page that finishes
+    // leaving after Settings was chosen again leaves the new one's capture.
+    Component.onDestruction: {
+        if (!page.model || page.model.page !== Dictation.Page.settings)
+            shortcutRows.cancelCapture()
+    }
 
     Flickable {
         id: scroller

@@ -54,11 +54,14 @@ signals:
 
 protected:
     void componentComplete() override;
+    // Claims the keys of its window before the window's own shortcuts can.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void restart();
     std::optional<ShortcutCaptureCoordinator::Situation> locate(const platform::KeyEvent& event) const;
+    bool belongsHere(QObject* object) const;
 
     QPointer<GlobalShortcut> m_service;
     ShortcutCaptureCoordinator m_coordinator;
