@@ -26,10 +26,10 @@ public:
     void cancel(TimerId) override {}
 };
 
-const QStringList syllables = {QStringLiteral("Aung"),  QStringLiteral("Kyaw"), QStringLiteral("Thiha"),
-                               QStringLiteral("Mya"),   QStringLiteral("Zaw"),  QStringLiteral("Hlaing"),
-                               QStringLiteral("မင်း"),   QStringLiteral("သီဟ"),  QStringLiteral("ကျော်"),
-                               QStringLiteral("Café"),  QStringLiteral("Naing"), QStringLiteral("Soe")};
+const QStringList syllables = {QStringLiteral("Aung"), QStringLiteral("Kyaw"),  QStringLiteral("Thiha"),
+                               QStringLiteral("Mya"),  QStringLiteral("Zaw"),   QStringLiteral("Hlaing"),
+                               QStringLiteral("မင်း"),  QStringLiteral("သီဟ"),    QStringLiteral("ကျော်"),
+                               QStringLiteral("Café"), QStringLiteral("Naing"), QStringLiteral("Soe")};
 
 // A dictionary file of count words, each with three heard-as forms.
 QString writeDictionary(const QString& folder, int count)
@@ -38,14 +38,18 @@ QString writeDictionary(const QString& folder, int count)
     for (int i = 0; i < count; ++i) {
         const QString word = syllables[i % syllables.size()] + QLatin1Char(' ') +
                              syllables[(i / syllables.size()) % syllables.size()] + QString::number(i);
-        words.push_back(DictionaryWord{QUuid::createUuid(), word,
-                                       {word.toLower() + QStringLiteral("a"), word.toUpper() + QStringLiteral("e"),
-                                        QStringLiteral("heard ") + QString::number(i)},
-                                       ReferenceDate::fromDateTime(StillClock().now()), i % 3 == 0});
+        words.push_back(
+            DictionaryWord{QUuid::createUuid(),
+                           word,
+                           {word.toLower() + QStringLiteral("a"), word.toUpper() + QStringLiteral("e"),
+                            QStringLiteral("heard ") + QString::number(i)},
+                           ReferenceDate::fromDateTime(StillClock().now()),
+                           i % 3 == 0});
     }
     const QString path = folder + QStringLiteral("/dictionary.json");
-    writeFileAtomically(path, encodeVersionedArchive(words, QStringLiteral("words"),
-                                                     [](const DictionaryWord& item) { return toJson(item); }));
+    writeFileAtomically(path,
+                        encodeVersionedArchive(words, QStringLiteral("words"),
+                                               [](const DictionaryWord& item) { return toJson(item); }));
     return path;
 }
 

@@ -59,8 +59,8 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
         ASSERT_TRUE(typist.display());
         shortcut = std::make_unique<GlobalShortcut>(
-            services.settings, true, GlobalShortcut::Services{hotKeys, services.fnKeys, services.helper,
-                                                              services.clock, nullptr});
+            services.settings, true,
+            GlobalShortcut::Services{hotKeys, services.fnKeys, services.helper, services.clock, nullptr});
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -87,9 +87,8 @@ Window {
 }
 )",
                           QUrl(QStringLiteral("qrc:/inline/RecorderWindow.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{QStringLiteral("service"),
-                                                    QVariant::fromValue<QObject*>(shortcut.get())}})));
+        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("service"), QVariant::fromValue<QObject*>(shortcut.get())}})));
         ASSERT_TRUE(window) << component.errorString().toStdString();
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
