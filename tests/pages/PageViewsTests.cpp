@@ -3,7 +3,7 @@
 
 #include "pages/settings/SettingsPage.h"
 #include "pages/shared/PageServices.h"
-#include "platform/accessibility/FakeAccessibilityStatus.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "platform/spelling/FixedEnglishWords.h"
 #include "stores/TranscriptHistory.h"
@@ -97,7 +97,7 @@ protected:
     ShortcutServices shortcut;
     pages::InterfaceFormats formats{localization, clock, QStringLiteral("en_US"), QTimeZone::utc()};
     FakeAudioInputs inputs;
-    FakeAccessibilityStatus accessibility;
+    FakeAccessibilityPermission accessibility;
     pages::Permissions permissions{inputs, accessibility};
     platform::FakeFileReveal reveal;
     pages::SettingsEnvironment environment;
