@@ -48,6 +48,7 @@ Application::~Application()
     m_session.reset();
     OnboardingServices::install({});
     OnboardingServices::setClock(nullptr);
+    pages::SettingsEnvironment::install(nullptr);
     window::WindowServices::install(nullptr, nullptr);
     pages::PageServices::install(nullptr, nullptr);
     design::DesignServices::setSystemPrefs(nullptr);
@@ -66,6 +67,18 @@ bool Application::start()
                                  .accessibility = &m_desktop.accessibilityPermission(),
                                  .random = &m_onboardingRandom,
                                  .sharing = &m_session->sharing});
+    m_sharingControl = std::make_unique<pages::ImprovementSharingControl>(m_session->sharing);
+    m_settingsEnvironment = {
+        .settings = &m_settings,
+        .loginItem = &m_loginItem,
+        .reveal = &m_fileReveal,
+        .sharing = m_sharingControl.get(),
+        .tests = &dictation.tests(),
+        .formatter = m_session->services->formatter(),
+        .history = &m_session->history,
+        .playOpenChime = [this] { m_desktop.sound().play(PillSound::Chime::open); },
+    };
+    pages::SettingsEnvironment::install(&m_settingsEnvironment);
     m_shellSession =
         std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });

@@ -7,8 +7,11 @@
 #include "core/LocalizationTranslator.h"
 #include "core/Settings.h"
 #include "onboarding/sound/OnboardingSound.h"
+#include "pages/settings/SettingsPage.h"
+#include "pages/settings/SharingControl.h"
 #include "pages/shared/InterfaceFormats.h"
 #include "pages/shared/Permissions.h"
+#include "platform/filemanager/FileManagerReveal.h"
 #include "system/login/DockIcon.h"
 #include "system/login/LoginItem.h"
 
@@ -76,6 +79,9 @@ private:
     LoginItem m_loginItem{m_desktop.autostart(), m_settings};
     DockIconApplier m_dockIcon{m_settings, m_desktop.appIcon()};
     onboarding::SystemRandomSource m_onboardingRandom;
+    platform::FileManagerReveal m_fileReveal;
+    std::unique_ptr<pages::ImprovementSharingControl> m_sharingControl;
+    pages::SettingsEnvironment m_settingsEnvironment;
     QQmlApplicationEngine m_engine;
     std::optional<AssembledDictation> m_session;
     std::unique_ptr<shell::DictationShellSession> m_shellSession;

@@ -66,6 +66,7 @@ public:
     SoundVoiceFactory& soundVoices() { return m_voices; }
     SettingsPanes& settingsPanes() { return m_settingsPanes; }
     TakePlayerFactory& takePlayers() { return m_takePlayers; }
+    PillSound& sound() { return m_sound; }
 
     // What the session controller works through; makePanel makes its panel.
     DictationPlatform dictationPlatform(std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel);

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QKeyEvent;
+class QObject;
 
 namespace olvarin::platform {
 
@@ -28,6 +29,9 @@ struct KeyEvent {
     quint64 modifierFlags = 0;
     bool isRepeat = false;
     QString charactersIgnoringModifiers;
+    // The window of this application the event was delivered to; none for
+    // events seen outside the application's windows.
+    const QObject* window = nullptr;
 };
 
 namespace keyFlags {

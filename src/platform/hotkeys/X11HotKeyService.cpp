@@ -229,7 +229,8 @@ bool X11HotKeyService::eventFilter(QObject* watched, QEvent* event)
     if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
         !watched->isWindowType() || m_monitors.empty())
         return false;
-    const KeyEvent key = keyEventFromQt(*static_cast<QKeyEvent*>(event));
+    KeyEvent key = keyEventFromQt(*static_cast<QKeyEvent*>(event));
+    key.window = watched;
     // A monitor may remove itself (or others) while it runs.
     std::vector<LocalMonitor> handlers;
     for (const auto& [token, monitor] : m_monitors) {

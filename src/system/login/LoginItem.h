@@ -32,6 +32,9 @@ public:
     Q_INVOKABLE void applyDefault();
     // Registers (on) or unregisters (off); status is read again either way.
     Q_INVOKABLE void set(bool on);
+    // Reads the registration state again, for a page shown or an
+    // application made active after a change made elsewhere.
+    Q_INVOKABLE void refreshStatus();
 
 signals:
     void statusChanged();
@@ -39,7 +42,6 @@ signals:
 
 private:
     Status systemStatus() const;
-    void refreshStatus();
     void setError(const QString& error);
 
     Autostart& m_autostart;

@@ -59,6 +59,9 @@ public:
     bool fnNeedsAccessibility() const { return m_fnNeedsAccessibility; }
     bool fnInterceptionActive() const { return m_fnInterceptionActive; }
     QString fnError() const { return m_fnError; }
+    // The hot keys and key monitors the service works through; a shortcut
+    // recorder watches the application's keys with them.
+    platform::HotKeyService& hotKeys() const { return m_hotKeys; }
 
     // Makes the shortcut the current one and registers it; false (with
     // error set and the previous shortcut kept) when it cannot be had.

@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Olvarin.Design
+import Olvarin.Pages
+
+// One dictionary word: the word with its remove button (shown while the
+// pointer is over the card), the badge of a learned word, and its heard-as
+// forms as removable chips.
+CardSurface {
+    id: card
+    objectName: "wordCard"
+
+    // { id, word, heardAs, autoAdded }
+    required property var entry
+    required property DictionaryPage rules
+    readonly property bool hovering: hover.hovered
+
+    radius: 14
+    implicitHeight: Math.max(74, column.implicitHeight + 24)
+
+    HoverHandler { id: hover }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: menu.popup()
+    }
+
+    Menu {
+        id: menu
+        objectName: "wordCardMenu"
+
+        MenuItem {
+            objectName: "wordCardMenuRemove"
+            text: qsTr("Remove word")
+            onTriggered: card.rules.removeWord(card.entry.id)
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        x: 14
+        y: 12
+        width: card.width - 28
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            TextEdit {
+                id: word
+                objectName: "wordCardWord"
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                // At most two lines.
+                Layout.maximumHeight: lines.height * 2 + ScriptLeading.padding * 2
+                clip: true
+                text: card.entry.word
+                textFormat: TextEdit.PlainText
+                color: OlvarinTheme.ink
+                selectionColor: OlvarinTheme.accentSoft
+                selectedTextColor: OlvarinTheme.ink
+                font.pixelSize: 15
+                font.weight: Font.Medium
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                activeFocusOnPress: false
+                ScriptLeading.size: 15
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+
+                FontMetrics {
+                    id: lines
+                    font: word.font
+                    readonly property real height: lineSpacing + word.ScriptLeading.lineSpacing
+                }
+            }
+
+            IconButton {
+                objectName: "wordCardRemove"
+                Layout.alignment: Qt.AlignTop
+                size: 26
+                iconName: "trash"
+                iconSize: 16
+                iconWeight: 1.5
+                label: "Remove word"
+                opacity: card.hovering ? 1 : 0
+                Accessible.name: qsTr("Remove word") + " " + card.entry.word
+                ToolTip.visible: hovered
+                ToolTip.delay: 700
+                ToolTip.text: qsTr("Remove word")
+                onClicked: card.rules.removeWord(card.entry.id)
+            }
+        }
+
+        Item {
+            objectName: "wordCardBadge"
+            visible: card.entry.autoAdded
+            implicitWidth: badgeText.implicitWidth + 14
+            implicitHeight: badgeText.implicitHeight + 4
+
+            CapsuleSurface {
+                anchors.fill: parent
+                fill: Qt.rgba(OlvarinTheme.accent.r, OlvarinTheme.accent.g, OlvarinTheme.accent.b, 0.1)
+                border: "transparent"
+                lineWidth: 0
+            }
+            Text {
+                id: badgeText
+                x: 7
+                y: 2
+                text: qsTr("Auto-added")
+                textFormat: Text.PlainText
+                color: OlvarinTheme.accent
+                font.pixelSize: 11
+                font.weight: Font.Medium
+            }
+            HoverHandler { id: badgeHover }
+            ToolTip.visible: badgeHover.hovered
+            ToolTip.delay: 700
+            ToolTip.text: qsTr("Learned from your edit in History")
+        }
+
+        ColumnLayout {
+            objectName: "wordCardFixes"
+            visible: card.entry.heardAs.length > 0
+            Layout.fillWidth: true
+            spacing: 5
+
+            Text {
+                text: qsTr("Fixes")
+                textFormat: Text.PlainText
+                color: OlvarinTheme.secondary
+                font.pixelSize: 12
+            }
+            FlowChips {
+                Layout.fillWidth: true
+                items: card.entry.heardAs
+                remove: heard => card.rules.removeHeard(heard, card.entry.id)
+            }
+        }
+    }
+}

@@ -1,0 +1,213 @@
+#include "SettingsPage.h"
+
+#include "system/login/DockIcon.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace olvarin::pages {
+
+namespace {
+
+const SettingsEnvironment* g_environment = nullptr;
+
+const QString appearanceKey = QStringLiteral("appearance");
+const QString pillSoundsKey = QStringLiteral("pillSounds");
+const QString dockIconKey = QStringLiteral("dockIcon");
+
+} // namespace
+
+void SettingsEnvironment::install(const SettingsEnvironment* environment)
+{
+    g_environment = environment;
+}
+
+const SettingsEnvironment* SettingsEnvironment::current()
+{
+    return g_environment;
+}
+
+SettingsPage::SettingsPage(QObject* parent) : QObject(parent)
+{
+    if (g_environment)
+        m_environment = *g_environment;
+    if (Settings* settings = m_environment.settings) {
+        connect(settings, &Settings::valueChanged, this, [this](const QString& key) {
+            if (key == appearanceKey)
+                emit appearanceChanged();
+            else if (key == pillSoundsKey)
+                emit pillSoundsChanged();
+            else if (key == dockIconKey)
+                emit dockIconChanged();
+        });
+    }
+    if (LoginItem* login = m_environment.loginItem) {
+        connect(login, &LoginItem::statusChanged, this, &SettingsPage::loginChanged);
+        connect(login, &LoginItem::errorChanged, this, &SettingsPage::loginChanged);
+    }
+    if (TestStore* tests = m_environment.tests)
+        connect(tests, &TestStore::changed, this, &SettingsPage::busyChanged);
+    if (TranscriptHistory* history = m_environment.history)
+        connect(history, &TranscriptHistory::entriesChanged, this, &SettingsPage::checkHistoryFile);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            refresh();
+    });
+    refresh();
+}
+
+void SettingsPage::setModel(Dictation* model)
+{
+    if (m_model == model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model)
+        connect(model, &Dictation::phaseChanged, this, &SettingsPage::busyChanged);
+    emit modelChanged();
+    emit busyChanged();
+}
+
+void SettingsPage::setEngine(LocalEngine* engine)
+{
+    if (m_engine == engine)
+        return;
+    if (m_engine)
+        disconnect(m_engine, nullptr, this, nullptr);
+    m_engine = engine;
+    if (engine)
+        connect(engine, &LocalEngine::stateChanged, this, &SettingsPage::engineChanged);
+    emit engineChanged();
+}
+
+QString SettingsPage::appearance() const
+{
+    const QVariant value = m_environment.settings ? m_environment.settings->value(appearanceKey) : QVariant();
+    const QString text = value.toString();
+    return text == QStringLiteral("light") || text == QStringLiteral("dark") ? text
+                                                                             : QStringLiteral("system");
+}
+
+bool SettingsPage::pillSounds() const
+{
+    return !m_environment.settings || m_environment.settings->boolOr(pillSoundsKey, true);
+}
+
+void SettingsPage::setPillSounds(bool on)
+{
+    if (!m_environment.settings || on == pillSounds())
+        return;
+    m_environment.settings->setValue(pillSoundsKey, on);
+    if (on && m_environment.playOpenChime)
+        m_environment.playOpenChime();
+}
+
+QString SettingsPage::dockIcon() const
+{
+    const DockIcon icon =
+        m_environment.settings ? dockIcon::saved(*m_environment.settings) : DockIcon::voiceFeather;
+    return dockIcon::rawValue(icon);
+}
+
+void SettingsPage::setDockIcon(const QString& raw)
+{
+    // The applier shows a stored choice at once.
+    if (m_environment.settings && dockIcon::fromRawValue(raw))
+        m_environment.settings->setValue(dockIconKey, raw);
+}
+
+QString SettingsPage::dockIconSource(const QString& raw)
+{
+    const auto icon = dockIcon::fromRawValue(raw);
+    if (!icon || !QFile::exists(dockIcon::resourcePath(*icon)))
+        return {};
+    return QStringLiteral("qrc") + dockIcon::resourcePath(*icon);
+}
+
+bool SettingsPage::busy() const
+{
+    return m_model && (m_model->phase() == Dictation::Phase::listening || m_model->working());
+}
+
+bool SettingsPage::polishBusy() const
+{
+    return busy() || (m_environment.tests && m_environment.tests->comparing());
+}
+
+SettingsPage::EngineLine SettingsPage::engineLine() const
+{
+    if (!m_engine)
+        return EngineLine::starting;
+    switch (m_engine->status()) {
+    case LocalEngine::Status::ready:
+        return EngineLine::ready;
+    case LocalEngine::Status::failed:
+        return EngineLine::failed;
+    case LocalEngine::Status::starting:
+        break;
+    }
+    return EngineLine::starting;
+}
+
+QString SettingsPage::engineCaption() const
+{
+    switch (engineLine()) {
+    case EngineLine::ready:
+        return QStringLiteral("Ready");
+    case EngineLine::failed:
+        return m_engine->failureMessage();
+    case EngineLine::starting:
+        break;
+    }
+    return QStringLiteral("Loading…");
+}
+
+QString SettingsPage::engineRoot() const
+{
+    return m_engine ? m_engine->runtimeRoot().value_or(QString()) : QString();
+}
+
+bool SettingsPage::loginNeedsApproval() const
+{
+    return m_environment.loginItem &&
+           m_environment.loginItem->status() == LoginItem::Status::requiresApproval;
+}
+
+QString SettingsPage::loginCaption() const
+{
+    return loginNeedsApproval() ? QStringLiteral("Allow Olvarin in your system’s startup applications")
+                                : QStringLiteral("Start Olvarin when you log in to this computer");
+}
+
+void SettingsPage::setLoginEnabled(bool on)
+{
+    if (m_environment.loginItem)
+        m_environment.loginItem->set(on);
+}
+
+void SettingsPage::revealHistory()
+{
+    checkHistoryFile();
+    if (m_historyFileExists && m_environment.reveal)
+        m_environment.reveal->reveal(m_environment.history->filePath());
+}
+
+void SettingsPage::refresh()
+{
+    if (m_environment.loginItem)
+        m_environment.loginItem->refreshStatus();
+    checkHistoryFile();
+}
+
+void SettingsPage::checkHistoryFile()
+{
+    const bool exists = m_environment.history && QFileInfo::exists(m_environment.history->filePath());
+    if (exists == m_historyFileExists)
+        return;
+    m_historyFileExists = exists;
+    emit historyFileExistsChanged();
+}
+
+} // namespace olvarin::pages
