@@ -51,9 +51,12 @@ TEST_F(PracticeViews, EachSceneBeforeAndAfterItsResult)
     };
     const std::vector<Kind> kinds = {
         {u"message"_s, u"I\u2019m running late. I\u2019ll be there at seven."_s},
-        {u"work"_s, u"\u1012\u102E project report \u1000\u102D\u102F Friday \u1019\u1010\u102D\u102F\u1004\u103A\u1001\u1004\u103A "
-                    u"\u1015\u103C\u102E\u1038\u1021\u1031\u102C\u1004\u103A \u101C\u102F\u1015\u103A\u1015\u1031\u1038\u1015\u102B"_s},
-        {u"email"_s, u"Hi Ersa,\n\nThanks for your help today. I\u2019ll send the file tomorrow morning.\n\nBest,\nPem"_s},
+        {u"work"_s,
+         u"\u1012\u102E project report \u1000\u102D\u102F Friday "
+         u"\u1019\u1010\u102D\u102F\u1004\u103A\u1001\u1004\u103A "
+         u"\u1015\u103C\u102E\u1038\u1021\u1031\u102C\u1004\u103A \u101C\u102F\u1015\u103A\u1015\u1031\u1038\u1015\u102B"_s},
+        {u"email"_s,
+         u"Hi Ersa,\n\nThanks for your help today. I\u2019ll send the file tomorrow morning.\n\nBest,\nPem"_s},
         {u"list"_s, listResult},
     };
     for (const Look& look : looks) {
@@ -61,15 +64,17 @@ TEST_F(PracticeViews, EachSceneBeforeAndAfterItsResult)
         useDark(look.dark);
         for (const Kind& kind : kinds) {
             for (const bool arrived : {false, true}) {
-                QQuickItem* scene = load(QStringLiteral(R"(
+                QQuickItem* scene =
+                    load(QStringLiteral(R"(
 PracticeScene { width: 600; height: 290; practice: "%1"; hasResult: %2; result: %3 }
 )")
-                                             .arg(kind.practice, arrived ? u"true"_s : u"false"_s,
-                                                  u"\""_s + QString(kind.result).replace(u"\n"_s, u"\\n"_s) + u"\""_s)
-                                             .toUtf8(),
-                                         {600, 290});
+                             .arg(kind.practice, arrived ? u"true"_s : u"false"_s,
+                                  u"\""_s + QString(kind.result).replace(u"\n"_s, u"\\n"_s) + u"\""_s)
+                             .toUtf8(),
+                         {600, 290});
                 ASSERT_TRUE(scene);
-                render(scene, u"scene-%1-%2-%3"_s.arg(kind.practice, arrived ? u"after"_s : u"before"_s, look.name()));
+                render(scene, u"scene-%1-%2-%3"_s.arg(kind.practice, arrived ? u"after"_s : u"before"_s,
+                                                      look.name()));
             }
         }
     }
@@ -79,18 +84,23 @@ PracticeScene { width: 600; height: 290; practice: "%1"; hasResult: %2; result: 
 TEST_F(PracticeViews, DocumentsShowBulletsWhileInputFieldsKeepHyphens)
 {
     for (const QString& practice : {u"email"_s, u"list"_s}) {
-        QQuickItem* scene = load(QStringLiteral(R"(PracticeScene { practice: "%1"; hasResult: true; result: "Groceries:\n- Eggs\n- Milk" })")
-                                     .arg(practice)
-                                     .toUtf8());
+        QQuickItem* scene = load(
+            QStringLiteral(
+                R"(PracticeScene { practice: "%1"; hasResult: true; result: "Groceries:\n- Eggs\n- Milk" })")
+                .arg(practice)
+                .toUtf8());
         ASSERT_TRUE(scene);
         QQuickItem* body = child(scene, "landingBody");
         ASSERT_TRUE(body);
-        EXPECT_EQ(body->property("text").toString(), u"Groceries:\n\u2022  Eggs\n\u2022  Milk"_s) << practice.toStdString();
+        EXPECT_EQ(body->property("text").toString(), u"Groceries:\n\u2022  Eggs\n\u2022  Milk"_s)
+            << practice.toStdString();
     }
     for (const QString& practice : {u"message"_s, u"work"_s}) {
-        QQuickItem* scene = load(QStringLiteral(R"(PracticeScene { practice: "%1"; hasResult: true; result: "Groceries:\n- Eggs\n- Milk" })")
-                                     .arg(practice)
-                                     .toUtf8());
+        QQuickItem* scene = load(
+            QStringLiteral(
+                R"(PracticeScene { practice: "%1"; hasResult: true; result: "Groceries:\n- Eggs\n- Milk" })")
+                .arg(practice)
+                .toUtf8());
         ASSERT_TRUE(scene);
         QQuickItem* field = child(scene, "waitingResult");
         ASSERT_TRUE(field);
@@ -109,10 +119,12 @@ TEST_F(PracticeViews, AClippedMailBodyAndALongReply)
     QString longText;
     for (int i = 0; i < 30; ++i)
         longText += u"Line %1 of a long e-mail body.\\n"_s.arg(i + 1);
-    QQuickItem* mail = load(QStringLiteral(R"(PracticeScene { width: 600; height: 290; practice: "email"; hasResult: true; result: "%1" })")
-                                .arg(longText)
-                                .toUtf8(),
-                            {600, 290});
+    QQuickItem* mail = load(
+        QStringLiteral(
+            R"(PracticeScene { width: 600; height: 290; practice: "email"; hasResult: true; result: "%1" })")
+            .arg(longText)
+            .toUtf8(),
+        {600, 290});
     ASSERT_TRUE(mail);
     QQuickItem* body = child(mail, "mailBody");
     EXPECT_LT(body->height(), 160);
@@ -139,20 +151,25 @@ TEST_F(PracticeViews, CleanupCardsShowTheAnalysisOfTheirKind)
     const std::vector<Card> cards = {
         {u"message"_s, u"Um, I\u2019m late. Actually, at seven."_s, u"I\u2019m late, at seven."_s,
          u"Um, I\u2019m late. Actually, at seven."_s},
-        {u"work"_s, {}, u"\u1012\u102E project report \u1000\u102D\u102F Friday"_s,
+        {u"work"_s,
+         {},
+         u"\u1012\u102E project report \u1000\u102D\u102F Friday"_s,
          u"\u1012\u102E project report \u1000\u102D\u102F Friday"_s},
         {u"email"_s, u"hi ersa thanks for today best pem"_s, u"Hi Ersa,\nThanks for today.\nBest,\nPem"_s,
          u"hi ersa \u23CE thanks for today \u23CE best \u23CE pem"_s},
-        {u"list"_s, u"eggs milk bread"_s, u"- Eggs\n- Milk\n- Bread"_s, u"eggs \u23CE \u2022 milk \u23CE \u2022 bread"_s},
+        {u"list"_s, u"eggs milk bread"_s, u"- Eggs\n- Milk\n- Bread"_s,
+         u"eggs \u23CE \u2022 milk \u23CE \u2022 bread"_s},
     };
     for (const Look& look : {looks[0], looks[3]}) {
         setBurmese(look.burmese);
         useDark(look.dark);
         for (const Card& card : cards) {
-            QQuickItem* root = load(QStringLiteral(R"(WhatOlvarinDid { width: 560; practice: "%1"; original: "%2"; delivered: "%3" })")
-                                        .arg(card.practice, card.original, QString(card.final).replace(u"\n"_s, u"\\n"_s))
-                                        .toUtf8(),
-                                    {560, 200});
+            QQuickItem* root =
+                load(QStringLiteral(
+                         R"(WhatOlvarinDid { width: 560; practice: "%1"; original: "%2"; delivered: "%3" })")
+                         .arg(card.practice, card.original, QString(card.final).replace(u"\n"_s, u"\\n"_s))
+                         .toUtf8(),
+                     {560, 200});
             ASSERT_TRUE(root);
             auto* analysis = qobject_cast<AnalysisText*>(child(root, "cleanupAnalysis"));
             ASSERT_TRUE(analysis);
@@ -174,18 +191,20 @@ TEST_F(PracticeViews, ScriptCardFollowsThePhase)
         double quoteOpacity;
     };
     const std::vector<Case> cases = {
-        {Phase::idle, true, u"Start"_s, 1},         {Phase::preparing, true, u"Finish"_s, 1},
-        {Phase::listening, true, u"Finish"_s, 1},   {Phase::transcribing, false, {}, 0.45},
-        {Phase::formatting, false, {}, 0.45},       {Phase::failed, true, u"Start"_s, 1},
-        {Phase::copied, true, u"Start"_s, 1},       {Phase::inserted, true, u"Start"_s, 1},
+        {Phase::idle, true, u"Start"_s, 1},       {Phase::preparing, true, u"Finish"_s, 1},
+        {Phase::listening, true, u"Finish"_s, 1}, {Phase::transcribing, false, {}, 0.45},
+        {Phase::formatting, false, {}, 0.45},     {Phase::failed, true, u"Start"_s, 1},
+        {Phase::copied, true, u"Start"_s, 1},     {Phase::inserted, true, u"Start"_s, 1},
     };
     for (const Look& look : {looks[0], looks[1]}) {
         setBurmese(look.burmese);
         for (const Case& c : cases) {
-            QQuickItem* card = load(QStringLiteral(R"(TryScript { width: 600; practice: "message"; key: "Ctrl+Alt+Space"; phase: %1; ready: true })")
-                                        .arg(int(c.phase))
-                                        .toUtf8(),
-                                    {600, 160});
+            QQuickItem* card = load(
+                QStringLiteral(
+                    R"(TryScript { width: 600; practice: "message"; key: "Ctrl+Alt+Space"; phase: %1; ready: true })")
+                    .arg(int(c.phase))
+                    .toUtf8(),
+                {600, 160});
             ASSERT_TRUE(card);
             QQuickItem* button = child(card, "scriptButton");
             EXPECT_EQ(button->isVisible(), c.button) << int(c.phase);
@@ -269,7 +288,8 @@ protected:
     public:
         explicit Host(SessionRig& rig) : m_rig(rig)
         {
-            connect(rig.dictation.get(), &Dictation::latestEntryIdChanged, this, &PracticeHost::latestEntryIDChanged);
+            connect(rig.dictation.get(), &Dictation::latestEntryIdChanged, this,
+                    &PracticeHost::latestEntryIDChanged);
         }
         std::optional<QUuid> latestEntryID() const override { return m_rig.dictation->latestEntryID(); }
         std::optional<PracticeTake> entry(const QUuid& id) const override
