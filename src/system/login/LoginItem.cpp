@@ -66,8 +66,9 @@ void LoginItem::set(bool on)
     setError(QString());
     const bool changed = on ? m_autostart.registerApplication() : m_autostart.unregisterApplication();
     if (!changed)
-        setError(on ? olvarin::tr(QStringLiteral("Olvarin couldn’t be added to your login items."))
-                    : olvarin::tr(QStringLiteral("Olvarin couldn’t be removed from your login items.")));
+        setError(
+            on ? olvarin::tr(QStringLiteral("Olvarin couldn’t be added to your startup applications."))
+               : olvarin::tr(QStringLiteral("Olvarin couldn’t be removed from your startup applications.")));
     refreshStatus();
 }
 

@@ -1,4 +1,5 @@
 #include "core/Settings.h"
+#include "core/TranslationTable.h"
 #include "platform/autostart/Autostart.h"
 #include "support/TestEnvironment.h"
 #include "system/login/LoginItem.h"
@@ -74,7 +75,9 @@ TEST_F(LoginItemTest, FailedFirstRegistrationIsReportedAndNotRetried)
     autostart.setFails(true);
     LoginItem item(autostart, settings);
     item.applyDefault();
-    EXPECT_EQ(item.error(), QStringLiteral("Olvarin couldn’t be added to your login items."));
+    EXPECT_EQ(item.error(), QStringLiteral("Olvarin couldn’t be added to your startup applications."));
+    EXPECT_TRUE(TranslationTable::burmese().value(item.error()).has_value())
+        << "shown untranslated in Burmese";
     EXPECT_EQ(item.status(), Status::notFound);
     EXPECT_TRUE(defaultApplied());
 
@@ -89,7 +92,9 @@ TEST_F(LoginItemTest, SwitchReportsFailuresAndClearsThemOnSuccess)
     LoginItem item(autostart, settings);
     autostart.setFails(true);
     item.set(false);
-    EXPECT_EQ(item.error(), QStringLiteral("Olvarin couldn’t be removed from your login items."));
+    EXPECT_EQ(item.error(), QStringLiteral("Olvarin couldn’t be removed from your startup applications."));
+    EXPECT_TRUE(TranslationTable::burmese().value(item.error()).has_value())
+        << "shown untranslated in Burmese";
     EXPECT_TRUE(item.enabled());
 
     autostart.setFails(false);
