@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -84,9 +85,9 @@ void writeEmptyFile(const QString& path)
         ::close(fd);
 }
 
-QString emptyConfigurationFolder(const QString& temporary)
+QString emptyConfigurationFolder(const QString& temporary, const QString& name)
 {
-    const QString folder = temporary + QStringLiteral("/engine-configuration");
+    const QString folder = temporary + QLatin1Char('/') + name;
     QDir(folder).removeRecursively();
     QFile::remove(folder);
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
@@ -123,7 +124,7 @@ FileDescriptor openEmptyLog(const QString& path)
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw EngineError(QStringLiteral("The file “%1” couldn’t be opened: %2.")
-                              .arg(logFileName(), QString::fromLocal8Bit(std::strerror(errno))));
+                              .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
     return FileDescriptor(fd);
 }
 

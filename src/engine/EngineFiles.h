@@ -20,10 +20,11 @@ QString markerFileName(qint32 pid);
 // The private temporary folder, or nullopt when it cannot be made safely.
 std::optional<QString> temporaryFolder();
 
-// An empty folder only this user can enter, for the server's configuration
+// An empty folder only this user can enter, for a server's configuration
 // home (so no configuration of the user's reaches it): made anew inside the
-// temporary folder. Throws EngineError when it cannot be made.
-QString emptyConfigurationFolder(const QString& temporary);
+// temporary folder under that name. Throws EngineError when it cannot be made.
+QString emptyConfigurationFolder(const QString& temporary,
+                                 const QString& name = QStringLiteral("engine-configuration"));
 
 // Creates a new file readable and writable by the owner only, holding
 // exactly contents. Never follows a symbolic link or replaces a file.

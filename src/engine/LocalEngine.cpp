@@ -5,17 +5,11 @@
 #include "engine/EngineMessages.h"
 #include "engine/NetworkReplies.h"
 #include "engine/OrphanSweep.h"
+#include "engine/ServerProcess.h"
 #include "engine/SpeechClient.h"
 
 #include <QDeadlineTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcessEnvironment>
-#include <csignal>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace olvarin {
 
@@ -23,25 +17,6 @@ namespace {
 
 // How long a stopping server may take to exit when the engine goes away.
 constexpr int exitGraceMs = 1000;
-
-// Secrets of other parts of the application that the server has no use for.
-const QStringList withheldVariables = {QStringLiteral("GROQ_API_KEY")};
-
-bool listsModel(const QByteArray& body, const QString& model)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    const QJsonValue data = document.object().value(QStringLiteral("data"));
-    if (!document.isObject() || !data.isArray())
-        return false;
-    bool listed = false;
-    for (const QJsonValue& entry : data.toArray()) {
-        if (!entry.isObject())
-            return false;
-        const QJsonValue id = entry.toObject().value(QStringLiteral("id"));
-        listed = listed || (id.isString() && id.toString() == model);
-    }
-    return listed;
-}
 
 QString describe(const std::exception_ptr& failure)
 {
@@ -187,7 +162,14 @@ void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFil
 
     m_log = engineFiles::openEmptyLog(*temporary + QLatin1Char('/') + engineFiles::logFileName());
     std::unique_ptr<QProcess> process =
-        makeServerProcess(*root, port, keyPath, engineFiles::emptyConfigurationFolder(*temporary));
+        makeServerProcess({.program = runtimeFolder::serverPath(*root),
+                           .port = port,
+                           .alias = modelName(),
+                           .keyFile = keyPath,
+                           .model = runtimeFolder::modelPath(*root),
+                           .projector = runtimeFolder::projectorPath(*root),
+                           .configurationFolder = engineFiles::emptyConfigurationFolder(*temporary),
+                           .logFd = m_log->fd()});
     watchForExit(process.get(), generation);
     process->start();
     if (!process->waitForStarted())
@@ -200,49 +182,6 @@ void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFil
     qCDebug(lcEngine) << "Speech server" << m_process->processId() << "launched on port" << port;
     m_pidPath = *temporary + QLatin1Char('/') + engineFiles::markerFileName(qint32(m_process->processId()));
     engineFiles::writeEmptyFile(*m_pidPath);
-}
-
-std::unique_ptr<QProcess> LocalEngine::makeServerProcess(const QString& root, int port,
-                                                         const QString& keyFile,
-                                                         const QString& configurationFolder)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(runtimeFolder::serverPath(root));
-    process->setArguments({QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                           QString::number(port), QStringLiteral("--alias"), modelName(),
-                           QStringLiteral("--api-key-file"), keyFile, QStringLiteral("-m"),
-                           runtimeFolder::modelPath(root), QStringLiteral("--mmproj"),
-                           runtimeFolder::projectorPath(root), QStringLiteral("-c"), QStringLiteral("4096"),
-                           QStringLiteral("--parallel"), QStringLiteral("1")});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : withheldVariables)
-        environment.remove(name);
-    // The server reads its settings from LLAMA_ARG_ variables and a
-    // configuration file of the user's; only the arguments above may count.
-    for (const QString& name : environment.keys()) {
-        if (name.startsWith(QLatin1String("LLAMA_ARG_")))
-            environment.remove(name);
-    }
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configurationFolder);
-    process->setProcessEnvironment(environment);
-
-    // Both output streams go to the log; the child reads nothing from us.
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    const int log = m_log->fd();
-    const pid_t application = ::getpid();
-    process->setChildProcessModifier([log, application] {
-        ::dup2(log, STDOUT_FILENO);
-        ::dup2(log, STDERR_FILENO);
-        // The server must not outlive a crashed application.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != application)
-            ::raise(SIGTERM);
-        // No descriptor of ours (sockets, files) survives into the server.
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    });
-    return process;
 }
 
 void LocalEngine::watchForExit(QProcess* process, const QUuid& generation)
@@ -326,7 +265,7 @@ QCoro::Task<bool> LocalEngine::isReady()
     }
     if (!self || reply.status != 200 || reply.bodyTooLarge)
         co_return false;
-    co_return listsModel(reply.reply->readAll(), modelName()) && isRunning();
+    co_return listsAlias(reply.reply->readAll(), modelName()) && isRunning();
 }
 
 QCoro::Task<QString> LocalEngine::transcribe(QString recording, std::optional<QString> context,

@@ -97,8 +97,6 @@ private:
     // Steps that run without suspending: from the folder search to the
     // launched child. keyFile is set as soon as the key file exists.
     void launch(const QUuid& generation, std::optional<QString>& keyFile);
-    std::unique_ptr<QProcess> makeServerProcess(const QString& root, int port, const QString& keyFile,
-                                                const QString& configurationFolder);
     void watchForExit(QProcess* process, const QUuid& generation);
     void retire(QProcess* process);
     QCoro::Task<void> waitUntilReady(QUuid generation, CancellationToken cancel);

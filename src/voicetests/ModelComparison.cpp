@@ -4,47 +4,20 @@
 #include "core/BlockingWork.h"
 #include "core/Uuid.h"
 #include "engine/NetworkReplies.h"
+#include "engine/ServerProcess.h"
 #include "engine/SpeechClient.h"
 #include "voicetests/FileHash.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcessEnvironment>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <qcoro/qcoroprocess.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace olvarin {
 
 namespace {
-
-// Secrets of other parts of the application that the server has no use for.
-const QStringList withheldVariables = {QStringLiteral("GROQ_API_KEY")};
-
-bool listsAlias(const QByteArray& body, const QString& alias)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    const QJsonValue data = document.object().value(QStringLiteral("data"));
-    if (!document.isObject() || !data.isArray())
-        return false;
-    bool listed = false;
-    for (const QJsonValue& entry : data.toArray()) {
-        if (!entry.isObject())
-            return false;
-        const QJsonValue id = entry.toObject().value(QStringLiteral("id"));
-        listed = listed || (id.isString() && id.toString() == alias);
-    }
-    return listed;
-}
 
 QCoro::Task<QString> hash(QString path)
 {
@@ -235,32 +208,6 @@ QCoro::Task<void> ModelComparison::run(std::vector<TestRecording> samples, Audio
     }
 }
 
-std::unique_ptr<QProcess> ModelComparison::makeServer(const QString& binary, const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(binary);
-    process->setArguments(arguments);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString& name : withheldVariables)
-        environment.remove(name);
-    process->setProcessEnvironment(environment);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    const int log = m_log->fd();
-    const pid_t application = ::getpid();
-    process->setChildProcessModifier([log, application] {
-        ::dup2(log, STDOUT_FILENO);
-        ::dup2(log, STDERR_FILENO);
-        // The server must not outlive a crashed application.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != application)
-            ::raise(SIGTERM);
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
-    });
-    return process;
-}
-
 QCoro::Task<void> ModelComparison::launch(QString binary, QString model, QString projector, QString alias,
                                           CancellationToken cancel)
 {
@@ -273,21 +220,18 @@ QCoro::Task<void> ModelComparison::launch(QString binary, QString model, QString
                           QString::fromLocal8Bit(std::strerror(errno)));
     m_keyFile = keyFile;
 
-    // A new file, never one that a link in the folder points to.
-    const QByteArray logName = QFile::encodeName(logPath());
-    ::unlink(logName.constData());
-    const int fd = ::open(logName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw EngineError(QStringLiteral("The file “%1” couldn’t be opened: %2.")
-                              .arg(logFileName(), QString::fromLocal8Bit(std::strerror(errno))));
-    m_log.emplace(fd);
+    m_log = engineFiles::openEmptyLog(logPath());
 
     std::unique_ptr<QProcess> process =
-        makeServer(binary, {QStringLiteral("--host"), QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                            QString::number(port), QStringLiteral("--alias"), alias,
-                            QStringLiteral("--api-key-file"), keyFile, QStringLiteral("-m"), model,
-                            QStringLiteral("--mmproj"), projector, QStringLiteral("-c"),
-                            QStringLiteral("4096"), QStringLiteral("--parallel"), QStringLiteral("1")});
+        makeServerProcess({.program = binary,
+                           .port = port,
+                           .alias = alias,
+                           .keyFile = keyFile,
+                           .model = model,
+                           .projector = projector,
+                           .configurationFolder = engineFiles::emptyConfigurationFolder(
+                               m_temporary, QStringLiteral("comparison-configuration")),
+                           .logFd = m_log->fd()});
     QProcess* starting = process.get();
     auto started = qCoro(starting).start();
     const bool ok = co_await std::move(started);

@@ -74,7 +74,6 @@ private:
     QCoro::Task<void> cleanUp(std::exception_ptr failure);
     bool isRunning() const;
     QString logPath() const;
-    std::unique_ptr<QProcess> makeServer(const QString& binary, const QStringList& arguments);
 
     const QString m_root;
     Clock& m_clock;

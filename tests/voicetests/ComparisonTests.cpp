@@ -190,6 +190,26 @@ TEST(ModelComparisonRun, BothModelsTranscribeEveryTakeOnTheirOwnKeyedServers)
     EXPECT_TRUE(log.readAll().contains(largeModel.toUtf8())) << "the log holds the latest server's output";
 }
 
+// A server setting of the user's in the environment would rename the model
+// the comparison waits for, and a configuration file of theirs could set
+// more: neither reaches its servers.
+TEST(ModelComparisonRun, TheUsersServerSettingsDoNotReachItsServers)
+{
+    ComparisonRig rig;
+    qputenv("LLAMA_ARG_ALIAS", "another-name");
+    rig.compare();
+    qunsetenv("LLAMA_ARG_ALIAS");
+    EXPECT_EQ(rig.store->error(), QString());
+    EXPECT_EQ(rig.store->progress(), QStringLiteral("Comparison complete"));
+    const QList<QJsonObject> starts = rig.runtime.events(QStringLiteral("start"));
+    ASSERT_EQ(starts.size(), 2);
+    for (const QJsonObject& launched : starts) {
+        EXPECT_EQ(launched[QStringLiteral("llamaVariables")].toArray(), QJsonArray());
+        const QString home = launched[QStringLiteral("configurationHome")].toString();
+        EXPECT_TRUE(QDir(home).isEmpty()) << home.toStdString();
+    }
+}
+
 TEST(ModelComparisonRun, AMissingFileStopsTheRunBeforeAnyServerStarts)
 {
     struct Row {
