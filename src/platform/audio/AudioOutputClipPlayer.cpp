@@ -34,32 +34,15 @@ private:
     QAudioSink m_sink;
 };
 
-QAudioFormat::SampleFormat sampleFormat(int bits)
-{
-    switch (bits) {
-    case 8:
-        return QAudioFormat::UInt8;
-    case 16:
-        return QAudioFormat::Int16;
-    case 32:
-        return QAudioFormat::Int32;
-    default:
-        return QAudioFormat::Unknown;
-    }
-}
-
 } // namespace
 
 std::unique_ptr<ClipPlayer> AudioOutputClipPlayerFactory::create(const QByteArray& wav)
 {
     const auto parsed = parsePcmWav(wav);
-    if (!parsed)
+    const auto format = parsed ? playbackFormat(*parsed) : std::nullopt;
+    if (!format)
         return nullptr;
-    QAudioFormat format;
-    format.setSampleRate(parsed->sampleRate);
-    format.setChannelCount(parsed->channels);
-    format.setSampleFormat(sampleFormat(parsed->bitsPerSample));
-    return std::make_unique<AudioOutputClipPlayer>(format, parsed->samples);
+    return std::make_unique<AudioOutputClipPlayer>(*format, parsed->samples);
 }
 
 } // namespace olvarin

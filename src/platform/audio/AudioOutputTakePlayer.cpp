@@ -38,20 +38,6 @@ private:
     QAudioSink m_sink;
 };
 
-QAudioFormat::SampleFormat sampleFormat(int bits)
-{
-    switch (bits) {
-    case 8:
-        return QAudioFormat::UInt8;
-    case 16:
-        return QAudioFormat::Int16;
-    case 32:
-        return QAudioFormat::Int32;
-    default:
-        return QAudioFormat::Unknown;
-    }
-}
-
 } // namespace
 
 std::variant<std::unique_ptr<TakePlayer>, QString> AudioOutputTakePlayerFactory::create(const QString& path)
@@ -61,14 +47,11 @@ std::variant<std::unique_ptr<TakePlayer>, QString> AudioOutputTakePlayerFactory:
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("The file “%1” couldn’t be opened: %2.").arg(name, file.errorString());
     const auto parsed = parsePcmWav(file.readAll());
-    if (!parsed || sampleFormat(parsed->bitsPerSample) == QAudioFormat::Unknown)
+    const auto format = parsed ? playbackFormat(*parsed) : std::nullopt;
+    if (!format)
         return QStringLiteral("The file “%1” couldn’t be opened because it isn’t in the correct format.")
             .arg(name);
-    QAudioFormat format;
-    format.setSampleRate(parsed->sampleRate);
-    format.setChannelCount(parsed->channels);
-    format.setSampleFormat(sampleFormat(parsed->bitsPerSample));
-    return std::make_unique<AudioOutputTakePlayer>(format, parsed->samples);
+    return std::make_unique<AudioOutputTakePlayer>(*format, parsed->samples);
 }
 
 } // namespace olvarin

@@ -39,4 +39,25 @@ std::optional<PcmWav> parsePcmWav(const QByteArray& bytes)
     return std::nullopt;
 }
 
+std::optional<QAudioFormat> playbackFormat(const PcmWav& wav)
+{
+    QAudioFormat format;
+    switch (wav.bitsPerSample) {
+    case 8:
+        format.setSampleFormat(QAudioFormat::UInt8);
+        break;
+    case 16:
+        format.setSampleFormat(QAudioFormat::Int16);
+        break;
+    case 32:
+        format.setSampleFormat(QAudioFormat::Int32);
+        break;
+    default:
+        return std::nullopt;
+    }
+    format.setSampleRate(wav.sampleRate);
+    format.setChannelCount(wav.channels);
+    return format;
+}
+
 } // namespace olvarin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAudioFormat>
 #include <QByteArray>
 #include <optional>
 
@@ -15,5 +16,9 @@ struct PcmWav {
 
 // nullopt when the bytes are not a well-formed integer-PCM WAV file.
 std::optional<PcmWav> parsePcmWav(const QByteArray& bytes);
+
+// The audio output format that plays its samples; nullopt for a sample size
+// no output takes.
+std::optional<QAudioFormat> playbackFormat(const PcmWav& wav);
 
 } // namespace olvarin
