@@ -66,7 +66,8 @@ bool Application::start()
                                  .settingsPanes = &m_desktop.settingsPanes(),
                                  .accessibility = &m_desktop.accessibilityPermission(),
                                  .random = &m_onboardingRandom,
-                                 .sharing = &m_session->sharing});
+                                 .sharing = &m_session->sharing,
+                                 .practice = m_session->practice.get()});
     m_sharingControl = std::make_unique<pages::ImprovementSharingControl>(m_session->sharing);
     m_settingsEnvironment = {
         .settings = &m_settings,

@@ -11,7 +11,32 @@
 #include "session/StoreAdapters.h"
 #include "session/TestStoreAdapter.h"
 
+#include <QGuiApplication>
+
 namespace olvarin {
+
+namespace {
+
+std::unique_ptr<onboarding::PracticeHost> makePracticeHost(Dictation& dictation, TranscriptHistory& history,
+                                                           ImprovementSharing& sharing)
+{
+    auto host = std::make_unique<onboarding::SessionPracticeHost>(
+        dictation,
+        [&history](const QUuid& id) -> std::optional<onboarding::PracticeTake> {
+            for (const TranscriptEntry& entry : history.entries()) {
+                if (entry.id == id)
+                    return onboarding::PracticeTake{entry.text, entry.originalText};
+            }
+            return std::nullopt;
+        },
+        [&sharing](const std::optional<QString>& prompt) { sharing.setPracticePrompt(prompt); },
+        [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; });
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, host.get(),
+                     &onboarding::PracticeHost::applicationActiveChanged);
+    return host;
+}
+
+} // namespace
 
 AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& settings,
                                              DesktopFacilities& desktop, QQmlEngine& views)
@@ -69,8 +94,9 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
                                                  desktop.dictationPlatform(std::move(makePanel)));
     auto observed = std::make_unique<Services>(Services::Parts{
         shortcutService, engineService, formatterService, historyStore, dictionaryStore, dictation->tests()});
-    return {std::move(dictation), shortcutService, engineService,       historyStore,
-            dictionaryStore,      sharingService,  std::move(observed), testStore};
+    auto practice = makePracticeHost(*dictation, historyStore, sharingService);
+    return {std::move(dictation), shortcutService,     engineService, historyStore,       dictionaryStore,
+            sharingService,       std::move(observed), testStore,     std::move(practice)};
 }
 
 } // namespace olvarin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "onboarding/practice/PracticeStep.h"
 #include "session/Dictation.h"
 #include "session/Services.h"
 
@@ -26,6 +27,8 @@ struct AssembledDictation {
     // The same services for the window and its pages.
     std::unique_ptr<Services> services;
     TestRecordings& tests;
+    // What the onboarding's practice step reads and sets through the session.
+    std::unique_ptr<onboarding::PracticeHost> practice;
 
     // A passive controller (servicesEnabled false) monitors no keys, starts
     // no speech server and polishes nothing: it only shows the stored state.

@@ -1,6 +1,8 @@
 #include "design/DesignFixture.h"
+#include "engine/LocalEngine.h"
 #include "onboarding/flow/OnboardingFlow.h"
 #include "onboarding/page/OnboardingServices.h"
+#include "onboarding/practice/PracticeStep.h"
 #include "onboarding/sound/OnboardingSound.h"
 #include "pages/shared/PageServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
@@ -11,6 +13,8 @@
 #include "platform/desktopsettings/SettingsPanes.h"
 #include "platform/hotkeys/FakeFnKeySource.h"
 #include "platform/hotkeys/FakeHotKeyService.h"
+#include "platform/processes/FakeProcessProbe.h"
+#include "session/SessionFakes.h"
 #include "support/FakeClock.h"
 #include "system/shortcut/FakeFnActionClient.h"
 #include "system/shortcut/GlobalShortcut.h"
@@ -41,7 +45,8 @@ protected:
                                      .interfaceSounds = &interfaceSounds,
                                      .voices = &voices,
                                      .settingsPanes = &panes,
-                                     .random = &random});
+                                     .random = &random,
+                                     .practice = &practiceHost});
         pages::PageServices::install(nullptr, &permissions);
         settings.setValue(QStringLiteral("onboardingSound"), false);
     }
@@ -59,18 +64,19 @@ protected:
         settings.setValue(QStringLiteral("onboardingStep"), stored);
         harness.reset();
         harness = std::make_unique<QmlHarness>();
-        return harness->loadInline(R"(
+        return harness->loadInline(
+            R"(
 import QtQuick
 import Olvarin.Onboarding
 OnboardingView {
     property int finished: 0
-    model: null
-    engine: null
     finish: () => finished++
 }
 )",
-                                   {{QStringLiteral("shortcut"), QVariant::fromValue<QObject*>(&shortcut)}},
-                                   {1060, 720});
+            {{QStringLiteral("model"), QVariant::fromValue<QObject*>(rig.dictation.get())},
+             {QStringLiteral("shortcut"), QVariant::fromValue<QObject*>(&shortcut)},
+             {QStringLiteral("engine"), QVariant::fromValue<QObject*>(&engine)}},
+            {1060, 720});
     }
     void pressReturn(QQuickItem* page, Qt::Key key = Qt::Key_Return)
     {
@@ -102,6 +108,23 @@ OnboardingView {
     platform::FakeFnKeySource fnKeys;
     FakeFnActionClient helper;
     GlobalShortcut shortcut{settings, true, GlobalShortcut::Services{hotKeys, fnKeys, helper, clock}};
+    platform::FakeProcessProbe processes;
+    LocalEngine engine{clock, processes};
+    // The session the practice step dictates through; the sharing prompt is
+    // what its next take would carry.
+    SessionRig rig;
+    bool active = true;
+    onboarding::SessionPracticeHost practiceHost{
+        *rig.dictation,
+        [this](const QUuid& id) -> std::optional<onboarding::PracticeTake> {
+            for (const HistoryEntry& entry : rig.history->entries) {
+                if (entry.id == id)
+                    return onboarding::PracticeTake{entry.text, entry.originalText};
+            }
+            return std::nullopt;
+        },
+        [this](const std::optional<QString>& prompt) { rig.improvement->prompt = prompt; },
+        [this] { return active; }};
 };
 
 TEST_F(OnboardingPage, StoredStepChoosesViewDotsAndHero)
@@ -118,7 +141,7 @@ TEST_F(OnboardingPage, StoredStepChoosesViewDotsAndHero)
         {1, "PermissionsStep", "2 / 7", ""},
         {2, "MicrophoneStep", "3 / 7", "meter"},
         {3, "KeyStep", "4 / 7", "pill"},
-        {4, "PracticePlaceholder", "5 / 7", ""},
+        {4, "TryStep", "5 / 7", ""},
         // No backend: the sharing question cannot be asked.
         {5, "DoneStep", "7 / 7", ""},
         {6, "DoneStep", "7 / 7", ""},
@@ -214,6 +237,162 @@ TEST_F(OnboardingPage, EveryStepRendersInBothLanguagesLightAndDark)
     flow(page)->setKeyTest(onboarding::OnboardingFlow::KeyTest::passed);
     QTest::qWait(400);
     harness->renderToPng(page, QStringLiteral("onboarding-3-passed"));
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+class PracticeInThePage : public OnboardingPage {
+public:
+    onboarding::PracticeStep* practice(QQuickItem* page)
+    {
+        return page->property("onboarding")
+            .value<QObject*>()
+            ->property("practice")
+            .value<onboarding::PracticeStep*>();
+    }
+    // A whole dictation through the session: its entry lands in the history.
+    void dictate(const QString& heard)
+    {
+        rig.engine->reply = heard;
+        rig.dictation->toggle();
+        rig.recorder()->time = 2.0;
+        rig.clock.advance(2s);
+        rig.dictation->stop();
+    }
+    void click(QQuickItem* page, const char* button)
+    {
+        QQuickItem* found = findItem(child(page, "stepContent"), QString::fromLatin1(button));
+        ASSERT_NE(found, nullptr) << button;
+        ASSERT_TRUE(found->isVisible()) << button;
+        QMetaObject::invokeMethod(found, "clicked");
+    }
+    QString sentence(onboarding::Practice kind) const
+    {
+        return onboarding::suggestion(kind, localization.language());
+    }
+};
+
+TEST_F(PracticeInThePage, TakesTheDictationAndWalksTheKinds)
+{
+    using onboarding::Practice;
+    QQuickItem* page = loadPage(4);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(stepView(page).startsWith(QStringLiteral("TryStep")));
+    onboarding::PracticeStep* step = practice(page);
+    EXPECT_EQ(step->chosen(), Practice::message);
+    EXPECT_EQ(rig.improvement->prompt, sentence(Practice::message));
+    EXPECT_TRUE(findItem(page, QStringLiteral("tryScript"))->isVisible());
+    EXPECT_FALSE(findItem(page, QStringLiteral("stepNext"))->isEnabled());
+
+    // The take carries the practice sentence, and its entry becomes the card.
+    dictate(QStringLiteral("um so I'm running late"));
+    ASSERT_EQ(rig.improvement->captures.size(), 1u);
+    EXPECT_EQ(rig.improvement->captures[0].prompt, sentence(Practice::message));
+    ASSERT_TRUE(step->hasResult());
+    EXPECT_EQ(step->originalText(), QStringLiteral("um so I'm running late"));
+    EXPECT_TRUE(findItem(page, QStringLiteral("whatOlvarinDid"))->isVisible());
+    EXPECT_FALSE(findItem(page, QStringLiteral("tryScript"))->isVisible());
+    EXPECT_FALSE(findItem(page, QStringLiteral("stepSecondary"))->isVisible());
+
+    // Continue: the next untried kind, its sentence, the script again.
+    click(page, "stepNext");
+    EXPECT_EQ(step->chosen(), Practice::email);
+    EXPECT_FALSE(step->hasResult());
+    EXPECT_EQ(rig.improvement->prompt, sentence(Practice::email));
+    EXPECT_EQ(flow(page)->step(), Step::tryIt);
+
+    // Another application active: its dictations are not practice.
+    active = false;
+    emit practiceHost.applicationActiveChanged();
+    EXPECT_EQ(rig.improvement->prompt, std::nullopt);
+    active = true;
+    emit practiceHost.applicationActiveChanged();
+    EXPECT_EQ(rig.improvement->prompt, sentence(Practice::email));
+
+    // Back walks the kinds, then leaves for the key step and clears the prompt.
+    click(page, "stepBack");
+    EXPECT_EQ(step->chosen(), Practice::message);
+    EXPECT_EQ(flow(page)->step(), Step::tryIt);
+    click(page, "stepBack");
+    EXPECT_EQ(flow(page)->step(), Step::key);
+    EXPECT_EQ(rig.improvement->prompt, std::nullopt);
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(PracticeInThePage, EveryWayOutClearsThePrompt)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PracticeInThePage&, QQuickItem*)> act;
+        Step after;
+    };
+    const Case cases[] = {
+        {"skip before any result",
+         [](PracticeInThePage& t, QQuickItem* page) { t.click(page, "stepSecondary"); }, Step::done},
+        {"continue after every kind",
+         [](PracticeInThePage& t, QQuickItem* page) {
+             for (int kind = 0; kind < 3; ++kind) {
+                 t.dictate(QStringLiteral("take %1").arg(kind));
+                 t.click(page, "stepNext");
+             }
+         },
+         Step::done},
+        {"a result from before the step is not taken",
+         [](PracticeInThePage& t, QQuickItem* page) {
+             EXPECT_FALSE(t.practice(page)->hasResult());
+             t.click(page, "stepBack");
+         },
+         Step::key},
+    };
+    dictate(QStringLiteral("an earlier dictation"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* page = loadPage(4);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(rig.improvement->prompt, std::nullopt);
+        c.act(*this, page);
+        EXPECT_EQ(flow(page)->step(), c.after);
+        EXPECT_EQ(rig.improvement->prompt, std::nullopt);
+    }
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(OnboardingPage, KeyStepTakesANewShortcutFromTheRecorder)
+{
+    QQuickItem* page = loadPage(3);
+    ASSERT_NE(page, nullptr);
+    harness->window().requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&harness->window()));
+    flow(page)->setKeyTest(onboarding::OnboardingFlow::KeyTest::listening);
+    const auto key = [this](quint32 code, quint64 flags, const char* text) {
+        platform::KeyEvent event{platform::KeyEvent::keyDown, code, flags, false, QString::fromLatin1(text)};
+        event.window = &harness->window();
+        return hotKeys.sendLocal(event);
+    };
+
+    QMetaObject::invokeMethod(findItem(page, QStringLiteral("changeKey")), "clicked");
+    ASSERT_TRUE(shortcut.capturing());
+    // The recorder swallows the keys: a letter alone is refused with a message.
+    EXPECT_FALSE(key(0, 0, "a"));
+    EXPECT_TRUE(shortcut.capturing());
+    EXPECT_TRUE(findItem(page, QStringLiteral("captureError"))->isVisible());
+    EXPECT_FALSE(key(2, platform::keyFlags::control, "d"));
+    EXPECT_FALSE(shortcut.capturing());
+    EXPECT_EQ(shortcut.shortcut().keyCode, 2u);
+    EXPECT_EQ(flow(page)->keyTest(), onboarding::OnboardingFlow::KeyTest::waiting);
+    EXPECT_FALSE(findItem(page, QStringLiteral("captureError"))->isVisible());
+    // Keys pass again once capture is over.
+    EXPECT_TRUE(key(0, 0, "a"));
+
+    // Another window taking the focus ends capture and keeps the shortcut.
+    QMetaObject::invokeMethod(findItem(page, QStringLiteral("changeKey")), "clicked");
+    ASSERT_TRUE(shortcut.capturing());
+    QWindow other;
+    other.resize(50, 50);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(shortcut.capturing());
+    EXPECT_EQ(shortcut.shortcut().keyCode, 2u);
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 

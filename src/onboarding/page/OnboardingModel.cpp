@@ -2,6 +2,7 @@
 
 #include "OnboardingServices.h"
 
+#include "core/Localization.h"
 #include "onboarding/sound/SoundRendering.h"
 #include "platform/accessibility/AccessibilityPermission.h"
 #include "platform/desktopsettings/SettingsPanes.h"
@@ -32,6 +33,7 @@ OnboardingModel::OnboardingModel(QObject* parent)
     m_flow =
         std::make_unique<OnboardingFlow>(*parts.settings, *m_meter, *m_sound, OnboardingServices::clock(),
                                          [sharing] { return sharing && sharing->available(); });
+    m_practice = std::make_unique<PracticeStep>(*parts.practice, *Localization::shared());
 }
 
 OnboardingModel::~OnboardingModel()

@@ -2,6 +2,7 @@
 
 #include "onboarding/flow/OnboardingFlow.h"
 #include "onboarding/meter/MicrophoneMeter.h"
+#include "onboarding/practice/PracticeStep.h"
 #include "onboarding/sound/OnboardingSound.h"
 #include "voicetests/sharing/ImprovementSharing.h"
 
@@ -16,8 +17,8 @@ class SettingsPanes;
 
 namespace onboarding {
 
-// What one onboarding page lives on: its flow, the microphone meter and the
-// sound, made with the page from the installed onboarding services and gone
+// What one onboarding page lives on: its flow, the microphone meter, the
+// sound and the practice step's state, made with the page from the installed onboarding services and gone
 // with it. The flow offers the sharing question only while the sharing
 // service is there and has a backend.
 class OnboardingModel : public QObject {
@@ -27,6 +28,7 @@ class OnboardingModel : public QObject {
     Q_PROPERTY(olvarin::onboarding::MicrophoneMeter* meter READ meter CONSTANT)
     Q_PROPERTY(olvarin::onboarding::OnboardingSound* sound READ sound CONSTANT)
     Q_PROPERTY(olvarin::ImprovementSharing* sharing READ sharing CONSTANT)
+    Q_PROPERTY(olvarin::onboarding::PracticeStep* practice READ practice CONSTANT)
 public:
     explicit OnboardingModel(QObject* parent = nullptr);
     ~OnboardingModel() override;
@@ -35,6 +37,7 @@ public:
     MicrophoneMeter* meter() const { return m_meter.get(); }
     OnboardingSound* sound() const { return m_sound.get(); }
     ImprovementSharing* sharing() const { return m_sharing; }
+    PracticeStep* practice() const { return m_practice.get(); }
 
     // The desktop's sound settings at the input devices.
     Q_INVOKABLE void openSoundInput();
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<MicrophoneMeter> m_meter;
     std::unique_ptr<OnboardingSound> m_sound;
     std::unique_ptr<OnboardingFlow> m_flow;
+    std::unique_ptr<PracticeStep> m_practice;
 };
 
 } // namespace onboarding

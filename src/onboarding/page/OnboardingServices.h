@@ -12,13 +12,15 @@ class SettingsPanes;
 class SoundVoiceFactory;
 
 namespace onboarding {
+class PracticeHost;
 class RandomSource;
-}
+} // namespace onboarding
 
 // The process-wide services the onboarding's views read, installed by the
 // composition root (or a test) before QML is loaded. Without them the system
 // clock and the desktop entries of this session are used; the onboarding
-// page itself needs the settings, the sound output and the settings panes.
+// page itself needs the settings, the sound output, the settings panes and
+// the practice host.
 class OnboardingServices {
 public:
     struct Parts {
@@ -31,6 +33,8 @@ public:
         onboarding::RandomSource* random = nullptr;
         // None when the application runs without the sharing service.
         ImprovementSharing* sharing = nullptr;
+        // The session as the practice step sees it.
+        onboarding::PracticeHost* practice = nullptr;
     };
 
     static void install(const Parts& parts);

@@ -17,8 +17,6 @@ FocusScope {
     required property LocalEngine engine
     // Called once the flow is over.
     required property var finish
-    // Draws the backdrop; it gets `scene`.
-    property Component backdrop: null
 
     readonly property OnboardingModel onboarding: onboardingModel
     readonly property OnboardingFlow flow: onboardingModel.flow
@@ -53,11 +51,10 @@ FocusScope {
         anchors.fill: parent
         color: OlvarinTheme.window
     }
-    Loader {
+    OnboardingBackdrop {
         objectName: "backdrop"
-        anchors.centerIn: parent
-        sourceComponent: page.backdrop
-        property string scene: page.scene
+        anchors.fill: parent
+        scene: page.scene
     }
 
     Column {
@@ -215,7 +212,11 @@ FocusScope {
     }
     Component {
         id: practice
-        PracticePlaceholder {
+        TryStep {
+            model: page.model
+            step: onboardingModel.practice
+            shortcutLabel: page.shortcut.shortcut.label
+            engineReady: page.engine.status === LocalEngine.ready
             back: () => page.flow.back()
             next: () => page.flow.next()
         }

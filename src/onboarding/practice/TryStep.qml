@@ -20,6 +20,10 @@ ColumnLayout {
     required property var next
 
     spacing: 22
+    focus: true
+
+    Keys.onReturnPressed: buttons.pressDefault()
+    Keys.onEnterPressed: buttons.pressDefault()
 
     Component.onCompleted: step.appeared()
     Component.onDestruction: step.disappeared()
@@ -105,6 +109,7 @@ ColumnLayout {
     }
 
     StepButtons {
+        id: buttons
         objectName: "practiceButtons"
         Layout.fillWidth: true
         Layout.topMargin: 8

@@ -2,6 +2,7 @@ import QtQuick
 import Olvarin.Design
 import Olvarin.Session
 import Olvarin.Onboarding
+import Olvarin.Pages
 
 // The key test: press the dictation shortcut, say a sentence, press it again.
 // While the step is shown the shortcut drives this test instead of a
@@ -33,7 +34,18 @@ FocusScope {
         flow: step.flow
         meter: step.meter
         shortcut: step.shortcut
-        window: step.Window.window
+    }
+    // While capturing, the recorder takes the window's keys for a new shortcut.
+    Loader {
+        objectName: "keyRecorder"
+        active: step.capturing
+        width: 0
+        height: 0
+        sourceComponent: ShortcutCapture {
+            service: step.shortcut
+            onKey: event => driver.takeCapturedKey(event)
+            onCancel: driver.captureInterrupted()
+        }
     }
     Component.onCompleted: driver.appear()
     Component.onDestruction: driver.disappear()

@@ -2,15 +2,9 @@
 
 #include "onboarding/page/OnboardingServices.h"
 
-#include <QKeyEvent>
-
 namespace olvarin::onboarding {
 
 using KeyTest = OnboardingFlow::KeyTest;
-
-namespace {
-constexpr quint32 escapeKeyCode = 53;
-}
 
 KeyTestDriver::KeyTestDriver(QObject* parent) : QObject(parent) {}
 
@@ -51,18 +45,6 @@ void KeyTestDriver::setShortcut(GlobalShortcut* shortcut)
         connect(m_shortcut, &GlobalShortcut::shortcutChanged, this, &KeyTestDriver::atDefaultChanged);
     emit shortcutChanged();
     emit atDefaultChanged();
-}
-
-void KeyTestDriver::setWindow(QQuickWindow* window)
-{
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (m_window)
-        m_window->installEventFilter(this);
-    emit windowChanged();
 }
 
 bool KeyTestDriver::atDefault() const
@@ -198,9 +180,7 @@ bool KeyTestDriver::captureKey(const platform::KeyEvent& event)
 {
     if (!m_shortcut || !m_shortcut->capturing())
         return false;
-    if (event.type != platform::KeyEvent::keyDown)
-        return false;
-    if (event.keyCode == escapeKeyCode) {
+    if (event.keyCode == platform::keyCodes::escape) {
         endCapture();
         setCaptureError({});
         return true;
@@ -216,17 +196,6 @@ bool KeyTestDriver::captureKey(const platform::KeyEvent& event)
         setTest(KeyTest::waiting);
     }
     return true;
-}
-
-bool KeyTestDriver::eventFilter(QObject* watched, QEvent* event)
-{
-    if (m_shortcut && m_shortcut->capturing()) {
-        if (event->type() == QEvent::KeyPress)
-            return captureKey(platform::keyEventFromQt(*static_cast<QKeyEvent*>(event)));
-        if (event->type() == QEvent::FocusOut)
-            endCapture();
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void KeyTestDriver::setTest(KeyTest test)

@@ -3,11 +3,11 @@
 #include "onboarding/flow/OnboardingFlow.h"
 #include "onboarding/meter/MicrophoneMeter.h"
 #include "onboarding/meter/SpeechDetector.h"
+#include "pages/shortcut/ShortcutCapture.h"
 #include "system/shortcut/GlobalShortcut.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -17,16 +17,14 @@ namespace olvarin::onboarding {
 // service's press and Fn callbacks (no dictation starts), moves the flow's
 // key test from waiting to listening on a press, to spoke once twelve voiced
 // levels are followed by fifteen quiet ones, and to passed on the next press,
-// after which the flow moves on 1.2 s later. It also records a new shortcut
-// from the window's key presses, and resets to the default shortcut.
+// after which the flow moves on 1.2 s later. It also takes a new shortcut
+// from the shortcut recorder's keys, and resets to the default shortcut.
 class KeyTestDriver : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(olvarin::onboarding::OnboardingFlow* flow READ flow WRITE setFlow NOTIFY flowChanged)
     Q_PROPERTY(olvarin::onboarding::MicrophoneMeter* meter READ meter WRITE setMeter NOTIFY meterChanged)
     Q_PROPERTY(olvarin::GlobalShortcut* shortcut READ shortcut WRITE setShortcut NOTIFY shortcutChanged)
-    // Where a new shortcut is pressed while capturing.
-    Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(bool down READ down NOTIFY downChanged)
     Q_PROPERTY(QString captureError READ captureError NOTIFY captureErrorChanged)
     // The shortcut is the default one, so there is nothing to reset to.
@@ -45,8 +43,6 @@ public:
     void setMeter(MicrophoneMeter* meter);
     GlobalShortcut* shortcut() const { return m_shortcut; }
     void setShortcut(GlobalShortcut* shortcut);
-    QQuickWindow* window() const { return m_window; }
-    void setWindow(QQuickWindow* window);
     bool down() const { return m_down; }
     QString captureError() const { return m_captureError; }
     bool atDefault() const;
@@ -64,18 +60,17 @@ public:
     void hear(double level);
     // One key event while capturing; true when it was taken.
     bool captureKey(const platform::KeyEvent& event);
+    // The shortcut recorder's key and cancel (its window stopped being active).
+    Q_INVOKABLE void takeCapturedKey(const olvarin::pages::CapturedKey& key) { captureKey(key.event); }
+    Q_INVOKABLE void captureInterrupted() { endCapture(); }
 
 signals:
     void flowChanged();
     void meterChanged();
     void shortcutChanged();
-    void windowChanged();
     void downChanged();
     void captureErrorChanged();
     void atDefaultChanged();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Saved {
@@ -93,7 +88,6 @@ private:
     QPointer<OnboardingFlow> m_flow;
     QPointer<MicrophoneMeter> m_meter;
     QPointer<GlobalShortcut> m_shortcut;
-    QPointer<QQuickWindow> m_window;
     SpeechDetector m_detector;
     std::optional<Saved> m_saved;
     std::optional<Clock::TimerId> m_flash;
