@@ -165,12 +165,27 @@ TEST_F(PageViews, SettingsShowsItsSectionsByState)
     shortcut.service->registerShortcut(Shortcut::functionKey());
     harness->render(root);
     EXPECT_TRUE(shown(root, "shortcutReset"));
+
+    // Once allowed, the accessibility row says which applications need a
+    // restart before words can land in them.
+    const auto accessibilityCaption = [&] {
+        QQuickItem* caption =
+            findItem(findItem(root, QStringLiteral("accessibilityRow")), QStringLiteral("settingRowCaption"));
+        return caption ? caption->property("text").toString() : QString();
+    };
+    EXPECT_EQ(accessibilityCaption(), QStringLiteral("Lets Olvarin type into other apps"));
+    accessibility.setEnabled(true);
+    harness->render(root);
+    EXPECT_TRUE(accessibilityCaption().contains(QStringLiteral("Restart web browsers")))
+        << accessibilityCaption().toStdString();
 }
 
 TEST_F(PageViews, SettingsRendersInBothLanguagesAndSchemes)
 {
     renderAll([this] { return loadSettings(); }, QStringLiteral("settings"));
     renderAll([this] { return loadSettings({560, 2200}); }, QStringLiteral("settings-narrow"));
+    accessibility.setEnabled(true);
+    renderAll([this] { return loadSettings({560, 2200}); }, QStringLiteral("settings-narrow-allowed"));
 }
 
 } // namespace

@@ -404,9 +404,14 @@ Item {
                     Layout.fillWidth: true
                 }
                 SettingRow {
+                    objectName: "accessibilityRow"
                     icon: "accessibility"
                     title: "Accessibility"
-                    caption: "Lets Olvarin type into other apps"
+                    // Browsers join the desktop's accessibility only when they
+                    // start; the others follow it at once.
+                    caption: Permissions.accessibility
+                             ? "Lets Olvarin type into other apps. Restart web browsers and apps built on them that were already open."
+                             : "Lets Olvarin type into other apps"
 
                     PermissionControl {
                         granted: Permissions.accessibility

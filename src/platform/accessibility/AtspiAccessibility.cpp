@@ -472,11 +472,17 @@ FocusSearch AtspiAccessibility::searchFocus(qint64 pid)
 
 void AtspiAccessibility::requestFullAccessibility(qint64 pid)
 {
-    // Nothing to switch on for most toolkits: they follow the desktop's
-    // accessibility setting. Asking the application for its tree makes
-    // those that build it lazily build it now, before the focus search.
-    if (const auto service = applicationService(pid))
-        children(AccessibleElement{*service, rootPath});
+    // GTK and Qt follow the desktop's accessibility setting and need nothing
+    // more. Browsers and the applications built on them put only their own
+    // windows on the bus until an assistive technology asks the application
+    // object for its attributes; that question makes them build the tree of
+    // their pages as well, at once.
+    const auto service = applicationService(pid);
+    if (!service)
+        return;
+    const AccessibleElement application{*service, rootPath};
+    const bool asked = call(application, accessibleInterface, QStringLiteral("GetAttributes")).has_value();
+    qCDebug(lcAtspi) << "full accessibility requested from" << pid << (asked ? "" : "(no answer)");
 }
 
 std::optional<AccessibleRole> AtspiAccessibility::role(const AccessibleElement& element)

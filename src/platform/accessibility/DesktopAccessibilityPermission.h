@@ -8,13 +8,14 @@ namespace olvarin {
 // (org.a11y.Status IsEnabled), which GTK and Qt applications follow at once.
 // The state is read asynchronously and followed as it changes.
 //
-// allow() switches it on, sets GNOME's toolkit-accessibility where that
-// setting exists, and, for browsers and applications built on them, which
-// look for ACCESSIBILITY_ENABLED=1 only when they start, puts that variable
-// in the user's session environment (a file in environment.d, read at every
-// login, and the running session's activation environment). Those
-// applications must be restarted. The screen-reader switch is never
-// touched: on GNOME it starts a screen reader.
+// allow() switches it on and sets GNOME's toolkit-accessibility where that
+// setting exists. Browsers and applications built on them look at desktop
+// accessibility, or at ACCESSIBILITY_ENABLED=1, only when they start: those
+// already open must be restarted. For desktops that do not keep the setting
+// across logins, the variable goes into the user's session environment too
+// (a file in environment.d, read at every login, and the running session's
+// activation environment). The screen-reader switch is never touched: on
+// GNOME it starts a screen reader.
 class DesktopAccessibilityPermission final : public AccessibilityPermission {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 // Dictation into the applications people use, through the real
 // application on a private desktop (inside tests/support/with-desktop):
-// a GTK 3 editor, a GTK 4 editor and a terminal, with the shortcut held the
-// way people hold it.
+// a GTK 3 editor, a GTK 4 editor, a browser's page and a terminal, with the
+// shortcut held the way people hold it.
 #include "RoadRig.h"
 
 #include "support/TestEnvironment.h"
@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
@@ -35,7 +37,20 @@ struct Target {
     // Inserted and verified, or left alone with "Ready to copy".
     bool receives;
     Reading reading;
+    // For the browser: the page element that has the focus.
+    const char* pageField = nullptr;
 };
+
+// A page with a notes field and a password field; the address's fragment
+// names the one that gets the focus.
+const char* const browserPage = R"html(<!doctype html>
+<html><head><title>Sign-in notes</title></head>
+<body onload="document.getElementById(location.hash.slice(1)).focus()">
+<textarea id="notes" rows="6" cols="60"></textarea>
+<input id="password" type="password">
+</body></html>
+)html";
+const QString browserWindow = QStringLiteral("Sign-in notes - Chromium");
 
 // One application under test, started with the user's environment.
 class TargetApplication {
@@ -117,6 +132,8 @@ protected:
             ASSERT_TRUE(application.start(
                 QStringLiteral("gnome-text-editor"),
                 {QStringLiteral("--standalone"), QStringLiteral("--ignore-session")}, environment));
+        } else if (name == QStringLiteral("chromium")) {
+            startBrowser(application, target, environment);
         } else {
             m_terminalOutput = m_folder + QStringLiteral("/terminal.txt");
             QFile::remove(m_terminalOutput);
@@ -128,8 +145,42 @@ protected:
         }
         ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, startTimeoutMs))
             << "the window of " << target.name << " never became the active one";
+        if (target.pageField) {
+            // A browser shows its page's fields only once asked to, which
+            // the first dictation does; until then its window is there.
+            ASSERT_TRUE(
+                waitFor([&] { return m_tree.namesInWindow(application.pid(), browserWindow).has_value(); },
+                        startTimeoutMs))
+                << "the browser's window is not on the accessibility bus";
+            return;
+        }
         ASSERT_TRUE(waitFor([&] { return fieldText(application, target).has_value(); }, startTimeoutMs))
             << "the field of " << target.name << " cannot be read";
+    }
+
+    // The browser as the user's desktop starts it: the system's launcher,
+    // no accessibility switch of its own, in a fresh profile.
+    void startBrowser(TargetApplication& application, const Target& target, QProcessEnvironment environment)
+    {
+        const QString page = m_folder + QStringLiteral("/page.html");
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(browserPage);
+        file.close();
+        const QString profile =
+            m_folder + QStringLiteral("/browser-") + QString::fromLatin1(target.pageField);
+        QDir(profile).removeRecursively();
+        environment.remove(QStringLiteral("ACCESSIBILITY_ENABLED"));
+        // Its single-instance socket lives in the temporary folder, whose
+        // path must stay short.
+        ASSERT_TRUE(m_browserTemporary.isValid());
+        environment.insert(QStringLiteral("TMPDIR"), m_browserTemporary.path());
+        ASSERT_TRUE(application.start(
+            QStringLiteral("chromium"),
+            {QStringLiteral("--no-sandbox"), QStringLiteral("--user-data-dir=") + profile,
+             QStringLiteral("--no-first-run"), QStringLiteral("--password-store=basic"),
+             QUrl::fromLocalFile(page).toString() + QLatin1Char('#') + QString::fromLatin1(target.pageField)},
+            environment));
     }
 
     std::optional<QString> fieldText(const TargetApplication& application, const Target& target)
@@ -150,14 +201,19 @@ protected:
     // One dictation with the shortcut held for holdMs at both presses.
     void dictate(TargetApplication& application, const Target& target, int holdMs, int number)
     {
-        SCOPED_TRACE(::testing::Message() << target.name << ", held " << holdMs << " ms");
+        SCOPED_TRACE(::testing::Message() << target.name << " " << (target.pageField ? target.pageField : "")
+                                          << ", held " << holdMs << " ms");
         const QString transcript =
             QStringLiteral("Words %1 for %2.").arg(number).arg(QLatin1String(target.name));
         // The engine answers after the stop press was released, as a real
         // one does; the paste would otherwise wait on the held keys.
         ASSERT_TRUE(m_installation->scriptServer(
             {{QStringLiteral("transcript"), transcript}, {QStringLiteral("chatDelayMs"), holdMs + 300}}));
-        const auto before = fieldText(application, target);
+        auto before = fieldText(application, target);
+        // The page's fields start empty; they can be read once the first
+        // dictation asked the browser for them.
+        if (!before && target.pageField && number == m_firstDictationOfTarget)
+            before = QString();
         ASSERT_TRUE(before.has_value());
         const QString clipboard = QStringLiteral("Clipboard before dictation %1").arg(number);
         QGuiApplication::clipboard()->setText(clipboard);
@@ -207,6 +263,8 @@ protected:
     QProcessEnvironment m_environment;
     QString m_folder;
     QString m_terminalOutput;
+    int m_firstDictationOfTarget = -1;
+    QTemporaryDir m_browserTemporary{QStringLiteral("/tmp/olvarin-browser-XXXXXX")};
     std::unique_ptr<RunningApplication> m_application;
 };
 
@@ -218,6 +276,8 @@ TEST_F(RealApplications, WordsLandInTextFieldsAndNeverInTerminals)
     const Target targets[] = {
         {"mousepad", true, Reading::accessibility},
         {"gnome-text-editor", true, Reading::accessibility},
+        {"chromium", true, Reading::accessibility, "notes"},
+        {"chromium", false, Reading::accessibility, "password"},
         {"xterm", false, Reading::terminalOutput},
     };
     const int holds[] = {0, 150, 600};
@@ -227,6 +287,7 @@ TEST_F(RealApplications, WordsLandInTextFieldsAndNeverInTerminals)
         startTarget(application, target);
         if (HasFatalFailure())
             return;
+        m_firstDictationOfTarget = number + 1;
         for (int hold : holds) {
             dictate(application, target, hold, ++number);
             if (HasFatalFailure())
