@@ -10,6 +10,9 @@
 //   pressToFirstBuffer     the shortcut pressed through XTest, to the first
 //                          audio the recorder took in (the controller built
 //                          over the desktop facilities in this process)
+//   heldPressIntoEditor    the shortcut held 150 ms as people hold it, with a
+//                          GTK 3 editor's field focused: the press to the pill
+//                          mapped on the screen and to the first audio
 //   answerToVerifiedPaste  the engine's answer (the transcript published) to
 //                          the paste confirmed in the target field
 //   inputStartToFirstBuffer  the recorder alone, and a bare QAudioSource on
@@ -46,6 +49,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QMediaDevices>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QThread>
 #include <QTimer>
@@ -253,7 +257,43 @@ struct Desk {
     {
         if (target.pid() == 0 && !target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), QString(), 30000))
             return false;
-        return waitFor([&] { return display::activeWindowPid() == target.pid(); }, 15000);
+        return activate(target.pid());
+    }
+
+    // A GTK 3 editor, started once, brought to the front.
+    bool focusEditor()
+    {
+        if (editor.state() == QProcess::NotRunning) {
+            editor.setProcessEnvironment(installation->environment());
+            editor.setStandardOutputFile(QProcess::nullDevice());
+            editor.setStandardErrorFile(QProcess::nullDevice());
+            editor.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server")});
+            if (!editor.waitForStarted(10000))
+                return false;
+        }
+        return activate(editor.processId());
+    }
+
+    ~Desk()
+    {
+        if (editor.state() != QProcess::NotRunning) {
+            editor.kill();
+            editor.waitForFinished(5000);
+        }
+    }
+
+    QProcess editor;
+
+private:
+    static bool activate(qint64 pid)
+    {
+        if (waitFor([&] { return display::activeWindowPid() == pid; }, 15000))
+            return true;
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(pid), QStringLiteral("--class"), QStringLiteral("."),
+                           QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+        return waitFor([&] { return display::activeWindowPid() == pid; }, 5000);
     }
 };
 
@@ -365,6 +405,65 @@ void pressToFirstBuffer(benchmark::State& state)
     toListening.report(state, "recording_ms");
 }
 BENCHMARK(pressToFirstBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The shortcut held 150 ms into a GTK 3 editor, the way people press it:
+// the key grab takes the focus from the editor while the keys are down, and
+// the field is captured in that time. The iteration time is the press to
+// the first audio; the press to the pill mapped is a counter.
+void heldPressIntoEditor(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    DesktopSession session(desk().installation->runtimeFolder());
+    if (!waitFor([&] { return session.engineReady(); }, 30000) || !desk().focusEditor()) {
+        state.SkipWithError("the engine or the editor did not come up");
+        return;
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    const QString pill = QStringLiteral("Olvarin dictation");
+    const auto pillMapped = [&] { return display::windowViewable(self, pill) == true; };
+    constexpr qint64 holdNanoseconds = 150'000'000;
+    Samples toPill;
+    Samples toAudio;
+    for (auto _ : state) {
+        const qint64 pressed = monotonicNanoseconds();
+        if (!display::holdShortcut(true)) {
+            state.SkipWithError("the keys could not be pressed");
+            break;
+        }
+        qint64 mapped = 0;
+        qint64 firstBuffer = 0;
+        bool released = false;
+        const bool arrived = spinUntil(
+            [&] {
+                const qint64 now = monotonicNanoseconds();
+                if (!released && now - pressed >= holdNanoseconds)
+                    released = display::holdShortcut(false);
+                if (mapped == 0 && pillMapped())
+                    mapped = monotonicNanoseconds();
+                if (firstBuffer == 0 && session.latestSeconds() > 0)
+                    firstBuffer = monotonicNanoseconds();
+                return released && mapped != 0 && firstBuffer != 0;
+            },
+            10000);
+        if (!released)
+            display::holdShortcut(false);
+        if (!arrived) {
+            state.SkipWithError(mapped == 0 ? "the pill never showed" : "no audio arrived");
+            break;
+        }
+        state.SetIterationTime(double(firstBuffer - pressed) / 1e9);
+        toPill.add(milliseconds(mapped - pressed));
+        toAudio.add(milliseconds(firstBuffer - pressed));
+        // Ends the take and lets the pill and the recorder go before the next.
+        session.dictation->cancel();
+        waitFor([&] { return session.latestSeconds() == 0 && !pillMapped(); }, 10000);
+        waitFor([] { return false; }, 500);
+    }
+    toPill.report(state, "pill_ms");
+    toAudio.report(state, "audio_ms");
+}
+BENCHMARK(heldPressIntoEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The recorder alone on the same pipe microphone: the call that starts it
 // to the first audio in the file, next to a bare Qt Multimedia input
