@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <array>
+#include <utility>
 #include <xcb/xproto.h>
 
 // Xlib's event names collide with QEvent's.
@@ -72,7 +73,11 @@ constexpr unsigned int significantModifiers = ShiftMask | ControlMask | Mod1Mask
 
 } // namespace
 
-X11HotKeyService::X11HotKeyService(QObject* parent) : HotKeyService(parent) {}
+X11HotKeyService::X11HotKeyService(QObject* parent) : HotKeyService(parent)
+{
+    m_releaseTimer.setSingleShot(true);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &X11HotKeyService::sendPendingRelease);
+}
 
 X11HotKeyService::~X11HotKeyService()
 {
@@ -185,9 +190,21 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray& eventType, void* mess
     if (!display || key->event != DefaultRootWindow(display))
         return false;
     const unsigned int state = key->state & significantModifiers;
+    if (type == XCB_KEY_PRESS && m_pendingRelease && m_pendingRelease->xKeyCode == key->detail &&
+        m_pendingRelease->time == key->time) {
+        // Auto-repeat of a held hot key: neither the release nor this press.
+        m_pendingRelease.reset();
+        m_releaseTimer.stop();
+        return true;
+    }
     for (const auto& [ref, grab] : m_grabs) {
         if (grab.xKeyCode == key->detail && grab.xModifiers == state) {
-            emit hotKeyEvent(grab.id, type == XCB_KEY_RELEASE);
+            if (type == XCB_KEY_RELEASE) {
+                holdRelease(grab.id, key->detail, key->time);
+            } else {
+                sendPendingRelease();
+                emit hotKeyEvent(grab.id, false);
+            }
             return true;
         }
     }
@@ -195,12 +212,26 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray& eventType, void* mess
     if (type == XCB_KEY_RELEASE) {
         for (const auto& [ref, grab] : m_grabs) {
             if (grab.xKeyCode == key->detail) {
-                emit hotKeyEvent(grab.id, true);
+                holdRelease(grab.id, key->detail, key->time);
                 return true;
             }
         }
     }
     return false;
+}
+
+void X11HotKeyService::holdRelease(HotKeyId id, quint32 xKeyCode, quint32 time)
+{
+    sendPendingRelease();
+    m_pendingRelease = PendingRelease{id, xKeyCode, time};
+    m_releaseTimer.start(repeatWindowMs);
+}
+
+void X11HotKeyService::sendPendingRelease()
+{
+    m_releaseTimer.stop();
+    if (const auto pending = std::exchange(m_pendingRelease, std::nullopt))
+        emit hotKeyEvent(pending->id, true);
 }
 
 HotKeyService::MonitorToken X11HotKeyService::addLocalMonitor(quint64 eventMask, LocalMonitor monitor)

@@ -3,6 +3,7 @@
 #include "HotKeyService.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,7 +13,9 @@ namespace olvarin::platform {
 // Hot keys grabbed on the root window of the X display Qt runs on
 // (XGrabKey, also with Caps Lock and Num Lock on), reported through a native
 // event filter; local monitors see the key events of this application's
-// windows.
+// windows. A hot key held past the server's auto-repeat delay is still one
+// press and one release: the release and press pairs that auto-repeat makes
+// (both with the same time) are dropped.
 class X11HotKeyService final : public HotKeyService, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -41,7 +44,18 @@ private:
         LocalMonitor handler;
     };
 
+    // A release waits this long for the press that would make it an
+    // auto-repeat; the server sends the two together.
+    static constexpr int repeatWindowMs = 20;
+    struct PendingRelease {
+        HotKeyId id;
+        quint32 xKeyCode;
+        quint32 time;
+    };
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void holdRelease(HotKeyId id, quint32 xKeyCode, quint32 time);
+    void sendPendingRelease();
     void ungrab(const Grab& grab);
     unsigned int lockMasks() const;
 
@@ -51,6 +65,8 @@ private:
     MonitorToken m_nextToken = 1;
     std::map<HotKeyRef, Grab> m_grabs;
     std::map<MonitorToken, Monitor> m_monitors;
+    std::optional<PendingRelease> m_pendingRelease;
+    QTimer m_releaseTimer;
 };
 
 } // namespace olvarin::platform

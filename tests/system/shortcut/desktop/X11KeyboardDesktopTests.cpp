@@ -137,6 +137,30 @@ TEST_F(X11HotKeysTest, GrabbedChordReachesTheServiceUntilUngrabbed)
     EXPECT_EQ(received.size(), 4u);
 }
 
+// A person holds the chord for a while; past the server's auto-repeat delay
+// (660 ms here, often less on desktops) the held key repeats. Each hold is
+// still one press and one release.
+TEST_F(X11HotKeysTest, HeldChordIsOnePressWhateverTheHold)
+{
+    ASSERT_TRUE(service.registerHotKey(keyK, controlOption, {signature, 7}));
+    for (const int holdMs : {0, 150, 1000}) {
+        SCOPED_TRACE(holdMs);
+        received.clear();
+        typist.key(XK_Control_L, true);
+        typist.key(XK_Alt_L, true);
+        typist.key(XK_k, true);
+        QTest::qWait(holdMs);
+        typist.key(XK_k, false);
+        typist.key(XK_Alt_L, false);
+        typist.key(XK_Control_L, false);
+        ASSERT_TRUE(waitFor(2));
+        QTest::qWait(200);
+        ASSERT_EQ(received.size(), 2u);
+        EXPECT_FALSE(received[0].released);
+        EXPECT_TRUE(received[1].released);
+    }
+}
+
 TEST_F(X11HotKeysTest, KeyTakenByAnotherProgramIsRefusedWithoutHarm)
 {
     Display* other = typist.display();
