@@ -296,13 +296,14 @@ TEST_F(RealApplications, WordsLandInTextFieldsAndNeverInTerminals)
     }
 }
 
-// The application starts after the editors: their fields are found from
-// the first dictation on.
+// The application starts after the editors and the browser: their fields
+// are found from the first dictation on.
 TEST_F(RealApplications, FieldsOpenBeforeTheApplicationStartedAreFound)
 {
     const Target targets[] = {
         {"mousepad", true, Reading::accessibility},
         {"gnome-text-editor", true, Reading::accessibility},
+        {"chromium", true, Reading::accessibility, "notes"},
     };
     startApplication();
     int number = 100;
@@ -320,6 +321,7 @@ TEST_F(RealApplications, FieldsOpenBeforeTheApplicationStartedAreFound)
                            QString::number(application.pid()), QStringLiteral("--class"), QStringLiteral("."),
                            QStringLiteral("windowactivate"), QStringLiteral("--sync")});
         ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, stepTimeoutMs));
+        m_firstDictationOfTarget = number + 1;
         dictate(application, target, 150, ++number);
     }
 }
