@@ -86,9 +86,9 @@ struct Place {
         if (!QFile::copy(QStringLiteral(OLVARIN_STANDIN_PATH), server))
             return false;
         ::chmod(QFile::encodeName(server).constData(), 0755);
-        if (!writeFile(runtime + QStringLiteral("/llama/standin-control.json"),
-                       QStringLiteral(R"({"recordBodies": false, "transcript": "မနက်ဖြန် မိုးရွာမလား။"})")
-                           .toUtf8()))
+        if (!writeFile(
+                runtime + QStringLiteral("/llama/standin-control.json"),
+                QStringLiteral(R"({"recordBodies": false, "transcript": "မနက်ဖြန် မိုးရွာမလား။"})").toUtf8()))
             return false;
         for (const ModelComparison::Model& model : ModelComparison::models()) {
             makeFolder(runtime + QLatin1Char('/') + model.folder);
@@ -172,8 +172,8 @@ BENCHMARK(BM_CompareEveryTakeWithBothModels)
 void BM_HashTenSecondTake(benchmark::State& state)
 {
     const TestRecording& take = g_place->store->recordings().front();
-    const QString audio = g_place->store->directory() + QLatin1Char('/') + uuidText(take.id) +
-                          QStringLiteral("/audio.wav");
+    const QString audio =
+        g_place->store->directory() + QLatin1Char('/') + uuidText(take.id) + QStringLiteral("/audio.wav");
     for (auto _ : state)
         benchmark::DoNotOptimize(fileSHA256(audio));
 }
