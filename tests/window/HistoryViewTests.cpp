@@ -69,6 +69,22 @@ TEST_F(ClampedTranscript, FollowsTheWidth)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !linkShown(item); }, 1000));
 }
 
+TEST_F(ClampedTranscript, FollowsTheFont)
+{
+    const QString fourLines =
+        QStringLiteral("a sentence that wraps when the type is large\nanother sentence of some length\n"
+                       "a third one here\nand the fourth");
+    QQuickItem* item = load(fourLines, 560);
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(linkShown(item));
+    QQuickItem* text = child(item, "transcriptText");
+    QFont font = text->property("font").value<QFont>();
+    font.setPixelSize(40);
+    text->setProperty("font", font);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linkShown(item); }, 1000))
+        << "larger type wraps past five lines";
+}
+
 class HistoryView : public WindowFixture {
 protected:
     HistoryView()

@@ -1,6 +1,7 @@
 #include "TextClamp.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QMetaProperty>
 #include <QQuickTextDocument>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -18,14 +19,26 @@ void TextClamp::setTarget(QQuickItem* target)
         m_target->disconnect(this);
     m_target = target;
     if (m_target) {
-        // contentHeight moves with every new layout: a new text, width or font.
-        connect(m_target, SIGNAL(contentHeightChanged()), this, SLOT(measure()));
-        connect(m_target, SIGNAL(contentWidthChanged()), this, SLOT(measure()));
+        followContentSize();
         connect(m_target, SIGNAL(textChanged()), this, SLOT(applySpacing()));
         connect(m_target, &QQuickItem::widthChanged, this, &TextClamp::measure);
     }
     emit targetChanged();
     applySpacing();
+}
+
+// The content size moves with every new layout: a new text, width or font.
+// Text and TextEdit notify it under different signals, so the target's own
+// notify signals are used.
+void TextClamp::followContentSize()
+{
+    const QMetaObject* target = m_target->metaObject();
+    const QMetaMethod measureSlot = metaObject()->method(metaObject()->indexOfSlot("measure()"));
+    for (const char* name : {"contentHeight", "contentWidth"}) {
+        const QMetaProperty property = target->property(target->indexOfProperty(name));
+        if (property.hasNotifySignal())
+            connect(m_target, property.notifySignal(), this, measureSlot, Qt::UniqueConnection);
+    }
 }
 
 void TextClamp::setLines(int lines)

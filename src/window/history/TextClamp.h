@@ -48,6 +48,7 @@ private slots:
     void measure();
 
 private:
+    void followContentSize();
     QTextDocument* document() const;
 
     QPointer<QQuickItem> m_target;
