@@ -30,7 +30,8 @@ inline QString writeTakeAudio(const QString& path, int salt = 0)
 {
     QByteArray wav(
         "RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00"
-        "\x02\x00\x10\x00data\x08\x00\x00\x00",
+        "\x02\x00\x10\x00"
+        "data\x08\x00\x00\x00",
         44);
     for (int i = 0; i < 8; ++i)
         wav.append(char(i * 17 + salt));
