@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace olvarin::test {
@@ -160,6 +161,54 @@ TEST_F(DictionaryPageTest, ReturnMovesOnFromAnEmptyHeardFieldAndOtherwiseAdds)
         EXPECT_EQ(page.submit(c.field), c.next) << c.name;
         EXPECT_EQ(int(store->words().size()) - before, c.added ? 1 : 0) << c.name;
     }
+}
+
+TEST_F(DictionaryPageTest, OnlyWordsThatCameIntoViewWithTheLastChangeArrive)
+{
+    given({{"Thandar", ""}, {"Zawgyi", ""}});
+    learned(QStringLiteral("meet Aung Kyaw"), QStringLiteral("meet Aung Kyawe"));
+    const auto idOf = [&](const QString& word) {
+        for (const DictionaryWord& entry : store->words()) {
+            if (entry.word == word)
+                return entry.id.toString(QUuid::WithoutBraces);
+        }
+        return QString();
+    };
+    const QString learnedWord = store->words().front().word;
+    const auto arrivals = [&] {
+        QStringList words;
+        for (const DictionaryWord& entry : store->words()) {
+            if (page.arrived(idOf(entry.word)))
+                words << entry.word;
+        }
+        return words;
+    };
+    // A page opened on a full store shows its words without arrivals.
+    DictionaryPage opened;
+    opened.setDictionary(store.get());
+    for (const DictionaryWord& entry : store->words())
+        EXPECT_FALSE(opened.arrived(entry.id.toString(QUuid::WithoutBraces))) << entry.word.toStdString();
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        QStringList arrived;
+    };
+    const Step steps[] = {
+        {"the auto filter hides the words added by hand", [&] { page.setFilter(Filter::autoAdded); }, {}},
+        {"back to all, they come back", [&] { page.setFilter(Filter::all); }, {"Zawgyi", "Thandar"}},
+        {"a search narrows", [&] { page.setQuery(QStringLiteral("zaw")); }, {}},
+        {"a new word that does not match stays out", [&] { given({{"Mya", ""}}); }, {}},
+        {"clearing the search", [&] { page.setQuery(QString()); }, {"Mya", learnedWord, "Thandar"}},
+        {"a word added", [&] { given({{"Nandar", ""}}); }, {"Nandar"}},
+        {"a word removed", [&] { page.removeWord(idOf(QStringLiteral("Thandar"))); }, {}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(arrivals(), step.arrived) << step.name;
+    }
+    EXPECT_FALSE(page.isShown(idOf(QStringLiteral("Thandar"))));
+    EXPECT_TRUE(page.isShown(idOf(QStringLiteral("Nandar"))));
 }
 
 TEST_F(DictionaryPageTest, RemovingTheLastWordEmptiesTheStoreButKeepsTheFilter)

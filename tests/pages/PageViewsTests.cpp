@@ -1,5 +1,6 @@
 #include "ShortcutFixture.h"
 #include "design/DesignFixture.h"
+#include "design/ManualAnimationDriver.h"
 
 #include "pages/settings/SettingsPage.h"
 #include "pages/shared/PageServices.h"
@@ -10,6 +11,7 @@
 #include "stores/WordDictionary.h"
 
 #include <QDir>
+#include <optional>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -116,7 +118,8 @@ TEST_F(PageViews, DictionaryShowsItsEmptyStatesAndGridByTheStore)
     dictionary.add(QStringLiteral("Thandar"), QStringLiteral("tan da"));
     dictionary.add(QStringLiteral("မင်္ဂလာပါ"), QStringLiteral("မဂ်လာပါ"));
     harness->render(root);
-    EXPECT_FALSE(shown(root, "dictionaryEmpty"));
+    // The empty state gives way to the search and the filter.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(root, "dictionaryEmpty"); }, 2000));
     EXPECT_TRUE(shown(root, "dictionarySearch"));
     EXPECT_TRUE(shown(root, "dictionaryFilter"));
     EXPECT_TRUE(shown(root, "dictionaryGrid"));
@@ -128,7 +131,220 @@ TEST_F(PageViews, DictionaryShowsItsEmptyStatesAndGridByTheStore)
     harness->render(root);
     EXPECT_TRUE(shown(root, "dictionaryNoMatches"));
     EXPECT_TRUE(shown(root, "dictionarySearch"));
-    EXPECT_FALSE(shown(root, "dictionaryGrid"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(root, "dictionaryGrid"); }, 2000))
+        << "the grid goes once its last cards have faded";
+}
+
+// The grid's motion on a hand-stepped clock: cards that leave fade and
+// shrink where they stood, cards that a change moves slide from their old
+// place, new cards fade in, and the page's controls come with the first word.
+class DictionaryMotion : public PageViews {
+protected:
+    QQuickItem* view() { return findItem(harness->window().contentItem(), QStringLiteral("dictionaryView")); }
+    QObject* rules() { return view()->property("rules").value<QObject*>(); }
+    QQuickItem* content() { return findItem(view(), QStringLiteral("dictionaryGrid"))->property("contentItem").value<QQuickItem*>(); }
+    QList<QQuickItem*> cards(const char* name = "wordCard")
+    {
+        QList<QQuickItem*> found;
+        collect(harness->window().contentItem(), QString::fromLatin1(name), found);
+        return found;
+    }
+    static void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found)
+    {
+        if (item->objectName() == name)
+            found << item;
+        for (QQuickItem* child : item->childItems())
+            collect(child, name, found);
+    }
+    QQuickItem* card(const QString& word)
+    {
+        for (QQuickItem* item : cards()) {
+            if (item->property("entry").toMap().value(QStringLiteral("word")).toString() == word)
+                return item;
+        }
+        return nullptr;
+    }
+    QString idOf(const QString& word)
+    {
+        for (const DictionaryWord& entry : dictionary.words()) {
+            if (entry.word == word)
+                return entry.id.toString(QUuid::WithoutBraces);
+        }
+        return {};
+    }
+    // Where the card is drawn, slides and scaling included, in the grid.
+    QPointF drawnAt(QQuickItem* item) { return item->mapToItem(content(), QPointF(0, 0)); }
+    QPointF standsAt(QQuickItem* item) { return item->parentItem()->mapToItem(content(), item->position()); }
+    void frame()
+    {
+        harness->render(view());
+        QCoreApplication::processEvents();
+    }
+
+    // A fresh hand clock before each change: Qt's animation timer mixes in
+    // wall time when its driver starts again after a pause.
+    void restartClock()
+    {
+        clock.reset();
+        clock.emplace();
+    }
+    void step(int milliseconds) { clock->step(milliseconds); }
+
+    std::optional<ManualAnimationDriver> clock;
+};
+
+TEST_F(DictionaryMotion, CardsLeaveSlideAndArriveWithTheAppearSpringOrTheShortEase)
+{
+    for (const bool reduced : {false, true}) {
+        prefs.setReduceMotion(reduced);
+        while (!dictionary.words().empty())
+            dictionary.remove(dictionary.words().front().id);
+        for (const QString& word : {QStringLiteral("Zaw"), QStringLiteral("Mya"), QStringLiteral("Hla"),
+                                    QStringLiteral("Aye")})
+            dictionary.add(word, QString());
+        ASSERT_TRUE(loadDictionary({900, 640}));
+        restartClock();
+        frame();
+        step(1000);
+        // Three columns: Aye, Hla, Mya, then Zaw on the second row.
+        QQuickItem* hla = card(QStringLiteral("Hla"));
+        QQuickItem* zaw = card(QStringLiteral("Zaw"));
+        ASSERT_TRUE(hla && zaw) << reduced;
+        const QPointF hlaWas = standsAt(hla);
+        const QPointF zawWas = standsAt(zaw);
+
+        restartClock();
+        QMetaObject::invokeMethod(rules(), "removeWord", Q_ARG(QString, idOf(QStringLiteral("Aye"))));
+        frame();
+        step(48);
+        const QList<QQuickItem*> leaving = cards("leavingWordCard");
+        ASSERT_EQ(leaving.size(), 1) << reduced;
+        EXPECT_LT(leaving[0]->opacity(), 1) << reduced;
+        EXPECT_LT(leaving[0]->scale(), 1) << reduced;
+        hla = card(QStringLiteral("Hla"));
+        zaw = card(QStringLiteral("Zaw"));
+        ASSERT_TRUE(hla && zaw) << reduced;
+        // Hla moved one column left, Zaw up to the first row: each is drawn
+        // between where it stood and where it stands now.
+        EXPECT_GT(drawnAt(hla).x(), standsAt(hla).x()) << reduced;
+        EXPECT_LT(drawnAt(hla).x(), hlaWas.x()) << reduced;
+        EXPECT_GT(drawnAt(zaw).y(), standsAt(zaw).y()) << reduced;
+        EXPECT_LT(drawnAt(zaw).y(), zawWas.y()) << reduced;
+        harness->renderToPng(view(), QStringLiteral("dictionary-removing") + (reduced ? "-reduced" : ""));
+
+        step(reduced ? 160 : 1200);
+        frame();
+        EXPECT_TRUE(cards("leavingWordCard").isEmpty()) << reduced;
+        EXPECT_LT((drawnAt(hla) - standsAt(hla)).manhattanLength(), 0.01) << reduced;
+        EXPECT_LT((drawnAt(zaw) - standsAt(zaw)).manhattanLength(), 0.01) << reduced;
+
+        restartClock();
+        dictionary.add(QStringLiteral("Nandar"), QString());
+        frame();
+        step(32);
+        QQuickItem* nandar = card(QStringLiteral("Nandar"));
+        ASSERT_TRUE(nandar) << reduced;
+        EXPECT_LT(nandar->opacity(), 1) << reduced;
+        EXPECT_LT(nandar->scale(), 1) << reduced;
+        step(reduced ? 160 : 1200);
+        EXPECT_DOUBLE_EQ(nandar->opacity(), 1) << reduced;
+        EXPECT_DOUBLE_EQ(nandar->scale(), 1) << reduced;
+        EXPECT_DOUBLE_EQ(card(QStringLiteral("Hla"))->opacity(), 1) << reduced << ": moved, not arrived";
+    }
+    prefs.setReduceMotion(false);
+}
+
+TEST_F(DictionaryMotion, ResizingMovesCardsAtOnce)
+{
+    for (const QString& word : {QStringLiteral("Zaw"), QStringLiteral("Mya"), QStringLiteral("Hla")})
+        dictionary.add(word, QString());
+    QQuickItem* root = loadDictionary({900, 640});
+    ASSERT_TRUE(root);
+    restartClock();
+    frame();
+    step(1000);
+    restartClock();
+    harness->window().resize(560, 640);
+    root->setWidth(560);
+    frame();
+    step(16);
+    for (QQuickItem* item : cards())
+        EXPECT_LT((drawnAt(item) - standsAt(item)).manhattanLength(), 0.01);
+}
+
+TEST_F(DictionaryMotion, TheFirstWordBringsTheSearchAndFilterAndTheLastTakesThem)
+{
+    QQuickItem* root = loadDictionary();
+    ASSERT_TRUE(root);
+    restartClock();
+    frame();
+    QQuickItem* search = findItem(root, QStringLiteral("dictionarySearch"));
+    QQuickItem* empty = findItem(root, QStringLiteral("dictionaryEmpty"));
+    ASSERT_TRUE(search && empty);
+    restartClock();
+    dictionary.add(QStringLiteral("Thandar"), QString());
+    frame();
+    step(64);
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_GT(search->opacity(), 0);
+    EXPECT_LT(search->opacity(), 1);
+    EXPECT_GT(empty->parentItem()->opacity(), 0) << "the empty state fades while the words come";
+    EXPECT_LT(empty->parentItem()->opacity(), 1);
+    harness->renderToPng(root, QStringLiteral("dictionary-first-word"));
+    step(1000);
+    EXPECT_DOUBLE_EQ(search->opacity(), 1);
+    EXPECT_FALSE(empty->isVisible());
+
+    restartClock();
+    QMetaObject::invokeMethod(rules(), "removeWord", Q_ARG(QString, idOf(QStringLiteral("Thandar"))));
+    frame();
+    step(64);
+    EXPECT_TRUE(search->isVisible()) << "it fades out";
+    EXPECT_TRUE(empty->isVisible());
+    step(1000);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_FALSE(shown(root, "dictionaryFilter"));
+}
+
+TEST_F(DictionaryMotion, AWordEndsInAnEllipsisAfterTwoLines)
+{
+    struct Case {
+        QString word;
+        bool shortened;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Thandar"), false},
+        {QStringLiteral("Daw Aung San Suu Kyi"), false},
+        {QStringLiteral("International Business Machines Corporation of New York"), true},
+        {QStringLiteral("ရန်ကုန် မန္တလေး နေပြည်တော် ပုဂံ မော်လမြိုင် ပုသိမ် ထားဝယ် စစ်တွေ"), true},
+        {QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosisandmoreletter"), true},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(dictionary.add(c.word, QString())) << c.word.toStdString();
+    // Two columns of the narrowest cards.
+    QQuickItem* root = loadDictionary({542, 900});
+    ASSERT_TRUE(root);
+    restartClock();
+    frame();
+    step(1000);
+    for (const Case& c : cases) {
+        QQuickItem* item = card(c.word);
+        ASSERT_TRUE(item) << c.word.toStdString();
+        QQuickItem* shortened = findItem(item, QStringLiteral("wordCardShortened"));
+        QQuickItem* selectable = findItem(item, QStringLiteral("wordCardWord"));
+        EXPECT_EQ(shortened->isVisible(), c.shortened) << c.word.toStdString();
+        EXPECT_EQ(selectable->isVisible(), !c.shortened) << c.word.toStdString();
+        EXPECT_EQ(shortened->property("text").toString(), c.word) << "the full word stays for assistive tools";
+        if (c.shortened)
+            EXPECT_LE(shortened->property("lineCount").toInt(), 2) << c.word.toStdString();
+    }
+    harness->renderToPng(root, QStringLiteral("dictionary-long-words"));
+    setBurmese(true);
+    prefs.setDark(true);
+    frame();
+    harness->renderToPng(root, QStringLiteral("dictionary-long-words-my-dark"));
+    prefs.setDark(false);
+    setBurmese(false);
 }
 
 TEST_F(PageViews, DictionaryRendersInBothLanguagesAndSchemes)

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -280,6 +281,50 @@ TEST(HistoryEditing, SaveCancelAndDeleteEndTheEditor)
     EXPECT_FALSE(rig.removedWhileEditing[0]) << "the editor closes before the entry leaves";
     EXPECT_EQ(rig.removedWithDraft[0], QString());
     EXPECT_TRUE(rig.shownTexts().isEmpty());
+}
+
+TEST(HistoryEditing, RowsHearOfTheirPresentationChangeBeforeIt)
+{
+    // A row notes the height it leaves from when it hears this, so the
+    // signal must come before the state moves and name every row involved.
+    HistoryRig rig;
+    const TranscriptEntry a = rig.stored(QStringLiteral("first"), noon, QStringLiteral("first raw"));
+    const TranscriptEntry b = rig.stored(QStringLiteral("second"), noon.addSecs(-1), QStringLiteral("second raw"));
+    const QString keyA = HistoryRig::key(a);
+    const QString keyB = HistoryRig::key(b);
+    QStringList heard;
+    QString comparingWhenHeard;
+    QObject::connect(&rig.page, &HistoryPage::presentationChanging, [&](const QStringList& ids) {
+        heard = ids;
+        comparingWhenHeard = rig.page.originalId();
+    });
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QStringList ids;
+    };
+    const Step steps[] = {
+        {"compare a", [&] { rig.page.perform(QStringLiteral("toggleOriginal"), keyA); }, {keyA}},
+        {"compare b instead", [&] { rig.page.perform(QStringLiteral("toggleOriginal"), keyB); }, {keyB, keyA}},
+        {"hide", [&] { rig.page.hideOriginal(); }, {keyB}},
+        {"expand a", [&] { rig.page.toggleExpanded(keyA); }, {keyA}},
+        {"edit b", [&] { rig.page.perform(QStringLiteral("edit"), keyB); }, {keyB}},
+        {"cancel", [&] { rig.page.cancelEdit(); }, {keyB}},
+    };
+    for (const Step& step : steps) {
+        heard.clear();
+        const QString comparingBefore = rig.page.originalId();
+        step.act();
+        QStringList sorted = heard;
+        QStringList expected = step.ids;
+        sorted.sort();
+        expected.sort();
+        EXPECT_EQ(sorted, expected) << step.name;
+        EXPECT_EQ(comparingWhenHeard, comparingBefore) << step.name << ": heard before the change";
+    }
+    heard.clear();
+    rig.page.copy(keyA);
+    EXPECT_TRUE(heard.isEmpty()) << "copying changes no presentation";
 }
 
 TEST(HistoryEditing, DeleteLeavesTheCopiedCheckForTheUndo)

@@ -18,11 +18,12 @@
 namespace olvarin::test {
 
 // A History page on a real history and dictionary in a fresh folder, a fake
-// clipboard and clock, and the session's verbs done as the controller does
-// them (the latest entry follows deletions and undo).
+// clipboard (unless given a real one) and clock, and the session's verbs
+// done as the controller does them (the latest entry follows deletions and
+// undo).
 class HistoryRig {
 public:
-    explicit HistoryRig(QTimeZone zone = QTimeZone::utc())
+    explicit HistoryRig(QTimeZone zone = QTimeZone::utc(), Clipboard* systemClipboard = nullptr)
         : folder(processRoot() + QStringLiteral("/history-rig")),
           settings(folder + QStringLiteral("/settings.json")),
           localization(settings, {QStringLiteral("en-US")}),
@@ -38,7 +39,7 @@ public:
         page.attach(HistoryPage::Session{
             .history = *history,
             .dictionary = dictionary.get(),
-            .clipboard = clipboard,
+            .clipboard = systemClipboard ? *systemClipboard : clipboard,
             .clock = clock,
             .formats = &formats,
             .update =

@@ -172,9 +172,13 @@ TEST_F(HistoryView, EmptyStatesFollowTheHistoryAndTheSearch)
     EXPECT_TRUE(find("feed")->isVisible());
     page->setQuery(QStringLiteral("zebra"));
     EXPECT_TRUE(find("noMatches")->isVisible());
-    EXPECT_TRUE(find("clearSearchButton")->isVisible());
+    EXPECT_TRUE(find("clearSearchButton")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("clearSearchButton")->opacity() == 1; }, 2000))
+        << "it fades in";
     page->clearSearch();
-    EXPECT_FALSE(find("clearSearchButton")->isVisible());
+    EXPECT_FALSE(find("clearSearchButton")->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !find("clearSearchButton")->isVisible(); }, 2000))
+        << "it fades out";
     EXPECT_TRUE(find("feed")->isVisible());
 }
 

@@ -1,7 +1,12 @@
+#include "design/DesignFixture.h"
+#include "design/ManualAnimationDriver.h"
 #include "window/sidebar/RecorderCardState.h"
 #include "window/sidebar/ThemePickerState.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace olvarin::window {
@@ -79,6 +84,168 @@ TEST(ThemePicker, ClickingTheCurrentOptionTogglesOthersChooseFromTheirCentre)
     // An option that never reported its frame is chosen from (0, 0).
     picker.pick(QStringLiteral("system"));
     EXPECT_EQ(chosen[1][1].toPointF(), QPointF(0, 0));
+}
+
+TEST(ThemePicker, MovementsFollowTheSpringOfWhatLastChanged)
+{
+    // Opening and closing use the hover spring, a new selection the appear
+    // spring; the choice must be known before the change is announced.
+    ThemePickerState picker;
+    bool movedAtAnnouncement = false;
+    QObject::connect(&picker, &ThemePickerState::changed,
+                     [&] { movedAtAnnouncement = picker.selectionMoved(); });
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool selectionMoved;
+    };
+    const Step steps[] = {
+        {"open", [&] { picker.setOpen(true); }, false},
+        {"choose while open", [&] { picker.setSelection(QStringLiteral("dark")); }, true},
+        {"close", [&] { picker.pick(QStringLiteral("dark")); }, false},
+        {"choose while closed", [&] { picker.setSelection(QStringLiteral("light")); }, true},
+        {"open again", [&] { picker.pick(QStringLiteral("light")); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(movedAtAnnouncement, step.selectionMoved) << step.what;
+        EXPECT_EQ(picker.selectionMoved(), step.selectionMoved) << step.what;
+    }
+}
+
+// The picker as the sidebar shows it, driven by a hand-stepped clock.
+class ThemePickerView : public test::DesignFixture {
+protected:
+    QQuickItem* load(const char* selection)
+    {
+        QQuickItem* root = loadDesign("import Olvarin.Window\n"
+                                      "Rectangle {\n"
+                                      "    color: OlvarinTheme.sidebar\n"
+                                      "    ThemePicker {\n"
+                                      "        objectName: \"picker\"\n"
+                                      "        anchors.right: parent.right\n"
+                                      "        anchors.rightMargin: 14\n"
+                                      "        anchors.verticalCenter: parent.verticalCenter\n"
+                                      "        selection: \"" +
+                                          QByteArray(selection) + "\"\n    }\n}\n",
+                                      {160, 64});
+        if (root)
+            state = root->findChild<ThemePickerState*>();
+        // Installed once the window shows, as its render loop installs its own.
+        (void)QTest::qWaitForWindowExposed(&harness->window());
+        QTest::qWait(20);
+        restartClock();
+        step(400);
+        return root;
+    }
+    QQuickItem* option(const char* id)
+    {
+        return child(harness->window().contentItem(), (QByteArray("themeOption_") + id).constData());
+    }
+    // The option's trailing edge in the picker's coordinates.
+    qreal trailing(QQuickItem* item)
+    {
+        return item->mapToItem(child(harness->window().contentItem(), "picker"), QPointF(item->width(), 0)).x();
+    }
+
+    void step(int milliseconds) { driver->step(milliseconds); }
+    // A fresh hand clock before animations start: Qt's animation timer
+    // mixes in wall time when its driver starts again after a pause.
+    void restartClock()
+    {
+        driver.reset();
+        driver.emplace();
+    }
+
+    std::optional<test::ManualAnimationDriver> driver;
+    ThemePickerState* state = nullptr;
+};
+
+TEST_F(ThemePickerView, OthersArriveToTheLeftAndLeaveWhereTheyStood)
+{
+    struct Case {
+        const char* name;
+        bool reduceMotion;
+        bool shrinks;
+    };
+    for (const Case c : {Case{"moving", false, true}, Case{"reduced motion", true, false}}) {
+        prefs.setReduceMotion(c.reduceMotion);
+        QQuickItem* root = load("light");
+        ASSERT_TRUE(root && state) << c.name;
+        QQuickItem* light = option("light");
+        QQuickItem* dark = option("dark");
+        QQuickItem* system = option("system");
+        EXPECT_TRUE(light->isVisible());
+        EXPECT_FALSE(dark->isVisible() || system->isVisible()) << c.name;
+
+        restartClock();
+        state->setOpen(true);
+        step(48);
+        EXPECT_TRUE(dark->isVisible()) << c.name;
+        EXPECT_GT(dark->opacity(), 0) << c.name;
+        EXPECT_LT(dark->opacity(), 1) << c.name;
+        EXPECT_EQ(dark->scale() < 1, c.shrinks) << c.name;
+        step(1200);
+        EXPECT_DOUBLE_EQ(dark->opacity(), 1) << c.name;
+        EXPECT_DOUBLE_EQ(dark->scale(), 1) << c.name;
+        // Open: System, Night, then the current option last, 2 points apart.
+        EXPECT_DOUBLE_EQ(trailing(system) + 2 + 36, trailing(dark)) << c.name;
+        EXPECT_DOUBLE_EQ(trailing(dark) + 2 + 36, trailing(light)) << c.name;
+        EXPECT_DOUBLE_EQ(trailing(light), child(root, "picker")->width()) << c.name;
+
+        QQuickItem* picker = child(root, "picker");
+        const qreal fromTheEnd = picker->width() - trailing(dark);
+        restartClock();
+        state->setOpen(false);
+        step(48);
+        EXPECT_TRUE(dark->isVisible()) << c.name << ": still leaving";
+        EXPECT_FALSE(dark->isEnabled()) << c.name << ": a leaving option takes no clicks";
+        EXPECT_LT(dark->opacity(), 1) << c.name;
+        EXPECT_EQ(dark->scale() < 1, c.shrinks) << c.name;
+        EXPECT_NEAR(picker->width() - trailing(dark), fromTheEnd, 0.01) << c.name << ": it leaves where it stood";
+        step(1200);
+        EXPECT_FALSE(dark->isVisible()) << c.name;
+        EXPECT_DOUBLE_EQ(light->opacity(), 1) << c.name;
+    }
+}
+
+TEST_F(ThemePickerView, ANewSelectionTakesTheTrailingPlace)
+{
+    QQuickItem* root = load("light");
+    ASSERT_TRUE(root && state);
+    restartClock();
+    root->findChild<QQuickItem*>(QStringLiteral("picker"))->setProperty("selection", QStringLiteral("dark"));
+    step(1200);
+    EXPECT_FALSE(option("light")->isVisible());
+    EXPECT_TRUE(option("dark")->isVisible());
+    EXPECT_DOUBLE_EQ(trailing(option("dark")), child(root, "picker")->width());
+    EXPECT_DOUBLE_EQ(child(root, "picker")->width(), 36);
+}
+
+TEST_F(ThemePickerView, RendersClosedOpeningAndOpen)
+{
+    for (const bool dark : {false, true}) {
+        prefs.setDark(dark);
+        for (const bool burmese : {false, true}) {
+            QQuickItem* root = load(dark ? "dark" : "light");
+            ASSERT_TRUE(root && state);
+            setBurmese(burmese);
+            const QString suffix = QStringLiteral("-%1-%2").arg(dark ? "dark" : "light", burmese ? "my" : "en");
+            harness->renderToPng(root, QStringLiteral("theme-picker-closed") + suffix);
+            restartClock();
+            state->setOpen(true);
+            step(64);
+            harness->renderToPng(root, QStringLiteral("theme-picker-opening") + suffix);
+            step(1200);
+            harness->renderToPng(root, QStringLiteral("theme-picker-open") + suffix);
+            restartClock();
+            state->setOpen(false);
+            step(64);
+            harness->renderToPng(root, QStringLiteral("theme-picker-closing") + suffix);
+            setBurmese(false);
+        }
+    }
+    prefs.setDark(false);
 }
 
 TEST(Sidebar, PageRowsLockWhileAGuidedTakeRunsOrWaitsForItsSave)

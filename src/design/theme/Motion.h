@@ -29,7 +29,8 @@ private:
     Timing m_timing;
 };
 
-// The house motion: the appear, hover and press springs, each replaced by a
+// The house motion: the appear, hover and press springs and the content
+// spring that switches a view between its presentations, each replaced by a
 // short ease-out when the desktop asks for reduced motion.
 class Motion : public QObject {
     Q_OBJECT
@@ -39,6 +40,7 @@ class Motion : public QObject {
     Q_PROPERTY(MotionTiming* appear READ appear NOTIFY reduceMotionChanged)
     Q_PROPERTY(MotionTiming* hover READ hover NOTIFY reduceMotionChanged)
     Q_PROPERTY(MotionTiming* press READ press NOTIFY reduceMotionChanged)
+    Q_PROPERTY(MotionTiming* content READ content NOTIFY reduceMotionChanged)
     Q_PROPERTY(MotionTiming* reduced READ reduced CONSTANT)
 public:
     explicit Motion(SystemPrefs* prefs, QObject* parent = nullptr);
@@ -48,6 +50,7 @@ public:
     MotionTiming* appear() { return pick(m_appear); }
     MotionTiming* hover() { return pick(m_hover); }
     MotionTiming* press() { return pick(m_press); }
+    MotionTiming* content() { return pick(m_content); }
     MotionTiming* reduced() { return &m_reduced; }
 
 signals:
@@ -60,6 +63,7 @@ private:
     MotionTiming m_appear;
     MotionTiming m_hover;
     MotionTiming m_press;
+    MotionTiming m_content;
     MotionTiming m_reduced;
 };
 

@@ -45,12 +45,12 @@ double Spring::settlingTime(double tolerance) const
 }
 
 namespace {
-constexpr Spring houseSprings[] = {springs::appear, springs::hover, springs::press};
+constexpr Spring houseSprings[] = {springs::appear, springs::hover, springs::press, springs::content};
 
 double settling(int index)
 {
     static const double times[] = {houseSprings[0].settlingTime(), houseSprings[1].settlingTime(),
-                                   houseSprings[2].settlingTime()};
+                                   houseSprings[2].settlingTime(), houseSprings[3].settlingTime()};
     return times[index];
 }
 
@@ -61,7 +61,8 @@ template <int Index> qreal springEase(qreal p)
     return houseSprings[Index].progress(p * settling(Index));
 }
 
-constexpr QEasingCurve::EasingFunction easeFunctions[] = {springEase<0>, springEase<1>, springEase<2>};
+constexpr QEasingCurve::EasingFunction easeFunctions[] = {springEase<0>, springEase<1>, springEase<2>,
+                                                             springEase<3>};
 } // namespace
 
 Timing springTiming(HouseSpring spring)

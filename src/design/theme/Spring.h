@@ -23,6 +23,8 @@ namespace springs {
 inline constexpr Spring appear{0.44, 0.62};
 inline constexpr Spring hover{0.28, 0.7};
 inline constexpr Spring press{0.24, 0.64};
+// Switches between presentations of the same content: nearly no overshoot.
+inline constexpr Spring content{0.36, 0.9};
 } // namespace springs
 
 // A spring (or the reduced-motion ease) as a QML animation takes it: a
@@ -32,7 +34,7 @@ struct Timing {
     QEasingCurve easing;
 };
 
-enum class HouseSpring { appear, hover, press };
+enum class HouseSpring { appear, hover, press, content };
 
 Timing springTiming(HouseSpring spring);
 // The plain ease-out that replaces every spring under reduced motion.

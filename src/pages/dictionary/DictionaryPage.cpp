@@ -120,8 +120,32 @@ void DictionaryPage::refresh()
                 shown.push_back(words[i]);
         }
     }
+    if (m_listed)
+        emit shownChanging();
+    m_arrived.clear();
+    if (m_listed) {
+        QSet<QUuid> before;
+        for (const DictionaryWord& word : m_shown)
+            before.insert(word.id);
+        for (const DictionaryWord& word : shown) {
+            if (!before.contains(word.id))
+                m_arrived.insert(word.id);
+        }
+    }
+    m_listed = m_dictionary != nullptr;
     m_shown = std::move(shown);
     emit shownChanged();
+}
+
+bool DictionaryPage::isShown(const QString& id) const
+{
+    const QUuid uuid(id);
+    return std::any_of(m_shown.begin(), m_shown.end(), [&](const DictionaryWord& word) { return word.id == uuid; });
+}
+
+bool DictionaryPage::arrived(const QString& id) const
+{
+    return m_arrived.contains(QUuid(id));
 }
 
 bool DictionaryPage::alreadyThere() const

@@ -9,6 +9,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
@@ -65,6 +67,12 @@ public:
     // Return in a field of the add bar; gives the field that should take the
     // keyboard focus, none to leave it.
     Q_INVOKABLE olvarin::pages::DictionaryPage::Field submit(olvarin::pages::DictionaryPage::Field field);
+    // Whether the word is shown now, and whether it came into view with the
+    // last change of the shown words (the words shown when the page first
+    // read its store do not count as arrivals), so its card enters with a
+    // transition rather than just being there.
+    Q_INVOKABLE bool isShown(const QString& id) const;
+    Q_INVOKABLE bool arrived(const QString& id) const;
     // The remove actions of the cards.
     Q_INVOKABLE void removeWord(const QString& id);
     Q_INVOKABLE void removeHeard(const QString& heard, const QString& id);
@@ -75,6 +83,9 @@ signals:
     void filterChanged();
     void wordChanged();
     void heardChanged();
+    // Just before the shown words change, while every card still stands
+    // where it stood.
+    void shownChanging();
     void shownChanged();
 
 private:
@@ -90,6 +101,8 @@ private:
     QString m_word;
     QString m_heard;
     std::vector<DictionaryWord> m_shown;
+    QSet<QUuid> m_arrived;
+    bool m_listed = false;
     // The store's words and heard forms folded for the search, made at the
     // first search after each change of the words, so that a keystroke
     // folds only the query.

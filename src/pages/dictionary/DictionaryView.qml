@@ -25,6 +25,54 @@ Item {
     readonly property real columnX: (width - inset - column) / 2 + 36
     readonly property real contentWidth: Math.max(0, column - 72)
 
+    // 1 while the store holds words, 0 while it is empty: the search field,
+    // the filter control and the empty state come and go with it.
+    property real wordsShown: rules.hasWords ? 1 : 0
+    Behavior on wordsShown {
+        NumberAnimation { duration: Motion.content.duration; easing: Motion.content.easing }
+    }
+
+    // Where each card last stood in the grid's content, by word id, so that
+    // a card a change of the shown words moves (or rebuilds in another row)
+    // slides from its old place, and one whose word left fades out there.
+    // Moves while no such change is under way (a resize) just happen.
+    property var places: ({})
+    property int leavingCards: 0
+    readonly property bool shownMoving: shownMotion.running
+
+    Timer {
+        id: shownMotion
+        // Long enough for the list to lay out the changed rows.
+        interval: 150
+    }
+    Connections {
+        target: page.rules
+        function onShownChanging() { shownMotion.restart() }
+    }
+
+    // A card placed or moved: from its last place, if it had one.
+    function cardMoved(card, animate) {
+        const id = card.entry.id
+        const now = card.place()
+        const before = places[id]
+        places[id] = now
+        if (animate && before !== undefined && (before.x !== now.x || before.y !== now.y))
+            card.slideFrom(before.x - now.x, before.y - now.y)
+        return before !== undefined
+    }
+    function cardGone(entry) {
+        if (!rules || rules.isShown(entry.id))
+            return
+        const place = places[entry.id]
+        delete places[entry.id]
+        if (place === undefined)
+            return
+        leavingCards += 1
+        leavingCard.createObject(grid.contentItem, {
+            entry: entry, x: place.x, y: place.y, width: place.width
+        })
+    }
+
     function focusField(field) {
         if (field === DictionaryPage.Field.word)
             wordField.forceActiveFocus()
@@ -54,11 +102,11 @@ Item {
                 }
                 Item {
                     objectName: "dictionarySearch"
-                    visible: page.rules.hasWords
+                    visible: page.wordsShown > 0
                     readonly property bool wide: search.activeFocus || page.rules.query !== ""
                     implicitWidth: wide ? 280 : 220
                     implicitHeight: 34
-                    opacity: visible ? 1 : 0
+                    opacity: page.wordsShown
 
                     Behavior on implicitWidth {
                         NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
@@ -129,7 +177,9 @@ Item {
                 id: controls
                 x: page.columnX
                 width: page.contentWidth
-                spacing: 14
+                // Each block below the add bar brings its own gap, so the
+                // filter's gap can come and go with it.
+                spacing: 0
 
                 CardSurface {
                     objectName: "dictionaryAddBar"
@@ -195,6 +245,7 @@ Item {
                     objectName: "dictionaryNotice"
                     visible: page.dictionary.error !== ""
                     Layout.fillWidth: true
+                    Layout.topMargin: 14
                     text: page.dictionary.error
                     icon: "alertCircle"
                     tint: OlvarinTheme.recording
@@ -208,18 +259,26 @@ Item {
                     }
                 }
 
-                SegmentedPill {
-                    objectName: "dictionaryFilter"
-                    visible: page.rules.hasWords
-                    selection: page.rules.filter
-                    options: [
-                        { value: DictionaryPage.Filter.all, title: "All" },
-                        { value: DictionaryPage.Filter.autoAdded, title: "Auto-added" },
-                        { value: DictionaryPage.Filter.manual, title: "Added by you" }
-                    ]
-                    onPicked: value => page.rules.filter = value
-                    Accessible.role: Accessible.Grouping
-                    Accessible.name: qsTr("Show")
+                Item {
+                    visible: page.wordsShown > 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: page.wordsShown * (14 + filter.implicitHeight)
+
+                    SegmentedPill {
+                        id: filter
+                        objectName: "dictionaryFilter"
+                        y: 14
+                        opacity: page.wordsShown
+                        selection: page.rules.filter
+                        options: [
+                            { value: DictionaryPage.Filter.all, title: "All" },
+                            { value: DictionaryPage.Filter.autoAdded, title: "Auto-added" },
+                            { value: DictionaryPage.Filter.manual, title: "Added by you" }
+                        ]
+                        onPicked: value => page.rules.filter = value
+                        Accessible.role: Accessible.Grouping
+                        Accessible.name: qsTr("Show")
+                    }
                 }
             }
         }
@@ -229,34 +288,34 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            EmptyState {
-                objectName: "dictionaryEmpty"
-                anchors.centerIn: parent
-                visible: !page.rules.hasWords
-                opacity: visible ? 1 : 0
-                icon: "book"
-                title: "No words yet"
-                // At most 360 wide, lines centred.
-                extra: Item {
-                    implicitWidth: Math.min(360, explanation.implicitWidth)
-                    implicitHeight: explanation.height
+            // The empty state fades as the first word comes and back as the
+            // last goes (its own entrance plays inside).
+            Item {
+                anchors.fill: parent
+                visible: opacity > 0
+                opacity: 1 - page.wordsShown
 
-                    Text {
-                        id: explanation
-                        width: parent.width
-                        text: qsTr("Add names and terms above, or fix a word in History and Olvarin will learn it.")
-                        textFormat: Text.PlainText
-                        color: OlvarinTheme.secondary
-                        font.pixelSize: 13
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                        ScriptLeading.size: 13
-                    }
-                }
-                Behavior on opacity {
-                    NumberAnimation {
-                        duration: Motion.reduceMotion ? Motion.reduced.duration : 360
-                        easing.type: Easing.OutCubic
+                EmptyState {
+                    objectName: "dictionaryEmpty"
+                    anchors.centerIn: parent
+                    icon: "book"
+                    title: "No words yet"
+                    // At most 360 wide, lines centred.
+                    extra: Item {
+                        implicitWidth: Math.min(360, explanation.implicitWidth)
+                        implicitHeight: explanation.height
+
+                        Text {
+                            id: explanation
+                            width: parent.width
+                            text: qsTr("Add names and terms above, or fix a word in History and Olvarin will learn it.")
+                            textFormat: Text.PlainText
+                            color: OlvarinTheme.secondary
+                            font.pixelSize: 13
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                            ScriptLeading.size: 13
+                        }
                     }
                 }
             }
@@ -272,7 +331,8 @@ Item {
                 id: grid
                 objectName: "dictionaryGrid"
                 anchors.fill: parent
-                visible: page.rules.shownCount > 0
+                visible: page.rules.shownCount > 0 || page.leavingCards > 0
+                opacity: page.wordsShown
                 clip: true
                 spacing: 10
                 topMargin: 10
@@ -293,22 +353,129 @@ Item {
                     width: grid.width
                     implicitHeight: cardsRow.implicitHeight
 
-                    Row {
+                    Item {
                         id: cardsRow
                         x: page.columnX
-                        spacing: 10
+                        implicitHeight: childrenRect.height
 
                         Repeater {
                             model: gridRow.cards
 
                             WordCard {
+                                id: card
                                 required property var modelData
+                                required property int index
                                 entry: modelData
                                 rules: page.rules
                                 width: (page.contentWidth - 10 * (page.rules.grid.columns - 1)) / page.rules.grid.columns
-                                Entrance.index: 0
+                                x: index * (width + 10)
+                                transform: Translate { id: shift }
+
+                                // The card's place in the grid's content, apart
+                                // from a slide in progress.
+                                function place() {
+                                    return Qt.rect(cardsRow.x + x, gridRow.y, width, height)
+                                }
+                                function slideFrom(dx, dy) {
+                                    slide.stop()
+                                    shift.x += dx
+                                    shift.y += dy
+                                    slide.start()
+                                }
+                                function enter() {
+                                    opacity = 0
+                                    scale = 0.96
+                                    arrival.start()
+                                }
+
+                                // Whether the card stood somewhere before it was
+                                // made; until its first turn is over, a card
+                                // that did not only settles into its place.
+                                property bool hadPlace: false
+                                property bool fresh: true
+                                property bool completed: false
+
+                                function moved() {
+                                    if (completed)
+                                        page.cardMoved(card, page.shownMoving && (hadPlace || !fresh))
+                                }
+
+                                Component.onCompleted: {
+                                    completed = true
+                                    hadPlace = page.cardMoved(card, page.shownMoving)
+                                    if (!hadPlace && page.shownMoving && page.rules.arrived(entry.id))
+                                        enter()
+                                }
+                                Component.onDestruction: page.cardGone(entry)
+                                onXChanged: moved()
+                                Connections {
+                                    target: gridRow
+                                    function onYChanged() { card.moved() }
+                                }
+                                Timer {
+                                    running: true
+                                    interval: 0
+                                    onTriggered: card.fresh = false
+                                }
+
+                                ParallelAnimation {
+                                    id: slide
+                                    NumberAnimation {
+                                        target: shift; property: "x"; to: 0
+                                        duration: Motion.appear.duration; easing: Motion.appear.easing
+                                    }
+                                    NumberAnimation {
+                                        target: shift; property: "y"; to: 0
+                                        duration: Motion.appear.duration; easing: Motion.appear.easing
+                                    }
+                                }
+                                ParallelAnimation {
+                                    id: arrival
+                                    NumberAnimation {
+                                        target: card; property: "opacity"; to: 1
+                                        duration: Motion.appear.duration; easing: Motion.appear.easing
+                                    }
+                                    NumberAnimation {
+                                        target: card; property: "scale"; to: 1
+                                        duration: Motion.appear.duration; easing: Motion.appear.easing
+                                    }
+                                }
                             }
                         }
+                    }
+                }
+            }
+        }
+    }
+
+    // A card whose word left the grid: it fades out where it stood, shrinking
+    // to 0.96 about its centre, and is gone.
+    Component {
+        id: leavingCard
+
+        WordCard {
+            id: ghost
+            objectName: "leavingWordCard"
+            rules: page.rules
+            enabled: false
+            Accessible.ignored: true
+
+            SequentialAnimation {
+                running: true
+                ParallelAnimation {
+                    NumberAnimation {
+                        target: ghost; property: "opacity"; to: 0
+                        duration: Motion.appear.duration; easing: Motion.appear.easing
+                    }
+                    NumberAnimation {
+                        target: ghost; property: "scale"; to: 0.96
+                        duration: Motion.appear.duration; easing: Motion.appear.easing
+                    }
+                }
+                ScriptAction {
+                    script: {
+                        page.leavingCards -= 1
+                        ghost.destroy()
                     }
                 }
             }

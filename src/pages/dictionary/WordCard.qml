@@ -48,33 +48,50 @@ CardSurface {
             Layout.fillWidth: true
             spacing: 8
 
-            TextEdit {
-                id: word
-                objectName: "wordCardWord"
+            // At most two lines: a word that fits stays selectable; a longer
+            // one ends in an ellipsis and keeps its full text for
+            // accessibility.
+            Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
-                // At most two lines.
-                Layout.maximumHeight: lines.height * 2 + ScriptLeading.padding * 2
-                clip: true
-                text: card.entry.word
-                textFormat: TextEdit.PlainText
-                color: OlvarinTheme.ink
-                selectionColor: OlvarinTheme.accentSoft
-                selectedTextColor: OlvarinTheme.ink
-                font.pixelSize: 15
-                font.weight: Font.Medium
-                wrapMode: TextEdit.Wrap
-                readOnly: true
-                selectByMouse: true
-                activeFocusOnPress: false
-                ScriptLeading.size: 15
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
+                // Both texts lay out alike up to two lines.
+                implicitHeight: shortened.implicitHeight
 
-                FontMetrics {
-                    id: lines
+                Text {
+                    id: shortened
+                    objectName: "wordCardShortened"
+                    width: parent.width
+                    visible: truncated
+                    text: card.entry.word
+                    textFormat: Text.PlainText
+                    color: OlvarinTheme.ink
                     font: word.font
-                    readonly property real height: lineSpacing + word.ScriptLeading.lineSpacing
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    ScriptLeading.size: 15
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: card.entry.word
+                }
+                TextEdit {
+                    id: word
+                    objectName: "wordCardWord"
+                    width: parent.width
+                    visible: !shortened.truncated
+                    text: card.entry.word
+                    textFormat: TextEdit.PlainText
+                    color: OlvarinTheme.ink
+                    selectionColor: OlvarinTheme.accentSoft
+                    selectedTextColor: OlvarinTheme.ink
+                    font.pixelSize: 15
+                    font.weight: Font.Medium
+                    wrapMode: TextEdit.Wrap
+                    readOnly: true
+                    selectByMouse: true
+                    activeFocusOnPress: false
+                    ScriptLeading.size: 15
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 

@@ -139,6 +139,14 @@ void HistoryPage::setID(std::optional<QUuid>& field, const std::optional<QUuid>&
 {
     if (field == value)
         return;
+    if (&field == &m_expandedID || &field == &m_editingID || &field == &m_originalID) {
+        QStringList ids;
+        for (const std::optional<QUuid>& id : {field, value}) {
+            if (id)
+                ids << id->toString(QUuid::WithoutBraces);
+        }
+        emit presentationChanging(ids);
+    }
     field = value;
     emit(this->*changed)();
 }

@@ -163,6 +163,10 @@ public:
     static std::optional<qint64> wholeSeconds(std::optional<double> duration);
 
 signals:
+    // Before a row switches between its presentations (expanded or clamped,
+    // compared, edited): the ids of the rows about to change, so each can
+    // note the height it leaves from.
+    void presentationChanging(const QStringList& ids);
     void inputsChanged();
     void feedChanged();
     void queryChanged();

@@ -33,19 +33,44 @@ Item {
 
     implicitHeight: column.implicitHeight
 
+    // The day card's soft shadow (light scheme only), drawn row by row: each
+    // row shades its own band of a card that runs on past it, so the bands
+    // join without seams; the first row's band reaches above the card and
+    // the last row's below it.
+    Item {
+        id: shadowBand
+        readonly property real spread: shadow.spread
+        readonly property real reach: spread + 4
+        visible: !OlvarinTheme.dark
+        x: -spread
+        y: entry.firstOfDay ? -spread : 0
+        width: entry.width + 2 * spread
+        height: entry.height - y + (entry.lastOfDay ? reach : 0)
+        clip: true
+
+        SoftShadow {
+            id: shadow
+            // The card's shape, moved 4 down, ending at this row's ends only
+            // where the card does.
+            readonly property real above: entry.firstOfDay ? 0 : 2 * spread + 18
+            readonly property real below: entry.lastOfDay ? 0 : 2 * spread + 18
+            x: 0
+            y: -shadowBand.y - spread + 4 - above
+            width: shadowBand.width
+            height: entry.height + 2 * spread + above + below
+            radius: 18
+            blur: 9
+            color: Qt.rgba(0, 0, 0, 0.045)
+        }
+    }
+
     CardPiece {
         anchors.fill: parent
         first: entry.firstOfDay
         last: entry.lastOfDay
-        fill: row.fill
-        fillDuration: entry.arrived || !fadingArrival.running ? Motion.hover.duration : 600
+        hovered: row.hovered
+        arrived: entry.arrived
     }
-    // Runs for the arrival highlight's fade, which is slower than a hover.
-    Timer {
-        id: fadingArrival
-        interval: 600
-    }
-    onArrivedChanged: if (!arrived) fadingArrival.restart()
 
     TapHandler {
         acceptedButtons: Qt.RightButton
@@ -95,9 +120,67 @@ Item {
                 }
             }
 
-            content: Loader {
-                objectName: "rowContent"
-                sourceComponent: entry.editing ? editorView : entry.comparing ? comparisonView : clampedView
+            // The transcript in its presentation. A switch between
+            // presentations (expanding, comparing, editing) moves the height
+            // from the old to the new with the row motion while the new
+            // presentation fades in.
+            content: Item {
+                id: presentation
+                objectName: "rowPresentation"
+
+                property bool morphing: false
+                property real morphHeight: 0
+
+                implicitHeight: morphing ? morphHeight : shown.implicitHeight
+                clip: morphing
+
+                function morphFrom() {
+                    morph.stop()
+                    morphHeight = implicitHeight
+                    morphing = true
+                    Qt.callLater(morphTo)
+                }
+                function morphTo() {
+                    morph.to = shown.implicitHeight
+                    morph.restart()
+                }
+
+                NumberAnimation {
+                    id: morph
+                    target: presentation
+                    property: "morphHeight"
+                    duration: Motion.content.duration
+                    easing: Motion.content.easing
+                    onFinished: presentation.morphing = false
+                }
+                Connections {
+                    target: entry.page
+                    function onPresentationChanging(ids) {
+                        if (ids.indexOf(entry.entryId) >= 0)
+                            presentation.morphFrom()
+                    }
+                }
+
+                Loader {
+                    id: shown
+                    objectName: "rowContent"
+                    width: parent.width
+                    sourceComponent: entry.editing ? editorView : entry.comparing ? comparisonView : clampedView
+                    onLoaded: {
+                        if (!presentation.morphing)
+                            return
+                        item.opacity = 0
+                        fadeIn.target = item
+                        fadeIn.restart()
+                    }
+                    NumberAnimation {
+                        id: fadeIn
+                        property: "opacity"
+                        to: 1
+                        duration: Motion.content.duration
+                        easing: Motion.content.easing
+                    }
+                }
             }
 
             actions: Row {
@@ -107,19 +190,44 @@ Item {
                     id: copyButton
                     objectName: "copyButton"
                     size: 30
-                    iconName: entry.copied ? "" : "copy"
-                    iconSize: 18
-                    iconWeight: 1.5
-                    label: entry.copied ? "Copied" : "Copy"
+                    iconName: ""
+                    label: entry.copied ? "Copied" : "Copy transcript"
                     enabled: !entry.editing
                     ToolTip.visible: hovered
                     ToolTip.delay: 700
                     ToolTip.text: text
                     onClicked: entry.page.copy(entry.entryId)
 
-                    Loader {
+                    // The copy icon and the check swap with a fade and a
+                    // scale from 0.5 about their centre.
+                    ControlIcon {
+                        objectName: "copyIcon"
                         anchors.centerIn: parent
-                        active: entry.copied
+                        icon: "copy"
+                        size: 18
+                        weight: 1.5
+                        color: copyButton.iconColor
+                        opacity: entry.copied ? 0 : 1
+                        scale: entry.copied ? 0.5 : 1
+                        Behavior on opacity {
+                            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                        }
+                        Behavior on scale {
+                            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                        }
+                    }
+                    Loader {
+                        objectName: "copiedCheckSlot"
+                        anchors.centerIn: parent
+                        active: entry.copied || opacity > 0
+                        opacity: entry.copied ? 1 : 0
+                        scale: entry.copied ? 1 : 0.5
+                        Behavior on opacity {
+                            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                        }
+                        Behavior on scale {
+                            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                        }
                         sourceComponent: DrawnCheck {
                             objectName: "copiedCheck"
                             size: 18

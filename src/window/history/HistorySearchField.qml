@@ -58,8 +58,8 @@ Item {
         objectName: "searchInput"
         anchors.left: searchIcon.right
         anchors.leftMargin: 8
-        anchors.right: clear.visible ? clear.left : parent.right
-        anchors.rightMargin: clear.visible ? 8 : 7
+        anchors.right: field.page.query !== "" ? clear.left : parent.right
+        anchors.rightMargin: field.page.query !== "" ? 8 : 7
         anchors.verticalCenter: parent.verticalCenter
         text: field.page.query
         font.pixelSize: 13
@@ -96,7 +96,17 @@ Item {
         iconSize: 13
         iconWeight: 2
         label: "Clear search"
-        visible: field.page.query !== ""
+        // Comes and goes with a fade and a scale from almost nothing.
+        enabled: field.page.query !== ""
+        visible: opacity > 0
+        opacity: enabled ? 1 : 0
+        scale: enabled ? 1 : 0.00001
         onClicked: field.page.clearSearch()
+        Behavior on opacity {
+            NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing }
+        }
+        Behavior on scale {
+            NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing }
+        }
     }
 }

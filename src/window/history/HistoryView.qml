@@ -67,71 +67,81 @@ Item {
             }
         }
 
-        // The notices.
+        // The notices. Each slot holds its notice and the gap below it, so a
+        // notice that slides in or out moves the ones below and the feed
+        // with it.
         Item {
             Layout.fillWidth: true
-            implicitHeight: notices.implicitHeight + (notices.implicitHeight > 0 ? 8 : 0)
+            implicitHeight: notices.implicitHeight
 
             Column {
                 id: notices
                 objectName: "notices"
                 x: (view.width - view.columnWidth) / 2 + 36
                 width: view.columnWidth - 72 - view.inset
-                spacing: 8
 
-                move: Transition {
-                    NumberAnimation { properties: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
-                }
-                add: Transition {
-                    NumberAnimation { properties: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
-                }
-
-                Notice {
-                    objectName: "storeNotice"
-                    width: parent.width
-                    visible: view.history.error !== ""
-                    text: view.history.error
-                    icon: "alertCircle"
-                    tint: OlvarinTheme.recording
-                    trailing: PillButton {
-                        title: "Retry"
-                        kind: PillButton.Soft
-                        size: PillButton.Small
-                        onClicked: pageState.retry()
+                NoticeSlot {
+                    shown: view.history.error !== ""
+                    Notice {
+                        objectName: "storeNotice"
+                        width: parent.width
+                        text: view.history.error
+                        icon: "alertCircle"
+                        tint: OlvarinTheme.recording
+                        trailing: PillButton {
+                            title: "Retry"
+                            kind: PillButton.Soft
+                            size: PillButton.Small
+                            onClicked: pageState.retry()
+                        }
                     }
                 }
-                Notice {
-                    objectName: "copyNotice"
-                    width: parent.width
-                    visible: pageState.copyError !== ""
-                    text: pageState.copyError
-                    icon: "alertCircle"
-                    tint: OlvarinTheme.recording
-                }
-                Notice {
-                    objectName: "learnedNotice"
-                    width: parent.width
-                    visible: pageState.hasLearned
-                    text: pageState.learnedText
-                    icon: "textCheck"
-                    tint: OlvarinTheme.accent
-                    trailing: UndoAndDismiss {
-                        dismissLabel: "Dismiss"
-                        onUndo: pageState.undoLearned()
-                        onDismiss: pageState.dismissLearned()
+                NoticeSlot {
+                    shown: pageState.copyError !== ""
+                    Notice {
+                        objectName: "copyNotice"
+                        width: parent.width
+                        text: pageState.copyError
+                        icon: "alertCircle"
+                        tint: OlvarinTheme.recording
                     }
                 }
-                Notice {
-                    objectName: "deletedNotice"
-                    width: parent.width
-                    visible: pageState.deletedId !== ""
-                    text: "Deleted"
-                    icon: "trash"
-                    tint: OlvarinTheme.secondary
-                    trailing: UndoAndDismiss {
-                        dismissLabel: "Dismiss undo"
-                        onUndo: pageState.undoDelete()
-                        onDismiss: pageState.dismissDeleted()
+                NoticeSlot {
+                    shown: pageState.hasLearned
+                    slides: true
+                    Notice {
+                        id: learnedNotice
+                        objectName: "learnedNotice"
+                        width: parent.width
+                        icon: "textCheck"
+                        tint: OlvarinTheme.accent
+                        trailing: UndoAndDismiss {
+                            dismissLabel: "Dismiss"
+                            onUndo: pageState.undoLearned()
+                            onDismiss: pageState.dismissLearned()
+                        }
+                        // Keeps its text while it leaves.
+                        Binding on text {
+                            when: pageState.hasLearned
+                            value: pageState.learnedText
+                            restoreMode: Binding.RestoreNone
+                        }
+                    }
+                }
+                NoticeSlot {
+                    shown: pageState.deletedId !== ""
+                    slides: true
+                    Notice {
+                        objectName: "deletedNotice"
+                        width: parent.width
+                        text: "Deleted"
+                        icon: "trash"
+                        tint: OlvarinTheme.secondary
+                        trailing: UndoAndDismiss {
+                            dismissLabel: "Dismiss undo"
+                            onUndo: pageState.undoDelete()
+                            onDismiss: pageState.dismissDeleted()
+                        }
                     }
                 }
             }
@@ -271,8 +281,13 @@ Item {
                 add: Transition {
                     NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
                 }
+                remove: Transition {
+                    NumberAnimation { property: "opacity"; to: 0; duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
                 displaced: Transition {
                     NumberAnimation { property: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
+                    // A row displaced while it was still arriving ends up shown.
+                    NumberAnimation { property: "opacity"; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
                 }
 
                 ScrollBar.vertical: ScrollBar {
@@ -283,8 +298,8 @@ Item {
                     id: scroll
                     target: feed
                     property: "contentY"
-                    duration: Motion.reduceMotion ? 120 : 360
-                    easing.type: Easing.OutCubic
+                    duration: Motion.content.duration
+                    easing: Motion.content.easing
                 }
             }
         }
@@ -326,6 +341,37 @@ Item {
             text: qsTr("Delete")
             palette.windowText: OlvarinTheme.recording
             onTriggered: pageState.perform("remove", entryMenu.entryId)
+        }
+    }
+
+    // A notice of the stack with the gap below it. `shown` brings it in and
+    // takes it out; with `slides` it moves in from and out to the top edge
+    // while fading, otherwise it comes and goes at once. Either way the
+    // notices below and the feed move with the stack's appear spring.
+    component NoticeSlot: Item {
+        id: noticeSlot
+
+        property bool shown: false
+        property bool slides: false
+        default property alias content: holder.data
+        property real progress: shown ? 1 : 0
+
+        width: parent ? parent.width : 0
+        visible: progress > 0
+        implicitHeight: Math.max(0, progress) * (holder.implicitHeight + 8)
+        clip: progress < 1
+
+        Behavior on progress {
+            enabled: noticeSlot.slides
+            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+        }
+
+        Item {
+            id: holder
+            width: parent.width
+            implicitHeight: children.length > 0 ? children[0].implicitHeight : 0
+            y: -(1 - noticeSlot.progress) * implicitHeight
+            opacity: Math.min(1, Math.max(0, noticeSlot.progress))
         }
     }
 }

@@ -4,8 +4,9 @@ import Olvarin.Design
 
 // One row of the feed in three columns: the time, the content and the
 // actions, which show only while the pointer is over the row or the row is
-// pinned. The arrival colour wins over the hover colour. The caller fills
-// the columns through `time`, `content` and `actions`.
+// pinned. The caller draws the background (the arrival colour winning over
+// the hover colour) from `arrived` and `hovered`, and fills the columns
+// through `time`, `content` and `actions`.
 Item {
     id: row
 
@@ -15,11 +16,6 @@ Item {
     property Item content: null
     property Item actions: null
     readonly property bool hovered: hover.hovered
-    // The background, so the card piece can draw it inside its corners.
-    readonly property color fill: arrived ? OlvarinTheme.accentSoft
-                                          : hovered ? Qt.rgba(OlvarinTheme.field.r, OlvarinTheme.field.g,
-                                                              OlvarinTheme.field.b, 0.6)
-                                                    : "transparent"
 
     implicitHeight: layout.implicitHeight + 26
 

@@ -33,6 +33,7 @@ void ThemePickerState::setSelection(const QString& selection)
     if (selection == m_selection)
         return;
     m_selection = selection;
+    setSelectionMoved(true);
     emit changed();
 }
 
@@ -41,6 +42,7 @@ void ThemePickerState::setOpen(bool open)
     if (open == m_open)
         return;
     m_open = open;
+    setSelectionMoved(false);
     emit changed();
 }
 
@@ -69,11 +71,18 @@ QStringList ThemePickerState::shownIds() const
     return ids;
 }
 
-QVariantList ThemePickerState::shown() const
+void ThemePickerState::setSelectionMoved(bool moved)
+{
+    if (moved == m_selectionMoved)
+        return;
+    m_selectionMoved = moved;
+    emit selectionMovedChanged();
+}
+
+QVariantList ThemePickerState::all()
 {
     QVariantList list;
-    for (const QString& id : shownIds()) {
-        const Option& option = options()[indexOf(id)];
+    for (const Option& option : options()) {
         list << QVariantMap{{QStringLiteral("id"), option.id},
                             {QStringLiteral("icon"), option.icon},
                             {QStringLiteral("label"), option.label}};

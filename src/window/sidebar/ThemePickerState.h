@@ -21,10 +21,16 @@ class ThemePickerState : public QObject {
     Q_PROPERTY(QString current READ current NOTIFY changed)
     // English.
     Q_PROPERTY(QString currentLabel READ currentLabel NOTIFY changed)
-    // The options shown, in order: while open the other two and then the
-    // current one, while closed the current one alone. Each is a map with
-    // "id", "icon" and "label" (English).
-    Q_PROPERTY(QVariantList shown READ shown NOTIFY changed)
+    // Every option in table order, each a map with "id", "icon" and "label"
+    // (English).
+    Q_PROPERTY(QVariantList all READ all CONSTANT)
+    // The ids shown, in order: while open the other two and then the current
+    // one, while closed the current one alone.
+    Q_PROPERTY(QStringList shownIds READ shownIds NOTIFY changed)
+    // Whether the last change came from the selection (moved with the appear
+    // spring) rather than from opening or closing (the hover spring). Set
+    // before the change is announced, so movements read the right timing.
+    Q_PROPERTY(bool selectionMoved READ selectionMoved NOTIFY selectionMovedChanged)
 public:
     struct Option {
         QString id;
@@ -41,8 +47,9 @@ public:
     void setOpen(bool open);
     QString current() const;
     QString currentLabel() const;
-    QVariantList shown() const;
+    static QVariantList all();
     QStringList shownIds() const;
+    bool selectionMoved() const { return m_selectionMoved; }
 
     // In the interface language: the label, or "Theme: " and the label for
     // the current option of a closed picker.
@@ -58,11 +65,15 @@ public:
 
 signals:
     void changed();
+    void selectionMovedChanged();
     void chosen(const QString& id, QPointF point);
 
 private:
+    void setSelectionMoved(bool moved);
+
     QString m_selection = QStringLiteral("system");
     bool m_open = false;
+    bool m_selectionMoved = false;
     QHash<QString, QRectF> m_frames;
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 TEST(Spring, StartsAtRestAndSettlesOnTheTarget)
 {
-    for (const Spring& spring : {springs::appear, springs::hover, springs::press}) {
+    for (const Spring& spring : {springs::appear, springs::hover, springs::press, springs::content}) {
         EXPECT_EQ(spring.progress(0), 0);
         EXPECT_NEAR(spring.progress(0.001), 0, 0.001); // no jump: it leaves with zero speed
         const double settle = spring.settlingTime();
@@ -57,8 +57,10 @@ TEST(Spring, EasingCurvesRunTheSpringOverItsSettlingTime)
     EXPECT_EQ(appear.easing.valueForProgress(1), 1);
     const double halfway = springs::appear.progress(appear.durationMs / 2000.0);
     EXPECT_NEAR(appear.easing.valueForProgress(0.5), halfway, 0.002);
-    // The press spring is the quickest of the three.
+    // The press spring is the quickest of the three; the content spring,
+    // nearly critically damped, settles sooner than the appear spring.
     EXPECT_LT(springTiming(HouseSpring::press).durationMs, appear.durationMs);
+    EXPECT_LT(springTiming(HouseSpring::content).durationMs, appear.durationMs);
 }
 
 TEST(Spring, ReducedMotionIsAShortEaseOut)
@@ -80,6 +82,7 @@ TEST(Motion, SwapsEverySpringForTheEaseUnderReducedMotion)
     EXPECT_EQ(motion.appear(), motion.reduced());
     EXPECT_EQ(motion.hover(), motion.reduced());
     EXPECT_EQ(motion.press()->duration(), 120);
+    EXPECT_EQ(motion.content(), motion.reduced());
 }
 
 TEST(Entrance, FramesAndDelays)
