@@ -198,9 +198,17 @@ TEST_F(DictionaryPageTest, OnlyWordsThatCameIntoViewWithTheLastChangeArrive)
         {"the auto filter hides the words added by hand", [&] { page.setFilter(Filter::autoAdded); }, {}},
         {"back to all, they come back", [&] { page.setFilter(Filter::all); }, {"Zawgyi", "Thandar"}},
         {"a search narrows", [&] { page.setQuery(QStringLiteral("zaw")); }, {}},
-        {"a new word that does not match stays out", [&] { given({{"Mya", ""}}); }, {}},
+        {"a new word that does not match stays out",
+         [&] {
+             given({{"Mya", ""}});
+         },
+         {}},
         {"clearing the search", [&] { page.setQuery(QString()); }, {"Mya", learnedWord, "Thandar"}},
-        {"a word added", [&] { given({{"Nandar", ""}}); }, {"Nandar"}},
+        {"a word added",
+         [&] {
+             given({{"Nandar", ""}});
+         },
+         {"Nandar"}},
         {"a word removed", [&] { page.removeWord(idOf(QStringLiteral("Thandar"))); }, {}},
     };
     for (const Step& step : steps) {

@@ -11,9 +11,9 @@
 #include "stores/WordDictionary.h"
 
 #include <QDir>
-#include <optional>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace olvarin::test {
 namespace {
@@ -142,7 +142,12 @@ class DictionaryMotion : public PageViews {
 protected:
     QQuickItem* view() { return findItem(harness->window().contentItem(), QStringLiteral("dictionaryView")); }
     QObject* rules() { return view()->property("rules").value<QObject*>(); }
-    QQuickItem* content() { return findItem(view(), QStringLiteral("dictionaryGrid"))->property("contentItem").value<QQuickItem*>(); }
+    QQuickItem* content()
+    {
+        return findItem(view(), QStringLiteral("dictionaryGrid"))
+            ->property("contentItem")
+            .value<QQuickItem*>();
+    }
     QList<QQuickItem*> cards(const char* name = "wordCard")
     {
         QList<QQuickItem*> found;
@@ -199,8 +204,8 @@ TEST_F(DictionaryMotion, CardsLeaveSlideAndArriveWithTheAppearSpringOrTheShortEa
         prefs.setReduceMotion(reduced);
         while (!dictionary.words().empty())
             dictionary.remove(dictionary.words().front().id);
-        for (const QString& word : {QStringLiteral("Zaw"), QStringLiteral("Mya"), QStringLiteral("Hla"),
-                                    QStringLiteral("Aye")})
+        for (const QString& word :
+             {QStringLiteral("Zaw"), QStringLiteral("Mya"), QStringLiteral("Hla"), QStringLiteral("Aye")})
             dictionary.add(word, QString());
         ASSERT_TRUE(loadDictionary({900, 640}));
         restartClock();
@@ -334,7 +339,8 @@ TEST_F(DictionaryMotion, AWordEndsInAnEllipsisAfterTwoLines)
         QQuickItem* selectable = findItem(item, QStringLiteral("wordCardWord"));
         EXPECT_EQ(shortened->isVisible(), c.shortened) << c.word.toStdString();
         EXPECT_EQ(selectable->isVisible(), !c.shortened) << c.word.toStdString();
-        EXPECT_EQ(shortened->property("text").toString(), c.word) << "the full word stays for assistive tools";
+        EXPECT_EQ(shortened->property("text").toString(), c.word)
+            << "the full word stays for assistive tools";
         if (c.shortened)
             EXPECT_LE(shortened->property("lineCount").toInt(), 2) << c.word.toStdString();
     }

@@ -289,7 +289,8 @@ TEST(HistoryEditing, RowsHearOfTheirPresentationChangeBeforeIt)
     // signal must come before the state moves and name every row involved.
     HistoryRig rig;
     const TranscriptEntry a = rig.stored(QStringLiteral("first"), noon, QStringLiteral("first raw"));
-    const TranscriptEntry b = rig.stored(QStringLiteral("second"), noon.addSecs(-1), QStringLiteral("second raw"));
+    const TranscriptEntry b =
+        rig.stored(QStringLiteral("second"), noon.addSecs(-1), QStringLiteral("second raw"));
     const QString keyA = HistoryRig::key(a);
     const QString keyB = HistoryRig::key(b);
     QStringList heard;
@@ -305,7 +306,9 @@ TEST(HistoryEditing, RowsHearOfTheirPresentationChangeBeforeIt)
     };
     const Step steps[] = {
         {"compare a", [&] { rig.page.perform(QStringLiteral("toggleOriginal"), keyA); }, {keyA}},
-        {"compare b instead", [&] { rig.page.perform(QStringLiteral("toggleOriginal"), keyB); }, {keyB, keyA}},
+        {"compare b instead",
+         [&] { rig.page.perform(QStringLiteral("toggleOriginal"), keyB); },
+         {keyB, keyA}},
         {"hide", [&] { rig.page.hideOriginal(); }, {keyB}},
         {"expand a", [&] { rig.page.toggleExpanded(keyA); }, {keyA}},
         {"edit b", [&] { rig.page.perform(QStringLiteral("edit"), keyB); }, {keyB}},

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace olvarin::window {
 namespace {
@@ -145,7 +145,8 @@ protected:
     // The option's trailing edge in the picker's coordinates.
     qreal trailing(QQuickItem* item)
     {
-        return item->mapToItem(child(harness->window().contentItem(), "picker"), QPointF(item->width(), 0)).x();
+        return item->mapToItem(child(harness->window().contentItem(), "picker"), QPointF(item->width(), 0))
+            .x();
     }
 
     void step(int milliseconds) { driver->step(milliseconds); }
@@ -202,7 +203,8 @@ TEST_F(ThemePickerView, OthersArriveToTheLeftAndLeaveWhereTheyStood)
         EXPECT_FALSE(dark->isEnabled()) << c.name << ": a leaving option takes no clicks";
         EXPECT_LT(dark->opacity(), 1) << c.name;
         EXPECT_EQ(dark->scale() < 1, c.shrinks) << c.name;
-        EXPECT_NEAR(picker->width() - trailing(dark), fromTheEnd, 0.01) << c.name << ": it leaves where it stood";
+        EXPECT_NEAR(picker->width() - trailing(dark), fromTheEnd, 0.01)
+            << c.name << ": it leaves where it stood";
         step(1200);
         EXPECT_FALSE(dark->isVisible()) << c.name;
         EXPECT_DOUBLE_EQ(light->opacity(), 1) << c.name;
@@ -230,7 +232,8 @@ TEST_F(ThemePickerView, RendersClosedOpeningAndOpen)
             QQuickItem* root = load(dark ? "dark" : "light");
             ASSERT_TRUE(root && state);
             setBurmese(burmese);
-            const QString suffix = QStringLiteral("-%1-%2").arg(dark ? "dark" : "light", burmese ? "my" : "en");
+            const QString suffix =
+                QStringLiteral("-%1-%2").arg(dark ? "dark" : "light", burmese ? "my" : "en");
             harness->renderToPng(root, QStringLiteral("theme-picker-closed") + suffix);
             restartClock();
             state->setOpen(true);

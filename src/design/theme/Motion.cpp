@@ -7,8 +7,7 @@ namespace olvarin::design {
 Motion::Motion(SystemPrefs* prefs, QObject* parent)
     : QObject(parent), m_prefs(prefs), m_appear(springTiming(HouseSpring::appear), this),
       m_hover(springTiming(HouseSpring::hover), this), m_press(springTiming(HouseSpring::press), this),
-      m_content(springTiming(HouseSpring::content), this),
-      m_reduced(reducedMotionTiming(), this)
+      m_content(springTiming(HouseSpring::content), this), m_reduced(reducedMotionTiming(), this)
 {
     if (m_prefs)
         connect(m_prefs, &SystemPrefs::reduceMotionChanged, this, &Motion::reduceMotionChanged);

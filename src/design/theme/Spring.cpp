@@ -62,7 +62,7 @@ template <int Index> qreal springEase(qreal p)
 }
 
 constexpr QEasingCurve::EasingFunction easeFunctions[] = {springEase<0>, springEase<1>, springEase<2>,
-                                                             springEase<3>};
+                                                          springEase<3>};
 } // namespace
 
 Timing springTiming(HouseSpring spring)

@@ -140,7 +140,8 @@ void DictionaryPage::refresh()
 bool DictionaryPage::isShown(const QString& id) const
 {
     const QUuid uuid(id);
-    return std::any_of(m_shown.begin(), m_shown.end(), [&](const DictionaryWord& word) { return word.id == uuid; });
+    return std::any_of(m_shown.begin(), m_shown.end(),
+                       [&](const DictionaryWord& word) { return word.id == uuid; });
 }
 
 bool DictionaryPage::arrived(const QString& id) const

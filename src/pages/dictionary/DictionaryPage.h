@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QUuid>
 #include <QString>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 

@@ -19,7 +19,8 @@ const QDateTime noon(QDate(2026, 3, 14), QTime(12, 0), QTimeZone::utc());
 QString readByAnotherClient()
 {
     QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     if (!xclip.waitForStarted(5000))
         return QStringLiteral("<xclip did not start>");
     if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000)) {
@@ -46,9 +47,12 @@ TEST(HistoryClipboard, ACopiedTranscriptReachesAnotherClient)
     const Case cases[] = {
         {"copy button", QStringLiteral("Meet Thiha at six."), {}, nullptr},
         {"Burmese over two lines", QStringLiteral("မနက်ဖြန် ရုံးကို\nကိုးနာရီ ရောက်မယ်။"), {}, nullptr},
-        {"markup stays text", QStringLiteral("<b>bold</b> <img src=\"http://example.invalid/x.png\"> & \"quotes\""),
-         {}, "copyText"},
-        {"the original", QStringLiteral("Polished text."), QStringLiteral("polished text, raw"), "copyOriginal"},
+        {"markup stays text",
+         QStringLiteral("<b>bold</b> <img src=\"http://example.invalid/x.png\"> & \"quotes\""),
+         {},
+         "copyText"},
+        {"the original", QStringLiteral("Polished text."), QStringLiteral("polished text, raw"),
+         "copyOriginal"},
     };
     for (const Case& c : cases) {
         const TranscriptEntry entry =
