@@ -402,6 +402,47 @@ TEST_F(PageViews, SettingsShowsItsSectionsByState)
         << accessibilityCaption().toStdString();
 }
 
+TEST_F(PageViews, TheKeyButtonSwapsItsLabelWhenCaptureStartsAndEnds)
+{
+    struct Case {
+        const char* name;
+        bool reduced;
+        bool scales;
+    };
+    for (const Case c : {Case{"moving", false, true}, Case{"reduced motion", true, false}}) {
+        prefs.setReduceMotion(c.reduced);
+        QQuickItem* root = loadSettings();
+        ASSERT_TRUE(root) << c.name;
+        harness->render(root);
+        QQuickItem* idle = findItem(root, QStringLiteral("shortcutKeyLabel"));
+        QQuickItem* capturing = findItem(root, QStringLiteral("shortcutCaptureLabel"));
+        ASSERT_TRUE(idle && capturing) << c.name;
+        std::optional<ManualAnimationDriver> clock;
+        clock.emplace();
+        shortcut.service->beginCapture();
+        clock->step(48);
+        EXPECT_TRUE(idle->isVisible() && capturing->isVisible()) << c.name << ": both while they swap";
+        EXPECT_LT(idle->opacity(), 1) << c.name;
+        EXPECT_GT(capturing->opacity(), 0) << c.name;
+        EXPECT_EQ(capturing->scale() < 1, c.scales) << c.name;
+        harness->renderToPng(root, QStringLiteral("settings-capture-starting-%1").arg(c.reduced ? "reduced" : "moving"));
+        clock->step(1200);
+        EXPECT_FALSE(idle->isVisible()) << c.name;
+        EXPECT_DOUBLE_EQ(capturing->opacity(), 1) << c.name;
+
+        clock.reset();
+        clock.emplace();
+        shortcut.service->endCapture();
+        clock->step(48);
+        EXPECT_TRUE(capturing->isVisible()) << c.name << ": the capture label fades out";
+        EXPECT_GT(idle->opacity(), 0) << c.name;
+        clock->step(1200);
+        EXPECT_FALSE(capturing->isVisible()) << c.name;
+        EXPECT_DOUBLE_EQ(idle->opacity(), 1) << c.name;
+    }
+    prefs.setReduceMotion(false);
+}
+
 TEST_F(PageViews, SettingsRendersInBothLanguagesAndSchemes)
 {
     renderAll([this] { return loadSettings(); }, QStringLiteral("settings"));

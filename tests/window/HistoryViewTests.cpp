@@ -1,9 +1,12 @@
 #include "WindowFixture.h"
 #include "design/DesignFixture.h"
+#include "design/ManualAnimationDriver.h"
 
 #include "window/history/HistoryPage.h"
 
 #include <QDir>
+#include <functional>
+#include <optional>
 
 namespace olvarin::test {
 namespace {
@@ -200,6 +203,162 @@ TEST_F(HistoryView, SearchFieldWidensWhileFocusedOrHoldingText)
     EXPECT_TRUE(settlesAt(280)) << "text keeps it wide";
     page->clearSearch();
     EXPECT_TRUE(settlesAt(220));
+}
+
+// The rows' and notices' motion, on a hand-stepped clock.
+class HistoryMotion : public HistoryView {
+protected:
+    // A fresh hand clock before each change: Qt's animation timer mixes in
+    // wall time when its driver starts again after a pause.
+    void restartClock()
+    {
+        clock.reset();
+        clock.emplace();
+    }
+    void step(int milliseconds)
+    {
+        QCoreApplication::processEvents();
+        clock->step(milliseconds);
+    }
+    // Lays the window out as a frame would.
+    void frame()
+    {
+        application.mainWindow()->grabWindow();
+        QCoreApplication::processEvents();
+    }
+    QQuickItem* row(const TranscriptEntry& entry)
+    {
+        return rowIn(find("feed"), key(entry));
+    }
+    static QQuickItem* rowIn(QQuickItem* item, const QString& id)
+    {
+        if (item->property("entryId").toString() == id && findIn(item, QStringLiteral("rowPresentation")))
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = rowIn(child, id))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* in(QQuickItem* row, const char* name) { return row ? findIn(row, QString::fromLatin1(name)) : nullptr; }
+
+    std::optional<ManualAnimationDriver> clock;
+};
+
+TEST_F(HistoryMotion, RowsMoveBetweenPresentationsAndFadeTheNewOneIn)
+{
+    ASSERT_TRUE(started && page);
+    application.mainWindow()->resize(1000, 900);
+    fill();
+    const TranscriptEntry polished = history->entries()[1];
+    const TranscriptEntry longNote = history->entries()[2];
+    frame();
+    struct Step {
+        const char* name;
+        TranscriptEntry entry;
+        std::function<void()> act;
+        bool grows;
+    };
+    const Step steps[] = {
+        {"compare", polished, [&] { page->perform(QStringLiteral("toggleOriginal"), key(polished)); }, true},
+        {"hide the original", polished, [&] { page->hideOriginal(); }, false},
+        {"edit", polished, [&] { page->perform(QStringLiteral("edit"), key(polished)); }, true},
+        {"cancel", polished, [&] { page->cancelEdit(); }, false},
+        {"expand", longNote, [&] { page->toggleExpanded(key(longNote)); }, true},
+        {"collapse", longNote, [&] { page->toggleExpanded(key(longNote)); }, false},
+    };
+    for (const Step& step : steps) {
+        restartClock();
+        frame();
+        QQuickItem* presentation = in(row(step.entry), "rowPresentation");
+        ASSERT_TRUE(presentation) << step.name;
+        const qreal before = presentation->height();
+        step.act();
+        frame();
+        this->step(48);
+        frame();
+        const qreal during = presentation->height();
+        render(QStringLiteral("row-midway-") + QString::fromLatin1(step.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QQuickItem* content = in(row(step.entry), "rowContent");
+        ASSERT_TRUE(content) << step.name;
+        auto* shown = content->property("item").value<QQuickItem*>();
+        ASSERT_TRUE(shown) << step.name;
+        if (QString(step.name) != QLatin1String("expand") && QString(step.name) != QLatin1String("collapse"))
+            EXPECT_LT(shown->opacity(), 1) << step.name << ": the new presentation fades in";
+        this->step(1500);
+        frame();
+        const qreal after = presentation->height();
+        EXPECT_EQ(after > before, step.grows) << step.name << " " << before << " -> " << after;
+        EXPECT_GT(during, std::min(before, after)) << step.name << ": midway";
+        EXPECT_LT(during, std::max(before, after)) << step.name << ": midway";
+        EXPECT_DOUBLE_EQ(shown->opacity(), 1) << step.name;
+        EXPECT_FALSE(presentation->clip()) << step.name << ": clipped only while it moves";
+    }
+}
+
+TEST_F(HistoryMotion, TheCopyIconAndTheCheckSwapWithAFadeAndAScale)
+{
+    ASSERT_TRUE(started && page);
+    fill();
+    const TranscriptEntry first = history->entries()[0];
+    frame();
+    QQuickItem* icon = in(row(first), "copyIcon");
+    QQuickItem* check = in(row(first), "copiedCheckSlot");
+    ASSERT_TRUE(icon && check);
+    restartClock();
+    page->copy(key(first));
+    step(48);
+    EXPECT_GT(icon->opacity(), 0);
+    EXPECT_LT(icon->opacity(), 1);
+    EXPECT_GT(check->opacity(), 0);
+    EXPECT_LT(check->scale(), 1);
+    EXPECT_TRUE(check->property("active").toBool());
+    render(QStringLiteral("copy-check-midway"));
+    step(1500);
+    EXPECT_DOUBLE_EQ(check->opacity(), 1);
+    EXPECT_DOUBLE_EQ(icon->opacity(), 0);
+    // The check leaves after its two seconds the same way.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->copiedId().isEmpty(); }, 4000));
+    restartClock();
+    step(48);
+    EXPECT_TRUE(check->property("active").toBool()) << "still fading out";
+    EXPECT_LT(check->opacity(), 1);
+    step(1500);
+    EXPECT_FALSE(check->property("active").toBool());
+    EXPECT_DOUBLE_EQ(icon->opacity(), 1);
+}
+
+TEST_F(HistoryMotion, TheDeletedNoticeSlidesInFromTheTopAndOutAgain)
+{
+    ASSERT_TRUE(started && page);
+    application.mainWindow()->resize(1000, 720);
+    fill();
+    frame();
+    QQuickItem* notice = find("deletedNotice");
+    ASSERT_TRUE(notice);
+    QQuickItem* slot = notice->parentItem()->parentItem();
+    EXPECT_FALSE(slot->isVisible());
+
+    restartClock();
+    page->perform(QStringLiteral("remove"), key(history->entries()[3]));
+    step(64);
+    EXPECT_TRUE(slot->isVisible());
+    EXPECT_LT(notice->parentItem()->y(), 0) << "coming down from the top edge";
+    EXPECT_LT(notice->parentItem()->opacity(), 1);
+    EXPECT_LT(slot->height(), notice->height() + 8);
+    EXPECT_TRUE(slot->clip());
+    render(QStringLiteral("notice-arriving"));
+    step(1500);
+    EXPECT_DOUBLE_EQ(notice->parentItem()->y(), 0);
+    EXPECT_DOUBLE_EQ(slot->height(), notice->height() + 8);
+
+    restartClock();
+    page->dismissDeleted();
+    step(64);
+    EXPECT_TRUE(slot->isVisible()) << "still leaving";
+    EXPECT_EQ(find("deletedNotice")->property("text").toString(), QStringLiteral("Deleted"));
+    step(1500);
+    EXPECT_FALSE(slot->isVisible());
 }
 
 TEST_F(HistoryView, RendersEveryState)

@@ -106,24 +106,60 @@ Item {
                         ToolTip.text: qsTr("Change shortcut")
                         onClicked: page.shortcutRows.toggleCapture()
 
+                        // The label swaps when capture starts or ends: the old one
+                        // shrinks away while fading, the new one grows into place
+                        // (only fades under reduced motion), and the button's width
+                        // follows with the appear spring.
                         contentItem: Item {
-                            implicitWidth: Math.max(44, keyLabel.implicitWidth)
-                            implicitHeight: keyLabel.implicitHeight
+                            readonly property real shrunk: Motion.reduceMotion ? 1 : 0.8
+                            implicitWidth: Math.max(44, keyButton.capturing ? captureLabel.implicitWidth
+                                                                            : idleLabel.implicitWidth)
+                            implicitHeight: Math.max(idleLabel.implicitHeight, captureLabel.implicitHeight)
 
+                            Behavior on implicitWidth {
+                                NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                            }
+
+                            Text {
+                                id: idleLabel
+                                objectName: "shortcutKeyLabel"
+                                anchors.centerIn: parent
+                                text: page.shortcut.shortcut.label
+                                textFormat: Text.PlainText
+                                color: keyButton.inkColor
+                                font: keyButton.font
+                                visible: opacity > 0
+                                opacity: keyButton.capturing ? 0 : 1
+                                scale: keyButton.capturing ? parent.shrunk : 1
+                                Behavior on opacity {
+                                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                                }
+                                Behavior on scale {
+                                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                                }
+                            }
                             RowLayout {
-                                id: keyLabel
+                                id: captureLabel
+                                objectName: "shortcutCaptureLabel"
                                 anchors.centerIn: parent
                                 spacing: 7
+                                visible: keyButton.capturing || opacity > 0
+                                opacity: keyButton.capturing ? 1 : 0
+                                scale: keyButton.capturing ? 1 : parent.shrunk
+                                Behavior on opacity {
+                                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                                }
+                                Behavior on scale {
+                                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                                }
 
                                 StatusDot {
                                     objectName: "shortcutCaptureDot"
-                                    visible: keyButton.capturing
                                     color: OlvarinTheme.accent
                                     pulsing: true
                                 }
                                 Text {
-                                    objectName: "shortcutKeyLabel"
-                                    text: keyButton.capturing ? qsTr("Press keys") : page.shortcut.shortcut.label
+                                    text: qsTr("Press keys")
                                     textFormat: Text.PlainText
                                     color: keyButton.inkColor
                                     font: keyButton.font
@@ -202,28 +238,50 @@ Item {
                         onSwitched: value => page.settings.formatter.enabled = value
                     }
                 }
-                RowDivider {
-                    inset: 68
+                // Comes and goes with a fade while the group's height follows
+                // the formatter's state.
+                Item {
+                    id: unavailableSlot
+                    objectName: "polishUnavailableSlot"
+                    property real progress: polish.unavailable ? 1 : 0
                     Layout.fillWidth: true
-                    visible: polish.unavailable
-                }
-                SettingRow {
-                    objectName: "polishUnavailableRow"
-                    visible: polish.unavailable
-                    icon: "cloud"
-                    title: "Polish unavailable"
-                    caption: page.settings.formatter ? page.settings.formatter.message : ""
+                    visible: progress > 0
+                    implicitHeight: Math.max(0, progress) * unavailableRows.implicitHeight
+                    clip: progress < 1
 
-                    PillButton {
-                        objectName: "polishRetry"
-                        title: "Retry"
-                        iconName: "refresh"
-                        iconSize: 14
-                        kind: PillButton.Soft
-                        size: PillButton.Small
-                        fill: false
-                        enabled: !page.settings.polishBusy
-                        onClicked: polish.retry()
+                    Behavior on progress {
+                        NumberAnimation { duration: Motion.content.duration; easing: Motion.content.easing }
+                    }
+
+                    ColumnLayout {
+                        id: unavailableRows
+                        width: parent.width
+                        spacing: 0
+                        opacity: Math.min(1, unavailableSlot.progress)
+
+                        RowDivider {
+                            inset: 68
+                            Layout.fillWidth: true
+                        }
+                        SettingRow {
+                            objectName: "polishUnavailableRow"
+                            Layout.fillWidth: true
+                            icon: "cloud"
+                            title: "Polish unavailable"
+                            caption: page.settings.formatter ? page.settings.formatter.message : ""
+
+                            PillButton {
+                                objectName: "polishRetry"
+                                title: "Retry"
+                                iconName: "refresh"
+                                iconSize: 14
+                                kind: PillButton.Soft
+                                size: PillButton.Small
+                                fill: false
+                                enabled: !page.settings.polishBusy
+                                onClicked: polish.retry()
+                            }
+                        }
                     }
                 }
             }

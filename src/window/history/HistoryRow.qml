@@ -140,9 +140,12 @@ Item {
                     morphing = true
                     Qt.callLater(morphTo)
                 }
+                // Heads for the new presentation's height; again if that
+                // height settles later (a column lays out on the next frame).
                 function morphTo() {
+                    morph.stop()
                     morph.to = shown.implicitHeight
-                    morph.restart()
+                    morph.start()
                 }
 
                 NumberAnimation {
@@ -166,6 +169,10 @@ Item {
                     objectName: "rowContent"
                     width: parent.width
                     sourceComponent: entry.editing ? editorView : entry.comparing ? comparisonView : clampedView
+                    onImplicitHeightChanged: {
+                        if (presentation.morphing && implicitHeight !== morph.to)
+                            presentation.morphTo()
+                    }
                     onLoaded: {
                         if (!presentation.morphing)
                             return
