@@ -425,7 +425,8 @@ TEST_F(PageViews, TheKeyButtonSwapsItsLabelWhenCaptureStartsAndEnds)
         EXPECT_LT(idle->opacity(), 1) << c.name;
         EXPECT_GT(capturing->opacity(), 0) << c.name;
         EXPECT_EQ(capturing->scale() < 1, c.scales) << c.name;
-        harness->renderToPng(root, QStringLiteral("settings-capture-starting-%1").arg(c.reduced ? "reduced" : "moving"));
+        harness->renderToPng(
+            root, QStringLiteral("settings-capture-starting-%1").arg(c.reduced ? "reduced" : "moving"));
         clock->step(1200);
         EXPECT_FALSE(idle->isVisible()) << c.name;
         EXPECT_DOUBLE_EQ(capturing->opacity(), 1) << c.name;

@@ -226,10 +226,7 @@ protected:
         application.mainWindow()->grabWindow();
         QCoreApplication::processEvents();
     }
-    QQuickItem* row(const TranscriptEntry& entry)
-    {
-        return rowIn(find("feed"), key(entry));
-    }
+    QQuickItem* row(const TranscriptEntry& entry) { return rowIn(find("feed"), key(entry)); }
     static QQuickItem* rowIn(QQuickItem* item, const QString& id)
     {
         if (item->property("entryId").toString() == id && findIn(item, QStringLiteral("rowPresentation")))
@@ -240,7 +237,10 @@ protected:
         }
         return nullptr;
     }
-    QQuickItem* in(QQuickItem* row, const char* name) { return row ? findIn(row, QString::fromLatin1(name)) : nullptr; }
+    QQuickItem* in(QQuickItem* row, const char* name)
+    {
+        return row ? findIn(row, QString::fromLatin1(name)) : nullptr;
+    }
 
     std::optional<ManualAnimationDriver> clock;
 };
@@ -278,7 +278,8 @@ TEST_F(HistoryMotion, RowsMoveBetweenPresentationsAndFadeTheNewOneIn)
         this->step(48);
         frame();
         const qreal during = presentation->height();
-        render(QStringLiteral("row-midway-") + QString::fromLatin1(step.name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        render(QStringLiteral("row-midway-") +
+               QString::fromLatin1(step.name).replace(QLatin1Char(' '), QLatin1Char('-')));
         QQuickItem* content = in(row(step.entry), "rowContent");
         ASSERT_TRUE(content) << step.name;
         auto* shown = content->property("item").value<QQuickItem*>();
