@@ -9,11 +9,13 @@
 #include "core/Clock.h"
 #include "core/Settings.h"
 #include "platform/audio/FakeSoundVoice.h"
+#include "platform/audio/SoundVoice.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace olvarin;
 using namespace olvarin::onboarding;
@@ -50,8 +52,10 @@ struct IdleMeter final : StepMeter {
 };
 } // namespace
 
-// One step change on the main thread with sound on: the flow stores the
-// step and the sound fades and plucks.
+// One step change on the main thread with sound on, the events it queues
+// included (the stored step is written to disk then): the flow stores the
+// step and the sound fades and plucks. Each iteration is one change, timed
+// on the wall clock, so the maximum is the longest stall.
 static void StepChangeWithSound(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -67,14 +71,41 @@ static void StepChangeWithSound(benchmark::State& state)
     for (double note : OnboardingSound::notes)
         sound::cachedPluck(note);
     flow.appeared();
+    bool forward = true;
     for (auto _ : state) {
-        flow.next();
-        flow.back();
+        const auto start = std::chrono::steady_clock::now();
+        forward ? flow.next() : flow.back();
         QCoreApplication::processEvents();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        forward = !forward;
     }
     flow.disappeared();
 }
-BENCHMARK(StepChangeWithSound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepChangeWithSound)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A pluck started on the default audio output, as the caller's thread
+// sees it (needs a sound server).
+static void PluckOnTheOutput(benchmark::State& state)
+{
+    AudioOutputVoiceFactory voices;
+    const QByteArray pluck = sound::cachedPluck(OnboardingSound::notes[1]);
+    std::vector<std::unique_ptr<SoundVoice>> playing;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        auto voice = voices.create(pluck);
+        voice->setVolume(0.28);
+        voice->setPan(0);
+        voice->play();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        playing.push_back(std::move(voice));
+        if (playing.size() > 8)
+            playing.erase(playing.begin());
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(PluckOnTheOutput)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 int main(int argc, char** argv)
 {

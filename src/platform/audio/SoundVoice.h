@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
+#include <QThread>
 #include <memory>
 
 namespace olvarin {
@@ -27,10 +29,21 @@ public:
     virtual std::unique_ptr<SoundVoice> create(const QByteArray& wav) = 0;
 };
 
-// Plays through the default audio output.
+// Plays through the default audio output. Opening an output stream can take
+// the sound server several milliseconds, so every stream is made, started
+// and driven on an audio thread of the factory's own; the voices handed out
+// only post their calls there and never wait.
 class AudioOutputVoiceFactory final : public SoundVoiceFactory {
 public:
+    AudioOutputVoiceFactory();
+    ~AudioOutputVoiceFactory() override;
     std::unique_ptr<SoundVoice> create(const QByteArray& wav) override;
+
+private:
+    QThread m_thread;
+    // Lives on the audio thread, the receiver of the voices' calls; it goes
+    // with the thread.
+    QObject* m_audio;
 };
 
 } // namespace olvarin
