@@ -45,6 +45,8 @@ Item {
         required property bool shown
 
         anchors.fill: parent
+        // The shown view takes the keys (Return on an onboarding step).
+        focus: shown
         active: shown || opacity > 0
         opacity: shown ? 1 : 0
         visible: opacity > 0

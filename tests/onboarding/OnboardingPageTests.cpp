@@ -299,6 +299,12 @@ TEST_F(PracticeInThePage, TakesTheDictationAndWalksTheKinds)
     EXPECT_FALSE(step->hasResult());
     EXPECT_EQ(rig.improvement->prompt, sentence(Practice::email));
     EXPECT_EQ(flow(page)->step(), Step::tryIt);
+    // The scene swaps to the new kind once the old one has left.
+    QQuickItem* scene = findItem(page, QStringLiteral("practiceScene"));
+    EXPECT_EQ(scene->property("practice").toString(), QStringLiteral("message"));
+    QTest::qWait(500);
+    EXPECT_EQ(scene->property("practice").toString(), QStringLiteral("email"));
+    EXPECT_NEAR(scene->opacity(), 1, 0.01);
 
     // Another application active: its dictations are not practice.
     active = false;
@@ -393,6 +399,34 @@ TEST_F(OnboardingPage, KeyStepTakesANewShortcutFromTheRecorder)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     EXPECT_FALSE(shortcut.capturing());
     EXPECT_EQ(shortcut.shortcut().keyCode, 2u);
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(PracticeInThePage, ATallStepScrollsToItsButtons)
+{
+    struct Case {
+        bool burmese;
+        int height;
+        bool scrolls;
+    };
+    const Case cases[] = {{false, 720, false}, {true, 720, true}, {false, 600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.burmese ? "Burmese " : "English ") << c.height);
+        setBurmese(c.burmese);
+        QQuickItem* page = loadPage(4);
+        ASSERT_NE(page, nullptr);
+        harness->window().resize(1060, c.height);
+        page->setHeight(c.height);
+        QTest::qWait(400);
+        QQuickItem* scroller = child(page, "stepScroller");
+        EXPECT_EQ(scroller->property("interactive").toBool(), c.scrolls);
+        scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+        QQuickItem* next = findItem(page, QStringLiteral("stepNext"));
+        ASSERT_NE(next, nullptr);
+        const QRectF shown = next->mapRectToItem(page, QRectF(0, 0, next->width(), next->height()));
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), c.height);
+    }
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 

@@ -57,105 +57,118 @@ FocusScope {
         scene: page.scene
     }
 
-    Column {
-        id: stack
+    // A step taller than the window (Burmese text runs taller) scrolls
+    // instead of losing its buttons below the edge.
+    Flickable {
+        id: scroller
+        objectName: "stepScroller"
         anchors.fill: parent
-        spacing: 0
+        contentWidth: width
+        contentHeight: Math.max(height, 44 + dots.height + heroSlot.height + content.height + 3 * 16)
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
 
-        // The free height splits one part above the content to two below,
-        // at least 16 on each side.
-        readonly property real free: height - 44 - dots.height - heroSlot.height - content.height
-        readonly property real above: Math.max(16, free / 3)
+        Column {
+            id: stack
+            width: scroller.width
+            height: scroller.contentHeight
+            spacing: 0
 
-        Item {
-            width: 1
-            height: 44
-        }
-        Row {
-            id: dots
-            objectName: "progressDots"
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 6
-            Accessible.role: Accessible.StaticText
-            Accessible.name: page.progressLabel
-            Repeater {
-                model: 7
-                Rectangle {
-                    required property int index
-                    width: index === page.step ? 20 : 6
-                    height: 6
-                    radius: 3
-                    color: index <= page.step ? OlvarinTheme.ink : OlvarinTheme.line
-                    Accessible.ignored: true
-                    Behavior on width {
+            // The free height splits one part above the content to two below,
+            // at least 16 on each side.
+            readonly property real free: height - 44 - dots.height - heroSlot.height - content.height
+            readonly property real above: Math.max(16, free / 3)
+
+            Item {
+                width: 1
+                height: 44
+            }
+            Row {
+                id: dots
+                objectName: "progressDots"
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 6
+                Accessible.role: Accessible.StaticText
+                Accessible.name: page.progressLabel
+                Repeater {
+                    model: 7
+                    Rectangle {
+                        required property int index
+                        width: index === page.step ? 20 : 6
+                        height: 6
+                        radius: 3
+                        color: index <= page.step ? OlvarinTheme.ink : OlvarinTheme.line
+                        Accessible.ignored: true
+                        Behavior on width {
+                            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                        }
+                    }
+                }
+            }
+            Item {
+                width: 1
+                height: stack.above
+            }
+            Item {
+                id: heroSlot
+                objectName: "heroSlot"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 236
+                height: page.hero !== "" ? 170 : 0
+                Behavior on height {
+                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                }
+                StoryHero {
+                    objectName: "storyHero"
+                    width: parent.width
+                    height: 150
+                    mode: page.hero !== "" ? page.hero : page.shownHero
+                    keyTest: page.flow.keyTest
+                    level: onboardingModel.meter.level
+                    opacity: page.hero !== "" ? 1 : 0
+                    scale: page.hero !== "" ? 1 : 0.9
+                    visible: opacity > 0
+                    Behavior on opacity {
+                        NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                    }
+                    Behavior on scale {
                         NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
                     }
                 }
             }
-        }
-        Item {
-            width: 1
-            height: stack.above
-        }
-        Item {
-            id: heroSlot
-            objectName: "heroSlot"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 236
-            height: page.hero !== "" ? 170 : 0
-            Behavior on height {
-                NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
-            }
-            StoryHero {
-                objectName: "storyHero"
-                width: parent.width
-                height: 150
-                mode: page.hero !== "" ? page.hero : page.shownHero
-                keyTest: page.flow.keyTest
-                level: onboardingModel.meter.level
-                opacity: page.hero !== "" ? 1 : 0
-                scale: page.hero !== "" ? 1 : 0.9
-                visible: opacity > 0
-                Behavior on opacity {
-                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+            Loader {
+                id: content
+                objectName: "stepContent"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: page.widths[page.step]
+                height: item ? item.implicitHeight : 0
+                focus: true
+                sourceComponent: [welcome, permissions, microphone, key, practice, improve, done][page.step]
+                onLoaded: {
+                    entrance.from = page.flow.forward ? 12 : -12
+                    entrance.restart()
+                    fadeIn.restart()
                 }
-                Behavior on scale {
-                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                transform: Translate {
+                    id: shift
                 }
-            }
-        }
-        Loader {
-            id: content
-            objectName: "stepContent"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: page.widths[page.step]
-            height: item ? item.implicitHeight : 0
-            focus: true
-            sourceComponent: [welcome, permissions, microphone, key, practice, improve, done][page.step]
-            onLoaded: {
-                entrance.from = page.flow.forward ? 12 : -12
-                entrance.restart()
-                fadeIn.restart()
-            }
-            transform: Translate {
-                id: shift
-            }
-            NumberAnimation {
-                id: entrance
-                target: shift
-                property: "y"
-                to: 0
-                duration: Motion.appear.duration
-                easing: Motion.appear.easing
-            }
-            NumberAnimation {
-                id: fadeIn
-                target: content
-                property: "opacity"
-                from: 0
-                to: 1
-                duration: Motion.appear.duration
-                easing: Motion.appear.easing
+                NumberAnimation {
+                    id: entrance
+                    target: shift
+                    property: "y"
+                    to: 0
+                    duration: Motion.appear.duration
+                    easing: Motion.appear.easing
+                }
+                NumberAnimation {
+                    id: fadeIn
+                    target: content
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: Motion.appear.duration
+                    easing: Motion.appear.easing
+                }
             }
         }
     }
