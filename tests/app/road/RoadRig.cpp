@@ -206,7 +206,7 @@ QProcessEnvironment PrivateInstallation::environment() const
 // MARK: microphone
 
 namespace {
-constexpr int sampleRate = 16000;
+constexpr int sampleRate = PipeMicrophone::sampleRate;
 // About the period at which a sound card hands over what it recorded.
 constexpr int feedPeriodMs = 10;
 } // namespace
@@ -281,11 +281,24 @@ void PipeMicrophone::feed()
         return;
     std::vector<qint16> block(size_t(due - m_samplesWritten));
     for (size_t i = 0; i < block.size(); ++i)
-        block[i] =
-            qint16(12000 * std::sin(2 * M_PI * 440 * double(m_samplesWritten + qint64(i)) / sampleRate));
+        block[i] = sample(m_samplesWritten + qint64(i));
     const ssize_t written = ::write(m_fd, block.data(), block.size() * sizeof(qint16));
     // A full pipe (nobody reading) drops the block; time goes on.
     m_samplesWritten = written > 0 ? m_samplesWritten + written / qint64(sizeof(qint16)) : due;
+}
+
+qint16 PipeMicrophone::sample(qint64 index) const
+{
+    if (!m_said)
+        return qint16(12000 * std::sin(2 * M_PI * 440 * double(index) / sampleRate));
+    const qint64 offset = index - m_saidFrom;
+    return offset >= 0 && offset < qint64(m_said->size()) ? (*m_said)[size_t(offset)] : 0;
+}
+
+void PipeMicrophone::say(std::vector<qint16> samples)
+{
+    m_said = std::move(samples);
+    m_saidFrom = m_samplesWritten;
 }
 
 // MARK: application

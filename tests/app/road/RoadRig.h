@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace olvarin::road {
 
@@ -73,8 +74,10 @@ private:
 };
 
 // A private sound server whose default input is a pipe this process feeds
-// with a steady 440 Hz tone in real time, and whose output goes nowhere.
-// The server lives in XDG_RUNTIME_DIR, which must be private.
+// in real time, with a steady 440 Hz tone unless told to say something
+// else, and whose output goes to a sink nobody hears ("speakers", whose
+// monitor can be recorded). The server lives in XDG_RUNTIME_DIR, which
+// must be private.
 class PipeMicrophone {
 public:
     PipeMicrophone();
@@ -85,15 +88,22 @@ public:
     // Starts the server and the feed; false (with error()) when it could not.
     bool start();
     const QString& error() const { return m_error; }
+    static constexpr int sampleRate = 16000;
+    // From now on the microphone hears these samples (16 kHz mono) once,
+    // then silence; say({}) is silence at once.
+    void say(std::vector<qint16> samples);
 
 private:
     void feed();
+    qint16 sample(qint64 index) const;
 
     QString m_fifo;
     QString m_error;
     int m_fd = -1;
     qint64 m_samplesWritten = 0;
     qint64 m_startedMs = 0;
+    std::optional<std::vector<qint16>> m_said;
+    qint64 m_saidFrom = 0;
     QTimer m_timer;
     bool m_running = false;
 };
