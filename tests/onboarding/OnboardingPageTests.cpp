@@ -302,9 +302,11 @@ TEST_F(PracticeInThePage, TakesTheDictationAndWalksTheKinds)
     // The scene swaps to the new kind once the old one has left.
     QQuickItem* scene = findItem(page, QStringLiteral("practiceScene"));
     EXPECT_EQ(scene->property("practice").toString(), QStringLiteral("message"));
-    QTest::qWait(500);
-    EXPECT_EQ(scene->property("practice").toString(), QStringLiteral("email"));
-    EXPECT_NEAR(scene->opacity(), 1, 0.01);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [scene] {
+            return scene->property("practice").toString() == QStringLiteral("email") && scene->opacity() == 1;
+        },
+        3000));
 
     // Another application active: its dictations are not practice.
     active = false;
