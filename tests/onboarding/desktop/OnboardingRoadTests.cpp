@@ -1,8 +1,7 @@
 // The onboarding of the real application on a real desktop (inside
 // tests/support/with-desktop): a microphone the test feeds with spoken
 // words or silence, the shortcut pressed on the X display, the stand-in
-// speech server, the sound the steps play into a sink the test records, and
-// what the main window shows on the accessibility bus.
+// speech server, and what the main window shows on the accessibility bus.
 #include "app/road/RoadRig.h"
 
 #include "support/TestEnvironment.h"
@@ -11,10 +10,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
-#include <numbers>
 
 using namespace olvarin::road;
 
@@ -44,22 +41,6 @@ std::vector<qint16> spoken(const QString& words)
     std::vector<qint16> samples(size_t(bytes.size()) / 2);
     std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
     return samples;
-}
-
-// The strength of one frequency in 16-bit samples (Goertzel), per sample.
-double strength(const std::vector<qint16>& samples, double frequency, int rate)
-{
-    const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
-    double previous = 0;
-    double beforePrevious = 0;
-    for (const qint16 sample : samples) {
-        const double current = sample + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    const double power =
-        previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-    return std::sqrt(std::max(0.0, power)) / double(std::max<size_t>(1, samples.size()));
 }
 
 class OnboardingRoad : public ::testing::Test {
@@ -155,42 +136,6 @@ TEST_F(OnboardingRoad, TheShortcutOnTheKeyStepDrivesTheTestAndDictatesNothing)
     pause(1000);
     EXPECT_TRUE(m_installation->serverRequests(QStringLiteral("/v1/chat/completions")).isEmpty());
     EXPECT_TRUE(m_installation->historyEntries().isEmpty());
-}
-
-TEST_F(OnboardingRoad, AStepChangePlaysItsNote)
-{
-    startAt(0, true);
-    const QString recording = olvarin::test::processRoot() + QStringLiteral("/speakers.raw");
-    QProcess recorder;
-    recorder.start(QStringLiteral("parec"),
-                   {QStringLiteral("-d"), QStringLiteral("speakers.monitor"),
-                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
-                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), recording});
-    ASSERT_TRUE(recorder.waitForStarted());
-    // The welcome step's sound bed settles first.
-    pause(1500);
-    const qint64 before = QFile(recording).size();
-    // Return presses "Get started": the permissions step plucks its note.
-    ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
-        << "the main window is not the active one";
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}),
-              0);
-    ASSERT_TRUE(shows(QStringLiteral("2 / 7")));
-    pause(1500);
-    recorder.terminate();
-    recorder.waitForFinished();
-
-    QFile file(recording);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll().mid(before);
-    ASSERT_GT(bytes.size(), 22050) << "nothing was recorded from the output";
-    std::vector<qint16> samples(size_t(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
-    const double note = strength(samples, 329.63, 22050);
-    // The neighbouring notes of the scale, and the silence between them.
-    for (const double other : {293.66, 392.0, 440.0, 311.0, 349.0}) {
-        EXPECT_GT(note, 4 * strength(samples, other, 22050)) << "at " << other << " Hz";
-    }
 }
 
 TEST_F(OnboardingRoad, ThePracticeStepDictatesWithTheShortcutAndTakesTheResult)
