@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppPaths.h"
+#include "core/Cancellation.h"
 #include "platform/desktopsettings/SettingsPanes.h"
 #include "platform/recording/FakeAudioRecorder.h"
 #include "session/Dictation.h"
@@ -9,14 +10,42 @@
 #include <QDir>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <variant>
 
 namespace olvarin::test {
+
+// Cancellers of the answers fakes still owe to waiting tasks.
+inline std::vector<std::function<void()>>& owedAnswers()
+{
+    static std::vector<std::function<void()>> owed;
+    return owed;
+}
+
+// Ends every task still waiting for a fake's answer with a cancellation, so
+// that none stays suspended past the test and leaks its frame. Settling one
+// may make a task ask for another.
+inline void cancelOwedAnswers()
+{
+    for (int round = 0; round < 10 && !owedAnswers().empty(); ++round)
+        for (const std::function<void()>& cancel : std::exchange(owedAnswers(), {}))
+            cancel();
+}
 
 // One answer a fake owes a waiting task. The test settles it when it wants
 // the task to go on, so anything can happen at the await in between.
 template <typename T> class Pending {
 public:
+    Pending()
+    {
+        owedAnswers().push_back([owed = std::weak_ptr<State>(m_state)] {
+            const std::shared_ptr<State> state = owed.lock();
+            if (!state || state->settled || !state->waiter)
+                return;
+            state->error = std::make_exception_ptr(CancellationError());
+            settle(*state);
+        });
+    }
     bool settled() const { return m_state->settled; }
     void resolve(T value)
     {
@@ -56,10 +85,11 @@ private:
         std::exception_ptr error;
         std::coroutine_handle<> waiter;
     };
-    void settle()
+    void settle() { settle(*m_state); }
+    static void settle(State& state)
     {
-        m_state->settled = true;
-        if (auto waiter = std::exchange(m_state->waiter, nullptr))
+        state.settled = true;
+        if (auto waiter = std::exchange(state.waiter, nullptr))
             waiter.resume();
     }
     std::shared_ptr<State> m_state = std::make_shared<State>();
@@ -479,7 +509,11 @@ public:
         dictation = std::make_unique<Dictation>(servicesEnabled, std::move(services), std::move(platform));
     }
 
-    ~SessionRig() { dictation.reset(); }
+    ~SessionRig()
+    {
+        cancelOwedAnswers();
+        dictation.reset();
+    }
 
     // A dictation from the press to listening, with every answer at once.
     void startListening() { dictation->toggle(); }
