@@ -182,7 +182,7 @@ void DraftWriteOneKeystroke(benchmark::State& state)
     QString typed;
     Samples samples;
     for (auto _ : state) {
-        typed += QChar(0x1000 + typed.size() % 32);
+        typed += QChar(char16_t(0x1000 + typed.size() % 32));
         QElapsedTimer timer;
         timer.start();
         const bool written = store.saveReferenceDraft(*take, typed);

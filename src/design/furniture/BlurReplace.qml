@@ -19,7 +19,13 @@ Item {
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
+    // The first key is the content's arrival, not a replacement.
+    property bool settled: false
+    Component.onCompleted: settled = true
+
     onKeyChanged: {
+        if (!settled)
+            return
         entrance.stop()
         holder.opacity = 0
         holder.y = replace.blurs ? 10 : 0

@@ -20,6 +20,7 @@ Item {
     implicitHeight: Math.max(40, stack.implicitHeight) + 24
 
     component Hint: Text {
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: OlvarinTheme.secondary
     }

@@ -85,6 +85,22 @@ protected:
         return frame;
     }
 
+    // Which of the take controls' four states shows, and the title of its button.
+    std::pair<QString, QString> takeControls() const
+    {
+        const std::pair<const char*, const char*> states[] = {{"recordingState", "finishButton"},
+                                                              {"saveFailedState", "retrySaving"},
+                                                              {"busyState", "busyCancel"},
+                                                              {"readyState", "recordButton"}};
+        for (const auto& [state, button] : states) {
+            QQuickItem* shown = findItem(page, QString::fromLatin1(state));
+            if (shown && shown->isVisible())
+                return {QString::fromLatin1(state),
+                        findItem(shown, QString::fromLatin1(button))->property("title").toString()};
+        }
+        return {};
+    }
+
     QUuid saveTake(const std::optional<RecordingPrompt>& prompt, double duration = 4.24)
     {
         const std::optional<QUuid> id = store->save(audio, session.clock.now(), duration, prompt);

@@ -58,9 +58,51 @@ TEST_F(VoiceTestViews, TheGuidedRecorderHandsItsPromptToTheSessionWhileShown)
     QMetaObject::invokeMethod(next, "clicked");
     EXPECT_EQ(selectedPrompt(*session.dictation), QStringLiteral("training-my-v1-normal-2"));
     EXPECT_EQ(settings.integer(GuidedPlaces::trainingIndexKey), 1);
+    // The new prompt comes in and ends fully drawn.
+    QQuickItem* text = child(page, "promptText");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->property("text").toString(), RecordingPrompt::trainingBurmese()[1].text);
+    QQuickItem* holder = text->parentItem()->parentItem();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !child(page, "promptArea")->property("running").toBool(); }, 3000));
+    EXPECT_EQ(holder->opacity(), 1);
+    EXPECT_EQ(holder->y(), 0);
 
     harness.reset();
     EXPECT_EQ(selectedPrompt(*session.dictation), QString());
+}
+
+TEST_F(VoiceTestViews, AGuidedTakeRunsThroughTheTakeControls)
+{
+    session.engine->holdTranscriptions = true;
+    ASSERT_TRUE(loadPage());
+    using State = std::pair<QString, QString>;
+    EXPECT_EQ(takeControls(), State("readyState", "Record"));
+
+    QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+    EXPECT_EQ(takeControls(), State("recordingState", "Finish"));
+    EXPECT_EQ(child(page, "takeClock")->property("text").toString(), QStringLiteral("0:00"));
+    session.recorder()->time = 2.5;
+    QMetaObject::invokeMethod(child(page, "finishButton"), "clicked");
+    ASSERT_EQ(store->recordings().size(), 1u);
+    const TestRecording saved = store->recordings().front();
+    ASSERT_TRUE(saved.prompt);
+    EXPECT_EQ(saved.prompt->id, QStringLiteral("training-my-v1-normal-1"));
+    EXPECT_EQ(saved.datasetSplit, RecordingSplit::training);
+    EXPECT_EQ(takeControls(), State("busyState", "Skip transcription"));
+    ASSERT_TRUE(child(page, "guided-review"));
+
+    session.engine->transcriptions.back().answer.resolve(QStringLiteral("မင်္ဂလာပါ"));
+    EXPECT_EQ(takeControls(), State("readyState", "Record again"));
+    EXPECT_EQ(store->recordings().front().originalTranscript, QStringLiteral("မင်္ဂလာပါ"));
+    EXPECT_TRUE(child(page, "useRecognized")->isVisible());
+
+    // A cancelled take adds nothing.
+    QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+    EXPECT_EQ(takeControls().first, QStringLiteral("recordingState"));
+    QMetaObject::invokeMethod(child(page, "cancelTake"), "clicked");
+    EXPECT_EQ(takeControls(), State("readyState", "Record again"));
+    EXPECT_EQ(store->recordings().size(), 1u);
 }
 
 TEST_F(VoiceTestViews, WithoutTakesOnlyTheSaveSwitchCanBeUsed)
