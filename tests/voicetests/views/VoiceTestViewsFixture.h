@@ -26,7 +26,8 @@ inline QString writeViewTakeAudio(const QString& path)
 {
     QByteArray wav(
         "RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00"
-        "\x02\x00\x10\x00data\x08\x00\x00\x00",
+        "\x02\x00\x10\x00"
+        "data\x08\x00\x00\x00",
         44);
     wav.append(QByteArray(8, '\x11'));
     QFile file(path);
