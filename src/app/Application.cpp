@@ -25,6 +25,7 @@ Application::Application(bool servicesEnabled, QObject* parent)
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
     design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
     pages::PageServices::install(&m_formats, &m_permissions);
+    VoiceTestDesk::install(&m_voiceTestDesk);
     window::WindowServices::install(&m_desktop.clock(), &m_settings, &m_desktop.clipboard());
     design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
@@ -51,6 +52,7 @@ Application::~Application()
     pages::SettingsEnvironment::install(nullptr);
     window::WindowServices::install(nullptr, nullptr);
     pages::PageServices::install(nullptr, nullptr);
+    VoiceTestDesk::install(nullptr);
     design::DesignServices::setSystemPrefs(nullptr);
     QCoreApplication::removeTranslator(&m_translator);
 }

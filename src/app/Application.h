@@ -12,8 +12,10 @@
 #include "pages/shared/InterfaceFormats.h"
 #include "pages/shared/Permissions.h"
 #include "platform/filemanager/FileManagerReveal.h"
+#include "platform/folders/FolderOpener.h"
 #include "system/login/DockIcon.h"
 #include "system/login/LoginItem.h"
+#include "voicetests/pages/VoiceTestDesk.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>
@@ -80,6 +82,9 @@ private:
     DockIconApplier m_dockIcon{m_settings, m_desktop.appIcon()};
     onboarding::SystemRandomSource m_onboardingRandom;
     platform::FileManagerReveal m_fileReveal;
+    DesktopFolderOpener m_folderOpener;
+    GuidedPlaces m_guidedPlaces{m_settings};
+    VoiceTestDesk m_voiceTestDesk{m_desktop.clipboard(), m_folderOpener, m_desktop.clock(), m_guidedPlaces};
     std::unique_ptr<pages::ImprovementSharingControl> m_sharingControl;
     pages::SettingsEnvironment m_settingsEnvironment;
     QQmlApplicationEngine m_engine;

@@ -92,8 +92,9 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     };
     auto dictation = std::make_unique<Dictation>(servicesEnabled, std::move(services),
                                                  desktop.dictationPlatform(std::move(makePanel)));
-    auto observed = std::make_unique<Services>(Services::Parts{
-        shortcutService, engineService, formatterService, historyStore, dictionaryStore, dictation->tests()});
+    auto observed = std::make_unique<Services>(
+        Services::Parts{shortcutService, engineService, formatterService, historyStore, dictionaryStore,
+                        dictation->tests(), testStore});
     auto practice = makePracticeHost(*dictation, historyStore, sharingService);
     return {std::move(dictation), shortcutService,     engineService, historyStore,       dictionaryStore,
             sharingService,       std::move(observed), testStore,     std::move(practice)};

@@ -236,6 +236,29 @@ void Dictation::setGuidedSelection(std::optional<RecordingPrompt> prompt)
     emit guidedSelectionChanged();
 }
 
+QVariant Dictation::guidedSelectionValue() const
+{
+    return m_guidedSelection ? QVariant::fromValue(*m_guidedSelection) : QVariant();
+}
+
+void Dictation::setGuidedSelectionValue(const QVariant& prompt)
+{
+    setGuidedSelection(prompt.metaType() == QMetaType::fromType<RecordingPrompt>()
+                           ? std::optional<RecordingPrompt>(prompt.value<RecordingPrompt>())
+                           : std::nullopt);
+}
+
+QVariant Dictation::guidedPromptValue() const
+{
+    return m_guidedPrompt ? QVariant::fromValue(*m_guidedPrompt) : QVariant();
+}
+
+void Dictation::startGuidedTake(const QVariant& prompt)
+{
+    if (prompt.metaType() == QMetaType::fromType<RecordingPrompt>())
+        startGuided(prompt.value<RecordingPrompt>());
+}
+
 void Dictation::setGuidedPrompt(std::optional<RecordingPrompt> prompt)
 {
     if (m_guidedPrompt == prompt)

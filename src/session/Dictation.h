@@ -78,6 +78,11 @@ class Dictation : public QObject {
     Q_PROPERTY(bool hasGuidedPrompt READ hasGuidedPrompt NOTIFY guidedPromptChanged)
     Q_PROPERTY(QString latestGuidedRecordingId READ latestGuidedRecordingIdText NOTIFY
                    latestGuidedRecordingIdChanged)
+    // The prompt the shortcut records on the voice-tests page (a
+    // RecordingPrompt, or null); the guided recorder writes it.
+    Q_PROPERTY(QVariant guidedSelection READ guidedSelectionValue WRITE setGuidedSelectionValue NOTIFY
+                   guidedSelectionChanged)
+    Q_PROPERTY(QVariant guidedPrompt READ guidedPromptValue NOTIFY guidedPromptChanged)
 public:
     enum class Phase {
         idle,
@@ -130,6 +135,9 @@ public:
     void setGuidedSelection(std::optional<RecordingPrompt> prompt);
     const std::optional<RecordingPrompt>& guidedPrompt() const { return m_guidedPrompt; }
     bool hasGuidedSelection() const { return m_guidedSelection.has_value(); }
+    QVariant guidedSelectionValue() const;
+    void setGuidedSelectionValue(const QVariant& prompt);
+    QVariant guidedPromptValue() const;
     bool hasGuidedPrompt() const { return m_guidedPrompt.has_value(); }
     const std::optional<QUuid>& latestGuidedRecordingID() const { return m_latestGuidedRecordingID; }
     bool guidedSavePending() const { return m_guidedSavePending; }
@@ -148,6 +156,8 @@ public:
     Q_INVOKABLE void toggle();
     Q_INVOKABLE void stop();
     void startGuided(const RecordingPrompt& prompt);
+    // A RecordingPrompt value from the views; anything else is ignored.
+    Q_INVOKABLE void startGuidedTake(const QVariant& prompt);
     Q_INVOKABLE void retryGuidedSave();
     // Drops the session: the recording, its transcription and the panel.
     Q_INVOKABLE void cancel() { cancel(false); }

@@ -7,6 +7,7 @@
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
 #include "system/shortcut/GlobalShortcut.h"
+#include "voicetests/TestRecordings.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -26,6 +27,8 @@ class Services : public QObject {
     Q_PROPERTY(olvarin::TranscriptHistory* history READ history CONSTANT)
     Q_PROPERTY(olvarin::WordDictionary* dictionary READ dictionary CONSTANT)
     Q_PROPERTY(olvarin::TestStore* tests READ tests CONSTANT)
+    // The same store with everything the Voice tests page reads and edits.
+    Q_PROPERTY(olvarin::TestRecordings* recordings READ recordings CONSTANT)
 public:
     struct Parts {
         GlobalShortcut& shortcut;
@@ -34,6 +37,7 @@ public:
         TranscriptHistory& history;
         WordDictionary& dictionary;
         TestStore& tests;
+        TestRecordings& recordings;
     };
 
     explicit Services(Parts parts, QObject* parent = nullptr) : QObject(parent), m_parts(parts) {}
@@ -44,6 +48,7 @@ public:
     TranscriptHistory* history() const { return &m_parts.history; }
     WordDictionary* dictionary() const { return &m_parts.dictionary; }
     TestStore* tests() const { return &m_parts.tests; }
+    TestRecordings* recordings() const { return &m_parts.recordings; }
 
 private:
     Parts m_parts;

@@ -51,6 +51,14 @@ void TestRecordings::compare(const std::optional<QString>& root, ComparisonForma
     runComparison(std::move(takes), *root, formatter, m_comparisonTask->token());
 }
 
+void TestRecordings::startComparison(LocalEngine* engine, SmartFormatter* formatter)
+{
+    if (m_comparing)
+        return;
+    m_pageFormatter = formatter ? std::make_unique<SmartComparisonFormatter>(*formatter) : nullptr;
+    compare(engine ? engine->runtimeRoot() : std::nullopt, m_pageFormatter.get());
+}
+
 void TestRecordings::cancelComparison()
 {
     if (m_comparisonTask)

@@ -5,6 +5,7 @@
 #include "core/Json.h"
 #include "core/Uuid.h"
 #include "platform/audio/TakePlayer.h"
+#include "voicetests/ComparisonFormatter.h"
 #include "voicetests/FileHash.h"
 #include "voicetests/ModelComparison.h"
 #include "voicetests/RecordingFile.h"

@@ -2,6 +2,8 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "engine/LocalEngine.h"
+#include "formatting/SmartFormatter.h"
 #include "voicetests/TestRecording.h"
 
 #include <QHash>
@@ -98,6 +100,9 @@ public:
     // results, or with a formatter the raw and polished pairs. Returns at
     // once; comparing, progress and error report the run.
     void compare(const std::optional<QString>& root, ComparisonFormatter* formatter);
+    // The page's Compare button: the engine's runtime folder (none when it
+    // is incomplete) and, for raw against polished, the formatter.
+    Q_INVOKABLE void startComparison(olvarin::LocalEngine* engine, olvarin::SmartFormatter* formatter);
     // Asks a running comparison to end; the run clears its own state.
     Q_INVOKABLE void cancelComparison();
 
@@ -154,6 +159,8 @@ private:
     std::optional<CancellationSource> m_comparisonTask;
     std::unique_ptr<ModelComparison> m_runner;
     ComparisonFormatter* m_comparisonFormatter = nullptr;
+    // The formatter of a comparison the page started.
+    std::unique_ptr<ComparisonFormatter> m_pageFormatter;
     const QUuid m_collectionSessionID;
 };
 

@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Olvarin.Design
 
 // The house capsule button in four kinds and three sizes. `title` is an
-// English interface text; it is shown translated.
+// English interface text; it is shown translated unless `translated` is
+// false (pages whose plain button titles stay English).
 T.AbstractButton {
     id: control
 
@@ -16,6 +17,7 @@ T.AbstractButton {
     // Stretch to the available width instead of hugging the label.
     property bool fill: false
     property string title
+    property bool translated: true
     property string iconName
     property real iconSize: 15
 
@@ -39,7 +41,7 @@ T.AbstractButton {
     }
     readonly property bool highlighted: hovered && enabled && (kind === PillButton.Primary || kind === PillButton.Dark)
 
-    text: qsTr(title)
+    text: translated ? qsTr(title) : title
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     font.pixelSize: [12, 13, 14][size]
@@ -94,6 +96,7 @@ T.AbstractButton {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
             title: control.title
+            translated: control.translated
             icon: control.iconName
             iconSize: control.iconSize
             color: control.inkColor

@@ -8,6 +8,7 @@ Item {
     id: label
 
     property string title
+    property bool translated: true
     property string icon
     property real iconSize: 15
     property color color: OlvarinTheme.ink
@@ -34,7 +35,7 @@ Item {
         x: label.titleOffset
         anchors.verticalCenter: parent.verticalCenter
         width: Math.max(0, Math.min(implicitWidth, label.width - label.titleOffset))
-        text: qsTr(label.title)
+        text: label.translated ? qsTr(label.title) : label.title
         textFormat: Text.PlainText
         color: label.color
         font: label.font

@@ -4,6 +4,7 @@ import Olvarin.Design
 import Olvarin.Session
 import Olvarin.Pages
 import Olvarin.Window
+import Olvarin.VoiceTests
 
 // The main window's content once onboarding is finished: the sidebar beside
 // the stack of pages. History is made once and kept (hidden) while other
@@ -165,7 +166,10 @@ Item {
             objectName: "testsSlot"
             sourceComponent: TestRecordingsView {
                 model: content.model
-                tests: content.services.tests
+                tests: content.services.recordings
+                engine: content.engine
+                formatter: content.services.formatter
+                shortcut: content.shortcut
             }
         }
     }

@@ -1,0 +1,217 @@
+// Speed goals of the Voice tests page: the first render of the comparison
+// list with 40 takes, each holding two results of 2,000 characters, within
+// 250 ms; one keystroke's draft write (the take's record rewritten through
+// the atomic, synced file) within 10 ms at the 95th percentile.
+//
+// The program keeps its own data: it points the user's folders at a
+// temporary one before anything reads them.
+#include "session/SessionFakes.h"
+
+#include "core/Localization.h"
+#include "core/Settings.h"
+#include "design/theme/DesignServices.h"
+#include "pages/shared/InterfaceFormats.h"
+#include "pages/shared/PageServices.h"
+#include "pages/shared/Permissions.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
+#include "platform/audio/FakeTakePlayer.h"
+#include "platform/audioinputs/FakeAudioInputs.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/folders/FolderOpener.h"
+#include "platform/systemprefs/FakeSystemPrefs.h"
+#include "session/TestStoreAdapter.h"
+#include "voicetests/pages/GuidedPlaces.h"
+#include "voicetests/pages/VoiceTestDesk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+using namespace olvarin;
+
+namespace {
+
+// The smallest, middle and 95th-percentile of a benchmark's samples, in ms.
+class Samples {
+public:
+    void add(double value) { m_values.push_back(value); }
+    void report(benchmark::State& state, const std::string& name)
+    {
+        if (m_values.empty())
+            return;
+        std::sort(m_values.begin(), m_values.end());
+        state.counters[name + "_min"] = m_values.front();
+        state.counters[name + "_median"] = m_values[m_values.size() / 2];
+        state.counters[name + "_p95"] = m_values[std::min(m_values.size() - 1, m_values.size() * 95 / 100)];
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+QString writeAudio(const QString& path)
+{
+    QByteArray wav(
+        "RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00"
+        "\x02\x00\x10\x00"
+        "data\x08\x00\x00\x00",
+        44);
+    wav.append(QByteArray(8, '\x11'));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(wav);
+    return path;
+}
+
+// A Burmese and English transcript of the given length.
+QString transcript(int length, quint32 seed)
+{
+    static const QStringList words = {"မင်္ဂလာပါ", "ဒီနေ့", "meeting", "ကို", "3", "pm", "ပြောင်းမယ်", "နော်"};
+    QRandomGenerator random(seed);
+    QString text;
+    while (text.size() < length)
+        text += words[random.bounded(int(words.size()))] + QLatin1Char(' ');
+    return text.left(length);
+}
+
+QString folder(const char* name)
+{
+    const QString path = QDir::tempPath() + QLatin1Char('/') + QLatin1String(name);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+void CompareFirstRender40Takes(benchmark::State& state)
+{
+    const QString base = folder("compare-render");
+    const QString root = base + QStringLiteral("/TestRecordings");
+    const QString audio = writeAudio(base + QStringLiteral("/take.wav"));
+    FakeTakePlayerFactory players;
+    TestRecordings* store = nullptr;
+    test::SessionRig session(true, {}, [&](test::SessionRig& rig) {
+        auto made = std::make_unique<TestRecordings>(rig.clock, players, root);
+        store = made.get();
+        rig.testStore = std::make_unique<TestRecordingsAdapter>(std::move(made));
+    });
+    for (int take = 0; take < 40; ++take) {
+        const std::optional<QUuid> id = store->save(audio, session.clock.now(), 4.2, std::nullopt);
+        for (const char* model : {"Qir 0.6B Q8", "Qir 1.7B Q8"}) {
+            TestResult result;
+            result.model = QString::fromLatin1(model);
+            result.text = transcript(2000, quint32(take * 2 + result.model.size()));
+            result.seconds = 1.5;
+            store->addResult(*id, result);
+        }
+        session.clock.advance(std::chrono::minutes(1));
+    }
+
+    Settings settings(folder("compare-settings") + QStringLiteral("/settings.json"));
+    Localization localization(settings, {QStringLiteral("en-US")});
+    Localization::setShared(&localization);
+    FakeSystemPrefs prefs;
+    design::DesignServices::setSystemPrefs(&prefs);
+    pages::InterfaceFormats formats(localization, session.clock, QStringLiteral("en_US"));
+    FakeAudioInputs inputs;
+    FakeAccessibilityPermission accessibility;
+    pages::Permissions permissions(inputs, accessibility);
+    pages::PageServices::install(&formats, &permissions);
+    FakeClipboard clipboard;
+    FakeFolderOpener folders;
+    GuidedPlaces places(settings);
+    VoiceTestDesk desk(clipboard, folders, session.clock, places);
+    VoiceTestDesk::install(&desk);
+
+    Samples samples;
+    for (auto _ : state) {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(980, 1400);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Olvarin.VoiceTests\n"
+                          "TestRecordingsView { required property var session; required property var store;"
+                          " model: session; tests: store; guided: false; formatting: false }\n",
+                          QUrl(QStringLiteral("qrc:/bench/Compare.qml")));
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(
+            {{QStringLiteral("session"), QVariant::fromValue<QObject*>(session.dictation.get())},
+             {QStringLiteral("store"), QVariant::fromValue<QObject*>(store)}}));
+        auto* item = qobject_cast<QQuickItem*>(page.get());
+        if (!item) {
+            state.SkipWithError(component.errorString().toUtf8().constData());
+            break;
+        }
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
+        window.show();
+        const QImage frame = window.grabWindow();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        samples.add(ms);
+        benchmark::DoNotOptimize(frame.constBits());
+        page.reset();
+    }
+    samples.report(state, "render_ms");
+    VoiceTestDesk::install(nullptr);
+    pages::PageServices::install(nullptr, nullptr);
+    design::DesignServices::setSystemPrefs(nullptr);
+    Localization::setShared(nullptr);
+}
+BENCHMARK(CompareFirstRender40Takes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void DraftWriteOneKeystroke(benchmark::State& state)
+{
+    const QString base = folder("draft-write");
+    test::FakeClock clock;
+    FakeTakePlayerFactory players;
+    TestRecordings store(clock, players, base + QStringLiteral("/TestRecordings"));
+    const QString audio = writeAudio(base + QStringLiteral("/take.wav"));
+    const std::optional<QUuid> take =
+        store.save(audio, clock.now(), 6.3, RecordingPrompt::trainingBurmese()[0]);
+    store.setOriginal(*take, transcript(300, 7));
+    QString typed;
+    Samples samples;
+    for (auto _ : state) {
+        typed += QChar(char16_t(0x1000 + typed.size() % 32));
+        QElapsedTimer timer;
+        timer.start();
+        const bool written = store.saveReferenceDraft(*take, typed);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!written) {
+            state.SkipWithError("the draft was not written");
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        samples.add(ms);
+    }
+    samples.report(state, "write_ms");
+}
+BENCHMARK(DraftWriteOneKeystroke)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", data.path().toUtf8());
+    qputenv("TMPDIR", data.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "TakePresentation.h"
+
+#include "voicetests/TranscriptScore.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace olvarin::takes {
+
+QString seconds1(double seconds)
+{
+    return QString::asprintf("%.1f sec", seconds);
+}
+
+QString seconds2(double seconds)
+{
+    return QString::asprintf("%.2f s", seconds);
+}
+
+QString metaLine(const TestRecording& take)
+{
+    QStringList parts{seconds1(take.duration)};
+    if (take.prompt) {
+        const std::optional<RecordingSplit> split =
+            take.prompt->split() ? take.prompt->split() : take.datasetSplit;
+        parts << (!split                               ? QStringLiteral("Unassigned")
+                  : *split == RecordingSplit::training ? QStringLiteral("Training")
+                                                       : QStringLiteral("Test · reserved"));
+        parts << take.prompt->id;
+        parts << (take.referenceReviewedAt ? QStringLiteral("Reviewed") : QStringLiteral("Needs review"));
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+std::optional<QString> cerBadge(const TestRecording& take, const QString& hypothesis, bool unsavedDraft)
+{
+    if (take.prompt && !take.referenceReviewedAt)
+        return std::nullopt;
+    if (unsavedDraft)
+        return std::nullopt;
+    const std::optional<TranscriptScore::Errors> errors = TranscriptScore::errors(take.reference, hypothesis);
+    if (!errors)
+        return std::nullopt;
+    return QString::asprintf("CER %.1f%%", double(errors->edits) * 100.0 / double(errors->count));
+}
+
+int clampedIndex(qint64 stored, int count)
+{
+    return int(std::clamp<qint64>(stored, 0, std::max(count, 1) - 1));
+}
+
+QString takeLabel(int position, int count, bool reviewed)
+{
+    QString label = QStringLiteral("Take ") + QString::number(count - position);
+    if (reviewed)
+        label += QStringLiteral(" · Reviewed");
+    return label;
+}
+
+QString styleLabel(const QString& style)
+{
+    if (style == QLatin1String("spontaneous"))
+        return QStringLiteral("In your own words");
+    if (style == QLatin1String("fast"))
+        return QStringLiteral("Natural fast speech");
+    if (style == QLatin1String("mixed"))
+        return QStringLiteral("Burmese + English");
+    return QStringLiteral("Everyday sentence");
+}
+
+QString speakingInstruction(const QString& style)
+{
+    if (style == QLatin1String("spontaneous"))
+        return QStringLiteral("စာမဖတ်ဘဲ ကိုယ့်စကားနဲ့ ၁၀–၂၀ စက္ကန့်လောက် ပြောပါ။");
+    if (style == QLatin1String("fast"))
+        return QStringLiteral("ပုံမှန် မြန်မြန်ပြောတတ်တဲ့ပုံစံနဲ့ ပြောပါ။");
+    if (style == QLatin1String("mixed"))
+        return QStringLiteral("မြန်မာနဲ့ English ရောထားတဲ့အတိုင်း သဘာဝကျကျ ပြောပါ။");
+    return QStringLiteral("သူငယ်ချင်းကို ပြောသလို ပုံမှန်အမြန်နှုန်းနဲ့ ပြောပါ။");
+}
+
+QString promptHint(const QString& style)
+{
+    return style == QLatin1String("spontaneous")
+               ? QStringLiteral("Speaking topic. Respond in your own words.")
+               : QStringLiteral("Sentence to record. Speak naturally.");
+}
+
+QString promptRow(int position, const RecordingPrompt& prompt, bool reviewed)
+{
+    QString row = QString::number(position + 1) + QStringLiteral(" · ") + styleLabel(prompt.style);
+    if (reviewed)
+        row += QStringLiteral(" · Reviewed");
+    return row;
+}
+
+QString packExplanation(bool training)
+{
+    const QString pack = training
+                             ? QStringLiteral("Training အတွက် ဝါကျအသစ်တွေပါ။ တစ်ခါကို ၁၀–၁၅ ခုစီ သွင်းနိုင်ပါတယ်။ အရင် test "
+                                              "recordings တွေက သီးသန့်ရှိနေပါတယ်။")
+                             : QStringLiteral("ဒီမူရင်းဝါကျတွေကို test အတွက် ချန်ထားပါတယ်။ ဒီဝါကျတွေရဲ့ retake တွေကိုလည်း "
+                                              "training ထဲ မထည့်ပါ။");
+    return pack +
+           QStringLiteral("\n\nFinished takes stay on this computer. Retakes keep earlier audio. Review "
+                          "what you actually said, even if it differs from the prompt.");
+}
+
+QString completionNotice(bool training, int count)
+{
+    return QStringLiteral("All ") + QString::number(count) + QStringLiteral(" prompts reviewed. Your ") +
+           (training ? QStringLiteral("training") : QStringLiteral("test")) +
+           QStringLiteral(" recordings and exact transcripts are saved.");
+}
+
+} // namespace olvarin::takes

@@ -1,0 +1,296 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Olvarin.Design
+import Olvarin.Pages
+import Olvarin.Session
+import Olvarin.VoiceTests
+
+// The Voice tests page: guided recording of the Burmese prompt packs, or the
+// saved takes with the comparison of both speech models (or of the raw
+// transcript against the polished text).
+Item {
+    id: page
+    objectName: "testRecordingsView"
+
+    required property Dictation model
+    required property TestRecordings tests
+    // What a comparison is handed: the runtime folder of the engine and, for
+    // raw against polished, the formatter.
+    property LocalEngine engine: null
+    property SmartFormatter formatter: null
+    // While it captures a new shortcut no guided take starts.
+    property GlobalShortcut shortcut: null
+
+    property bool formatting: true
+    property bool guided: true
+
+    readonly property alias locks: locks
+    readonly property alias contentY: flick.contentY
+
+    VoiceTestLocks {
+        id: locks
+        listening: page.model.phase === Dictation.Phase.listening
+        working: page.model.working
+        transcribing: page.model.phase === Dictation.Phase.transcribing
+        savePending: page.model.guidedSavePending
+        comparing: page.tests.comparing
+        guidedTake: page.model.hasGuidedPrompt
+        capturing: page.shortcut ? page.shortcut.capturing : false
+        hasTakes: takeList.count > 0
+    }
+
+    TakeListModel {
+        id: takeList
+        store: page.tests
+    }
+
+    Component.onCompleted: if (!tests.comparing) tests.reload()
+    Component.onDestruction: tests.stopPlayback()
+
+    Connections {
+        target: page.model
+        function onLatestGuidedRecordingIdChanged() {
+            if (page.guided)
+                reviewScroll.restart()
+        }
+    }
+    Connections {
+        target: VoiceTestDesk.places
+        function onChanged() {
+            if (page.guided) {
+                scroll.stop()
+                flick.contentY = page.offsetOf(guidedLoader)
+            }
+        }
+    }
+
+    function offsetOf(item) {
+        const y = item.mapToItem(column, 0, 0).y + column.y
+        return Math.max(0, Math.min(y, flick.contentHeight - flick.height))
+    }
+
+    // The review card of a newly saved take is laid out on the next frame;
+    // scroll to it then.
+    Timer {
+        id: reviewScroll
+        interval: 0
+        onTriggered: {
+            const card = guidedLoader.item ? guidedLoader.item.reviewCard : null
+            if (!card)
+                return
+            scroll.to = page.offsetOf(card)
+            scroll.restart()
+        }
+    }
+    NumberAnimation {
+        id: scroll
+        target: flick
+        property: "contentY"
+        duration: Motion.appear.duration
+        easing: Motion.appear.easing
+    }
+
+    Flickable {
+        id: flick
+        objectName: "testsScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 46 + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+
+        ColumnLayout {
+            id: column
+            y: 46
+            x: Math.max(36, (page.width - width) / 2)
+            width: Math.min(1120, page.width - 72)
+            spacing: 20
+
+            RowLayout {
+                spacing: 16
+                Layout.fillWidth: true
+                PageTitle { title: "Voice tests" }
+                Item { Layout.fillWidth: true }
+                SegmentedPill {
+                    objectName: "modeControl"
+                    enabled: !locks.modeLocked
+                    selection: page.guided
+                    options: [{ value: true, title: "Guided" }, { value: false, title: "Compare" }]
+                    onPicked: value => page.guided = value
+                    Accessible.name: "Voice tests mode"
+                }
+            }
+
+            Loader {
+                id: guidedLoader
+                objectName: "guided-top"
+                active: page.guided
+                visible: active
+                Layout.fillWidth: true
+                sourceComponent: GuidedRecordingView {
+                    model: page.model
+                    tests: page.tests
+                    places: VoiceTestDesk.places
+                    locks: page.locks
+                }
+                onLoaded: fadeIn.createObject(item)
+            }
+
+            Item {
+                objectName: "comparisonCard"
+                visible: !page.guided
+                Layout.fillWidth: true
+                implicitHeight: cardColumn.implicitHeight
+                onVisibleChanged: if (visible) fadeIn.createObject(this)
+                CardSurface {
+                    anchors.fill: parent
+                    radius: 18
+                }
+                ColumnLayout {
+                    id: cardColumn
+                    width: parent.width
+                    spacing: 0
+                    SettingRow {
+                        icon: "save"
+                        title: "Save test recordings"
+                        // The takes stay on disk; only the switch turns off at quit.
+                        caption: "Keeps finished dictations as test takes on this computer. Saving turns off when you quit."
+                        SettingSwitch {
+                            objectName: "saveSwitch"
+                            label: "Save test recordings"
+                            on: page.tests.savingEnabled
+                            enabled: locks.saveSwitchEnabled
+                            onSwitched: value => page.tests.savingEnabled = value
+                        }
+                    }
+                    RowDivider {
+                        inset: 16
+                        Layout.fillWidth: true
+                    }
+                    RowLayout {
+                        spacing: 10
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.topMargin: 12
+                        Layout.bottomMargin: 12
+                        SegmentedPill {
+                            objectName: "kindControl"
+                            enabled: locks.kindEnabled
+                            selection: page.formatting
+                            options: [{ value: true, title: "Polish" }, { value: false, title: "Speech models" }]
+                            onPicked: value => page.formatting = value
+                            Accessible.name: "Comparison"
+                        }
+                        InfoButton {
+                            objectName: "kindInfo"
+                            text: page.formatting
+                                  ? "Both Qir models use the same saved audio. Each polished result uses the exact raw transcript beside it. Total time includes polishing; model loading is excluded."
+                                  : "Results use identical audio and settings, with no cleanup. Time excludes model loading. Add a reference to see character error rate (lower is better); spacing is ignored, punctuation and case count."
+                        }
+                        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+                        IconButton {
+                            objectName: "folderButton"
+                            size: 32
+                            iconName: "folder"
+                            iconSize: 18
+                            label: "Show test folder"
+                            enabled: locks.folderEnabled
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Show test folder"
+                            onClicked: VoiceTestDesk.showFolder(page.tests.directory)
+                        }
+                        Spinner {
+                            visible: page.tests.comparing
+                            size: 16
+                            color: OlvarinTheme.secondary
+                        }
+                        PillButton {
+                            objectName: "cancelComparison"
+                            visible: page.tests.comparing
+                            kind: PillButton.Soft
+                            translated: false
+                            title: "Cancel"
+                            onClicked: page.tests.cancelComparison()
+                        }
+                        PillButton {
+                            objectName: "compareButton"
+                            visible: !page.tests.comparing
+                            kind: PillButton.Primary
+                            title: page.formatting ? "Compare raw & polished" : "Compare 0.6B & 1.7B"
+                            iconName: "compare"
+                            iconSize: 16
+                            enabled: locks.compareEnabled
+                            onClicked: page.tests.startComparison(page.engine, page.formatting ? page.formatter : null)
+                        }
+                    }
+                    Text {
+                        objectName: "progressLine"
+                        visible: page.tests.progress !== ""
+                        textFormat: Text.PlainText
+                        text: page.tests.progress
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.bottomMargin: 12
+                        font.pixelSize: 12
+                        color: OlvarinTheme.secondary
+                    }
+                }
+            }
+
+            Notice {
+                objectName: "comparisonError"
+                visible: !page.guided && page.tests.error !== ""
+                Layout.fillWidth: true
+                text: page.tests.error
+                icon: "alertCircle"
+                tint: OlvarinTheme.recording
+            }
+
+            EmptyState {
+                objectName: "noTakes"
+                visible: !page.guided && takeList.count === 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: 260
+                icon: "wave"
+                title: "No saved takes"
+                extra: Text {
+                    text: "Turn on saving, then dictate."
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: OlvarinTheme.secondary
+                }
+            }
+
+            Repeater {
+                objectName: "takeRows"
+                model: page.guided ? null : takeList
+                delegate: TestRecordingRow {
+                    required property string takeId
+                    Layout.fillWidth: true
+                    sampleId: takeId
+                    tests: page.tests
+                    busy: locks.busy
+                    formatting: page.formatting
+                }
+            }
+        }
+    }
+
+    Component {
+        id: fadeIn
+        OpacityAnimator {
+            target: parent
+            from: 0
+            to: 1
+            duration: Motion.appear.duration
+            easing: Motion.appear.easing
+            running: true
+            onFinished: destroy()
+        }
+    }
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "design/DesignFixture.h"
+#include "session/SessionFakes.h"
+
+#include "core/Uuid.h"
+#include "pages/shared/InterfaceFormats.h"
+#include "pages/shared/PageServices.h"
+#include "pages/shared/Permissions.h"
+#include "platform/accessibility/FakeAccessibilityPermission.h"
+#include "platform/audio/FakeTakePlayer.h"
+#include "platform/audioinputs/FakeAudioInputs.h"
+#include "platform/folders/FolderOpener.h"
+#include "session/TestStoreAdapter.h"
+#include "voicetests/pages/GuidedPlaces.h"
+#include "voicetests/pages/VoiceTestDesk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace olvarin::test {
+
+// A short 16 kHz mono WAV file.
+inline QString writeViewTakeAudio(const QString& path)
+{
+    QByteArray wav(
+        "RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00"
+        "\x02\x00\x10\x00"
+        "data\x08\x00\x00\x00",
+        44);
+    wav.append(QByteArray(8, '\x11'));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(wav);
+    return path;
+}
+
+// The Voice tests page as the window builds it: the session controller on
+// fakes over a real test store in the test's own folder, the interface
+// formats, and the desk with a fake clipboard and folder opener.
+class VoiceTestViews : public DesignFixture {
+protected:
+    VoiceTestViews()
+        : root(processRoot() + QStringLiteral("/views-") + uuidText(newUuid()) +
+               QStringLiteral("/TestRecordings")),
+          session(true, {}, [this](SessionRig& rig) {
+              auto made = std::make_unique<TestRecordings>(rig.clock, players, root);
+              store = made.get();
+              rig.testStore = std::make_unique<TestRecordingsAdapter>(std::move(made));
+          })
+    {
+        // The fixture's settings file outlives a case run in the same process.
+        for (const QString& key :
+             {GuidedPlaces::trainingPackKey, GuidedPlaces::testIndexKey, GuidedPlaces::trainingIndexKey})
+            settings.remove(key);
+        QDir().mkpath(root);
+        audio = writeViewTakeAudio(root + QStringLiteral("/../take.wav"));
+        pages::PageServices::install(&formats, &permissions);
+        VoiceTestDesk::install(&desk);
+    }
+    ~VoiceTestViews() override
+    {
+        harness.reset();
+        VoiceTestDesk::install(nullptr);
+        pages::PageServices::install(nullptr, nullptr);
+    }
+
+    // The page filling a window of the given size, on the window's colour.
+    QQuickItem* loadPage(QSize size = {980, 1400})
+    {
+        harness.reset();
+        harness = std::make_unique<QmlHarness>();
+        QQuickItem* frame = harness->loadInline(
+            "import QtQuick\nimport Olvarin.Design\nimport Olvarin.VoiceTests\n"
+            "Rectangle {\n"
+            "    color: OlvarinTheme.window\n"
+            "    required property var session\n"
+            "    required property var store\n"
+            "    TestRecordingsView { anchors.fill: parent; model: parent.session; tests: parent.store }\n"
+            "}\n",
+            {{QStringLiteral("session"), QVariant::fromValue<QObject*>(session.dictation.get())},
+             {QStringLiteral("store"), QVariant::fromValue<QObject*>(store)}},
+            size);
+        page = frame ? child(frame, "testRecordingsView") : nullptr;
+        return frame;
+    }
+
+    // Which of the take controls' four states shows, and the title of its button.
+    std::pair<QString, QString> takeControls() const
+    {
+        const std::pair<const char*, const char*> states[] = {{"recordingState", "finishButton"},
+                                                              {"saveFailedState", "retrySaving"},
+                                                              {"busyState", "busyCancel"},
+                                                              {"readyState", "recordButton"}};
+        for (const auto& [state, button] : states) {
+            QQuickItem* shown = findItem(page, QString::fromLatin1(state));
+            if (shown && shown->isVisible())
+                return {QString::fromLatin1(state),
+                        findItem(shown, QString::fromLatin1(button))->property("title").toString()};
+        }
+        return {};
+    }
+
+    QUuid saveTake(const std::optional<RecordingPrompt>& prompt, double duration = 4.24)
+    {
+        const std::optional<QUuid> id = store->save(audio, session.clock.now(), duration, prompt);
+        EXPECT_TRUE(id);
+        session.clock.advance(std::chrono::minutes(3));
+        return id.value_or(QUuid());
+    }
+    TestResult result(const QString& model, std::optional<QString> text, double seconds = 1.25)
+    {
+        TestResult made;
+        made.model = model;
+        made.text = std::move(text);
+        if (!made.text)
+            made.error = QStringLiteral("The comparison server stopped answering.");
+        made.seconds = seconds;
+        made.createdAt = ReferenceDate::fromDateTime(session.clock.now());
+        return made;
+    }
+
+    // Renders in both languages and both schemes, named name-en-light and so
+    // on; prepare builds the page's state after each load.
+    void renderAll(const QString& name, const std::function<void()>& prepare, QSize size = {980, 1400})
+    {
+        for (const bool burmese : {false, true}) {
+            for (const bool dark : {false, true}) {
+                prefs.setDark(dark);
+                setBurmese(burmese);
+                QQuickItem* frame = loadPage(size);
+                ASSERT_TRUE(frame);
+                prepare();
+                QTest::qWait(500);
+                harness->renderToPng(
+                    frame,
+                    QStringLiteral("%1-%2-%3").arg(name, burmese ? "my" : "en", dark ? "dark" : "light"));
+            }
+        }
+    }
+
+    QString root;
+    QString audio;
+    FakeTakePlayerFactory players;
+    TestRecordings* store = nullptr;
+    SessionRig session;
+    pages::InterfaceFormats formats{localization, session.clock, QStringLiteral("en_US")};
+    FakeAudioInputs inputs;
+    FakeAccessibilityPermission accessibility;
+    pages::Permissions permissions{inputs, accessibility};
+    FakeFolderOpener folders;
+    GuidedPlaces places{settings};
+    VoiceTestDesk desk{session.clipboard, folders, session.clock, places};
+    QQuickItem* page = nullptr;
+};
+
+} // namespace olvarin::test

@@ -1,0 +1,229 @@
+// The Voice tests page drawn over the session and a real store: what it hands
+// the session, which rows keep their state while the store changes, the
+// reference editor's writes, and renders of its modes.
+#include "VoiceTestViewsFixture.h"
+
+#include <QQmlProperty>
+#include <gtest/gtest.h>
+
+namespace olvarin::test {
+namespace {
+
+const QString small = QStringLiteral("Qir 0.6B Q8");
+const QString large = QStringLiteral("Qir 1.7B Q8");
+
+QList<QQuickItem*> rowsOf(QQuickItem* page)
+{
+    QList<QQuickItem*> rows;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        for (QQuickItem* each : item->childItems()) {
+            if (each->objectName() == QLatin1String("testRecordingRow"))
+                rows << each;
+            else
+                walk(each);
+        }
+    };
+    walk(page);
+    return rows;
+}
+
+// Views that went away are deleted on the next turn of the event loop.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QString selectedPrompt(Dictation& dictation)
+{
+    return dictation.guidedSelection() ? dictation.guidedSelection()->id : QString();
+}
+
+TEST_F(VoiceTestViews, TheGuidedRecorderHandsItsPromptToTheSessionWhileShown)
+{
+    ASSERT_TRUE(loadPage());
+    EXPECT_TRUE(page->property("guided").toBool());
+    EXPECT_TRUE(page->property("formatting").toBool());
+    EXPECT_EQ(selectedPrompt(*session.dictation), QStringLiteral("training-my-v1-normal-1"));
+
+    page->setProperty("guided", false);
+    settle();
+    EXPECT_EQ(selectedPrompt(*session.dictation), QString());
+    page->setProperty("guided", true);
+    settle();
+    EXPECT_EQ(selectedPrompt(*session.dictation), QStringLiteral("training-my-v1-normal-1"));
+
+    QQuickItem* next = child(page, "nextPrompt");
+    ASSERT_TRUE(next);
+    QMetaObject::invokeMethod(next, "clicked");
+    EXPECT_EQ(selectedPrompt(*session.dictation), QStringLiteral("training-my-v1-normal-2"));
+    EXPECT_EQ(settings.integer(GuidedPlaces::trainingIndexKey), 1);
+    // The new prompt comes in and ends fully drawn.
+    QQuickItem* text = child(page, "promptText");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->property("text").toString(), RecordingPrompt::trainingBurmese()[1].text);
+    QQuickItem* holder = text->parentItem()->parentItem();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !child(page, "promptArea")->property("running").toBool(); }, 3000));
+    EXPECT_EQ(holder->opacity(), 1);
+    EXPECT_EQ(holder->y(), 0);
+
+    harness.reset();
+    EXPECT_EQ(selectedPrompt(*session.dictation), QString());
+}
+
+TEST_F(VoiceTestViews, AGuidedTakeRunsThroughTheTakeControls)
+{
+    session.engine->holdTranscriptions = true;
+    ASSERT_TRUE(loadPage());
+    using State = std::pair<QString, QString>;
+    EXPECT_EQ(takeControls(), State("readyState", "Record"));
+
+    QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+    EXPECT_EQ(takeControls(), State("recordingState", "Finish"));
+    EXPECT_EQ(child(page, "takeClock")->property("text").toString(), QStringLiteral("0:00"));
+    session.recorder()->time = 2.5;
+    QMetaObject::invokeMethod(child(page, "finishButton"), "clicked");
+    ASSERT_EQ(store->recordings().size(), 1u);
+    const TestRecording saved = store->recordings().front();
+    ASSERT_TRUE(saved.prompt);
+    EXPECT_EQ(saved.prompt->id, QStringLiteral("training-my-v1-normal-1"));
+    EXPECT_EQ(saved.datasetSplit, RecordingSplit::training);
+    EXPECT_EQ(takeControls(), State("busyState", "Skip transcription"));
+    ASSERT_TRUE(child(page, "guided-review"));
+
+    session.engine->transcriptions.back().answer.resolve(QStringLiteral("မင်္ဂလာပါ"));
+    EXPECT_EQ(takeControls(), State("readyState", "Record again"));
+    EXPECT_EQ(store->recordings().front().originalTranscript, QStringLiteral("မင်္ဂလာပါ"));
+    EXPECT_TRUE(child(page, "useRecognized")->isVisible());
+
+    // A cancelled take adds nothing.
+    QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+    EXPECT_EQ(takeControls().first, QStringLiteral("recordingState"));
+    QMetaObject::invokeMethod(child(page, "cancelTake"), "clicked");
+    EXPECT_EQ(takeControls(), State("readyState", "Record again"));
+    EXPECT_EQ(store->recordings().size(), 1u);
+}
+
+TEST_F(VoiceTestViews, WithoutTakesOnlyTheSaveSwitchCanBeUsed)
+{
+    ASSERT_TRUE(loadPage());
+    page->setProperty("guided", false);
+    EXPECT_TRUE(child(page, "noTakes")->isVisible());
+    EXPECT_FALSE(child(page, "compareButton")->isEnabled());
+    EXPECT_FALSE(child(page, "folderButton")->isEnabled());
+    EXPECT_TRUE(child(page, "saveSwitch")->isEnabled());
+
+    saveTake(std::nullopt);
+    EXPECT_FALSE(child(page, "noTakes")->isVisible());
+    EXPECT_TRUE(child(page, "compareButton")->isEnabled());
+    QMetaObject::invokeMethod(child(page, "folderButton"), "clicked");
+    EXPECT_EQ(folders.opened, QStringList{store->directory()});
+}
+
+TEST_F(VoiceTestViews, AnOpenReferenceEditorSurvivesChangesOfTheStore)
+{
+    const QUuid older = saveTake(std::nullopt);
+    saveTake(std::nullopt);
+    ASSERT_TRUE(loadPage());
+    page->setProperty("guided", false);
+    page->setProperty("formatting", false);
+    QList<QQuickItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 2);
+    QQuickItem* row = rows[1];
+    ASSERT_EQ(row->property("sampleId").toString(), uuidText(older));
+    QMetaObject::invokeMethod(child(row, "referenceButton"), "clicked");
+    ASSERT_TRUE(row->property("editing").toBool());
+    child(row, "draftArea")->setProperty("text", QStringLiteral("ငါး ကောင်"));
+
+    // A new take, a changed take and a removed take: the row stays as it was.
+    const QUuid newest = saveTake(std::nullopt);
+    store->setOriginal(older, QStringLiteral("ငါး"));
+    store->deleteTake(newest);
+    rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1], row);
+    EXPECT_TRUE(row->property("editing").toBool());
+    EXPECT_EQ(child(row, "draftArea")->property("text").toString(), QStringLiteral("ငါး ကောင်"));
+
+    QMetaObject::invokeMethod(child(row, "saveReference"), "clicked");
+    EXPECT_FALSE(row->property("editing").toBool());
+    EXPECT_EQ(store->recordings()[1].reference, QStringLiteral("ငါး ကောင်"));
+}
+
+TEST_F(VoiceTestViews, EveryKeystrokeInTheGuidedEditorIsWrittenByOneEditor)
+{
+    const RecordingPrompt prompt = RecordingPrompt::trainingBurmese().front();
+    const QUuid take = saveTake(prompt);
+    ASSERT_TRUE(loadPage());
+    QQuickItem* area = child(page, "draftArea");
+    ASSERT_TRUE(area);
+    for (const QString& typed : {QStringLiteral("မ"), QStringLiteral("မင်္ဂ"), QStringLiteral("မင်္ဂလာ")}) {
+        area->setProperty("text", typed);
+        EXPECT_EQ(child(page, "draftArea"), area) << "the editor was rebuilt";
+        const auto& saved = store->recordings().front();
+        ASSERT_EQ(saved.id, take);
+        EXPECT_EQ(saved.referenceDraft, typed);
+    }
+    EXPECT_EQ(child(page, "reviewBadge")->property("text").toString(), QStringLiteral("Needs review"));
+    QMetaObject::invokeMethod(child(page, "saveReview"), "clicked");
+    EXPECT_EQ(child(page, "reviewBadge")->property("text").toString(), QStringLiteral("Reviewed"));
+    EXPECT_EQ(store->recordings().front().reference, QStringLiteral("မင်္ဂလာ"));
+}
+
+TEST_F(VoiceTestViews, ALongExplanationWrapsInItsColumn)
+{
+    ASSERT_TRUE(loadPage());
+    QQuickItem* info = child(page, "packInfo");
+    ASSERT_TRUE(info);
+    QMetaObject::invokeMethod(info, "clicked");
+    EXPECT_TRUE(info->property("shown").toBool());
+    QQuickItem* text = child(info, "infoText");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->width(), 300);
+    EXPECT_GT(text->height(), 4 * 13);
+    EXPECT_FALSE(text->property("truncated").toBool());
+    QMetaObject::invokeMethod(info, "clicked");
+    EXPECT_FALSE(info->property("shown").toBool());
+}
+
+TEST_F(VoiceTestViews, Renders)
+{
+    const RecordingPrompt prompt = RecordingPrompt::trainingBurmese()[2];
+    settings.setValue(GuidedPlaces::trainingIndexKey, 2);
+    renderAll(QStringLiteral("guided-fresh"), [] {});
+
+    const QUuid guided = saveTake(prompt, 6.31);
+    store->setOriginal(guided, QStringLiteral("မနက်ဖြန် ရုံးကို စောစော သွားမယ်"));
+    renderAll(QStringLiteral("guided-take"), [] {});
+
+    store->deleteTake(guided);
+    renderAll(QStringLiteral("compare-empty"), [this] { page->setProperty("guided", false); });
+
+    const QUuid ordinary = saveTake(std::nullopt, 3.02);
+    store->setOriginal(ordinary, QStringLiteral("Meeting at 3 pm ကို ပြောင်းမယ်"));
+    store->addResult(ordinary, result(large, QStringLiteral("Meeting at 3 pm ကို ပြောင်းမယ်")));
+    const QUuid reviewed = saveTake(prompt, 5.5);
+    store->setOriginal(reviewed, QStringLiteral("ဒီနေ့ မိုးရွာတယ်"));
+    store->reviewReference(reviewed, QStringLiteral("ဒီနေ့ မိုးရွာမယ်"));
+    store->addResult(reviewed, result(small, QStringLiteral("ဒီနေ့ မိုးရွာတယ်")));
+    store->addResult(reviewed, result(large, std::nullopt));
+    FormattingTestResult failed;
+    failed.raw = result(small, std::nullopt);
+    failed.createdAt = ReferenceDate::fromDateTime(session.clock.now());
+    store->addFormattingResult(ordinary, failed);
+    FormattingTestResult polished;
+    polished.raw = result(large, QStringLiteral("meeting at 3 pm ကို ပြောင်းမယ်"), 1.5);
+    polished.text = QStringLiteral("Meeting at 3 PM ကို ပြောင်းမယ်။");
+    polished.formattingSeconds = 0.42;
+    polished.createdAt = ReferenceDate::fromDateTime(session.clock.now());
+    store->addFormattingResult(ordinary, polished);
+    renderAll(QStringLiteral("compare-models"), [this] {
+        page->setProperty("guided", false);
+        page->setProperty("formatting", false);
+    });
+    renderAll(QStringLiteral("compare-polish"), [this] { page->setProperty("guided", false); });
+}
+
+} // namespace
+} // namespace olvarin::test
