@@ -38,7 +38,8 @@ private:
 // Over a year of dictations, a few minutes apart, newest first.
 const std::vector<TranscriptEntry>& largeHistory()
 {
-    static const std::vector<TranscriptEntry> entries = bench::LargeHistory{.newest = StillClock().now()}.build();
+    static const std::vector<TranscriptEntry> entries =
+        bench::LargeHistory{.newest = StillClock().now()}.build();
     return entries;
 }
 

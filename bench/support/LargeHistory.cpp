@@ -12,13 +12,15 @@ namespace olvarin::bench {
 
 QString mixedSentence(QRandomGenerator& random, qsizetype characters)
 {
-    static const QStringList english = {"please",  "send",    "the",     "report", "to",       "Thiha", "before",
-                                        "Friday",  "and",     "copy",    "Mya",    "on",       "it",    "thanks",
-                                        "meeting", "moved",   "tomorrow", "at",    "three",    "o'clock", "Café"};
-    static const QStringList burmese = {QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
-                                        QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
-                                        QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
-                                        QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A")};
+    static const QStringList english = {"please", "send",    "the",     "report", "to",       "Thiha",
+                                        "before", "Friday",  "and",     "copy",   "Mya",      "on",
+                                        "it",     "thanks",  "meeting", "moved",  "tomorrow", "at",
+                                        "three",  "o'clock", "Café"};
+    static const QStringList burmese = {
+        QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
+        QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
+        QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
+        QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A")};
     QString text;
     while (text.size() < characters) {
         if (!text.isEmpty())

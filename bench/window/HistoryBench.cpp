@@ -30,7 +30,8 @@ public:
 // A year and more of dictations a few minutes apart, newest first, in a file.
 QString writeLargeHistory(const QTemporaryDir& folder)
 {
-    return bench::LargeHistory{.newest = StillClock().now()}.write(folder.path() + QStringLiteral("/history.json"));
+    return bench::LargeHistory{.newest = StillClock().now()}.write(folder.path() +
+                                                                   QStringLiteral("/history.json"));
 }
 
 struct Fixture {

@@ -6,9 +6,9 @@
 
 #include "core/Clock.h"
 
-#include <QHash>
 #include <QFuture>
 #include <QFutureWatcher>
+#include <QHash>
 #include <QObject>
 #include <QTimeZone>
 #include <memory>

@@ -10,9 +10,9 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -480,8 +480,7 @@ TEST_F(BackgroundHistory, ChangesMadeWhileTheFileIsReadAreMergedOverItAndWritten
          goldenFile,
          [&](TranscriptHistory& history) { history.add(later); },
          {later, goldenEntries()[0], goldenEntries()[1]}},
-        {"an add deleted again",
-         goldenFile,
+        {"an add deleted again", goldenFile,
          [&](TranscriptHistory& history) {
              history.add(later);
              history.deleteEntry(later.id);
@@ -491,7 +490,10 @@ TEST_F(BackgroundHistory, ChangesMadeWhileTheFileIsReadAreMergedOverItAndWritten
          goldenFile,
          [&](TranscriptHistory& history) { history.add(renamed); },
          {goldenEntries()[0], renamed}},
-        {"no file and an add", std::nullopt, [&](TranscriptHistory& history) { history.add(later); }, {later}},
+        {"no file and an add",
+         std::nullopt,
+         [&](TranscriptHistory& history) { history.add(later); },
+         {later}},
         {"no file and no change", std::nullopt, [](TranscriptHistory&) {}, {}},
     };
     for (const Case& test : cases) {

@@ -4,7 +4,8 @@
 
 namespace olvarin {
 
-LedgerWriter::LedgerWriter(QString filePath, QObject* parent) : QObject(parent), m_filePath(std::move(filePath))
+LedgerWriter::LedgerWriter(QString filePath, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath))
 {
     m_worker.setMaxThreadCount(1);
 }

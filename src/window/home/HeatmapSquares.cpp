@@ -126,9 +126,10 @@ void HeatmapSquares::paint(QPainter* painter)
                                          radius * look.scale - 0.5);
             } else {
                 painter->setPen(Qt::NoPen);
-                painter->setBrush(m_heat.isEmpty()
-                                      ? QColor()
-                                      : m_heat.value(std::clamp(day.level, 0, int(m_heat.size()) - 1)).value<QColor>());
+                painter->setBrush(
+                    m_heat.isEmpty()
+                        ? QColor()
+                        : m_heat.value(std::clamp(day.level, 0, int(m_heat.size()) - 1)).value<QColor>());
                 painter->drawRoundedRect(square, radius * look.scale, radius * look.scale);
             }
         }

@@ -1,12 +1,12 @@
 #include "window/WindowFixture.h"
 
+#include "design/theme/DesignServices.h"
+#include "platform/systemprefs/FakeSystemPrefs.h"
 #include "support/TestEnvironment.h"
 #include "window/home/HeatmapModel.h"
 #include "window/home/HeatmapSquares.h"
-#include "window/home/HomeMotion.h"
-#include "design/theme/DesignServices.h"
-#include "platform/systemprefs/FakeSystemPrefs.h"
 #include "window/home/HomeFigures.h"
+#include "window/home/HomeMotion.h"
 
 #include <QClipboard>
 #include <QDir>
