@@ -1,3 +1,5 @@
+#include "LargeHistory.h"
+
 #include "app/Application.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
@@ -8,12 +10,8 @@
 #include "window/home/HomeFigures.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -23,42 +21,24 @@ using namespace olvarin;
 namespace {
 
 // 100,000 dictations over about two years, newest first.
-std::vector<TranscriptEntry> largeHistory()
-{
-    QRandomGenerator random(7);
-    std::vector<TranscriptEntry> entries;
-    QDateTime at = QDateTime::currentDateTime();
-    for (int i = 0; i < 100'000; ++i) {
-        at = at.addSecs(-(60 + random.bounded(1200)));
-        entries.push_back(TranscriptEntry{QUuid::createUuid(), ReferenceDate::fromDateTime(at),
-                                          QStringLiteral("a short transcript of some eight words here"),
-                                          2.5 + random.bounded(30.0), std::nullopt, std::nullopt});
-    }
-    return entries;
-}
+const bench::LargeHistory largeHistory{
+    .newest = QDateTime::currentDateTime(),
+    .gapSpread = std::chrono::seconds(1200),
+    .text = bench::sameText(QStringLiteral("a short transcript of some eight words here")),
+    .rawTranscripts = false,
+    .seed = 7,
+};
 
-// Writes largeHistory() as a history file at path.
+// Writes largeHistory as a history file at path.
 void writeLargeHistory(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QByteArray out = "{\"version\":1,\"entries\":[";
-    bool first = true;
-    for (const TranscriptEntry& entry : largeHistory()) {
-        if (!first)
-            out += ',';
-        first = false;
-        appendJson(out, entry);
-    }
-    out += "]}";
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(out);
+    largeHistory.write(path);
 }
 
 const Insights& largeInsights()
 {
     static const Insights insights =
-        Insights::compute(largeHistory(), QTimeZone::systemTimeZone(), QDateTime::currentDateTime());
+        Insights::compute(largeHistory.build(), QTimeZone::systemTimeZone(), QDateTime::currentDateTime());
     return insights;
 }
 
@@ -141,7 +121,8 @@ void HomeToFirstFrame(benchmark::State& state)
     QTest::qWaitFor([&] { return (home = findItem(window->contentItem(), QStringLiteral("homeView"))); },
                     3000);
     auto* history = home ? home->property("history").value<TranscriptHistory*>() : nullptr;
-    if (!history || history->count() != 100'000) {
+    // The history arrives from its file after the window shows.
+    if (!history || !QTest::qWaitFor([&] { return history->count() == 100'000; }, 20000)) {
         state.SkipWithError("no Home page with the large history");
         return;
     }

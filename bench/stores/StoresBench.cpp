@@ -4,13 +4,14 @@
 // 8 ms each), its activity figures (under 50 ms), the
 // replacer with 1,000 words on a 2,000-character transcript (under 2 ms) and
 // the learner on a 500-character edit (under 1 ms).
+#include "LargeHistory.h"
+
 #include "stores/DictionaryReplacer.h"
 #include "stores/EditLearner.h"
 #include "stores/HistoryWriter.h"
 #include "stores/Insights.h"
 #include "stores/TranscriptHistory.h"
 
-#include "core/AtomicFile.h"
 #include "core/Uuid.h"
 
 #include <QRandomGenerator>
@@ -34,53 +35,19 @@ private:
     QDateTime m_now{QDate(2026, 3, 14), QTime(9, 30), QTimeZone::utc()};
 };
 
-const QStringList latinWords = {"please",  "send",  "the",      "report", "to",    "Thiha",  "before",
-                                "Friday",  "and",   "copy",     "Mya",    "on",    "it",     "thanks",
-                                "meeting", "moved", "tomorrow", "at",     "three", "o'clock"};
-const QStringList myanmarWords = {QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
-                                  QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
-                                  QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
-                                  QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A")};
-
-QString sentence(QRandomGenerator& random, qsizetype characters)
-{
-    QString text;
-    while (text.size() < characters) {
-        if (!text.isEmpty())
-            text += u' ';
-        text += random.bounded(5) == 0 ? myanmarWords[random.bounded(myanmarWords.size())]
-                                       : latinWords[random.bounded(latinWords.size())];
-    }
-    return text;
-}
-
-// Over a year of dictations, a few minutes apart, newest first; every entry
-// has a duration and the raw transcript, as the session controller stores them.
+// Over a year of dictations, a few minutes apart, newest first.
 const std::vector<TranscriptEntry>& largeHistory()
 {
-    static const std::vector<TranscriptEntry> entries = [] {
-        QRandomGenerator random(42);
-        std::vector<TranscriptEntry> result;
-        double at = ReferenceDate::fromDateTime(StillClock().now()).seconds;
-        for (int i = 0; i < 100'000; ++i) {
-            at -= 60 + random.bounded(600) + random.bounded(1000) / 1000.0;
-            const QString text = sentence(random, 40 + random.bounded(120));
-            result.push_back(TranscriptEntry{newUuid(), ReferenceDate{at}, text, 2.5 + random.bounded(30.0),
-                                             text.toLower(), std::nullopt});
-        }
-        return result;
-    }();
+    static const std::vector<TranscriptEntry> entries =
+        bench::LargeHistory{.newest = StillClock().now()}.build();
     return entries;
 }
 
 // The file a store holding largeHistory() writes.
 QString writeLargeHistory(const QTemporaryDir& folder)
 {
-    JsonValue::Array items;
-    for (const TranscriptEntry& entry : largeHistory())
-        items.push_back(toJson(entry));
     const QString path = folder.path() + QStringLiteral("/history.json");
-    writeFileAtomically(path, writeJson(JsonValue::Object{{"version", 1}, {"entries", std::move(items)}}));
+    bench::writeHistoryFile(path, largeHistory());
     return path;
 }
 
@@ -211,7 +178,7 @@ void ReplacerApply1000Words(benchmark::State& state)
 {
     const DictionaryReplacer replacer(thousandWords());
     QRandomGenerator random(3);
-    const QString transcript = sentence(random, 2000);
+    const QString transcript = bench::mixedSentence(random, 2000);
     for (auto _ : state)
         benchmark::DoNotOptimize(replacer.apply(transcript));
 }
@@ -228,7 +195,7 @@ BENCHMARK(ReplacerCompile1000Words)->Unit(benchmark::kMillisecond);
 void LearnerOn500Characters(benchmark::State& state)
 {
     QRandomGenerator random(5);
-    const QString recognized = sentence(random, 500);
+    const QString recognized = bench::mixedSentence(random, 500);
     QString corrected = recognized;
     corrected.replace(QStringLiteral("Thiha"), QStringLiteral("Tiha"));
     const auto english = [](const QString&) { return false; };

@@ -5,12 +5,12 @@
 // 5 ms), and the memory the search forms hold.
 #include "window/history/HistoryFeed.h"
 
-#include "core/AtomicFile.h"
+#include "LargeHistory.h"
+
 #include "core/Uuid.h"
 #include "stores/TranscriptHistory.h"
 
 #include <QCoreApplication>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -27,41 +27,11 @@ public:
     void cancel(TimerId) override {}
 };
 
-const QStringList latinWords = {"please",  "send",  "the",      "report", "to",    "Thiha", "before",
-                                "Friday",  "and",   "copy",     "Mya",    "on",    "it",    "thanks",
-                                "meeting", "moved", "tomorrow", "at",     "three", "Café"};
-const QStringList myanmarWords = {QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
-                                  QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
-                                  QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A"),
-                                  QStringLiteral(u"\u1000\u1031\u102C\u1004\u103A\u1038\u1010\u101A\u103A")};
-
-QString sentence(QRandomGenerator& random, qsizetype characters)
-{
-    QString text;
-    while (text.size() < characters) {
-        if (!text.isEmpty())
-            text += u' ';
-        text += random.bounded(5) == 0 ? myanmarWords[random.bounded(myanmarWords.size())]
-                                       : latinWords[random.bounded(latinWords.size())];
-    }
-    return text;
-}
-
 // A year and more of dictations a few minutes apart, newest first, in a file.
 QString writeLargeHistory(const QTemporaryDir& folder)
 {
-    QRandomGenerator random(42);
-    JsonValue::Array items;
-    double at = ReferenceDate::fromDateTime(StillClock().now()).seconds;
-    for (int i = 0; i < 100'000; ++i) {
-        at -= 60 + random.bounded(600);
-        const QString text = sentence(random, 40 + random.bounded(120));
-        items.push_back(toJson(TranscriptEntry{newUuid(), ReferenceDate{at}, text, 2.5 + random.bounded(30.0),
-                                               text.toLower(), std::nullopt}));
-    }
-    const QString path = folder.path() + QStringLiteral("/history.json");
-    writeFileAtomically(path, writeJson(JsonValue::Object{{"version", 1}, {"entries", std::move(items)}}));
-    return path;
+    return bench::LargeHistory{.newest = StillClock().now()}.write(folder.path() +
+                                                                   QStringLiteral("/history.json"));
 }
 
 struct Fixture {

@@ -6,24 +6,20 @@
 //
 // The program keeps its own application data: it points the user's folders
 // at a temporary one before anything reads them.
+#include "LargeHistory.h"
+
 #include "app/Application.h"
-#include "core/AppPaths.h"
-#include "core/AtomicFile.h"
-#include "core/Json.h"
-#include "core/Uuid.h"
 #include "stores/TranscriptEntry.h"
 #include "stores/TranscriptHistory.h"
 #include "window/reveal/AppearanceReveal.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -65,39 +61,7 @@ private:
 // transcript, where the application reads it.
 void writeHistory(int entries)
 {
-    static const QStringList words = {
-        "please",
-        "send",
-        "the",
-        "report",
-        "to",
-        "Thiha",
-        "before",
-        "Friday",
-        "and",
-        "copy",
-        "Mya",
-        "on",
-        "it",
-        "thanks",
-        "meeting",
-        "moved",
-        QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B"),
-        QStringLiteral(u"\u1005\u102C\u1021\u102F\u1015\u103A")};
-    QRandomGenerator random(42);
-    JsonValue::Array items;
-    double at = ReferenceDate::fromDateTime(QDateTime::currentDateTimeUtc()).seconds;
-    for (int i = 0; i < entries; ++i) {
-        at -= 60 + random.bounded(600);
-        QString text;
-        while (text.size() < 40 + random.bounded(120))
-            text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + words[random.bounded(words.size())];
-        items.push_back(toJson(TranscriptEntry{newUuid(), ReferenceDate{at}, text, 2.5 + random.bounded(30.0),
-                                               text.toLower(), std::nullopt}));
-    }
-    QDir().mkpath(appPaths::applicationFolder());
-    writeFileAtomically(TranscriptHistory::defaultFilePath(),
-                        writeJson(JsonValue::Object{{"version", 1}, {"entries", std::move(items)}}));
+    bench::LargeHistory{.entries = entries}.write(TranscriptHistory::defaultFilePath());
 }
 
 // The application as the user meets it once set up: onboarding finished,
@@ -201,6 +165,11 @@ void PageSwitchToFirstFrame(benchmark::State& state)
     }
     QQuickWindow& window = *application.mainWindow();
     QTest::qWaitForWindowExposed(&window);
+    // The history arrives from its file after the window shows.
+    if (!QTest::qWaitFor([&] { return application.history().count() == state.range(0); }, 20000)) {
+        state.SkipWithError("the history did not load");
+        return;
+    }
     const Dictation::Page pages[] = {Dictation::Page::history, Dictation::Page::home,
                                      Dictation::Page::dictionary, Dictation::Page::settings};
     int next = 0;

@@ -86,8 +86,11 @@ bool Application::start()
         std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });
     TranscriptHistory& history = m_session->history;
-    m_gate = std::make_unique<shell::OnboardingGate>(m_settings,
-                                                     [&history] { return !history.entries().empty(); });
+    m_gate = std::make_unique<shell::OnboardingGate>(m_settings, [&history] {
+        // Only asked before the onboarding is done: waiting for the file is rare.
+        history.waitUntilLoaded();
+        return !history.entries().empty();
+    });
     connect(m_gate.get(), &shell::OnboardingGate::homeRequested, &dictation,
             [&dictation] { dictation.setPage(Dictation::Page::home); });
 

@@ -55,6 +55,7 @@ public:
     Settings& settings() { return m_settings; }
     // After start().
     Dictation& dictation() { return *m_session->dictation; }
+    TranscriptHistory& history() { return m_session->history; }
     shell::TrayMenu& tray() { return *m_tray; }
     shell::OnboardingGate& onboarding() { return *m_gate; }
     QQuickWindow* mainWindow() const;

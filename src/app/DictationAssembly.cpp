@@ -57,7 +57,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
         servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
         DeviceTokenFile::standard()));
     auto history = std::make_unique<TranscriptHistoryAdapter>(
-        std::make_unique<TranscriptHistory>(TranscriptHistory::defaultFilePath(), desktop.clock()));
+        TranscriptHistory::openInBackground(TranscriptHistory::defaultFilePath(), desktop.clock()));
     auto tests = std::make_unique<TestRecordingsAdapter>(
         std::make_unique<TestRecordings>(desktop.clock(), desktop.takePlayers()));
     auto dictionary = std::make_unique<WordDictionaryAdapter>(std::make_unique<WordDictionary>(

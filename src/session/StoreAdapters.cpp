@@ -4,6 +4,8 @@ namespace olvarin {
 
 std::optional<HistoryEntry> TranscriptHistoryAdapter::newest() const
 {
+    // The newest entry may still be in the file being read.
+    m_history->waitUntilLoaded();
     if (m_history->entries().empty())
         return std::nullopt;
     const TranscriptEntry& entry = m_history->entries().front();

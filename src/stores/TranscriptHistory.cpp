@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSignalBlocker>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace olvarin {
@@ -51,10 +53,41 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
     scheduleDayChange();
 }
 
+TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background)
+    : QObject(nullptr), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
+      m_writer(m_filePath,
+               [this](HistoryWriter::Outcome failure) { setError(failure ? saveFailedMessage : QString()); })
+{
+    m_load = QtConcurrent::run(&TranscriptHistory::read, m_filePath);
+    connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &TranscriptHistory::waitUntilLoaded);
+    m_loadWatcher.setFuture(*m_load);
+    scheduleDayChange();
+}
+
+std::unique_ptr<TranscriptHistory> TranscriptHistory::openInBackground(QString filePath, Clock& clock,
+                                                                       QTimeZone zone)
+{
+    return std::unique_ptr<TranscriptHistory>(
+        new TranscriptHistory(std::move(filePath), clock, std::move(zone), Background{}));
+}
+
 TranscriptHistory::~TranscriptHistory()
 {
+    // Changes made while the file was read reach it before the writer closes.
+    const QSignalBlocker quiet(this);
+    waitUntilLoaded();
     if (m_dayTimer)
         m_clock.cancel(m_dayTimer);
+}
+
+void TranscriptHistory::waitUntilLoaded()
+{
+    if (!m_load)
+        return;
+    QFuture<ReadOutcome> load = *std::exchange(m_load, std::nullopt);
+    load.waitForFinished();
+    apply(load.takeResult());
+    emit loadingChanged();
 }
 
 void TranscriptHistory::add(TranscriptEntry entry)
@@ -113,11 +146,14 @@ void TranscriptHistory::undoDelete()
 
 void TranscriptHistory::flush()
 {
+    waitUntilLoaded();
     m_writer.flush();
 }
 
 void TranscriptHistory::retry()
 {
+    if (loading())
+        return;
     if (m_unreadableFile)
         load();
     else
@@ -150,27 +186,39 @@ const Insights& TranscriptHistory::insights()
     return *m_cachedInsights;
 }
 
+TranscriptHistory::ReadOutcome TranscriptHistory::read(const QString& filePath)
+{
+    try {
+        std::optional<QByteArray> bytes = readStoreFile(filePath);
+        if (!bytes)
+            return {};
+        return {decodeArchive(std::move(*bytes)), std::nullopt};
+    } catch (const std::exception& failure) {
+        return {std::nullopt, QString::fromUtf8(failure.what())};
+    }
+}
+
 void TranscriptHistory::load()
 {
     // Reading while this store is still writing could read its own old state.
     flush();
-    bool fileExists = false;
-    std::vector<TranscriptEntry> stored;
-    try {
-        std::optional<QByteArray> bytes = readStoreFile(m_filePath);
-        fileExists = bytes.has_value();
-        if (bytes)
-            stored = decodeArchive(std::move(*bytes));
-    } catch (const std::exception& failure) {
-        qCWarning(lcStores) << "history file unreadable:" << m_filePath << failure.what();
+    apply(read(m_filePath));
+}
+
+void TranscriptHistory::apply(ReadOutcome outcome)
+{
+    if (outcome.failure) {
+        qCWarning(lcStores) << "history file unreadable:" << m_filePath << *outcome.failure;
         setUnreadableFile(true);
         setError(loadFailedMessage);
         return;
     }
 
-    if (fileExists) {
+    if (outcome.stored) {
+        std::vector<TranscriptEntry>& stored = *outcome.stored;
         // File entries first (a later duplicate wins), then the ones in memory
-        // over them, so nothing added while the file was unreadable is lost.
+        // over them, so nothing added while the file was unreadable or being
+        // read is lost.
         std::vector<TranscriptEntry> merged;
         merged.reserve(stored.size() + m_entries.size());
         QHash<QUuid, size_t> position;
@@ -198,7 +246,7 @@ void TranscriptHistory::load()
     setUnreadableFile(false);
     setError(QString());
     sort();
-    if (wasUnreadable)
+    if (wasUnreadable || std::exchange(m_changedWhileLoading, false))
         save();
 }
 
@@ -206,6 +254,10 @@ void TranscriptHistory::save()
 {
     if (m_unreadableFile)
         return;
+    if (loading()) {
+        m_changedWhileLoading = true;
+        return;
+    }
     m_writer.write(m_entries);
 }
 

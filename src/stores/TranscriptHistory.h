@@ -6,9 +6,12 @@
 
 #include "core/Clock.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QTimeZone>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,6 +20,9 @@ namespace olvarin {
 // Every finished dictation, newest first, persisted in "history.json".
 // A history file that cannot be read is never overwritten: the store keeps
 // working in memory and shows a message until a retry reads the file.
+// Opened in the background, the store reads its file on a worker thread and
+// works in memory meanwhile: changes made before the file arrives are merged
+// over it and written only then, never over a file not yet read.
 // Changes are written on a worker thread (HistoryWriter); the error of a
 // failed write is published as soon as the write is over. Confined to the
 // main thread.
@@ -27,6 +33,8 @@ class TranscriptHistory : public QObject {
     Q_PROPERTY(bool hasDeletedEntry READ hasDeletedEntry NOTIFY deletedEntryChanged)
     Q_PROPERTY(bool unreadableFile READ unreadableFile NOTIFY unreadableFileChanged)
     Q_PROPERTY(QString filePath READ filePath CONSTANT)
+    // The file is being read in the background.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
     static const QString loadFailedMessage;
     static const QString saveFailedMessage;
@@ -38,6 +46,11 @@ public:
     // in zone.
     TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone = QTimeZone::systemTimeZone(),
                       QObject* parent = nullptr);
+    // Reads the file on a worker thread; the entries arrive later (loading()
+    // turns false).
+    static std::unique_ptr<TranscriptHistory> openInBackground(QString filePath, Clock& clock,
+                                                               QTimeZone zone = QTimeZone::systemTimeZone());
+    // Waits for the background read, if any, and applies it.
     ~TranscriptHistory() override;
 
     const std::vector<TranscriptEntry>& entries() const { return m_entries; }
@@ -47,6 +60,9 @@ public:
     bool hasDeletedEntry() const { return m_deletedEntry.has_value(); }
     bool unreadableFile() const { return m_unreadableFile; }
     const QString& filePath() const { return m_filePath; }
+    bool loading() const { return m_load.has_value(); }
+    // Returns once the file read in the background, if any, is applied.
+    void waitUntilLoaded();
 
     void add(TranscriptEntry entry);
     // Replaces the text (kept exactly as passed) unless it is blank.
@@ -60,7 +76,8 @@ public:
     // otherwise writes again.
     Q_INVOKABLE void retry();
     // Returns once every change is in the file (or its write failed and
-    // error() says so). Destroying the store waits for the writes too.
+    // error() says so), after the background read if one runs. Destroying the
+    // store waits for the writes too.
     void flush();
 
     // The figures of the current entries, computed at most once per change
@@ -74,9 +91,21 @@ signals:
     void unreadableFileChanged();
     // The figures may differ: the entries changed or a new day began.
     void insightsChanged();
+    void loadingChanged();
 
 private:
+    // What reading the file gave: its entries, nothing (no file), or the
+    // reason it could not be read.
+    struct ReadOutcome {
+        std::optional<std::vector<TranscriptEntry>> stored;
+        std::optional<QString> failure;
+    };
+    static ReadOutcome read(const QString& filePath);
+
+    struct Background {};
+    TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background);
     void load();
+    void apply(ReadOutcome outcome);
     void save();
     void sort();
     void entriesDidChange();
@@ -100,6 +129,11 @@ private:
     QHash<QUuid, std::pair<QString, qint64>> m_wordCounts;
     QDate m_insightsDay;
     Clock::TimerId m_dayTimer = 0;
+    // The background read while it runs.
+    std::optional<QFuture<ReadOutcome>> m_load;
+    QFutureWatcher<ReadOutcome> m_loadWatcher;
+    // A change was made while the file was being read: written once it is.
+    bool m_changedWhileLoading = false;
     HistoryWriter m_writer;
 };
 

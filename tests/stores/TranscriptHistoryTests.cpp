@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace olvarin;
 
@@ -443,4 +447,129 @@ TEST_F(HistoryWrites, AnotherStoreLoadingWhileThisOneWritesNeverReadsAHalfWritte
     }
     writer->flush();
     EXPECT_EQ(open()->count(), 61);
+}
+
+class BackgroundHistory : public HistoryWrites {
+protected:
+    std::unique_ptr<TranscriptHistory> openInBackground()
+    {
+        return TranscriptHistory::openInBackground(path(), m_clock, QTimeZone::utc());
+    }
+    // Gives a wrong write made while the file is read the time to land.
+    static void letWritesLand()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        QThread::msleep(100);
+    }
+};
+
+TEST_F(BackgroundHistory, ChangesMadeWhileTheFileIsReadAreMergedOverItAndWrittenOnlyAfterIt)
+{
+    const TranscriptEntry later = entry(idC, 787700000, QStringLiteral("added while loading"));
+    TranscriptEntry renamed = goldenEntries()[1];
+    renamed.text = QStringLiteral("the same id, newer text");
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> file;
+        std::function<void(TranscriptHistory&)> meanwhile;
+        std::vector<TranscriptEntry> expected;
+    };
+    const Case cases[] = {
+        {"nothing changes", goldenFile, [](TranscriptHistory&) {}, goldenEntries()},
+        {"an add",
+         goldenFile,
+         [&](TranscriptHistory& history) { history.add(later); },
+         {later, goldenEntries()[0], goldenEntries()[1]}},
+        {"an add deleted again", goldenFile,
+         [&](TranscriptHistory& history) {
+             history.add(later);
+             history.deleteEntry(later.id);
+         },
+         goldenEntries()},
+        {"an entry in memory over the file's",
+         goldenFile,
+         [&](TranscriptHistory& history) { history.add(renamed); },
+         {goldenEntries()[0], renamed}},
+        {"no file and an add",
+         std::nullopt,
+         [&](TranscriptHistory& history) { history.add(later); },
+         {later}},
+        {"no file and no change", std::nullopt, [](TranscriptHistory&) {}, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QFile::remove(path());
+        if (test.file)
+            test::writeBytes(path(), *test.file);
+
+        auto history = openInBackground();
+        QSignalSpy arrived(history.get(), &TranscriptHistory::loadingChanged);
+        EXPECT_TRUE(history->loading());
+        test.meanwhile(*history);
+        letWritesLand();
+        EXPECT_TRUE(history->loading()) << "the file arrives through the event loop";
+        EXPECT_EQ(test::fileBytes(path()), test.file.value_or("<missing>")) << "written before it was read";
+
+        ASSERT_TRUE(arrived.wait(5000));
+        EXPECT_FALSE(history->loading());
+        EXPECT_EQ(history->entries(), test.expected);
+        EXPECT_TRUE(history->error().isEmpty());
+        history->flush();
+        if (test.expected.empty())
+            EXPECT_FALSE(QFileInfo::exists(path()));
+        else
+            EXPECT_EQ(test::fileBytes(path()), archiveOf(test.expected));
+    }
+}
+
+TEST_F(BackgroundHistory, ClosingBeforeTheFileArrivedWritesTheChangesMergedOverIt)
+{
+    test::writeBytes(path(), goldenFile);
+    const TranscriptEntry later = entry(idC, 787700000, QStringLiteral("added while loading"));
+    {
+        auto history = openInBackground();
+        history->add(later);
+    }
+    const std::vector<TranscriptEntry> expected{later, goldenEntries()[0], goldenEntries()[1]};
+    EXPECT_EQ(test::fileBytes(path()), archiveOf(expected));
+    EXPECT_EQ(open()->entries(), expected);
+}
+
+TEST_F(BackgroundHistory, AFileThatCannotBeReadIsLeftUntouchedAndRetryMergesLater)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"not JSON", "{\"version\":1,\"entries\":["},
+        {"version 2", R"({"version":2,"entries":[]})"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        test::writeBytes(path(), bytes);
+        auto history = openInBackground();
+        history->add(entry(idA, 200, QStringLiteral("kept in memory")));
+        history->waitUntilLoaded();
+        EXPECT_FALSE(history->loading());
+        EXPECT_TRUE(history->unreadableFile());
+        EXPECT_EQ(history->error(), TranscriptHistory::loadFailedMessage);
+        EXPECT_EQ(idsOf(history->entries()), std::vector{id(idA)});
+        history->flush();
+        EXPECT_EQ(test::fileBytes(path()), bytes);
+
+        test::writeBytes(
+            path(),
+            R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000C","createdAt":300,"text":"from file"}]})");
+        history->retry();
+        history->flush();
+        EXPECT_FALSE(history->unreadableFile());
+        EXPECT_EQ(idsOf(open()->entries()), (std::vector{id(idC), id(idA)}));
+    }
+}
+
+TEST_F(BackgroundHistory, AFolderInPlaceOfTheFileStaysAFolder)
+{
+    QDir().mkpath(path());
+    {
+        auto history = openInBackground();
+        history->add(entry(idA, 1, QStringLiteral("x")));
+    }
+    EXPECT_TRUE(QFileInfo(path()).isDir());
 }

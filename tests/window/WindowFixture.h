@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace olvarin::test {
@@ -16,10 +17,13 @@ namespace olvarin::test {
 // window shows its content.
 class WindowFixture : public ::testing::Test {
 protected:
-    WindowFixture()
+    // beforeStart: what a test changes before the window is made.
+    explicit WindowFixture(const std::function<void(Application&)>& beforeStart = {})
     {
         QFile::remove(TranscriptHistory::defaultFilePath());
         application.settings().setValue(QStringLiteral("onboardingDone"), true);
+        if (beforeStart)
+            beforeStart(application);
         started = application.start();
     }
 

@@ -48,7 +48,8 @@ ImprovementSharing::ImprovementSharing(Settings& settings, Clock& clock, const P
     : QObject(parent), m_settings(settings), m_clock(clock),
       m_ownSession(session ? nullptr : makeBackendSession()),
       m_session(session ? session : m_ownSession.get()), m_tokenFile(std::move(tokenFile)),
-      m_copies(std::move(places.copies)), m_ledgerPath(places.ledger.value_or(standardLedgerPath()))
+      m_copies(std::move(places.copies)), m_ledgerPath(places.ledger.value_or(standardLedgerPath())),
+      m_ledgerWriter(m_ledgerPath)
 {
     if (service.kind() == PolishService::Kind::backend)
         m_base = service.baseUrl();
@@ -59,6 +60,7 @@ ImprovementSharing::ImprovementSharing(Settings& settings, Clock& clock, const P
     m_asked = m_settings.boolOr(askedKey, false);
     if (m_base)
         m_copies.clear();
+    connect(&m_ledgerWriter, &LedgerWriter::finished, this, [this] { m_ledgerWritten.wake(); });
 }
 
 ImprovementSharing::~ImprovementSharing()
@@ -67,6 +69,7 @@ ImprovementSharing::~ImprovementSharing()
     m_shutdown.cancel();
     m_deletionEnded.wake();
     m_sendsSettled.wake();
+    m_ledgerWritten.wake();
 }
 
 QString ImprovementSharing::standardLedgerPath()
@@ -229,6 +232,13 @@ QCoro::Task<void> ImprovementSharing::send(std::vector<Take> takes)
                 m_pendingFixes.erase(*take.entry);
         }
     }
+    // The copies go once the ledger holds their links.
+    try {
+        auto saving = ledgerSaved();
+        co_await saving;
+    } catch (const CancellationError&) {
+        co_return;
+    }
     discard(takes);
 }
 
@@ -317,6 +327,12 @@ QCoro::Task<bool> ImprovementSharing::deleteShared()
         m_ledger.clear();
         m_pendingFixes.clear();
         saveLedger();
+        try {
+            auto saving = ledgerSaved();
+            co_await saving;
+        } catch (const CancellationError&) {
+            co_return false;
+        }
     }
     setDeleting(false);
     m_deletionEnded.wake();
@@ -348,8 +364,17 @@ void ImprovementSharing::remember(Link link)
 
 void ImprovementSharing::saveLedger()
 {
-    // A ledger that cannot be written is written again with the next link.
-    sharingLedger::write(m_ledgerPath, m_ledger);
+    // Written on a worker: a write waits for the disk, which may take long.
+    m_ledgerState = m_ledgerWriter.write(m_ledger);
+}
+
+QCoro::Task<void> ImprovementSharing::ledgerSaved()
+{
+    const CancellationToken shutdown = m_shutdown.token();
+    while (!m_ledgerWriter.hasWritten(m_ledgerState)) {
+        co_await m_ledgerWritten.wait();
+        shutdown.throwIfCancelled();
+    }
 }
 
 } // namespace olvarin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LedgerWriter.h"
 #include "SharedTake.h"
 #include "TakeCopies.h"
 
@@ -153,6 +154,9 @@ private:
     void discard(const std::vector<Take>& takes);
     void remember(Link link);
     void saveLedger();
+    // Resumes once the ledger's file holds what saveLedger() handed over;
+    // throws CancellationError when the service goes away meanwhile.
+    QCoro::Task<void> ledgerSaved();
     // Resumes after the running deletion, if any; throws CancellationError
     // when the service goes away meanwhile.
     QCoro::Task<void> afterDeletion();
@@ -166,6 +170,9 @@ private:
     TakeCopies m_copies;
     QString m_ledgerPath;
     std::vector<Link> m_ledger;
+    LedgerWriter m_ledgerWriter;
+    // The last state of the ledger handed to the writer.
+    quint64 m_ledgerState = 0;
     std::map<QUuid, QString> m_pendingFixes;
     std::multiset<QUuid> m_uploading;
     std::vector<Take> m_held;
@@ -176,6 +183,7 @@ private:
     int m_sending = 0;
     Waiters m_sendsSettled;
     Waiters m_deletionEnded;
+    Waiters m_ledgerWritten;
     CancellationSource m_shutdown;
 };
 

@@ -106,6 +106,7 @@ void HistoryPage::connectSession()
 {
     connect(m_feed.get(), &HistoryFeed::countChanged, this, &HistoryPage::emptyStateChanged);
     connect(&m_session->history, &TranscriptHistory::entriesChanged, this, &HistoryPage::emptyStateChanged);
+    connect(&m_session->history, &TranscriptHistory::loadingChanged, this, &HistoryPage::emptyStateChanged);
     connect(&m_session->history, &TranscriptHistory::deletedEntryChanged, this, &HistoryPage::deletedChanged);
     if (m_session->dictionary)
         connect(m_session->dictionary, &WordDictionary::learnedChanged, this, &HistoryPage::learnedChanged);
@@ -192,8 +193,11 @@ void HistoryPage::setSearchFocused(bool focused)
 
 HistoryPage::EmptyState HistoryPage::emptyState() const
 {
-    if (!m_session || m_session->history.entries().empty())
+    if (!m_session)
         return EmptyState::noDictations;
+    if (m_session->history.entries().empty())
+        // Nothing is said about an empty history before its file is read.
+        return m_session->history.loading() ? EmptyState::none : EmptyState::noDictations;
     return m_feed->count() == 0 ? EmptyState::noMatches : EmptyState::none;
 }
 

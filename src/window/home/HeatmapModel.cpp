@@ -171,6 +171,17 @@ QVariantList HeatmapModel::columns() const
     return list;
 }
 
+QVariantList HeatmapModel::monthMarks() const
+{
+    QVariantList marks;
+    for (int column = 0; column < int(m_grid.size()); ++column) {
+        if (!m_grid[size_t(column)].monthLabel.isEmpty())
+            marks.append(QVariantMap{{QStringLiteral("column"), column},
+                                     {QStringLiteral("label"), m_grid[size_t(column)].monthLabel}});
+    }
+    return marks;
+}
+
 const HeatmapDay* HeatmapModel::day(int column, int row) const
 {
     if (column < 0 || column >= int(m_grid.size()) || row < 0 || row >= 7)

@@ -65,6 +65,8 @@ class HeatmapModel : public QObject {
     Q_PROPERTY(QStringList weekdayLabels READ weekdayLabels NOTIFY gridChanged)
     // Per week: monthLabel, levels (7 ints), future (7 bools).
     Q_PROPERTY(QVariantList columns READ columns NOTIFY gridChanged)
+    // The weeks that carry a month label: column and label.
+    Q_PROPERTY(QVariantList monthMarks READ monthMarks NOTIFY gridChanged)
     // The legend's last word ("More").
     Q_PROPERTY(QString legendMore READ legendMore NOTIFY gridChanged)
     Q_PROPERTY(int hoverColumn READ hoverColumn NOTIFY hoverChanged)
@@ -94,6 +96,7 @@ public:
     QString legendMore() const;
     const std::vector<HeatmapWeek>& grid() const { return m_grid; }
     QVariantList columns() const;
+    QVariantList monthMarks() const;
 
     // Pointer over a square: entering one that is not in the future hovers
     // it; leaving clears the hover only while it is still that square.

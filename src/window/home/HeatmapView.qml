@@ -78,43 +78,35 @@ ColumnLayout {
                 }
             }
 
-            Repeater {
-                model: heatmap.weeks
-                Column {
-                    id: week
-                    required property int index
-                    readonly property var week: view.weeksData[index] || ({levels: [], future: [], monthLabel: ""})
-                    spacing: view.gap
+            Column {
+                spacing: view.gap
 
+                // Every day square in one item: a year of them as separate
+                // items would cost the page's first frame.
+                HeatmapSquares {
+                    id: squares
+                    objectName: "heatmapSquares"
+                    model: heatmap
+                    gap: view.gap
+                    heat: OlvarinTheme.heat
+                    line: OlvarinTheme.line
+                    revealClock: view.revealClock
+                    revealEnd: view.revealEnd
+                    reduceMotion: Motion.reduceMotion
+                    width: implicitWidth
+                    height: implicitHeight
+                }
+
+                Item {
+                    width: squares.width
+                    height: 14
                     Repeater {
-                        model: 7
-                        Rectangle {
-                            id: day
-                            required property int index
-                            readonly property bool future: week.week.future[index] === true
-                            // How far the square has arrived in the wave:
-                            // column by column, top to bottom in a week.
-                            readonly property real arrival: view.revealClock >= view.revealEnd ? 1
-                                : HomeMotion.revealAt(view.revealClock - (Motion.reduceMotion ? 0
-                                      : 0.008 * index + 0.016 * week.index), Motion.reduceMotion)
-                            objectName: "day_" + week.index + "_" + index
-                            width: heatmap.cell
-                            height: heatmap.cell
-                            radius: 0.3 * heatmap.cell
-                            color: future ? "transparent" : OlvarinTheme.heat[week.week.levels[index] || 0]
-                            border.width: future ? 1 : 0
-                            border.color: OlvarinTheme.line
-                            opacity: Math.min(1, arrival)
-                            scale: Motion.reduceMotion ? 1 : 0.4 + 0.6 * arrival
-                        }
-                    }
-
-                    Item {
-                        width: heatmap.cell
-                        height: 14
+                        model: heatmap.monthMarks
                         Text {
+                            required property var modelData
                             objectName: "monthLabel"
-                            text: week.week.monthLabel
+                            x: modelData.column * (heatmap.cell + view.gap)
+                            text: modelData.label
                             textFormat: Text.PlainText
                             color: OlvarinTheme.secondary
                             font.pixelSize: 11

@@ -40,8 +40,10 @@ void HomeLayout::setHistory(TranscriptHistory* history)
     if (m_history)
         disconnect(m_history, nullptr, this, nullptr);
     m_history = history;
-    if (m_history)
+    if (m_history) {
         connect(m_history, &TranscriptHistory::entriesChanged, this, &HomeLayout::changed);
+        connect(m_history, &TranscriptHistory::loadingChanged, this, &HomeLayout::changed);
+    }
     emit changed();
 }
 
@@ -65,9 +67,14 @@ double HomeLayout::recentWidth() const
     return recentCardWidth(m_width);
 }
 
+bool HomeLayout::loading() const
+{
+    return m_history && m_history->loading();
+}
+
 bool HomeLayout::firstRun() const
 {
-    return !m_history || m_history->count() == 0;
+    return !m_history || (!m_history->loading() && m_history->count() == 0);
 }
 
 bool HomeLayout::askAccessibility() const

@@ -23,6 +23,8 @@ class HomeLayout : public QObject {
     Q_PROPERTY(double growth READ growth NOTIFY changed)
     Q_PROPERTY(int recentCount READ recentCount NOTIFY changed)
     Q_PROPERTY(double recentWidth READ recentWidth NOTIFY changed)
+    // The history is still being read: neither the first-run rows nor the figures yet.
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool firstRun READ firstRun NOTIFY changed)
     Q_PROPERTY(bool askAccessibility READ askAccessibility NOTIFY changed)
     Q_PROPERTY(bool askMicrophone READ askMicrophone NOTIFY changed)
@@ -42,6 +44,7 @@ public:
     double growth() const;
     int recentCount() const;
     double recentWidth() const;
+    bool loading() const;
     bool firstRun() const;
     bool askAccessibility() const;
     bool askMicrophone() const;

@@ -45,6 +45,8 @@ Item {
     // Decides the intro before the figures are made, so that the heatmap
     // is made knowing whether to run its wave.
     function prepareFigures() {
+        if (homeLayout.loading)
+            return
         if (homeLayout.firstRun) {
             showFigures = false
             return
@@ -67,6 +69,7 @@ Item {
     Connections {
         target: homeLayout
         function onFirstRunChanged() { page.prepareFigures() }
+        function onLoadingChanged() { page.prepareFigures() }
     }
 
     Component.onCompleted: {

@@ -1,6 +1,8 @@
 #include "HomeFixture.h"
 
 #include "window/home/HeatmapModel.h"
+#include "window/home/HeatmapSquares.h"
+#include "window/home/HomeMotion.h"
 
 #include <QSignalSpy>
 #include <cmath>
@@ -123,15 +125,65 @@ TEST_F(Heatmap, AMonthIsNamedOverTheFirstWeekThatBeginsInItsFirstSevenDays)
     };
     for (const Case& c : cases)
         EXPECT_EQ(model->monthLabel(c.start, c.first), c.label) << c.start.toString().toStdString();
-    // In the grid: the week of 1 March is the one labelled March.
-    int labelled = 0;
-    for (const HeatmapWeek& week : model->grid()) {
+    // In the grid: the week of 1 March is the one labelled March; the view
+    // draws exactly the labelled weeks, each over its own column.
+    QVariantList expectedMarks;
+    for (int column = 0; column < int(model->grid().size()); ++column) {
+        const HeatmapWeek& week = model->grid()[size_t(column)];
         if (!week.monthLabel.isEmpty()) {
             EXPECT_LE(week.start.day(), 7);
-            ++labelled;
+            expectedMarks.append(QVariantMap{{"column", column}, {"label", week.monthLabel}});
         }
     }
-    EXPECT_GT(labelled, 0);
+    EXPECT_FALSE(expectedMarks.isEmpty());
+    EXPECT_EQ(model->monthMarks(), expectedMarks);
+}
+
+TEST(HeatmapSquaresTest, TheWaveRunsColumnByColumnAndReducedMotionOnlyFades)
+{
+    using Look = HeatmapSquares::Look;
+    const double end = HomeMotion::revealLength(false);
+    const double reducedEnd = HomeMotion::revealLength(true);
+    struct Case {
+        const char* name;
+        double clock;
+        double end;
+        int column;
+        int row;
+        bool reduced;
+        Look look;
+    };
+    const Case cases[] = {
+        {"the first square at the start", 0, end, 0, 0, false, {0, 0.4}},
+        {"a later column has not started yet", 0.015, end, 1, 0, false, {0, 0.4}},
+        {"a lower row of the same week waits less",
+         0.015,
+         end,
+         0,
+         1,
+         false,
+         {HomeMotion::revealAt(0.007, false), 0.4 + 0.6 * HomeMotion::revealAt(0.007, false)}},
+        {"past the end every square stands", end, end, 52, 6, false, {1, 1}},
+        {"reduced: every square at once, full size",
+         0.06,
+         reducedEnd,
+         52,
+         6,
+         true,
+         {HomeMotion::revealAt(0.06, true), 1}},
+        {"reduced: nothing before the start", 0, reducedEnd, 0, 0, true, {0, 1}},
+        {"reduced: past the end", reducedEnd, reducedEnd, 10, 3, true, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        const Look look = HeatmapSquares::look(c.clock, c.end, c.column, c.row, c.reduced);
+        EXPECT_NEAR(look.opacity, c.look.opacity, 1e-9) << c.name;
+        EXPECT_NEAR(look.scale, c.look.scale, 1e-9) << c.name;
+    }
+    // The spring may pass its target; the square's opacity never does.
+    double largest = 0;
+    for (double t = 0; t < end; t += 0.01)
+        largest = std::max(largest, HeatmapSquares::look(t, end, 0, 0, false).opacity);
+    EXPECT_DOUBLE_EQ(largest, 1);
 }
 
 TEST_F(Heatmap, ThePointerHoversPastDaysOnlyAndTheBubbleStaysOnTheGrid)

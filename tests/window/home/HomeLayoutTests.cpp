@@ -67,6 +67,28 @@ TEST_F(HomeLayoutTest, FirstEntryAndLastDeletionSwitchBetweenTheRowsAndTheFigure
     EXPECT_FALSE(layout.askAccessibility());
 }
 
+TEST_F(HomeLayoutTest, WhileTheHistoryIsReadNeitherTheRowsNorTheFiguresShow)
+{
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored entry" : "no file");
+        QFile::remove(historyPath());
+        if (stored) {
+            addEntry(clock.now());
+            history->flush();
+        }
+        history = TranscriptHistory::openInBackground(historyPath(), clock, QTimeZone::utc());
+        HomeLayout layout(&permissions);
+        layout.setHistory(history.get());
+        QSignalSpy changed(&layout, &HomeLayout::changed);
+        EXPECT_TRUE(layout.loading());
+        EXPECT_FALSE(layout.firstRun());
+        history->waitUntilLoaded();
+        EXPECT_FALSE(layout.loading());
+        EXPECT_EQ(layout.firstRun(), !stored);
+        EXPECT_GE(changed.count(), 1);
+    }
+}
+
 TEST_F(HomeLayoutTest, TheAreaDecidesWidthGrowthAndTheRecentList)
 {
     HomeLayout layout(&permissions);

@@ -1,8 +1,12 @@
 #include "window/WindowFixture.h"
 
+#include "design/theme/DesignServices.h"
+#include "platform/systemprefs/FakeSystemPrefs.h"
 #include "support/TestEnvironment.h"
 #include "window/home/HeatmapModel.h"
+#include "window/home/HeatmapSquares.h"
 #include "window/home/HomeFigures.h"
+#include "window/home/HomeMotion.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -18,6 +22,8 @@ using Page = Dictation::Page;
 // in (the sidebar), so a page W wide needs a window W + 224 wide.
 class HomeView : public WindowFixture {
 protected:
+    using WindowFixture::WindowFixture;
+
     QQuickWindow& window() { return *application.mainWindow(); }
     QQuickItem* home() { return find("homeView"); }
     TranscriptHistory* history() { return home()->property("history").value<TranscriptHistory*>(); }
@@ -193,10 +199,9 @@ TEST_F(HomeView, PointingAtAPastDayShowsItsBubble)
     int todayRow = 0;
     while (todayRow < 6 && !heatmap->grid().back().days[size_t(todayRow + 1)].future)
         ++todayRow;
-    QQuickItem* today = find(QStringLiteral("day_%1_%2").arg(last).arg(todayRow).toLatin1().constData());
-    ASSERT_TRUE(today);
-    QTest::mouseMove(&window(),
-                     today->mapToScene(QPointF(today->width() / 2, today->height() / 2)).toPoint());
+    auto* squares = home()->findChild<window::home::HeatmapSquares*>();
+    ASSERT_TRUE(squares);
+    QTest::mouseMove(&window(), squares->mapToScene(squares->centre(last, todayRow)).toPoint());
     EXPECT_TRUE(QTest::qWaitFor([&] { return find("heatmapBubble")->opacity() == 1; }, 2000));
     EXPECT_EQ(heatmap->hoverColumn(), last);
     render(QStringLiteral("home-hover"));
@@ -267,6 +272,43 @@ TEST_F(HomeView, RendersMidCountUp)
     // taken depends on the machine's speed, so nothing here times it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return figures()->progress() > 0; }, 5000));
     render(QStringLiteral("home-count-up"));
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+// The Home page on a desktop that asks for reduced motion.
+class ReducedMotionHome : public HomeView {
+protected:
+    ReducedMotionHome()
+        : HomeView([](Application&) { design::DesignServices::setSystemPrefs(&reducedPrefs()); })
+    {
+    }
+    static FakeSystemPrefs& reducedPrefs()
+    {
+        static FakeSystemPrefs prefs;
+        prefs.setReduceMotion(true);
+        return prefs;
+    }
+};
+
+TEST_F(ReducedMotionHome, TheFiguresStandAtOnceAndTheSquaresFadeInWithoutTheWave)
+{
+    ASSERT_TRUE(started);
+    addEntry(QStringLiteral("one two three four five six"));
+    addEntry(QStringLiteral("seven eight"), 1);
+    model().setPage(Page::history);
+    ASSERT_TRUE(settlesShown("homeView", false));
+    model().setPage(Page::home);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home() && figures(); }, 3000));
+    // The first appearance of the process, yet no count-up.
+    EXPECT_DOUBLE_EQ(figures()->progress(), 1);
+    EXPECT_EQ(figureValue(0), "8");
+    auto* squares = home()->findChild<window::home::HeatmapSquares*>();
+    ASSERT_TRUE(squares);
+    EXPECT_TRUE(squares->reduceMotion());
+    QQuickItem* heatmap = find("heatmap");
+    ASSERT_TRUE(heatmap);
+    EXPECT_DOUBLE_EQ(heatmap->property("revealEnd").toDouble(), window::home::HomeMotion::revealLength(true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heatmap->property("revealed").toBool(); }, 1000));
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 
