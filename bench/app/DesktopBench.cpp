@@ -20,6 +20,7 @@
 //   idleResidentMemory     the application's resident memory once idle
 //   idleCpu                the idle application's CPU use over 10 s
 //   startupToTray          process start to the tray icon shown
+#include "Samples.h"
 #include "road/RoadRig.h"
 
 #include "app/Application.h"
@@ -65,6 +66,8 @@ using namespace olvarin;
 using namespace olvarin::road;
 
 namespace {
+
+using olvarin::bench::Samples;
 
 QString g_root;
 
@@ -327,24 +330,6 @@ bool spinUntil(const std::function<bool()>& condition, int timeoutMs)
     }
     return true;
 }
-
-// The smallest and the middle value of a benchmark's samples, as counters.
-class Samples {
-public:
-    void add(double value) { m_values.push_back(value); }
-    void report(benchmark::State& state, const std::string& name)
-    {
-        if (m_values.empty())
-            return;
-        std::sort(m_values.begin(), m_values.end());
-        state.counters[name + "_min"] = m_values.front();
-        state.counters[name + "_median"] = m_values[m_values.size() / 2];
-        state.counters[name + "_max"] = m_values.back();
-    }
-
-private:
-    std::vector<double> m_values;
-};
 
 double milliseconds(qint64 nanoseconds)
 {

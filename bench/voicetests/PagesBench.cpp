@@ -5,6 +5,7 @@
 //
 // The program keeps its own data: it points the user's folders at a
 // temporary one before anything reads them.
+#include "Samples.h"
 #include "session/SessionFakes.h"
 
 #include "core/Localization.h"
@@ -40,23 +41,7 @@ using namespace olvarin;
 
 namespace {
 
-// The smallest, middle and 95th-percentile of a benchmark's samples, in ms.
-class Samples {
-public:
-    void add(double value) { m_values.push_back(value); }
-    void report(benchmark::State& state, const std::string& name)
-    {
-        if (m_values.empty())
-            return;
-        std::sort(m_values.begin(), m_values.end());
-        state.counters[name + "_min"] = m_values.front();
-        state.counters[name + "_median"] = m_values[m_values.size() / 2];
-        state.counters[name + "_p95"] = m_values[std::min(m_values.size() - 1, m_values.size() * 95 / 100)];
-    }
-
-private:
-    std::vector<double> m_values;
-};
+using olvarin::bench::Samples;
 
 QString writeAudio(const QString& path)
 {

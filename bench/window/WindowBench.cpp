@@ -7,6 +7,7 @@
 // The program keeps its own application data: it points the user's folders
 // at a temporary one before anything reads them.
 #include "LargeHistory.h"
+#include "Samples.h"
 
 #include "app/Application.h"
 #include "stores/TranscriptEntry.h"
@@ -31,30 +32,14 @@ using namespace olvarin;
 
 namespace {
 
+using olvarin::bench::Samples;
+
 qint64 monotonicNanoseconds()
 {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
-
-// The smallest, middle and largest of a benchmark's samples, as counters.
-class Samples {
-public:
-    void add(double value) { m_values.push_back(value); }
-    void report(benchmark::State& state, const std::string& name)
-    {
-        if (m_values.empty())
-            return;
-        std::sort(m_values.begin(), m_values.end());
-        state.counters[name + "_min"] = m_values.front();
-        state.counters[name + "_median"] = m_values[m_values.size() / 2];
-        state.counters[name + "_max"] = m_values.back();
-    }
-
-private:
-    std::vector<double> m_values;
-};
 
 // A history file of the given number of dictations a few minutes apart,
 // newest first, in English with some Burmese words, each with its raw
