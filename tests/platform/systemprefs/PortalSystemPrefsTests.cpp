@@ -1,6 +1,8 @@
 #include "platform/systemprefs/PortalSystemPrefs.h"
 
+#include "support/PrivateBus.h"
 #include <QCoreApplication>
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -12,37 +14,7 @@
 namespace olvarin {
 namespace {
 
-// A private message bus for one test: its own dbus-daemon child.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        m_daemon.start(
-            QStringLiteral("dbus-daemon"),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(5000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString& name : m_names)
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-
-    bool ready() const { return !m_address.isEmpty(); }
-    QDBusConnection connect(const QString& name)
-    {
-        m_names.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_names;
-};
+using test::PrivateBus;
 
 // The settings portal as a desktop offers it: ReadOne (or only the old Read)
 // over a table of values, and SettingChanged.
