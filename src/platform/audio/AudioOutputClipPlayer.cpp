@@ -19,6 +19,10 @@ public:
         m_buffer.open(QIODevice::ReadOnly);
     }
 
+    // A sound output destroyed while it plays can be fed once more after its
+    // stream is gone, which aborts the process; stopped first, it is not.
+    ~AudioOutputClipPlayer() override { m_sink.stop(); }
+
     void setVolume(double volume) override { m_sink.setVolume(volume); }
 
     void playFromStart() override

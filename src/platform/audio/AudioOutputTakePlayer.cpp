@@ -21,6 +21,9 @@ public:
         m_buffer.open(QIODevice::ReadOnly);
     }
 
+    // Stopped before it goes, for the reason the clip player gives.
+    ~AudioOutputTakePlayer() override { m_sink.stop(); }
+
     bool play() override
     {
         m_buffer.seek(0);

@@ -143,7 +143,7 @@ TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeep
     const auto starts = installation->serverEvents(QStringLiteral("start"));
     ASSERT_EQ(starts.size(), 1);
     const qint64 server = starts.first().value(QStringLiteral("pid")).toInteger();
-    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
     EXPECT_TRUE(waitFor([&] { return !olvarin::test::processExists(server); }, stepTimeoutMs))
         << "the speech server outlived the application";
     EXPECT_EQ(m_target.textAtExit(stepTimeoutMs), QStringLiteral("Note: ") + transcript);
@@ -181,10 +181,63 @@ TEST_F(DictationRoad, DefaultShortcutOfFreshSettingsRecordsWithARealPress)
     EXPECT_EQ(stored.value(QStringLiteral("keyCode")).toInt(), 49);
     EXPECT_EQ(stored.value(QStringLiteral("modifiers")).toInt(), 0x1000 | 0x800);
     EXPECT_EQ(stored.value(QStringLiteral("keyLabel")).toString(), QStringLiteral("Space"));
-    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
     // Every run of the Fn helper takes its lock file first.
     EXPECT_FALSE(QFile::exists(installation->dataFolder() + QStringLiteral("/Olvarin/fn-system-action.lock")))
         << "the Fn helper was started";
+}
+
+// Quitting is asked for while a dictation records or transcribes, as the
+// tray's Quit or a logout may ask for it: the application leaves cleanly
+// and takes its speech server with it.
+TEST_F(DictationRoad, QuittingInTheMiddleOfADictationLeavesCleanly)
+{
+    enum class Moment { recording, transcribing };
+    struct Case {
+        const char* name;
+        Moment moment;
+    };
+    const Case cases[] = {
+        {"recording", Moment::recording},
+        {"transcribing", Moment::transcribing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto installation =
+            install(QStringLiteral("quit-") + QLatin1String(c.name), PrivateInstallation::Runtime::standIn);
+        const QString transcript = QStringLiteral("Leaving now.");
+        // A slow answer keeps the request open while the application is asked
+        // to quit.
+        ASSERT_TRUE(installation->scriptServer(
+            {{QStringLiteral("transcript"), transcript}, {QStringLiteral("chatDelayMs"), 3000}}));
+        RunningApplication application;
+        TargetWindow target;
+        startApplication(application, *installation);
+        ASSERT_TRUE(application.waitForOutput(engineReadyLine, startTimeoutMs))
+            << "the speech engine never became ready";
+        focusTarget(target, QStringLiteral("Note: "));
+
+        ASSERT_TRUE(display::pressShortcut(150));
+        ASSERT_TRUE(waitFor([&] { return panelShows(application.pid(), listening); }, stepTimeoutMs))
+            << "the panel never showed the recording";
+        waitFor([] { return false; }, 800);
+        if (c.moment == Moment::transcribing) {
+            // The stop chime still sounds while the request is open.
+            ASSERT_TRUE(display::pressShortcut(150));
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return !installation->serverRequests(QStringLiteral("/v1/chat/completions")).isEmpty();
+                },
+                stepTimeoutMs));
+        }
+
+        const auto starts = installation->serverEvents(QStringLiteral("start"));
+        ASSERT_EQ(starts.size(), 1);
+        const qint64 server = starts.first().value(QStringLiteral("pid")).toInteger();
+        EXPECT_EQ(application.terminate(stepTimeoutMs), 0) << application.exitReport();
+        EXPECT_TRUE(waitFor([&] { return !olvarin::test::processExists(server); }, stepTimeoutMs))
+            << "the speech server outlived the application";
+    }
 }
 
 // Without a ready engine the press shows the failure and records nothing,
@@ -230,7 +283,7 @@ TEST_F(DictationRoad, PressWithoutAReadyEngineShowsTheFailureAndLeavesTheFieldAl
         EXPECT_EQ(m_tree.focusedText(target.pid()), QStringLiteral("Draft"));
         if (HasFailure())
             std::cerr << "application output:\n" << application.output().toStdString() << std::endl;
-        EXPECT_EQ(application.terminate(stepTimeoutMs), 0);
+        EXPECT_EQ(application.terminate(stepTimeoutMs), 0) << application.exitReport();
         EXPECT_EQ(target.textAtExit(stepTimeoutMs), QStringLiteral("Draft"));
     }
 }
@@ -249,7 +302,7 @@ TEST_F(DictationRoad, ASecondStartRaisesTheRunningInstanceAndEachPressIsAnswered
 
     RunningApplication second;
     ASSERT_TRUE(second.start(*installation, installation->environment()));
-    EXPECT_EQ(second.waitForExit(startTimeoutMs), 0) << second.output().toStdString();
+    EXPECT_EQ(second.waitForExit(startTimeoutMs), 0) << second.exitReport();
     EXPECT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
         << "the running instance's window did not come forward";
 
@@ -264,7 +317,7 @@ TEST_F(DictationRoad, ASecondStartRaisesTheRunningInstanceAndEachPressIsAnswered
     waitFor([] { return false; }, 1500);
     EXPECT_EQ(installation->historyEntries().size(), 1);
     EXPECT_EQ(installation->serverRequests(QStringLiteral("/v1/chat/completions")).size(), 1);
-    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0);
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
 }
 
 // A recording cut short by a crash is not kept for ever: the next start
@@ -295,5 +348,5 @@ TEST_F(DictationRoad, TheRecordingOfAKilledApplicationIsRemovedAtTheNextStart)
     startApplication(next, *installation);
     EXPECT_TRUE(waitFor([&] { return recordings().isEmpty(); }, stepTimeoutMs))
         << "left behind: " << recordings().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(next.terminate(stepTimeoutMs), 0);
+    EXPECT_EQ(next.terminate(stepTimeoutMs), 0) << next.exitReport();
 }

@@ -114,7 +114,7 @@ protected:
 
     void restartApplication()
     {
-        ASSERT_EQ(m_application->terminate(stepTimeoutMs), 0);
+        ASSERT_EQ(m_application->terminate(stepTimeoutMs), 0) << m_application->exitReport();
         startApplication();
     }
 

@@ -333,8 +333,13 @@ bool RunningApplication::waitForOutput(const QString& text, int timeoutMs)
 
 std::optional<int> RunningApplication::terminate(int timeoutMs)
 {
-    if (m_process.state() == QProcess::NotRunning)
+    if (m_process.state() == QProcess::NotRunning) {
+        m_exit = QStringLiteral("it had already left before it was asked to quit, ");
+        m_exit += m_process.exitStatus() == QProcess::NormalExit
+                      ? QStringLiteral("with status %1").arg(m_process.exitCode())
+                      : QStringLiteral("by a crash");
         return std::nullopt;
+    }
     ::kill(pid_t(m_process.processId()), SIGTERM);
     return waitForExit(timeoutMs);
 }
@@ -342,13 +347,22 @@ std::optional<int> RunningApplication::terminate(int timeoutMs)
 std::optional<int> RunningApplication::waitForExit(int timeoutMs)
 {
     if (!waitFor([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs)) {
+        m_exit = QStringLiteral("it was still running after %1 ms and was killed").arg(timeoutMs);
         kill();
         return std::nullopt;
     }
     output();
-    if (m_process.exitStatus() != QProcess::NormalExit)
+    if (m_process.exitStatus() != QProcess::NormalExit) {
+        m_exit = QStringLiteral("it crashed");
         return std::nullopt;
+    }
+    m_exit = QStringLiteral("it left with status %1").arg(m_process.exitCode());
     return m_process.exitCode();
+}
+
+std::string RunningApplication::exitReport()
+{
+    return (m_exit + QStringLiteral("; its output:\n") + output()).toStdString();
 }
 
 void RunningApplication::kill()

@@ -127,10 +127,14 @@ public:
     std::optional<int> waitForExit(int timeoutMs);
     // Kills it (SIGKILL), as a crash would end it, and waits until it is gone.
     void kill();
+    // How the last terminate() or waitForExit() ended, with the output, for
+    // a failure message.
+    std::string exitReport();
 
 private:
     QProcess m_process;
     QByteArray m_output;
+    QString m_exit;
 };
 
 // The delivery target: a window with one focused text field
