@@ -198,8 +198,12 @@ QProcessEnvironment PrivateInstallation::environment() const
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder + QStringLiteral("/runtime"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    // The engine says when its server is ready.
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("olvarin.engine.info=true"));
+    // The engine says when its server is ready; rules given to the test are
+    // kept, for diagnostics.
+    QString rules = QStringLiteral("olvarin.engine.info=true");
+    if (const QString given = qEnvironmentVariable("QT_LOGGING_RULES"); !given.isEmpty())
+        rules += QLatin1Char(';') + given;
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
     return environment;
 }
 
