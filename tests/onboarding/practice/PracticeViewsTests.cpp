@@ -1,4 +1,5 @@
 #include "design/DesignFixture.h"
+#include "design/ManualAnimationDriver.h"
 #include "onboarding/practice/PracticeStep.h"
 #include "onboarding/practice/analysis/AnalysisText.h"
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
@@ -186,16 +187,22 @@ TEST_F(PracticeViews, ScriptCardFollowsThePhase)
     using Phase = Dictation::Phase;
     struct Case {
         Phase phase;
-        bool button;
-        QString title;
+        const char* sentence;
+        const char* button; // none while working
         double quoteOpacity;
     };
     const std::vector<Case> cases = {
-        {Phase::idle, true, u"Start"_s, 1},       {Phase::preparing, true, u"Finish"_s, 1},
-        {Phase::listening, true, u"Finish"_s, 1}, {Phase::transcribing, false, {}, 0.45},
-        {Phase::formatting, false, {}, 0.45},     {Phase::failed, true, u"Start"_s, 1},
-        {Phase::copied, true, u"Start"_s, 1},     {Phase::inserted, true, u"Start"_s, 1},
+        {Phase::idle, "restSentence", "startButton", 1},
+        {Phase::preparing, "listeningSentence", "finishButton", 1},
+        {Phase::listening, "listeningSentence", "finishButton", 1},
+        {Phase::transcribing, "workingSentence", nullptr, 0.45},
+        {Phase::formatting, "workingSentence", nullptr, 0.45},
+        {Phase::failed, "restSentence", "startButton", 1},
+        {Phase::copied, "restSentence", "startButton", 1},
+        {Phase::inserted, "restSentence", "startButton", 1},
     };
+    const char* sentences[] = {"restSentence", "listeningSentence", "workingSentence"};
+    const char* buttons[] = {"startButton", "finishButton"};
     for (const Look& look : {looks[0], looks[1]}) {
         setBurmese(look.burmese);
         for (const Case& c : cases) {
@@ -206,10 +213,12 @@ TEST_F(PracticeViews, ScriptCardFollowsThePhase)
                     .toUtf8(),
                 {600, 160});
             ASSERT_TRUE(card);
-            QQuickItem* button = child(card, "scriptButton");
-            EXPECT_EQ(button->isVisible(), c.button) << int(c.phase);
-            if (c.button)
-                EXPECT_EQ(button->property("title").toString(), c.title);
+            for (const char* sentence : sentences)
+                EXPECT_EQ(child(card, sentence)->isVisible(), qstrcmp(sentence, c.sentence) == 0)
+                    << int(c.phase) << sentence;
+            for (const char* button : buttons)
+                EXPECT_EQ(child(card, button)->isVisible(), c.button && qstrcmp(button, c.button) == 0)
+                    << int(c.phase) << button;
             EXPECT_DOUBLE_EQ(child(card, "scriptQuote")->opacity(), c.quoteOpacity);
             render(card, u"script-%1-%2"_s.arg(int(c.phase)).arg(look.name()));
         }
@@ -217,8 +226,61 @@ TEST_F(PracticeViews, ScriptCardFollowsThePhase)
     // Not ready: the button shows but cannot be pressed.
     QQuickItem* card = load(R"(TryScript { practice: "list"; key: "Ctrl+Alt+Space"; ready: false })");
     ASSERT_TRUE(card);
-    EXPECT_TRUE(child(card, "scriptButton")->isVisible());
-    EXPECT_FALSE(child(card, "scriptButton")->isEnabled());
+    EXPECT_TRUE(child(card, "startButton")->isVisible());
+    EXPECT_FALSE(child(card, "startButton")->isEnabled());
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+TEST_F(PracticeViews, ScriptCardSpringsBetweenStagesOnly)
+{
+    using Phase = Dictation::Phase;
+    for (const bool reduced : {false, true}) {
+        prefs.setReduceMotion(reduced);
+        QQuickItem* card = load(
+            R"(TryScript { width: 600; practice: "message"; key: "Ctrl+Alt+Space"; phase: Dictation.Phase.idle })",
+            {600, 160});
+        ASSERT_TRUE(card);
+        QQuickItem* rest = child(card, "restSentence");
+        QQuickItem* listening = child(card, "listeningSentence");
+        QQuickItem* quote = child(card, "scriptQuote");
+        const int settle = reduced ? 128 : 1500;
+        {
+            // Rest to listening: the sentences cross-fade. (A driver per
+            // change: each starts its clock when the animations start.)
+            ManualAnimationDriver driver;
+            card->setProperty("phase", int(Phase::preparing));
+            driver.step(48);
+            EXPECT_GT(listening->opacity(), 0);
+            EXPECT_LT(listening->opacity(), 1);
+            EXPECT_GT(rest->opacity(), 0);
+            if (!reduced)
+                harness->renderToPng(card, u"script-mid-rest-to-listening"_s);
+            driver.step(settle);
+            EXPECT_EQ(listening->opacity(), 1);
+            EXPECT_FALSE(rest->isVisible());
+        }
+        {
+            // Within the listening stage nothing moves.
+            ManualAnimationDriver driver;
+            card->setProperty("phase", int(Phase::listening));
+            driver.step(16);
+            EXPECT_EQ(listening->opacity(), 1);
+            EXPECT_EQ(child(card, "finishButton")->opacity(), 1);
+        }
+        {
+            // Listening to working: the quote dims with the spring.
+            ManualAnimationDriver driver;
+            card->setProperty("phase", int(Phase::transcribing));
+            driver.step(48);
+            EXPECT_GT(quote->opacity(), 0.45);
+            EXPECT_LT(quote->opacity(), 1);
+            if (!reduced)
+                harness->renderToPng(card, u"script-mid-listening-to-working"_s);
+            driver.step(settle);
+            EXPECT_DOUBLE_EQ(quote->opacity(), 0.45);
+            EXPECT_FALSE(child(card, "finishButton")->isVisible());
+        }
+    }
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 

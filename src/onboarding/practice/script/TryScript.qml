@@ -27,62 +27,99 @@ ColumnLayout {
         Layout.minimumHeight: 30
         spacing: 12
 
-        RowLayout {
+        // One sentence per stage, laid over each other so that a change of
+        // stage cross-fades them; a change within a stage changes nothing.
+        Item {
             objectName: "scriptSentence"
-            spacing: script.stage === PracticeTexts.Stage.Working ? 8 : 7
+            implicitWidth: [restSentence, listeningSentence, workingSentence][script.stage].implicitWidth
+            implicitHeight: Math.max(restSentence.implicitHeight, listeningSentence.implicitHeight,
+                                     workingSentence.implicitHeight)
 
-            StatusDot {
-                visible: script.stage === PracticeTexts.Stage.Listening
-                color: OlvarinTheme.recording
+            StageRow {
+                id: restSentence
+                objectName: "restSentence"
+                stage: PracticeTexts.Stage.Rest
+                spacing: 7
+                SentenceText {
+                    visible: !script.burmese
+                    text: qsTr("Press")
+                }
+                KeyCap { label: script.key }
+                SentenceText {
+                    text: script.burmese ? "ကို နှိပ်ပြီး ဒါကို အသံထွက် ဖတ်ပါ" : qsTr("then read this out loud")
+                }
             }
-            Spinner {
-                visible: script.stage === PracticeTexts.Stage.Working
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
+            StageRow {
+                id: listeningSentence
+                objectName: "listeningSentence"
+                stage: PracticeTexts.Stage.Listening
+                spacing: 7
+                StatusDot { color: OlvarinTheme.recording }
+                SentenceText {
+                    text: script.burmese ? "နားထောင်နေတယ်။ ပြီးရင်" : qsTr("Listening. When you're done, press")
+                }
+                KeyCap { label: script.key }
+                SentenceText {
+                    visible: script.burmese
+                    text: "ကို ထပ်နှိပ်ပါ"
+                }
             }
-            SentenceText {
-                visible: script.stage === PracticeTexts.Stage.Working
-                text: qsTr("Writing it up…")
-            }
-            SentenceText {
-                visible: script.stage === PracticeTexts.Stage.Listening
-                text: script.burmese ? "နားထောင်နေတယ်။ ပြီးရင်" : qsTr("Listening. When you're done, press")
-            }
-            SentenceText {
-                visible: script.stage === PracticeTexts.Stage.Rest && !script.burmese
-                text: qsTr("Press")
-            }
-            KeyCap {
-                objectName: "scriptKey"
-                visible: script.stage !== PracticeTexts.Stage.Working
-                label: script.key
-            }
-            SentenceText {
-                visible: script.stage === PracticeTexts.Stage.Listening && script.burmese
-                text: "ကို ထပ်နှိပ်ပါ"
-            }
-            SentenceText {
-                visible: script.stage === PracticeTexts.Stage.Rest
-                text: script.burmese ? "ကို နှိပ်ပြီး ဒါကို အသံထွက် ဖတ်ပါ" : qsTr("then read this out loud")
+            StageRow {
+                id: workingSentence
+                objectName: "workingSentence"
+                stage: PracticeTexts.Stage.Working
+                spacing: 8
+                Spinner {
+                    Layout.preferredWidth: 16
+                    Layout.preferredHeight: 16
+                }
+                SentenceText { text: qsTr("Writing it up…") }
             }
         }
         Item {
             Layout.fillWidth: true
             Layout.minimumWidth: 8
         }
-        PillButton {
-            objectName: "scriptButton"
-            visible: script.stage !== PracticeTexts.Stage.Working
-            kind: PillButton.Soft
-            title: script.stage === PracticeTexts.Stage.Listening ? "Finish" : "Start"
-            enabled: script.ready
-            onClicked: script.toggle()
+        // Start at rest, Finish while listening, no button while working.
+        Item {
+            implicitWidth: [startButton, finishButton, startButton][script.stage].implicitWidth
+            implicitHeight: Math.max(startButton.implicitHeight, finishButton.implicitHeight)
+
+            PillButton {
+                id: startButton
+                objectName: "startButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                kind: PillButton.Soft
+                title: "Start"
+                enabled: script.ready
+                opacity: script.stage === PracticeTexts.Stage.Rest ? 1 : 0
+                visible: opacity > 0
+                onClicked: script.toggle()
+                Behavior on opacity { StageAnimation {} }
+            }
+            PillButton {
+                id: finishButton
+                objectName: "finishButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                kind: PillButton.Soft
+                title: "Finish"
+                enabled: script.ready
+                opacity: script.stage === PracticeTexts.Stage.Listening ? 1 : 0
+                visible: opacity > 0
+                onClicked: script.toggle()
+                Behavior on opacity { StageAnimation {} }
+            }
         }
     }
     Quote {
         objectName: "scriptQuote"
         Layout.fillWidth: true
-        dim: script.stage === PracticeTexts.Stage.Working
+        // Dimmed while working; set here rather than through `dim` so that
+        // the change springs with the rest of the card.
+        opacity: script.stage === PracticeTexts.Stage.Working ? 0.45 : 1
+        Behavior on opacity { StageAnimation {} }
         Text {
             objectName: "scriptSuggestion"
             width: parent.width
@@ -96,6 +133,20 @@ ColumnLayout {
         }
     }
 
+    // The sentence of one stage, shown while the card is in it.
+    component StageRow: RowLayout {
+        property int stage
+        anchors.verticalCenter: parent.verticalCenter
+        opacity: script.stage === stage ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { StageAnimation {} }
+    }
+    // Moving from one stage to another springs; the spring turns into a short
+    // ease-out under Reduce Motion.
+    component StageAnimation: NumberAnimation {
+        duration: Motion.hover.duration
+        easing: Motion.hover.easing
+    }
     component SentenceText: Text {
         textFormat: Text.PlainText
         color: OlvarinTheme.ink
