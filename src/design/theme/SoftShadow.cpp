@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -12,7 +13,7 @@ SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &SoftShadow::shapeChanged, this, [this] {
-        m_cache = {};
+        m_tile = {};
         update();
     });
 }
@@ -47,25 +48,74 @@ void SoftShadow::paint(QPainter* painter)
     const QSize pixels = (size() * scale).toSize();
     if (pixels.isEmpty())
         return;
-    if (m_cache.isNull() || m_cacheSize != pixels) {
-        m_cache = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_cache.fill(Qt::transparent);
-        {
-            QPainter shape(&m_cache);
-            shape.setRenderHint(QPainter::Antialiasing);
-            shape.scale(scale, scale);
-            const QRectF body =
-                QRectF(QPointF(0, 0), size()).adjusted(spread(), spread(), -spread(), -spread());
-            QPainterPath path;
-            path.addRoundedRect(body, m_radius, m_radius);
-            shape.fillPath(path, m_color);
-        }
-        // The blur radius is taken as twice the standard deviation.
-        blurAlpha(m_cache, m_blur * scale / 2);
-        m_cache.setDevicePixelRatio(scale);
-        m_cacheSize = pixels;
+    if (m_tile.isNull() || m_tileScale != scale || m_tileFor != tileSize(pixels, scale, m_radius, m_blur)) {
+        m_tile = shadowTile(pixels, scale, m_radius, m_blur, m_color);
+        m_tileScale = scale;
+        m_tileFor = m_tile.size();
     }
-    painter->drawImage(QPointF(0, 0), m_cache);
+    painter->save();
+    painter->scale(1 / scale, 1 / scale);
+    drawShadow(*painter, pixels, m_tile);
+    painter->restore();
+}
+
+QImage shadowImage(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter shape(&image);
+        shape.setRenderHint(QPainter::Antialiasing);
+        shape.scale(scale, scale);
+        const qreal spread = blur * 1.5;
+        const QRectF body =
+            QRectF(QPointF(0, 0), QSizeF(pixels) / scale).adjusted(spread, spread, -spread, -spread);
+        QPainterPath path;
+        path.addRoundedRect(body, radius, radius);
+        shape.fillPath(path, color);
+    }
+    // The blur radius is taken as twice the standard deviation.
+    blurAlpha(image, blur * scale / 2);
+    return image;
+}
+
+QSize tileSize(QSize pixels, qreal scale, qreal radius, qreal blur)
+{
+    // From the item's edge the shadow varies over the spread outside the
+    // shape, the spread the blur reaches inside it and the corner's radius;
+    // past that every row (and column) of the shadow repeats.
+    const int corner = int(std::ceil((3 * blur + radius) * scale)) + 2;
+    const int side = 2 * corner + 1;
+    return {std::min(pixels.width(), side), std::min(pixels.height(), side)};
+}
+
+QImage shadowTile(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color)
+{
+    return shadowImage(tileSize(pixels, scale, radius, blur), scale, radius, blur, color);
+}
+
+void drawShadow(QPainter& painter, QSize pixels, const QImage& tile)
+{
+    // Source and target spans of the three slices along one axis: the tile's
+    // middle line stretches over whatever the target has beyond the tile.
+    struct Span {
+        int source, sourceLength, target, targetLength;
+    };
+    auto spans = [](int tile, int target) {
+        const int near = tile / 2;
+        const int far = tile - near - 1;
+        return std::array<Span, 3>{Span{0, near, 0, near}, Span{near, 1, near, target - near - far},
+                                   Span{tile - far, far, target - far, far}};
+    };
+    const auto across = spans(tile.width(), pixels.width());
+    const auto down = spans(tile.height(), pixels.height());
+    for (const Span& row : down)
+        for (const Span& column : across) {
+            if (row.sourceLength == 0 || column.sourceLength == 0)
+                continue;
+            painter.drawImage(QRect(column.target, row.target, column.targetLength, row.targetLength), tile,
+                              QRect(column.source, row.source, column.sourceLength, row.sourceLength));
+        }
 }
 
 namespace {

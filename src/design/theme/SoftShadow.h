@@ -35,9 +35,19 @@ private:
     qreal m_radius = 0;
     qreal m_blur = 0;
     QColor m_color = QColor(0, 0, 0, 30);
-    QImage m_cache;
-    QSize m_cacheSize;
+    QImage m_tile;
+    qreal m_tileScale = 0;
+    QSize m_tileFor;
 };
+
+// The shadow of an item of the given size in pixels, blurred whole.
+QImage shadowImage(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color);
+// The shadow of an item no larger than the smallest one whose corners do not
+// touch: its middle row and column are those of every larger item, so
+// drawShadow stretches them to the item's size.
+QSize tileSize(QSize pixels, qreal scale, qreal radius, qreal blur);
+QImage shadowTile(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color);
+void drawShadow(QPainter& painter, QSize pixels, const QImage& tile);
 
 // Box-blurs the alpha of a premultiplied image three times, close to a
 // Gaussian of the given standard deviation.

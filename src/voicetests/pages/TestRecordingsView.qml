@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQml.Models
 import Olvarin.Design
 import Olvarin.Pages
 import Olvarin.Session
@@ -25,8 +26,13 @@ Item {
     property bool formatting: true
     property bool guided: true
 
+    // The block of content, at most 1120 wide, centred in the page.
+    readonly property real blockWidth: Math.min(1120, width - 72)
+    readonly property real blockX: Math.max(36, (width - blockWidth) / 2)
+
     readonly property alias locks: locks
-    readonly property alias contentY: flick.contentY
+    // How far the page is scrolled from its top.
+    readonly property real scrolled: list.contentY - list.originY
 
     VoiceTestLocks {
         id: locks
@@ -60,14 +66,15 @@ Item {
         function onChanged() {
             if (page.guided) {
                 scroll.stop()
-                flick.contentY = page.offsetOf(guidedLoader)
+                if (list.headerItem)
+                    list.contentY = page.offsetOf(list.headerItem.guidedTop)
             }
         }
     }
 
     function offsetOf(item) {
-        const y = item.mapToItem(column, 0, 0).y + column.y
-        return Math.max(0, Math.min(y, flick.contentHeight - flick.height))
+        const y = item.mapToItem(list.contentItem, 0, 0).y
+        return Math.max(list.originY, Math.min(y, list.originY + list.contentHeight - list.height))
     }
 
     // The review card of a newly saved take is laid out on the next frame;
@@ -76,7 +83,8 @@ Item {
         id: reviewScroll
         interval: 0
         onTriggered: {
-            const card = guidedLoader.item ? guidedLoader.item.reviewCard : null
+            const top = list.headerItem ? list.headerItem.guidedTop : null
+            const card = top && top.item ? top.item.reviewCard : null
             if (!card)
                 return
             scroll.to = page.offsetOf(card)
@@ -85,197 +93,207 @@ Item {
     }
     NumberAnimation {
         id: scroll
-        target: flick
+        target: list
         property: "contentY"
         duration: Motion.appear.duration
         easing: Motion.appear.easing
     }
 
-    Flickable {
-        id: flick
+    // Only the rows in and near the view are built; a row whose reference
+    // editor is open stays built while scrolled away, so nothing typed is lost.
+    ListView {
+        id: list
         objectName: "testsScroll"
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: column.implicitHeight + 46 + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        model: page.guided ? null : takeList
+        spacing: 20
+        header: pageHeader
+        footer: Item { height: 32 }
+        delegate: TestRecordingRow {
+            required property string takeId
+            x: page.blockX
+            width: page.blockWidth
+            sampleId: takeId
+            tests: page.tests
+            busy: locks.busy
+            formatting: page.formatting
+            DelegateModel.inPersistedItems: editing
+        }
+    }
 
-        ColumnLayout {
-            id: column
-            y: 46
-            x: Math.max(36, (page.width - width) / 2)
-            width: Math.min(1120, page.width - 72)
-            spacing: 20
+    Component {
+        id: pageHeader
+        Item {
+            readonly property alias guidedTop: guidedLoader
+            width: list.width
+            implicitHeight: column.implicitHeight + 46 + (list.count > 0 ? 20 : 0)
 
-            RowLayout {
-                spacing: 16
-                Layout.fillWidth: true
-                PageTitle { title: "Voice tests" }
-                Item { Layout.fillWidth: true }
-                SegmentedPill {
-                    objectName: "modeControl"
-                    enabled: !locks.modeLocked
-                    selection: page.guided
-                    options: [{ value: true, title: "Guided" }, { value: false, title: "Compare" }]
-                    onPicked: value => page.guided = value
-                    Accessible.name: "Voice tests mode"
-                }
-            }
+            ColumnLayout {
+                id: column
+                y: 46
+                x: page.blockX
+                width: page.blockWidth
+                spacing: 20
 
-            Loader {
-                id: guidedLoader
-                objectName: "guided-top"
-                active: page.guided
-                visible: active
-                Layout.fillWidth: true
-                sourceComponent: GuidedRecordingView {
-                    model: page.model
-                    tests: page.tests
-                    places: VoiceTestDesk.places
-                    locks: page.locks
-                }
-                onLoaded: fadeIn.createObject(item)
-            }
-
-            Item {
-                objectName: "comparisonCard"
-                visible: !page.guided
-                Layout.fillWidth: true
-                implicitHeight: cardColumn.implicitHeight
-                onVisibleChanged: if (visible) fadeIn.createObject(this)
-                CardSurface {
-                    anchors.fill: parent
-                    radius: 18
-                }
-                ColumnLayout {
-                    id: cardColumn
-                    width: parent.width
-                    spacing: 0
-                    SettingRow {
-                        icon: "save"
-                        title: "Save test recordings"
-                        // The takes stay on disk; only the switch turns off at quit.
-                        caption: "Keeps finished dictations as test takes on this computer. Saving turns off when you quit."
-                        SettingSwitch {
-                            objectName: "saveSwitch"
-                            label: "Save test recordings"
-                            on: page.tests.savingEnabled
-                            enabled: locks.saveSwitchEnabled
-                            onSwitched: value => page.tests.savingEnabled = value
-                        }
+                RowLayout {
+                    spacing: 16
+                    Layout.fillWidth: true
+                    PageTitle { title: "Voice tests" }
+                    Item { Layout.fillWidth: true }
+                    SegmentedPill {
+                        objectName: "modeControl"
+                        enabled: !locks.modeLocked
+                        selection: page.guided
+                        options: [{ value: true, title: "Guided" }, { value: false, title: "Compare" }]
+                        onPicked: value => page.guided = value
+                        Accessible.name: "Voice tests mode"
                     }
-                    RowDivider {
-                        inset: 16
-                        Layout.fillWidth: true
+                }
+
+                Loader {
+                    id: guidedLoader
+                    objectName: "guided-top"
+                    active: page.guided
+                    visible: active
+                    Layout.fillWidth: true
+                    sourceComponent: GuidedRecordingView {
+                        model: page.model
+                        tests: page.tests
+                        places: VoiceTestDesk.places
+                        locks: page.locks
                     }
-                    RowLayout {
-                        spacing: 10
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        Layout.topMargin: 12
-                        Layout.bottomMargin: 12
-                        SegmentedPill {
-                            objectName: "kindControl"
-                            enabled: locks.kindEnabled
-                            selection: page.formatting
-                            options: [{ value: true, title: "Polish" }, { value: false, title: "Speech models" }]
-                            onPicked: value => page.formatting = value
-                            Accessible.name: "Comparison"
+                    onLoaded: fadeIn.createObject(item)
+                }
+
+                Item {
+                    objectName: "comparisonCard"
+                    visible: !page.guided
+                    Layout.fillWidth: true
+                    implicitHeight: cardColumn.implicitHeight
+                    onVisibleChanged: if (visible) fadeIn.createObject(this)
+                    CardSurface {
+                        anchors.fill: parent
+                        radius: 18
+                    }
+                    ColumnLayout {
+                        id: cardColumn
+                        width: parent.width
+                        spacing: 0
+                        SettingRow {
+                            icon: "save"
+                            title: "Save test recordings"
+                            // The takes stay on disk; only the switch turns off at quit.
+                            caption: "Keeps finished dictations as test takes on this computer. Saving turns off when you quit."
+                            SettingSwitch {
+                                objectName: "saveSwitch"
+                                label: "Save test recordings"
+                                on: page.tests.savingEnabled
+                                enabled: locks.saveSwitchEnabled
+                                onSwitched: value => page.tests.savingEnabled = value
+                            }
                         }
-                        InfoButton {
-                            objectName: "kindInfo"
-                            text: page.formatting
-                                  ? "Both Qir models use the same saved audio. Each polished result uses the exact raw transcript beside it. Total time includes polishing; model loading is excluded."
-                                  : "Results use identical audio and settings, with no cleanup. Time excludes model loading. Add a reference to see character error rate (lower is better); spacing is ignored, punctuation and case count."
+                        RowDivider {
+                            inset: 16
+                            Layout.fillWidth: true
                         }
-                        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
-                        IconButton {
-                            objectName: "folderButton"
-                            size: 32
-                            iconName: "folder"
-                            iconSize: 18
-                            label: "Show test folder"
-                            enabled: locks.folderEnabled
-                            ToolTip.visible: hovered
-                            ToolTip.text: "Show test folder"
-                            onClicked: VoiceTestDesk.showFolder(page.tests.directory)
+                        RowLayout {
+                            spacing: 10
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.topMargin: 12
+                            Layout.bottomMargin: 12
+                            SegmentedPill {
+                                objectName: "kindControl"
+                                enabled: locks.kindEnabled
+                                selection: page.formatting
+                                options: [{ value: true, title: "Polish" }, { value: false, title: "Speech models" }]
+                                onPicked: value => page.formatting = value
+                                Accessible.name: "Comparison"
+                            }
+                            InfoButton {
+                                objectName: "kindInfo"
+                                text: page.formatting
+                                      ? "Both Qir models use the same saved audio. Each polished result uses the exact raw transcript beside it. Total time includes polishing; model loading is excluded."
+                                      : "Results use identical audio and settings, with no cleanup. Time excludes model loading. Add a reference to see character error rate (lower is better); spacing is ignored, punctuation and case count."
+                            }
+                            Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+                            IconButton {
+                                objectName: "folderButton"
+                                size: 32
+                                iconName: "folder"
+                                iconSize: 18
+                                label: "Show test folder"
+                                enabled: locks.folderEnabled
+                                ToolTip.visible: hovered
+                                ToolTip.text: "Show test folder"
+                                onClicked: VoiceTestDesk.showFolder(page.tests.directory)
+                            }
+                            Spinner {
+                                visible: page.tests.comparing
+                                size: 16
+                                color: OlvarinTheme.secondary
+                            }
+                            PillButton {
+                                objectName: "cancelComparison"
+                                visible: page.tests.comparing
+                                kind: PillButton.Soft
+                                translated: false
+                                title: "Cancel"
+                                onClicked: page.tests.cancelComparison()
+                            }
+                            PillButton {
+                                objectName: "compareButton"
+                                visible: !page.tests.comparing
+                                kind: PillButton.Primary
+                                title: page.formatting ? "Compare raw & polished" : "Compare 0.6B & 1.7B"
+                                iconName: "compare"
+                                iconSize: 16
+                                enabled: locks.compareEnabled
+                                onClicked: page.tests.startComparison(page.engine, page.formatting ? page.formatter : null)
+                            }
                         }
-                        Spinner {
-                            visible: page.tests.comparing
-                            size: 16
+                        Text {
+                            objectName: "progressLine"
+                            visible: page.tests.progress !== ""
+                            textFormat: Text.PlainText
+                            text: page.tests.progress
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.bottomMargin: 12
+                            font.pixelSize: 12
                             color: OlvarinTheme.secondary
                         }
-                        PillButton {
-                            objectName: "cancelComparison"
-                            visible: page.tests.comparing
-                            kind: PillButton.Soft
-                            translated: false
-                            title: "Cancel"
-                            onClicked: page.tests.cancelComparison()
-                        }
-                        PillButton {
-                            objectName: "compareButton"
-                            visible: !page.tests.comparing
-                            kind: PillButton.Primary
-                            title: page.formatting ? "Compare raw & polished" : "Compare 0.6B & 1.7B"
-                            iconName: "compare"
-                            iconSize: 16
-                            enabled: locks.compareEnabled
-                            onClicked: page.tests.startComparison(page.engine, page.formatting ? page.formatter : null)
-                        }
                     }
-                    Text {
-                        objectName: "progressLine"
-                        visible: page.tests.progress !== ""
+                }
+
+                Notice {
+                    objectName: "comparisonError"
+                    visible: !page.guided && page.tests.error !== ""
+                    Layout.fillWidth: true
+                    text: page.tests.error
+                    icon: "alertCircle"
+                    tint: OlvarinTheme.recording
+                }
+
+                EmptyState {
+                    objectName: "noTakes"
+                    visible: !page.guided && takeList.count === 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 260
+                    icon: "wave"
+                    title: "No saved takes"
+                    extra: Text {
+                        text: "Turn on saving, then dictate."
                         textFormat: Text.PlainText
-                        text: page.tests.progress
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 16
-                        Layout.rightMargin: 16
-                        Layout.bottomMargin: 12
-                        font.pixelSize: 12
+                        font.pixelSize: 13
                         color: OlvarinTheme.secondary
                     }
-                }
-            }
-
-            Notice {
-                objectName: "comparisonError"
-                visible: !page.guided && page.tests.error !== ""
-                Layout.fillWidth: true
-                text: page.tests.error
-                icon: "alertCircle"
-                tint: OlvarinTheme.recording
-            }
-
-            EmptyState {
-                objectName: "noTakes"
-                visible: !page.guided && takeList.count === 0
-                Layout.fillWidth: true
-                Layout.preferredHeight: 260
-                icon: "wave"
-                title: "No saved takes"
-                extra: Text {
-                    text: "Turn on saving, then dictate."
-                    textFormat: Text.PlainText
-                    font.pixelSize: 13
-                    color: OlvarinTheme.secondary
-                }
-            }
-
-            Repeater {
-                objectName: "takeRows"
-                model: page.guided ? null : takeList
-                delegate: TestRecordingRow {
-                    required property string takeId
-                    Layout.fillWidth: true
-                    sampleId: takeId
-                    tests: page.tests
-                    busy: locks.busy
-                    formatting: page.formatting
                 }
             }
         }

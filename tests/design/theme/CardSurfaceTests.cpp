@@ -1,6 +1,8 @@
 #include "../DesignFixture.h"
 #include "design/theme/SoftShadow.h"
 
+#include <QPainter>
+
 namespace olvarin::design {
 namespace {
 
@@ -45,6 +47,35 @@ TEST(SoftShadowBlur, SpreadsCoverageWithoutChangingTheTotal)
     EXPECT_GT(qAlpha(image.pixel(12, 20)), 0);   // soft edge outside the square
     EXPECT_LT(qAlpha(image.pixel(20, 20)), 200); // lighter centre
     EXPECT_NEAR(double(total()), double(before), before * 0.05);
+}
+
+// Large cards draw their shadow from a small blurred tile; it must match the
+// shadow blurred whole, for small, long and large items and at two scales.
+TEST(SoftShadowBlur, TheStretchedTileDrawsTheWholeShadow)
+{
+    struct Case {
+        QSize pixels;
+        qreal scale, radius, blur;
+    };
+    const Case cases[] = {{{60, 40}, 1, 18, 9},    {{400, 70}, 1, 18, 9}, {{900, 1600}, 1, 18, 9},
+                          {{1800, 700}, 2, 18, 9}, {{240, 240}, 1, 4, 3}, {{120, 2000}, 1.5, 12, 6}};
+    const QColor color = QColor::fromRgbF(0, 0, 0, 0.3);
+    for (const Case& each : cases) {
+        const QImage whole = shadowImage(each.pixels, each.scale, each.radius, each.blur, color);
+        const QImage tile = shadowTile(each.pixels, each.scale, each.radius, each.blur, color);
+        EXPECT_LE(tile.width(), 200);
+        QImage drawn(each.pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            drawShadow(painter, each.pixels, tile);
+        }
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(whole.pixel(x, y)) - qAlpha(drawn.pixel(x, y))));
+        EXPECT_LE(worst, 1) << each.pixels.width() << "x" << each.pixels.height() << " at " << each.scale;
+    }
 }
 
 } // namespace

@@ -151,6 +151,51 @@ TEST_F(VoiceTestViews, AnOpenReferenceEditorSurvivesChangesOfTheStore)
     EXPECT_EQ(store->recordings()[1].reference, QStringLiteral("ငါး ကောင်"));
 }
 
+// Only the rows near the view are built; scrolling builds the others, and a
+// row with an open editor keeps it, with what was typed, while scrolled away.
+TEST_F(VoiceTestViews, ALongListBuildsTheRowsInViewAndKeepsAnOpenEditor)
+{
+    const QString longText = QString(QStringLiteral("ဒီနေ့ meeting ကို 3 pm ပြောင်းမယ် ")).repeated(60);
+    for (int take = 0; take < 40; ++take) {
+        const QUuid id = saveTake(std::nullopt);
+        store->addResult(id, result(small, longText));
+        store->addResult(id, result(large, longText));
+    }
+    ASSERT_TRUE(loadPage({980, 900}));
+    page->setProperty("guided", false);
+    page->setProperty("formatting", false);
+    QTest::qWait(50);
+    QList<QQuickItem*> rows = rowsOf(page);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_LT(rows.size(), 10);
+    QQuickItem* first = rows.front();
+    const QString firstId = first->property("sampleId").toString();
+    EXPECT_EQ(firstId, store->recordings().front().idText());
+    QMetaObject::invokeMethod(child(first, "referenceButton"), "clicked");
+    child(first, "draftArea")->setProperty("text", QStringLiteral("ငါး ကောင်"));
+
+    QQuickItem* list = child(page, "testsScroll");
+    auto scrollTo = [&](qreal y) {
+        list->setProperty("contentY", y);
+        QTest::qWait(20);
+    };
+    for (int step = 1; step <= 200 && !list->property("atYEnd").toBool(); ++step)
+        scrollTo(list->property("originY").toReal() + step * 600);
+    ASSERT_TRUE(list->property("atYEnd").toBool());
+    rows = rowsOf(page);
+    QStringList built;
+    for (QQuickItem* row : rows)
+        built << row->property("sampleId").toString();
+    EXPECT_TRUE(built.contains(store->recordings().back().idText()));
+    EXPECT_TRUE(built.contains(firstId));
+    EXPECT_LT(rows.size(), 12);
+
+    scrollTo(list->property("originY").toReal());
+    EXPECT_EQ(rowsOf(page).front(), first);
+    EXPECT_TRUE(first->property("editing").toBool());
+    EXPECT_EQ(child(first, "draftArea")->property("text").toString(), QStringLiteral("ငါး ကောင်"));
+}
+
 TEST_F(VoiceTestViews, EveryKeystrokeInTheGuidedEditorIsWrittenByOneEditor)
 {
     const RecordingPrompt prompt = RecordingPrompt::trainingBurmese().front();
