@@ -15,9 +15,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <qcoro/qcorofuture.h>
 #include <sys/stat.h>
 
 namespace olvarin {
@@ -40,6 +42,18 @@ bool isDirectory(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The take's record rewritten whole; the reason when it failed.
+std::optional<QString> writeRecord(const QString& folder, const TestRecording& take)
+{
+    if (!isDirectory(folder))
+        return takeFiles::describe(folder, "found", ENOENT);
+    try {
+        return writeFileAtomically(folder + QLatin1Char('/') + recordName, recordingFile::encode(take));
+    } catch (const JsonFormatError& error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
 } // namespace
 
 QString TestRecordings::defaultDirectory()
@@ -57,6 +71,7 @@ TestRecordings::TestRecordings(Clock& clock, TakePlayerFactory& players, std::op
 
 TestRecordings::~TestRecordings()
 {
+    flushReferenceDrafts();
     if (m_playbackTask)
         m_playbackTask->cancel();
     if (m_comparisonTask)
@@ -130,7 +145,7 @@ void TestRecordings::setRecordings(std::vector<TestRecording> recordings)
 void TestRecordings::setUnsavedReferenceDraft(const QString& take, const QString& text)
 {
     const auto id = parseUuid(take);
-    if (!id || m_unsavedDrafts.value(*id) == text && m_unsavedDrafts.contains(*id))
+    if (!id || (m_unsavedDrafts.value(*id) == text && m_unsavedDrafts.contains(*id)))
         return;
     m_unsavedDrafts.insert(*id, text);
     emit unsavedReferenceDraftsChanged();
@@ -152,6 +167,7 @@ void TestRecordings::removeUnsavedReferenceDraft(const QString& take)
 
 void TestRecordings::reload()
 {
+    flushReferenceDrafts();
     if (!isDirectory(m_directory))
         return;
     QDir root(m_directory);
@@ -269,21 +285,11 @@ bool TestRecordings::update(const QUuid& take, const std::function<void(TestReco
                                  [&](const TestRecording& recording) { return recording.id == take; });
     if (it == m_recordings.end())
         return false;
+    // The record written here holds the newest draft as well.
+    settleDrafts(take);
     TestRecording changed = *it;
     change(changed);
-    std::optional<QString> failure;
-    const QString folder = takeFolder(take);
-    if (!isDirectory(folder)) {
-        failure = takeFiles::describe(folder, "found", ENOENT);
-    } else {
-        try {
-            failure =
-                writeFileAtomically(folder + QLatin1Char('/') + recordName, recordingFile::encode(changed));
-        } catch (const JsonFormatError& error) {
-            failure = QString::fromUtf8(error.what());
-        }
-    }
-    if (failure) {
+    if (const std::optional<QString> failure = writeRecord(takeFolder(take), changed)) {
         setError(QStringLiteral("Couldn’t save test details: ") + *failure);
         return false;
     }
@@ -292,6 +298,76 @@ bool TestRecordings::update(const QUuid& take, const std::function<void(TestReco
     setRecordings(std::move(recordings));
     setError(QString());
     return true;
+}
+
+void TestRecordings::keepReferenceDraft(const QUuid& take, const QString& text)
+{
+    const auto it = std::find_if(m_recordings.begin(), m_recordings.end(),
+                                 [&](const TestRecording& recording) { return recording.id == take; });
+    if (it == m_recordings.end())
+        return;
+    TestRecording changed = *it;
+    changed.referenceDraft = text;
+    if (text != changed.reference)
+        changed.referenceReviewedAt.reset();
+    m_waitingDrafts.insert(take, changed);
+    ++m_draftGenerations[take];
+    std::vector<TestRecording> recordings = m_recordings;
+    recordings[size_t(it - m_recordings.begin())] = std::move(changed);
+    setRecordings(std::move(recordings));
+    if (!m_writingDrafts)
+        writeDrafts();
+}
+
+QCoro::Task<void> TestRecordings::writeDrafts()
+{
+    const QPointer<TestRecordings> self(this);
+    m_writingDrafts = true;
+    while (!m_waitingDrafts.isEmpty()) {
+        const QUuid take = m_waitingDrafts.begin().key();
+        const TestRecording record = m_waitingDrafts.take(take);
+        const quint64 generation = m_draftGenerations.value(take);
+        const QFuture<std::optional<QString>> write =
+            QtConcurrent::run(writeRecord, takeFolder(take), record);
+        m_draftWrite = write;
+        const std::optional<QString> failure = co_await write;
+        if (!self)
+            co_return;
+        m_draftWrite = {};
+        if (generation == m_draftGenerations.value(take))
+            draftWritten(take, record.referenceDraft.value_or(QString()), failure);
+    }
+    m_writingDrafts = false;
+}
+
+void TestRecordings::draftWritten(const QUuid& take, const QString& text,
+                                  const std::optional<QString>& failure)
+{
+    if (failure) {
+        setUnsavedReferenceDraft(uuidText(take), text);
+        setError(QStringLiteral("Couldn’t save test details: ") + *failure);
+        return;
+    }
+    removeUnsavedReferenceDraft(uuidText(take));
+    setError(QString());
+}
+
+void TestRecordings::settleDrafts(const QUuid& take)
+{
+    m_waitingDrafts.remove(take);
+    ++m_draftGenerations[take];
+    m_draftWrite.waitForFinished();
+}
+
+void TestRecordings::flushReferenceDrafts()
+{
+    m_draftWrite.waitForFinished();
+    const QHash<QUuid, TestRecording> waiting = std::exchange(m_waitingDrafts, {});
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        ++m_draftGenerations[it.key()];
+        draftWritten(it.key(), it->referenceDraft.value_or(QString()),
+                     writeRecord(takeFolder(it.key()), *it));
+    }
 }
 
 void TestRecordings::setOriginal(const QUuid& take, const QString& text)
@@ -370,6 +446,8 @@ void TestRecordings::deleteTake(const QUuid& take)
         return;
     if (m_playingID == take)
         stopPlayback();
+    // A draft written after the folder went would bring it back.
+    settleDrafts(take);
     if (const auto failure = takeFiles::removeFolder(takeFolder(take))) {
         setError(QStringLiteral("Couldn’t delete the test: ") + *failure);
         return;

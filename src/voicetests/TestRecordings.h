@@ -6,6 +6,7 @@
 #include "formatting/SmartFormatter.h"
 #include "voicetests/TestRecording.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -81,6 +82,14 @@ public:
                               const std::optional<RecordingPrompt>& prompt);
     void setOriginal(const QUuid& take, const QString& text);
     bool saveReferenceDraft(const QUuid& take, const QString& text);
+    // A keystroke's draft: kept in the take at once and written to its file
+    // on a worker. Drafts that come faster than the disk takes them are
+    // coalesced: the newest is the one written. A failed write leaves the
+    // text in unsavedReferenceDrafts and publishes the error until the next
+    // draft or a confirmation is written.
+    void keepReferenceDraft(const QUuid& take, const QString& text);
+    // Waits for the draft being written and writes the waiting ones here.
+    void flushReferenceDrafts();
     bool setReference(const QUuid& take, const QString& text);
     bool reviewReference(const QUuid& take, const QString& text);
     // The unsaved draft, else the saved draft, else the reference.
@@ -134,6 +143,10 @@ private:
     void setPlayingID(const std::optional<QUuid>& take);
     void setRecordings(std::vector<TestRecording> recordings);
     bool update(const QUuid& take, const std::function<void(TestRecording&)>& change);
+    // Stops every draft write of the take from landing after this point.
+    void settleDrafts(const QUuid& take);
+    QCoro::Task<void> writeDrafts();
+    void draftWritten(const QUuid& take, const QString& text, const std::optional<QString>& failure);
     void removeStaleStaging();
     QCoro::Task<void> monitorPlayback(CancellationToken cancel);
     QCoro::Task<void> runComparison(std::vector<TestRecording> takes, QString root,
@@ -153,6 +166,13 @@ private:
     QString m_progress;
     std::optional<QUuid> m_playingID;
     QHash<QUuid, QString> m_unsavedDrafts;
+    // Drafts waiting for the worker, the newest per take; each take's
+    // generation grows with every draft and with every write that
+    // supersedes one, so a write that finishes late is recognised.
+    QHash<QUuid, TestRecording> m_waitingDrafts;
+    QHash<QUuid, quint64> m_draftGenerations;
+    QFuture<std::optional<QString>> m_draftWrite;
+    bool m_writingDrafts = false;
     const QString m_directory;
     std::unique_ptr<TakePlayer> m_player;
     std::optional<CancellationSource> m_playbackTask;

@@ -53,8 +53,10 @@ public:
         reopen();
     }
 
+    // The old store closes (writing what it still holds) before the new one reads.
     void reopen()
     {
+        store.reset();
         store = std::make_unique<TestRecordings>(clock, players, root);
         QObject::connect(store.get(), &TestRecordings::changed, [this] { ++changes; });
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -334,6 +335,87 @@ TEST(TestRecordingsReferences, DraftsReviewsAndConfirmedPrompts)
     EXPECT_EQ(rig.read(*take).reference, QStringLiteral("final"));
     EXPECT_EQ(rig.store->reviewedPromptIDs(), (QSet<QString>{everydayPrompt.id, trainingPrompt.id}))
         << "unsaved drafts live only as long as the store";
+}
+
+// Keystroke drafts are written on a worker: the newest one always ends on
+// disk, whether the typing stops, a confirmation follows, the store closes or
+// the take is deleted, and an older one never lands after it.
+TEST(TestRecordingsDrafts, TheNewestDraftEndsOnDiskWhateverFollows)
+{
+    const QString typed[] = {QStringLiteral("မ"), QStringLiteral("မင်္ဂ"), QStringLiteral("မင်္ဂလာ"),
+                             QStringLiteral("မင်္ဂလာပါ")};
+    struct Case {
+        const char* name;
+        // What comes right after the last keystroke; the draft expected on disk.
+        std::function<void(StoreRig&, const QUuid&)> then;
+        std::optional<QString> draft;
+        QString reference;
+    };
+    const Case cases[] = {
+        {"typing stops",
+         [](StoreRig& rig, const QUuid& take) {
+             EXPECT_TRUE(QTest::qWaitFor(
+                 [&] { return rig.read(take).referenceDraft == QStringLiteral("မင်္ဂလာပါ"); }, 5000));
+         },
+         QStringLiteral("မင်္ဂလာပါ"), QString()},
+        {"a confirmation",
+         [](StoreRig& rig, const QUuid& take) {
+             EXPECT_TRUE(rig.store->reviewReference(take, QStringLiteral("မင်္ဂလာပါ")));
+             QTest::qWait(100);
+         },
+         std::nullopt, QStringLiteral("မင်္ဂလာပါ")},
+        {"the store closes", [](StoreRig& rig, const QUuid&) { rig.reopen(); }, QStringLiteral("မင်္ဂလာပါ"),
+         QString()},
+        {"a reload", [](StoreRig& rig, const QUuid&) { rig.store->reload(); }, QStringLiteral("မင်္ဂလာပါ"),
+         QString()},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        StoreRig rig;
+        const auto take = rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt);
+        ASSERT_TRUE(take);
+        for (const QString& text : typed) {
+            rig.store->keepReferenceDraft(*take, text);
+            EXPECT_EQ(rig.store->draftText(rig.store->recordings().front()), text) << "kept at once";
+        }
+        each.then(rig, *take);
+        const TestRecording stored = rig.read(*take);
+        EXPECT_EQ(stored.referenceDraft, each.draft);
+        EXPECT_EQ(stored.reference, each.reference);
+        EXPECT_EQ(rig.store->recordings().front().referenceDraft, each.draft);
+        EXPECT_TRUE(rig.store->unsavedReferenceDrafts().isEmpty());
+        EXPECT_EQ(rig.store->error(), QString());
+    }
+
+    StoreRig rig;
+    const auto take = rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt);
+    rig.store->keepReferenceDraft(*take, typed[0]);
+    rig.store->deleteTake(*take);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(rig.folder(*take))) << "a late draft brought the deleted take back";
+}
+
+TEST(TestRecordingsDrafts, AFailedWriteKeepsTheDraftUnsavedUntilAWriteSucceeds)
+{
+    StoreRig rig;
+    const auto take = rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt);
+    const QByteArray before = rig.recordBytes(*take);
+    {
+        ReadOnlyFolder locked(rig.folder(*take));
+        if (!locked.holds())
+            GTEST_SKIP() << "this file system lets the test write into a read-only folder";
+        rig.store->keepReferenceDraft(*take, QStringLiteral("ထမင်း"));
+        EXPECT_TRUE(rig.store->unsavedReferenceDrafts().isEmpty()) << "not failed while it is written";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.store->unsavedReferenceDrafts().isEmpty(); }, 5000));
+        EXPECT_EQ(rig.store->unsavedReferenceDrafts().value(*take), QStringLiteral("ထမင်း"));
+        EXPECT_TRUE(rig.store->error().startsWith(QStringLiteral("Couldn’t save test details: ")));
+        EXPECT_EQ(rig.store->draftText(rig.store->recordings().front()), QStringLiteral("ထမင်း"));
+        EXPECT_EQ(rig.recordBytes(*take), before);
+    }
+    rig.store->keepReferenceDraft(*take, QStringLiteral("ထမင်းစား"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.store->unsavedReferenceDrafts().isEmpty(); }, 5000));
+    EXPECT_EQ(rig.store->error(), QString());
+    EXPECT_EQ(rig.read(*take).referenceDraft, QStringLiteral("ထမင်းစား"));
 }
 
 TEST(TestRecordingsDelete, RemovesTheTakeItsDraftsAndItsPlayback)

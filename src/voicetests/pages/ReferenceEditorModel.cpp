@@ -72,9 +72,7 @@ void ReferenceEditorModel::setDraft(const QString& text)
     emit changed();
     if (!m_complete || !take())
         return;
-    m_store->setUnsavedReferenceDraft(m_takeId, text);
-    if (m_store->saveReferenceDraft(m_takeId, text))
-        m_store->removeUnsavedReferenceDraft(m_takeId);
+    m_store->keepReferenceDraft(QUuid(m_takeId), text);
 }
 
 const TestRecording* ReferenceEditorModel::take() const

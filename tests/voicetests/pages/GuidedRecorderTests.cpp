@@ -9,6 +9,7 @@
 #include "voicetests/pages/ReferenceEditorModel.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace olvarin::test {
@@ -190,10 +191,12 @@ TEST_F(GuidedRig, EveryKeystrokeIsKeptAsTheTakesDraft)
     EXPECT_TRUE(editor->draft().isEmpty());
     EXPECT_TRUE(editor->startingEnabled());
     editor->useRecognized();
-    EXPECT_EQ(rig.read(take).referenceDraft, QStringLiteral("ရေခဲ"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rig.read(take).referenceDraft == QStringLiteral("ရေခဲ"); }, 5000));
     EXPECT_FALSE(editor->startingEnabled());
     editor->setDraft(QStringLiteral("ရေခဲသ"));
-    EXPECT_EQ(rig.read(take).referenceDraft, QStringLiteral("ရေခဲသ"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rig.read(take).referenceDraft == QStringLiteral("ရေခဲသ"); }, 5000));
     EXPECT_EQ(editor->badge(), QStringLiteral("Needs review"));
 
     // A new editor for the take (as after a restart) opens with the draft.
@@ -214,7 +217,8 @@ TEST_F(GuidedRig, ADraftThatCannotBeWrittenSurvivesInMemory)
         if (!locked.holds())
             GTEST_SKIP() << "this file system lets the test write into a read-only folder";
         editor->setDraft(QStringLiteral("ထမင်း"));
-        EXPECT_EQ(editor->badge(), QStringLiteral("Draft not saved"));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return editor->badge() == QStringLiteral("Draft not saved"); }, 5000));
         EXPECT_FALSE(rig.store->error().isEmpty());
     }
     EXPECT_EQ(rig.recordBytes(take), before);
