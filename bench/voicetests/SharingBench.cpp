@@ -4,6 +4,7 @@
 // plainly; capturing a 120-second dictation returns within 5 ms.
 #include "formatting/FakeBackend.h"
 
+#include "Samples.h"
 #include "core/Settings.h"
 #include "formatting/DeviceTokenFile.h"
 #include "formatting/HttpExchange.h"
@@ -13,12 +14,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <unistd.h>
 
 using namespace olvarin;
+using olvarin::bench::Samples;
 
 namespace {
 
@@ -31,6 +38,102 @@ QByteArray wave(int seconds)
     for (qsizetype i = 44; i < bytes.size(); ++i)
         bytes[i] = char((i * 31) & 0x7f);
     return bytes;
+}
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The stand-in backend on a thread of its own, as a real one is on another
+// computer: its reading of the uploads is no work of the application's.
+class RemoteBackend {
+public:
+    RemoteBackend()
+    {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        onThread([this] {
+            m_backend = std::make_unique<test::FakeBackend>();
+            m_backend->setFallback(QStringLiteral("/v1/recordings"),
+                                   test::FakeBackend::Response::json(201, R"({"id":"rec"})"));
+        });
+    }
+    ~RemoteBackend()
+    {
+        onThread([this] { m_backend.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    QUrl url() const { return m_backend->url(); }
+
+private:
+    template <typename Work> void onThread(Work work)
+    {
+        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<test::FakeBackend> m_backend;
+};
+
+// The application, timing each event it delivers on the main thread: the
+// longest delivery is what a user would feel as a frozen window.
+class TimedApplication : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (QThread::currentThread() != thread())
+            return QCoreApplication::notify(receiver, event);
+        if (m_depth++ > 0) {
+            const bool handled = QCoreApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QCoreApplication::notify(receiver, event);
+        --m_depth;
+        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
+        return handled;
+    }
+    // Counts work done outside the event loop, such as a direct call.
+    template <typename Work> void timed(Work work)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
+    }
+    double takeLongest() { return std::exchange(m_longest, 0.0); }
+
+private:
+    int m_depth = 0;
+    double m_longest = 0;
+};
+
+TimedApplication& application()
+{
+    return *static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
+// Runs the event loop, waiting for events as the application does, until done.
+template <typename Done> void runUntil(Done done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    if (!done())
+        loop.exec();
 }
 
 struct Place {
@@ -61,45 +164,30 @@ struct Place {
     bool copiesLeft() const { return !QDir(root.path() + QStringLiteral("/improve")).isEmpty(QDir::Files); }
 };
 
-// Runs the event loop until done; the longest single turn of it, in ms.
-template <typename Done> double longestTurnUntil(Done done)
-{
-    double longest = 0;
-    QElapsedTimer turn;
-    while (!done()) {
-        turn.start();
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        longest = std::max(longest, turn.nsecsElapsed() / 1e6);
-    }
-    return longest;
-}
-
 void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
 {
     Place place;
+    RemoteBackend backend;
     const QString take = place.write(QStringLiteral("take.wav"), wave(10));
-    double longestStall = 0;
-    double sharingMs = 0;
-    double rawMs = 0;
+    Samples stalls;
+    Samples sharingTimes;
+    Samples rawTimes;
     for (auto _ : state) {
         state.PauseTiming();
-        test::FakeBackend backend;
-        backend.setFallback(QStringLiteral("/v1/recordings"),
-                            test::FakeBackend::Response::json(201, R"({"id":"rec"})"));
         auto sharing = place.sharing(backend.url());
         for (int i = 0; i < 20; ++i)
             sharing->capture(take, QUuid::createUuid(), QStringLiteral("Practice sentence"),
                              QStringLiteral("heard"), QStringLiteral("Delivered."));
+        QCoreApplication::processEvents();
+        application().takeLongest();
         state.ResumeTiming();
 
         QElapsedTimer whole;
         whole.start();
-        QElapsedTimer answering;
-        answering.start();
-        sharing->answer(true);
-        longestStall = std::max(longestStall, answering.nsecsElapsed() / 1e6);
-        longestStall = std::max(longestStall, longestTurnUntil([&] { return !place.copiesLeft(); }));
-        sharingMs += whole.nsecsElapsed() / 1e6;
+        application().timed([&] { sharing->answer(true); });
+        runUntil([&] { return !place.copiesLeft(); });
+        sharingTimes.add(double(whole.nsecsElapsed()) / 1e6);
+        stalls.add(application().takeLongest());
 
         state.PauseTiming();
         // The same bodies, one after the other, without the service.
@@ -123,40 +211,67 @@ void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
                 co_await exchange;
                 done = true;
             }(*place.session, std::move(request), place.clock, done);
-            longestTurnUntil([&] { return done; });
+            runUntil([&] { return done; });
         }
-        rawMs += raw.nsecsElapsed() / 1e6;
+        rawTimes.add(double(raw.nsecsElapsed()) / 1e6);
+        sharing.reset();
         state.ResumeTiming();
     }
-    state.counters["longest_stall_ms"] = longestStall;
-    state.counters["sharing_ms"] = sharingMs / double(state.iterations());
-    state.counters["raw_transfer_ms"] = rawMs / double(state.iterations());
-    state.counters["over_raw"] = sharingMs / rawMs;
+    stalls.report(state, "longest_stall_ms");
+    sharingTimes.report(state, "sharing_ms");
+    rawTimes.report(state, "raw_transfer_ms");
 }
 BENCHMARK(BM_CountMeInWithTwentyHeldTakes)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// capture() of a fresh 120-second recording, which the session deletes right
+// after, as it does. With two names the recording is copied, not linked.
 void BM_CaptureOfA120SecondDictation(benchmark::State& state)
 {
+    const bool twoNames = state.range(0) == 2;
     Place place;
-    const QString recording = place.write(QStringLiteral("long.wav"), wave(120));
+    const QByteArray bytes = wave(120);
     place.settings.setValue(QStringLiteral("improveSharing"), true);
     // Nothing listens there: the upload fails once the loop runs.
     auto sharing = place.sharing(QUrl(QStringLiteral("http://127.0.0.1:9")));
+    Samples wall;
+    Samples cpu;
     for (auto _ : state) {
+        state.PauseTiming();
+        const QString recording = place.write(QStringLiteral("long.wav"), bytes);
+        const QString other = place.root.path() + QStringLiteral("/other-name.wav");
+        if (twoNames)
+            ::link(QFile::encodeName(recording).constData(), QFile::encodeName(other).constData());
+        state.ResumeTiming();
+
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuBefore = threadCpuMs();
         sharing->capture(recording, QUuid::createUuid(), std::nullopt, QStringLiteral("heard"),
                          QStringLiteral("Delivered."));
+        cpu.add(threadCpuMs() - cpuBefore);
+        wall.add(double(timer.nsecsElapsed()) / 1e6);
+
         state.PauseTiming();
-        longestTurnUntil([&] { return !place.copiesLeft(); });
+        QFile::remove(recording);
+        QFile::remove(other);
+        runUntil([&] { return !place.copiesLeft(); });
         state.ResumeTiming();
     }
+    wall.report(state, "wall_ms");
+    cpu.report(state, "cpu_ms");
 }
-BENCHMARK(BM_CaptureOfA120SecondDictation)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_CaptureOfA120SecondDictation)
+    ->ArgName("names")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

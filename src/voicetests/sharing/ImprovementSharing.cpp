@@ -3,6 +3,7 @@
 #include "SharingLedger.h"
 
 #include "core/AppPaths.h"
+#include "core/BlockingWork.h"
 #include "core/EngineError.h"
 #include "core/Settings.h"
 #include "formatting/PolishBackend.h"
@@ -11,12 +12,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <qcoro/qcorofuture.h>
 
 namespace olvarin {
 
 namespace {
 const QString sharingKey = QStringLiteral("improveSharing");
 const QString askedKey = QStringLiteral("improveAsked");
+
+QCoro::Task<HttpRequest> readyRequest(HttpRequest request)
+{
+    co_return request;
+}
 } // namespace
 
 void ImprovementSharing::Waiters::wake()
@@ -244,10 +251,19 @@ QCoro::Task<void> ImprovementSharing::send(std::vector<Take> takes)
 
 QCoro::Task<ImprovementSharing::UploadOutcome> ImprovementSharing::upload(const Take& take)
 {
+    const CancellationToken shutdown = m_shutdown.token();
+    QFuture<bool> copying = m_copies.whole(take.audio);
+    const bool whole = co_await copying;
+    shutdown.throwIfCancelled();
+    // A copy that could not be made drops the take.
+    if (!whole)
+        co_return UploadOutcome{};
     HttpResponse response;
     try {
-        auto exchange = withDeviceToken(
-            [&take, base = *m_base](const QString& token) { return uploadRequest(take, base, token); });
+        auto exchange =
+            withDeviceToken([&take, base = *m_base, language = currentUiLanguage()](QString token) {
+                return buildUpload(take, base, std::move(token), language);
+            });
         response = co_await exchange;
     } catch (const CancellationError&) {
         throw;
@@ -266,8 +282,15 @@ QCoro::Task<ImprovementSharing::UploadOutcome> ImprovementSharing::upload(const 
     co_return UploadOutcome{Upload::accepted, id.toString()};
 }
 
+QCoro::Task<HttpRequest> ImprovementSharing::buildUpload(Take take, QUrl base, QString token,
+                                                         QString uiLanguage)
+{
+    auto building = runInBackground([&] { return uploadRequest(take, base, token, uiLanguage); });
+    co_return co_await std::move(building);
+}
+
 QCoro::Task<HttpResponse>
-ImprovementSharing::withDeviceToken(std::function<HttpRequest(const QString&)> request)
+ImprovementSharing::withDeviceToken(std::function<QCoro::Task<HttpRequest>(QString)> request)
 {
     const CancellationToken cancel = m_shutdown.token();
     std::optional<QString> refused;
@@ -275,7 +298,10 @@ ImprovementSharing::withDeviceToken(std::function<HttpRequest(const QString&)> r
         auto obtaining =
             PolishBackend::deviceToken(*m_base, *m_session, m_tokenFile, refused, m_clock, cancel);
         const QString token = co_await obtaining;
-        auto exchange = performHttp(*m_session, request(token), m_clock, cancel);
+        auto building = request(token);
+        HttpRequest built = co_await std::move(building);
+        cancel.throwIfCancelled();
+        auto exchange = performHttp(*m_session, std::move(built), m_clock, cancel);
         HttpResponse response = co_await exchange;
         if (response.status != 401 || refused)
             co_return response;
@@ -314,8 +340,8 @@ QCoro::Task<bool> ImprovementSharing::deleteShared()
             co_await m_sendsSettled.wait();
             shutdown.throwIfCancelled();
         }
-        auto exchange =
-            withDeviceToken([base = *m_base](const QString& token) { return deletionRequest(base, token); });
+        auto exchange = withDeviceToken(
+            [base = *m_base](QString token) { return readyRequest(deletionRequest(base, token)); });
         const HttpResponse response = co_await exchange;
         confirmed = response.status == 200;
     } catch (const CancellationError&) {
@@ -353,7 +379,7 @@ void ImprovementSharing::requestDeletion()
 void ImprovementSharing::discard(const std::vector<Take>& takes)
 {
     for (const Take& take : takes)
-        TakeCopies::discard(take.audio);
+        m_copies.discard(take.audio);
 }
 
 void ImprovementSharing::remember(Link link)

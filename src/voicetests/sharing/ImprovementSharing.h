@@ -72,9 +72,13 @@ public:
 
     static QString standardLedgerPath();
 
-    // The multipart upload of one take. Throws EngineError when the copy
-    // cannot be read.
-    static HttpRequest uploadRequest(const Take& take, const QUrl& base, const QString& token);
+    // The multipart upload of one take, with the interface language as the
+    // backend receives it ("my" or "en"). Throws EngineError when the copy
+    // cannot be read. Safe on any thread.
+    static HttpRequest uploadRequest(const Take& take, const QUrl& base, const QString& token,
+                                     const QString& uiLanguage = currentUiLanguage());
+    // "my" while the interface is in Burmese, otherwise "en". Main thread only.
+    static QString currentUiLanguage();
     static HttpRequest correctionRequest(const QUrl& base, const QString& token, const QString& recording,
                                          const QString& text);
     static HttpRequest deletionRequest(const QUrl& base, const QString& token);
@@ -91,8 +95,9 @@ public:
     QString practicePromptText() const { return m_practicePrompt.value_or(QString()); }
     void setPracticePromptText(const QString& prompt);
 
-    // A finished take. The recording is copied before this returns, so the
-    // caller may delete it at once; the upload runs afterwards.
+    // A finished take. The recording is kept before this returns, so the
+    // caller may delete or move it at once, but must not change it; the
+    // upload runs afterwards.
     void capture(const QString& audio, const std::optional<QUuid>& entry,
                  const std::optional<QString>& prompt, const QString& recognized,
                  const std::optional<QString>& finalText);
@@ -150,7 +155,10 @@ private:
     QCoro::Task<UploadOutcome> upload(const Take& take);
     // The response to a request made with a device token, with one renewal
     // of a refused token.
-    QCoro::Task<HttpResponse> withDeviceToken(std::function<HttpRequest(const QString&)> request);
+    QCoro::Task<HttpResponse> withDeviceToken(std::function<QCoro::Task<HttpRequest>(QString)> request);
+    // The upload of a take, read and built on a worker thread: a long take
+    // would hold up the main thread.
+    static QCoro::Task<HttpRequest> buildUpload(Take take, QUrl base, QString token, QString uiLanguage);
     void discard(const std::vector<Take>& takes);
     void remember(Link link);
     void saveLedger();

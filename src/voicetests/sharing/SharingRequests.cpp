@@ -24,14 +24,13 @@ QList<QPair<QByteArray, QByteArray>> commonHeaders(const QString& token)
     };
 }
 
-QByteArray metadata(const ImprovementSharing::Take& take)
+QByteArray metadata(const ImprovementSharing::Take& take, const QString& uiLanguage)
 {
-    const bool burmese = Localization::shared() && Localization::shared()->isBurmese();
     JsonValue::Object object{
         {QStringLiteral("kind"), rawValue(take.kind)},
         {QStringLiteral("consentVersion"), ImprovementSharing::consentVersion},
         {QStringLiteral("appVersion"), PolishBackend::appVersion()},
-        {QStringLiteral("uiLanguage"), burmese ? QStringLiteral("my") : QStringLiteral("en")},
+        {QStringLiteral("uiLanguage"), uiLanguage},
         {QStringLiteral("recognizedText"), take.recognized},
     };
     if (take.prompt)
@@ -54,7 +53,14 @@ void appendPart(QByteArray& body, const QByteArray& boundary, const QByteArray& 
 
 } // namespace
 
-HttpRequest ImprovementSharing::uploadRequest(const Take& take, const QUrl& base, const QString& token)
+QString ImprovementSharing::currentUiLanguage()
+{
+    const bool burmese = Localization::shared() && Localization::shared()->isBurmese();
+    return burmese ? QStringLiteral("my") : QStringLiteral("en");
+}
+
+HttpRequest ImprovementSharing::uploadRequest(const Take& take, const QUrl& base, const QString& token,
+                                              const QString& uiLanguage)
 {
     QFile file(take.audio);
     if (!file.open(QIODevice::ReadOnly))
@@ -64,7 +70,7 @@ HttpRequest ImprovementSharing::uploadRequest(const Take& take, const QUrl& base
         throw EngineError(QStringLiteral("The recording to share could not be read."));
 
     const QByteArray boundary = "olvarin-" + uuidText(newUuid()).toLatin1();
-    const QByteArray json = metadata(take);
+    const QByteArray json = metadata(take, uiLanguage);
     QByteArray body;
     body.reserve(json.size() + audio.size() + 4 * boundary.size() + 256);
     appendPart(body, boundary, R"(name="metadata")", "application/json", json);

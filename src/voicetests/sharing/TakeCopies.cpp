@@ -6,11 +6,77 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+#include <array>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace olvarin {
+
+namespace {
+
+// An open file descriptor, closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor& operator=(Descriptor&&) = delete;
+    int get() const { return m_fd; }
+    explicit operator bool() const { return m_fd >= 0; }
+
+private:
+    int m_fd;
+};
+
+bool writeFully(int fd, const char* bytes, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size_t(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Copies everything from source into target, both open; false on any error.
+bool copyContent(int source, int target)
+{
+    std::array<char, 256 * 1024> buffer;
+    for (;;) {
+        const ssize_t read = ::read(source, buffer.data(), buffer.size());
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return false;
+        if (read == 0)
+            return true;
+        if (!writeFully(target, buffer.data(), read))
+            return false;
+    }
+}
+
+} // namespace
+
+TakeCopies::TakeCopies(std::optional<QString> folder) : m_folder(std::move(folder))
+{
+    m_worker.setMaxThreadCount(1);
+}
+
+TakeCopies::~TakeCopies()
+{
+    m_worker.waitForDone();
+}
 
 std::optional<QString> TakeCopies::folder() const
 {
@@ -22,7 +88,7 @@ std::optional<QString> TakeCopies::folder() const
     return std::get<0>(temporary) + QStringLiteral("/improve");
 }
 
-std::optional<QString> TakeCopies::keep(const QString& recording) const
+std::optional<QString> TakeCopies::privateFolder() const
 {
     const auto place = folder();
     if (!place)
@@ -37,28 +103,56 @@ std::optional<QString> TakeCopies::keep(const QString& recording) const
         return std::nullopt;
     if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
         return std::nullopt;
+    return place;
+}
 
-    QFile source(recording);
-    if (!source.open(QIODevice::ReadOnly))
+std::optional<QString> TakeCopies::keep(const QString& recording)
+{
+    const auto place = privateFolder();
+    if (!place)
+        return std::nullopt;
+    Descriptor source(::open(QFile::encodeName(recording).constData(), O_RDONLY | O_CLOEXEC));
+    struct stat info {};
+    if (!source || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     const QString path = *place + QLatin1Char('/') + uuidText(newUuid()) + QStringLiteral(".wav");
-    QFile copy(path);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return std::nullopt;
-    const qint64 size = source.size();
-    const uchar* bytes = size > 0 ? source.map(0, size) : nullptr;
-    const bool copied = size == 0 || (bytes ? copy.write(reinterpret_cast<const char*>(bytes), size) == size
-                                            : copy.write(source.readAll()) == size);
-    if (!copied || !copy.flush()) {
-        copy.remove();
-        return std::nullopt;
+    const QByteArray target = QFile::encodeName(path);
+
+    // A second name costs no time and keeps the bytes when the recording's
+    // own name is deleted. Only a file nobody else names is shared so, and it
+    // becomes private to this user like every copy.
+    if (info.st_nlink == 1 && info.st_uid == ::getuid() &&
+        ::link(QFile::encodeName(recording).constData(), target.constData()) == 0) {
+        struct stat linked {};
+        if (::stat(target.constData(), &linked) == 0 && linked.st_ino == info.st_ino &&
+            linked.st_dev == info.st_dev && ::fchmod(source.get(), 0600) == 0)
+            return path;
+        // The name now stands for another file than the one opened.
+        ::unlink(target.constData());
     }
+
+    Descriptor copy(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!copy)
+        return std::nullopt;
+    m_writing.insert(path, QtConcurrent::run(&m_worker, [source = std::move(source), copy = std::move(copy),
+                                                         target]() mutable {
+                         if (copyContent(source.get(), copy.get()))
+                             return true;
+                         ::unlink(target.constData());
+                         return false;
+                     }));
     return path;
+}
+
+QFuture<bool> TakeCopies::whole(const QString& copy) const
+{
+    const auto writing = m_writing.constFind(copy);
+    return writing != m_writing.cend() ? *writing : QtFuture::makeReadyFuture(true);
 }
 
 void TakeCopies::discard(const QString& copy)
 {
+    m_writing.remove(copy);
     QFile::remove(copy);
 }
 

@@ -5,7 +5,10 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace olvarin;
 using namespace olvarin::test;
@@ -318,4 +321,150 @@ TEST_F(Sharing, StartingDeletesLeftoverCopiesAndCopiesArePrivate)
     EXPECT_EQ(mode(copies), 0700u);
     EXPECT_EQ(mode(copies + QLatin1Char('/') + made.front()), 0600u);
     EXPECT_EQ(readAll(copies + QLatin1Char('/') + made.front()), wav);
+}
+
+namespace {
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {info.st_dev, info.st_ino};
+}
+
+// A recording large enough that copying it takes a while.
+QByteArray longRecording()
+{
+    QByteArray bytes("RIFF");
+    bytes.resize(1024 * 1024);
+    for (qsizetype i = 4; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7) & 0xff);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Sharing, RecordingDeletedRightAfterTheCaptureIsSentWhole)
+{
+    const QByteArray audio = longRecording();
+    const QString shm = QStringLiteral("/dev/shm/olvarin-sharing-%1.wav").arg(::getpid());
+    struct Row {
+        const char* name;
+        QString source;
+        // Another name the recording has, if any.
+        QString otherName;
+        bool linked;
+    };
+    const Row rows[] = {
+        {"the only name, on the same file system", processRoot() + QStringLiteral("/single.wav"), {}, true},
+        {"a recording with a second name", processRoot() + QStringLiteral("/named.wav"),
+         processRoot() + QStringLiteral("/named-too.wav"), false},
+        {"another file system", shm, {}, false},
+    };
+    backend.setFallback(recordingsPath, Response::json(201, created("rec")));
+    auto sharing = makeSharing();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeAll(row.source, audio);
+        if (row.name == rows[2].name && identity(row.source).device == identity(processRoot()).device)
+            continue; // No second file system here.
+        if (!row.otherName.isEmpty())
+            ASSERT_EQ(::link(QFile::encodeName(row.source).constData(),
+                             QFile::encodeName(row.otherName).constData()),
+                      0);
+        const FileIdentity source = identity(row.source);
+        const size_t before = backend.requests().size();
+
+        const QUuid entry = QUuid::createUuid();
+        sharing->capture(row.source, entry, std::nullopt, QStringLiteral("hello"), QStringLiteral("Hello."));
+        QFile::remove(row.source);
+        if (!row.otherName.isEmpty())
+            QFile::remove(row.otherName);
+        const QStringList kept = copiesOnDisk();
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(identity(copies + QLatin1Char('/') + kept.front()) == source, row.linked);
+
+        ASSERT_TRUE(uploadsEnded());
+        ASSERT_EQ(backend.requests().size(), before + 1);
+        EXPECT_TRUE(backend.requests().back().body.contains("\r\n\r\n" + audio + "\r\n--"));
+        EXPECT_EQ(sharing->ledger().back(), (ImprovementSharing::Link{entry, QStringLiteral("rec")}));
+    }
+}
+
+TEST_F(Sharing, CaptureKeepsNothingItCannotOpen)
+{
+    const QString folder = processRoot() + QStringLiteral("/a-folder.wav");
+    QDir().mkpath(folder);
+    auto sharing = makeSharing();
+    for (const QString& source : {processRoot() + QStringLiteral("/missing.wav"), folder}) {
+        SCOPED_TRACE(source.toStdString());
+        sharing->capture(source, QUuid::createUuid(), std::nullopt, QStringLiteral("hello"), {});
+        sharing->capture(source, QUuid::createUuid(), QStringLiteral("Practice"), QStringLiteral("hello"),
+                         {});
+        EXPECT_EQ(sharing->heldCount(), 0);
+        EXPECT_TRUE(copiesOnDisk().isEmpty());
+    }
+    QTest::qWait(50);
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(Sharing, CopyThatCannotBeWrittenIsNeitherSentNorLeft)
+{
+    const QByteArray audio = longRecording();
+    const QString source = processRoot() + QStringLiteral("/big.wav");
+    writeAll(source, audio);
+    // A second name makes the service copy the bytes instead of linking them.
+    const QString otherName = processRoot() + QStringLiteral("/big-too.wav");
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(otherName).constData()), 0);
+    backend.setFallback(recordingsPath, Response::json(201, created("rec")));
+    auto sharing = makeSharing();
+    const std::vector<ImprovementSharing::Link> ledger = sharing->ledger();
+
+    // Files of this process may not grow past 64 KiB, as on a full disk.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit usual = limit;
+    limit.rlim_cur = 64 * 1024;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const QUuid dictated = QUuid::createUuid();
+    sharing->capture(source, dictated, std::nullopt, QStringLiteral("hello"), {});
+    sharing->capture(source, QUuid::createUuid(), QStringLiteral("Practice"), QStringLiteral("hello"), {});
+    EXPECT_EQ(sharing->heldCount(), 1);
+    sharing->answer(true);
+    const bool ended = uploadsEnded();
+    ::setrlimit(RLIMIT_FSIZE, &usual);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(ended);
+    QTest::qWait(50);
+    EXPECT_TRUE(backend.requests().empty());
+    EXPECT_EQ(sharing->ledger(), ledger);
+    // The entry's upload has ended: a correction now is not queued for it.
+    sharing->correct(dictated, QStringLiteral("fixed"));
+    QTest::qWait(50);
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(Sharing, HeldCopyDiscardedWhileBeingWrittenLeavesNoFile)
+{
+    const QString source = processRoot() + QStringLiteral("/held.wav");
+    writeAll(source, longRecording());
+    const QString otherName = processRoot() + QStringLiteral("/held-too.wav");
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(otherName).constData()), 0);
+    auto sharing = makeSharing(false);
+    for (int i = 0; i < 3; ++i)
+        sharing->capture(source, QUuid::createUuid(), QStringLiteral("Practice"), QStringLiteral("hi"), {});
+    sharing->answer(false);
+    // Going away waits for the copies still being written.
+    sharing.reset();
+    EXPECT_TRUE(copiesOnDisk().isEmpty());
+    EXPECT_TRUE(backend.requests().empty());
 }
