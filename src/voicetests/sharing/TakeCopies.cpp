@@ -153,7 +153,9 @@ QFuture<bool> TakeCopies::whole(const QString& copy) const
 void TakeCopies::discard(const QString& copy)
 {
     m_writing.remove(copy);
-    QFile::remove(copy);
+    // After the copy's own writing, which the one worker runs first; freeing
+    // a long take's blocks may wait for the disk.
+    m_worker.start([target = QFile::encodeName(copy)] { ::unlink(target.constData()); });
 }
 
 void TakeCopies::clear() const

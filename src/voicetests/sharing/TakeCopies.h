@@ -30,7 +30,8 @@ public:
     // Whether the copy is whole: at once for a second name, once written for
     // a copy. A copy that could not be written is deleted and reports false.
     QFuture<bool> whole(const QString& copy) const;
-    // Deletes a copy, even one still being written; a failure is ignored.
+    // Deletes a copy on the worker thread, even one still being written; a
+    // failure is ignored.
     void discard(const QString& copy);
     // Deletes the folder with everything in it; a failure is ignored.
     void clear() const;
