@@ -93,6 +93,10 @@ bool Application::start()
     });
     connect(m_gate.get(), &shell::OnboardingGate::homeRequested, &dictation,
             [&dictation] { dictation.setPage(Dictation::Page::home); });
+    // Test hook: the Voice tests page has no way in from the interface; the
+    // desktop tests open it with OLVARIN_TEST_OPEN_PAGE=tests.
+    if (qEnvironmentVariable("OLVARIN_TEST_OPEN_PAGE") == QLatin1String("tests"))
+        dictation.setPage(Dictation::Page::tests);
 
     m_tray = std::make_unique<shell::TrayMenu>(*m_shellSession, *m_commands);
     connect(m_tray.get(), &shell::TrayMenu::quitRequested, QCoreApplication::instance(),

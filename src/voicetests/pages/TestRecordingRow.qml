@@ -354,24 +354,54 @@ Item {
     Dialog {
         id: deleteQuestion
         objectName: "deleteQuestion"
+        readonly property string question: "Delete this test recording and its results?"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: Math.min(380, parent ? parent.width - 48 : 380)
         modal: true
-        title: "Delete this test recording and its results?"
+        focus: true
         closePolicy: Popup.CloseOnEscape
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirmDelete"
-                text: "Delete recording"
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: {
-                    deleteQuestion.close()
-                    row.tests.deleteTake(row.sampleId)
-                }
+        padding: 22
+        // The title names the dialog for accessibility; the question itself
+        // is drawn in the content.
+        title: question
+        header: Item {}
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, OlvarinTheme.dark ? 0.5 : 0.22)
+        }
+        background: CardSurface {
+            radius: 16
+        }
+        contentItem: ColumnLayout {
+            spacing: 18
+            Text {
+                textFormat: Text.PlainText
+                text: deleteQuestion.question
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: OlvarinTheme.ink
             }
-            Button {
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            RowLayout {
+                spacing: 8
+                Layout.alignment: Qt.AlignRight
+                PillButton {
+                    kind: PillButton.Soft
+                    translated: false
+                    title: "Cancel"
+                    onClicked: deleteQuestion.close()
+                }
+                PillButton {
+                    objectName: "confirmDelete"
+                    kind: PillButton.Dark
+                    translated: false
+                    title: "Delete recording"
+                    onClicked: {
+                        deleteQuestion.close()
+                        row.tests.deleteTake(row.sampleId)
+                    }
+                }
             }
         }
     }

@@ -350,3 +350,85 @@ TEST_F(DictationRoad, TheRecordingOfAKilledApplicationIsRemovedAtTheNextStart)
         << "left behind: " << recordings().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(next.terminate(stepTimeoutMs), 0) << next.exitReport();
 }
+
+// With the Voice tests page open (through its test hook) and the application
+// active, the real shortcut records a guided take of the page's prompt: it is
+// saved with its prompt and split, transcribed and shown in the review card.
+// Return finishes the next take and Escape cancels the one after.
+TEST_F(DictationRoad, OnTheVoiceTestsPageTheShortcutRecordsAGuidedTake)
+{
+    const auto installation = install(QStringLiteral("guided"), PrivateInstallation::Runtime::standIn);
+    const QString transcript = QStringLiteral("မင်္ဂလာပါ ခင်ဗျာ");
+    ASSERT_TRUE(installation->scriptServer({{QStringLiteral("transcript"), transcript}}));
+    QProcessEnvironment environment = installation->environment();
+    environment.insert(QStringLiteral("OLVARIN_TEST_OPEN_PAGE"), QStringLiteral("tests"));
+    ASSERT_TRUE(m_application.start(*installation, environment));
+    ASSERT_TRUE(waitFor(
+        [&] { return display::windowViewable(m_application.pid(), QStringLiteral("Olvarin")) == true; },
+        startTimeoutMs))
+        << "the main window never came up";
+    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
+        << "the speech engine never became ready";
+    ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
+        << "the main window never became active";
+
+    const QString takesFolder = installation->dataFolder() + QStringLiteral("/Olvarin/TestRecordings");
+    auto takes = [&] {
+        QList<QJsonObject> records;
+        for (const QString& name : QDir(takesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile file(takesFolder + QLatin1Char('/') + name + QStringLiteral("/recording.json"));
+            if (file.open(QIODevice::ReadOnly))
+                records << QJsonDocument::fromJson(file.readAll()).object();
+        }
+        return records;
+    };
+    // A take being recorded is a file in the application's temporary folder
+    // until it is saved or dropped (the input's warm-up file aside).
+    auto recording = [&] {
+        QStringList names =
+            QDir(installation->temporaryFolder()).entryList({QStringLiteral("olvarin-*.wav")}, QDir::Files);
+        names.removeIf(
+            [](const QString& name) { return name.startsWith(QStringLiteral("olvarin-warmup-")); });
+        return !names.isEmpty();
+    };
+    auto record = [&](int holdMs) {
+        EXPECT_TRUE(display::pressShortcut());
+        EXPECT_TRUE(waitFor(recording, stepTimeoutMs)) << "the shortcut did not start a take";
+        waitFor([] { return false; }, holdMs);
+    };
+    auto names = [&] {
+        return m_tree.namesInWindow(m_application.pid(), QStringLiteral("Olvarin")).value_or(QStringList());
+    };
+
+    record(1200);
+    ASSERT_TRUE(display::pressShortcut());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto saved = takes();
+            return saved.size() == 1 &&
+                   saved.first().value(QStringLiteral("originalTranscript")).toString() == transcript;
+        },
+        stepTimeoutMs))
+        << "no transcribed take was saved";
+    const QJsonObject take = takes().first();
+    EXPECT_EQ(take.value(QStringLiteral("prompt")).toObject().value(QStringLiteral("id")).toString(),
+              QStringLiteral("training-my-v1-normal-1"));
+    EXPECT_EQ(take.value(QStringLiteral("datasetSplit")).toString(), QStringLiteral("training"));
+    EXPECT_TRUE(
+        waitFor([&] { return names().contains(QStringLiteral("Original recognition")); }, stepTimeoutMs))
+        << "the review card does not show the recognised text";
+    EXPECT_TRUE(waitFor([&] { return !recording(); }, stepTimeoutMs));
+
+    record(800);
+    ASSERT_TRUE(display::pressReturn());
+    EXPECT_TRUE(waitFor([&] { return takes().size() == 2; }, stepTimeoutMs))
+        << "Return did not finish the take";
+    EXPECT_TRUE(waitFor([&] { return !recording(); }, stepTimeoutMs));
+
+    record(500);
+    ASSERT_TRUE(display::pressEscape());
+    EXPECT_TRUE(waitFor([&] { return !recording(); }, stepTimeoutMs)) << "Escape did not cancel the take";
+    waitFor([] { return false; }, 1000);
+    EXPECT_EQ(takes().size(), 2) << "a cancelled take was saved";
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
+}

@@ -541,6 +541,16 @@ bool pressDefaultShortcut()
     return pressChord({XK_Control_L, XK_Alt_L, XK_space});
 }
 
+bool pressReturn()
+{
+    return pressChord({XK_Return}, 80);
+}
+
+bool pressEscape()
+{
+    return pressChord({XK_Escape}, 80);
+}
+
 std::optional<qint64> activeWindowPid()
 {
     DisplayConnection connection;

@@ -163,6 +163,9 @@ bool pressShortcut(int holdMs = 0);
 bool holdShortcut(bool down);
 // Presses and releases Control+Alt+Space, the shortcut of fresh settings.
 bool pressDefaultShortcut();
+// Presses and releases Return, or Escape, as a person taps it.
+bool pressReturn();
+bool pressEscape();
 // The process that owns the active window, if any.
 std::optional<qint64> activeWindowPid();
 // The title of the active window, if any.

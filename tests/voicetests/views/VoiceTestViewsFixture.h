@@ -122,8 +122,10 @@ protected:
     }
 
     // Renders in both languages and both schemes, named name-en-light and so
-    // on; prepare builds the page's state after each load.
-    void renderAll(const QString& name, const std::function<void()>& prepare, QSize size = {980, 1400})
+    // on; prepare builds the page's state after each load. With popups the
+    // whole window is drawn, with the overlay that holds them.
+    void renderAll(const QString& name, const std::function<void()>& prepare, QSize size = {980, 1400},
+                   bool popups = false)
     {
         for (const bool burmese : {false, true}) {
             for (const bool dark : {false, true}) {
@@ -134,7 +136,7 @@ protected:
                 prepare();
                 QTest::qWait(500);
                 harness->renderToPng(
-                    frame,
+                    popups ? frame->window()->contentItem() : frame,
                     QStringLiteral("%1-%2-%3").arg(name, burmese ? "my" : "en", dark ? "dark" : "light"));
             }
         }

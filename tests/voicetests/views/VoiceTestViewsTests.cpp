@@ -105,6 +105,38 @@ TEST_F(VoiceTestViews, AGuidedTakeRunsThroughTheTakeControls)
     EXPECT_EQ(store->recordings().size(), 1u);
 }
 
+// While a guided take records, the session's Return finishes it (saved with its
+// prompt) and Escape cancels it (nothing saved); the controls follow.
+TEST_F(VoiceTestViews, ReturnFinishesAGuidedTakeAndEscapeCancelsIt)
+{
+    session.engine->holdTranscriptions = true;
+    ASSERT_TRUE(loadPage());
+    FakeShortcut& keys = *session.shortcut;
+    EXPECT_NE(keys.finish, std::optional<bool>(true));
+
+    QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+    ASSERT_EQ(takeControls().first, QStringLiteral("recordingState"));
+    EXPECT_EQ(keys.finish, std::optional<bool>(true));
+    EXPECT_EQ(keys.escape, std::optional<bool>(true));
+    keys.callbacks.finish();
+    ASSERT_EQ(store->recordings().size(), 1u);
+    ASSERT_TRUE(store->recordings().front().prompt);
+    EXPECT_EQ(store->recordings().front().prompt->id, QStringLiteral("training-my-v1-normal-1"));
+    EXPECT_EQ(takeControls(),
+              std::make_pair(QStringLiteral("busyState"), QStringLiteral("Skip transcription")));
+    EXPECT_EQ(keys.finish, std::optional<bool>(false)) << "Return is only taken while a take records";
+    session.engine->transcriptions.back().answer.resolve(QStringLiteral("မင်္ဂလာပါ"));
+    EXPECT_EQ(takeControls(), std::make_pair(QStringLiteral("readyState"), QStringLiteral("Record again")));
+    EXPECT_EQ(keys.escape, std::optional<bool>(false));
+
+    QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+    ASSERT_EQ(takeControls().first, QStringLiteral("recordingState"));
+    keys.callbacks.escape();
+    EXPECT_EQ(takeControls(), std::make_pair(QStringLiteral("readyState"), QStringLiteral("Record again")));
+    EXPECT_EQ(store->recordings().size(), 1u);
+    EXPECT_EQ(keys.finish, std::optional<bool>(false));
+}
+
 TEST_F(VoiceTestViews, WithoutTakesOnlyTheSaveSwitchCanBeUsed)
 {
     ASSERT_TRUE(loadPage());
@@ -268,6 +300,58 @@ TEST_F(VoiceTestViews, Renders)
         page->setProperty("formatting", false);
     });
     renderAll(QStringLiteral("compare-polish"), [this] { page->setProperty("guided", false); });
+}
+
+// The take controls after a failed save, and the delete question over the
+// comparison list (drawn with the window, where its overlay lives).
+TEST_F(VoiceTestViews, RendersASaveFailureAndTheDeleteQuestion)
+{
+    // A file where the takes' folder belongs makes every save fail, even for
+    // a user that may write anywhere.
+    QDir(root).removeRecursively();
+    auto blockSaves = [this](bool blocked) {
+        if (blocked) {
+            QDir(root).removeRecursively();
+            QFile file(root);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else {
+            QFile::remove(root);
+            QDir().mkpath(root);
+        }
+    };
+    renderAll(QStringLiteral("guided-save-failed"), [&] {
+        // The take that failed for the previous render is dropped first.
+        if (session.dictation->guidedSavePending())
+            QMetaObject::invokeMethod(child(page, "discardTake"), "clicked");
+        ASSERT_EQ(takeControls().first, QStringLiteral("readyState"));
+        blockSaves(true);
+        QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+        QMetaObject::invokeMethod(child(page, "finishButton"), "clicked");
+        EXPECT_TRUE(session.dictation->guidedSavePending());
+        EXPECT_EQ(takeControls(),
+                  std::make_pair(QStringLiteral("saveFailedState"), QStringLiteral("Retry saving")));
+        blockSaves(false);
+    });
+
+    saveTake(std::nullopt, 3.02);
+    renderAll(
+        QStringLiteral("compare-delete-question"),
+        [this] {
+            page->setProperty("guided", false);
+            QTest::qWait(50);
+            const QList<QQuickItem*> rows = rowsOf(page);
+            ASSERT_EQ(rows.size(), 1);
+            QMetaObject::invokeMethod(child(rows.front(), "deleteButton"), "clicked");
+            QObject* question = rows.front()->findChild<QObject*>(QStringLiteral("deleteQuestion"));
+            ASSERT_TRUE(question);
+            EXPECT_TRUE(question->property("visible").toBool());
+        },
+        {980, 700}, true);
+    EXPECT_EQ(store->recordings().size(), 1u);
+    QObject* question = rowsOf(page).front()->findChild<QObject*>(QStringLiteral("deleteQuestion"));
+    QMetaObject::invokeMethod(
+        child(qvariant_cast<QQuickItem*>(question->property("contentItem")), "confirmDelete"), "clicked");
+    EXPECT_TRUE(store->recordings().empty());
 }
 
 } // namespace
