@@ -279,6 +279,14 @@ std::optional<QUuid> TestRecordings::save(const QString& audio, const QDateTime&
     return id;
 }
 
+const TestRecording* TestRecordings::recording(const QUuid& take) const
+{
+    for (const TestRecording& each : m_recordings)
+        if (each.id == take)
+            return &each;
+    return nullptr;
+}
+
 bool TestRecordings::update(const QUuid& take, const std::function<void(TestRecording&)>& change)
 {
     const auto it = std::find_if(m_recordings.begin(), m_recordings.end(),
@@ -582,9 +590,8 @@ QString TestRecordings::draftText(const QString& take) const
     const auto id = parseUuid(take);
     if (!id)
         return {};
-    const auto it = std::find_if(m_recordings.begin(), m_recordings.end(),
-                                 [&](const TestRecording& recording) { return recording.id == *id; });
-    return it == m_recordings.end() ? m_unsavedDrafts.value(*id) : draftText(*it);
+    const TestRecording* found = recording(*id);
+    return found ? draftText(*found) : m_unsavedDrafts.value(*id);
 }
 
 void TestRecordings::deleteTake(const QString& take)

@@ -63,6 +63,8 @@ public:
     void setSavingEnabled(bool enabled);
     // Newest first.
     const std::vector<TestRecording>& recordings() const { return m_recordings; }
+    // The take with this id, or null; valid until the takes change.
+    const TestRecording* recording(const QUuid& take) const;
     const QString& error() const { return m_error; }
     bool comparing() const { return m_comparing; }
     const QString& progress() const { return m_progress; }

@@ -77,13 +77,7 @@ void ReferenceEditorModel::setDraft(const QString& text)
 
 const TestRecording* ReferenceEditorModel::take() const
 {
-    if (!m_store)
-        return nullptr;
-    const QUuid id(m_takeId);
-    for (const TestRecording& each : m_store->recordings())
-        if (each.id == id)
-            return &each;
-    return nullptr;
+    return m_store ? m_store->recording(QUuid(m_takeId)) : nullptr;
 }
 
 QString ReferenceEditorModel::originalTranscript() const

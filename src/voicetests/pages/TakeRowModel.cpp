@@ -29,13 +29,7 @@ void TakeRowModel::setTakeId(const QString& take)
 
 const TestRecording* TakeRowModel::take() const
 {
-    if (!m_store)
-        return nullptr;
-    const QUuid id(m_takeId);
-    for (const TestRecording& each : m_store->recordings())
-        if (each.id == id)
-            return &each;
-    return nullptr;
+    return m_store ? m_store->recording(QUuid(m_takeId)) : nullptr;
 }
 
 QDateTime TakeRowModel::createdAt() const
