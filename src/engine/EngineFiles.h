@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/FileDescriptor.h"
+
 #include <QString>
 #include <QUuid>
 #include <optional>
-#include <utility>
 
 namespace olvarin {
 
@@ -36,21 +37,6 @@ void writeEmptyFile(const QString& path);
 
 // Removes a file, ignoring errors.
 void removeFile(const QString& path);
-
-// An open file descriptor, closed when released.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    ~FileDescriptor() { close(); }
-    int fd() const { return m_fd; }
-    void close();
-
-private:
-    int m_fd = -1;
-};
 
 // Replaces the log with a new empty file open for writing. Throws EngineError with the
 // system's reason when it cannot be opened.

@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "core/FileDescriptor.h"
 #include "engine/EngineFiles.h"
 #include "engine/NetworkReplies.h"
 #include "engine/RuntimeFolder.h"
@@ -106,7 +107,7 @@ private:
     platform::ProcessProbe& m_processes;
     State m_state;
     QProcess* m_process = nullptr;
-    std::optional<engineFiles::FileDescriptor> m_log;
+    std::optional<FileDescriptor> m_log;
     bool m_starting = false;
     Generation m_generation;
     QString m_token;

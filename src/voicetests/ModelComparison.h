@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "core/FileDescriptor.h"
 #include "engine/EngineFiles.h"
 #include "engine/NetworkReplies.h"
 #include "voicetests/TestRecording.h"
@@ -79,7 +80,7 @@ private:
     Clock& m_clock;
     const std::unique_ptr<QNetworkAccessManager> m_session;
     std::unique_ptr<QProcess> m_process;
-    std::optional<engineFiles::FileDescriptor> m_log;
+    std::optional<FileDescriptor> m_log;
     std::optional<QString> m_keyFile;
     QString m_key;
     QString m_temporary;

@@ -15,22 +15,6 @@ namespace olvarin::takeFiles {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    int fd() const { return m_fd; }
-    // Closes now and reports a failure to close.
-    bool close() { return ::close(std::exchange(m_fd, -1)) == 0; }
-
-private:
-    int m_fd;
-};
-
 int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 {
     return ::remove(path);
@@ -68,34 +52,41 @@ std::optional<QString> makePrivateFolders(const QString& path)
 
 std::optional<QString> copyPrivately(const QString& source, const QString& target)
 {
-    Descriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
-    if (in.fd() < 0)
+    FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (!in)
         return describe(source, "opened", errno);
-    Descriptor out(::open(QFile::encodeName(target).constData(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.fd() < 0 || ::fchmod(out.fd(), 0600) != 0)
+    FileDescriptor out(::open(QFile::encodeName(target).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out || ::fchmod(out.fd(), 0600) != 0)
         return describe(target, "created", errno);
-    QByteArray piece(1024 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t read = ::read(in.fd(), piece.data(), size_t(piece.size()));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return describe(source, "read", errno);
-        if (read == 0)
-            break;
-        for (ssize_t written = 0; written < read;) {
-            const ssize_t step = ::write(out.fd(), piece.constData() + written, size_t(read - written));
-            if (step < 0 && errno == EINTR)
-                continue;
-            if (step < 0)
-                return describe(target, "written", errno);
-            written += step;
-        }
-    }
+    if (const auto failure = copyContent(in, source, out, target))
+        return failure;
     if (::fsync(out.fd()) != 0 || !out.close())
         return describe(target, "written", errno);
     return std::nullopt;
+}
+
+std::optional<QString> copyContent(const FileDescriptor& source, const QString& sourcePath,
+                                   const FileDescriptor& target, const QString& targetPath)
+{
+    QByteArray piece(1024 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t read = ::read(source.fd(), piece.data(), size_t(piece.size()));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return describe(sourcePath, "read", errno);
+        if (read == 0)
+            return std::nullopt;
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step = ::write(target.fd(), piece.constData() + written, size_t(read - written));
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step <= 0)
+                return describe(targetPath, "written", step < 0 ? errno : EIO);
+            written += step;
+        }
+    }
 }
 
 std::optional<QString> removeFolder(const QString& path)

@@ -1,6 +1,7 @@
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
 #include "core/BoundedFile.h"
+#include "core/FileDescriptor.h"
 #include "support/DamagedFiles.h"
 #include "support/TestEnvironment.h"
 
@@ -8,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace olvarin;
 
@@ -26,6 +29,11 @@ mode_t modeOf(const QString& path)
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 0777;
+}
+
+bool isOpen(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
 }
 } // namespace
 
@@ -134,4 +142,26 @@ TEST(AppPaths, TemporaryFolderIsPrivateAndRefusedWhenItIsNot)
     ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(expected).constData()),
               0);
     EXPECT_EQ(appPaths::privateTemporaryFolder().index(), 1u);
+}
+
+TEST(FileDescriptor, ClosesOnceWhoeverHoldsIt)
+{
+    const int first = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int second = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    {
+        FileDescriptor held(first);
+        FileDescriptor moved(std::move(held));
+        EXPECT_FALSE(held);
+        EXPECT_EQ(moved.fd(), first);
+        FileDescriptor replaced(second);
+        replaced = std::move(moved);
+        EXPECT_FALSE(isOpen(second)) << "the descriptor replaced by a move is closed";
+        EXPECT_TRUE(isOpen(first));
+        EXPECT_TRUE(replaced.close());
+        EXPECT_FALSE(isOpen(first));
+        EXPECT_TRUE(replaced.close()) << "closing twice is no failure";
+    }
+    EXPECT_FALSE(FileDescriptor(-1));
 }

@@ -2,71 +2,18 @@
 
 #include "core/AppPaths.h"
 #include "core/Uuid.h"
+#include "voicetests/TakeFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
-#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace olvarin {
-
-namespace {
-
-// An open file descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Descriptor& operator=(Descriptor&&) = delete;
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-bool writeFully(int fd, const char* bytes, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= written;
-    }
-    return true;
-}
-
-// Copies everything from source into target, both open; false on any error.
-bool copyContent(int source, int target)
-{
-    std::array<char, 256 * 1024> buffer;
-    for (;;) {
-        const ssize_t read = ::read(source, buffer.data(), buffer.size());
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return false;
-        if (read == 0)
-            return true;
-        if (!writeFully(target, buffer.data(), read))
-            return false;
-    }
-}
-
-} // namespace
 
 TakeCopies::TakeCopies(std::optional<QString> folder) : m_folder(std::move(folder))
 {
@@ -111,9 +58,9 @@ std::optional<QString> TakeCopies::keep(const QString& recording)
     const auto place = privateFolder();
     if (!place)
         return std::nullopt;
-    Descriptor source(::open(QFile::encodeName(recording).constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor source(::open(QFile::encodeName(recording).constData(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
-    if (!source || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!source || ::fstat(source.fd(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     const QString path = *place + QLatin1Char('/') + uuidText(newUuid()) + QStringLiteral(".wav");
     const QByteArray target = QFile::encodeName(path);
@@ -125,18 +72,18 @@ std::optional<QString> TakeCopies::keep(const QString& recording)
         ::link(QFile::encodeName(recording).constData(), target.constData()) == 0) {
         struct stat linked {};
         if (::stat(target.constData(), &linked) == 0 && linked.st_ino == info.st_ino &&
-            linked.st_dev == info.st_dev && ::fchmod(source.get(), 0600) == 0)
+            linked.st_dev == info.st_dev && ::fchmod(source.fd(), 0600) == 0)
             return path;
         // The name now stands for another file than the one opened.
         ::unlink(target.constData());
     }
 
-    Descriptor copy(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    FileDescriptor copy(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!copy)
         return std::nullopt;
     m_writing.insert(path, QtConcurrent::run(&m_worker, [source = std::move(source), copy = std::move(copy),
-                                                         target]() mutable {
-                         if (copyContent(source.get(), copy.get()))
+                                                         recording, path, target]() mutable {
+                         if (!takeFiles::copyContent(source, recording, copy, path))
                              return true;
                          ::unlink(target.constData());
                          return false;
