@@ -7,6 +7,8 @@
 #include "engine/NetworkReplies.h"
 #include "engine/SpeechClient.h"
 
+#include "PatternedRecording.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -32,35 +34,10 @@ Setup* g_setup = nullptr;
 
 QString writeRecording(const QString& path)
 {
-    // 120 s of 16 kHz mono 16-bit PCM: 3,840,000 bytes of samples.
-    const qint32 dataSize = 120 * 16000 * 2;
-    QByteArray wav("RIFF");
-    auto put32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wav.append(char((v >> (8 * i)) & 0xff));
-    };
-    auto put16 = [&](quint16 v) {
-        wav.append(char(v & 0xff));
-        wav.append(char(v >> 8));
-    };
-    put32(36 + dataSize);
-    wav += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(16000);
-    put32(32000);
-    put16(2);
-    put16(16);
-    wav += "data";
-    put32(dataSize);
-    wav.reserve(wav.size() + dataSize);
-    for (qint32 i = 0; i < dataSize / 2; ++i)
-        put16(quint16((i * 7919) & 0xffff));
+    const QByteArray wav = olvarin::bench::patternedRecording(120);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || file.write(wav) != wav.size())
         qFatal("cannot write the recording");
-    file.write(wav);
     return path;
 }
 

@@ -13,6 +13,8 @@
 #include "voicetests/ModelComparison.h"
 #include "voicetests/TestRecordings.h"
 
+#include "PatternedRecording.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,36 +40,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// A 16 kHz mono 16-bit WAV file; salt changes its samples.
-QByteArray wave(int seconds, int salt)
-{
-    const quint32 dataSize = quint32(seconds) * 16000 * 2;
-    QByteArray bytes("RIFF");
-    const auto put32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            bytes.append(char((v >> (8 * i)) & 0xff));
-    };
-    const auto put16 = [&](quint16 v) {
-        bytes.append(char(v & 0xff));
-        bytes.append(char(v >> 8));
-    };
-    put32(36 + dataSize);
-    bytes += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(16000);
-    put32(32000);
-    put16(2);
-    put16(16);
-    bytes += "data";
-    put32(dataSize);
-    bytes.reserve(bytes.size() + qsizetype(dataSize));
-    for (quint32 i = 0; i < dataSize / 2; ++i)
-        put16(quint16((i * 7919 + quint32(salt)) & 0xffff));
-    return bytes;
 }
 
 struct Place {
@@ -105,7 +77,7 @@ struct Place {
         const QString audio = folder.path() + QStringLiteral("/take.wav");
         int salt = 0;
         for (const RecordingPrompt& prompt : prompts) {
-            if (!writeFile(audio, wave(takeSeconds, ++salt)) ||
+            if (!writeFile(audio, bench::patternedRecording(takeSeconds, quint32(++salt))) ||
                 !store->save(audio, QDateTime::currentDateTime(), takeSeconds, prompt))
                 return false;
         }

@@ -20,6 +20,7 @@
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/folders/FolderOpener.h"
+#include "platform/recording/WavRecording.h"
 #include "platform/systemprefs/FakeSystemPrefs.h"
 #include "session/TestStoreAdapter.h"
 #include "voicetests/pages/GuidedPlaces.h"
@@ -46,15 +47,10 @@ using olvarin::bench::Samples;
 
 QString writeAudio(const QString& path)
 {
-    QByteArray wav(
-        "RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00"
-        "\x02\x00\x10\x00"
-        "data\x08\x00\x00\x00",
-        44);
-    wav.append(QByteArray(8, '\x11'));
+    const QByteArray wav = wavHeader(8) + QByteArray(8, '\x11');
     QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(wav);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(wav) != wav.size())
+        qFatal("cannot write the take's audio");
     return path;
 }
 

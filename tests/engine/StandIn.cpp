@@ -3,6 +3,7 @@
 #include "StandInLog.h"
 
 #include "core/EngineError.h"
+#include "platform/recording/WavRecording.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QTest>
+#include <QtEndian>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -137,31 +139,13 @@ QCoro::Task<void> track(QCoro::Task<QString> task, Outcome& outcome)
 
 QString writeRecording(const QString& name, double seconds)
 {
-    const qint32 samples = qint32(seconds * 16000);
-    const qint32 dataSize = samples * 2;
-    QByteArray wav;
-    auto put32 = [&](quint32 v) {
-        for (int i = 0; i < 4; ++i)
-            wav.append(char((v >> (8 * i)) & 0xff));
-    };
-    auto put16 = [&](quint16 v) {
-        wav.append(char(v & 0xff));
-        wav.append(char(v >> 8));
-    };
-    wav += "RIFF";
-    put32(36 + dataSize);
-    wav += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(16000);
-    put32(32000);
-    put16(2);
-    put16(16);
-    wav += "data";
-    put32(dataSize);
-    for (qint32 i = 0; i < samples; ++i)
-        put16(quint16((i * 37) & 0xffff));
+    const qint32 samples = qint32(seconds * RecordingFormat::sampleRate);
+    QByteArray wav = wavHeader(quint32(samples) * RecordingFormat::bytesPerSample);
+    for (qint32 i = 0; i < samples; ++i) {
+        char sample[2];
+        qToLittleEndian(quint16((i * 37) & 0xffff), sample);
+        wav.append(sample, 2);
+    }
     const QString path = processRoot() + QLatin1Char('/') + name;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));

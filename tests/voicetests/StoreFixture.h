@@ -6,6 +6,7 @@
 
 #include "core/Uuid.h"
 #include "platform/audio/FakeTakePlayer.h"
+#include "platform/recording/WavRecording.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 
@@ -25,14 +26,10 @@ inline QString fileDigest(const QString& path)
     return fileSHA256(path);
 }
 
-// A short 16 kHz mono WAV file; salt changes its samples.
+// A short WAV file in the recording format; salt changes its samples.
 inline QString writeTakeAudio(const QString& path, int salt = 0)
 {
-    QByteArray wav(
-        "RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00"
-        "\x02\x00\x10\x00"
-        "data\x08\x00\x00\x00",
-        44);
+    QByteArray wav = wavHeader(8);
     for (int i = 0; i < 8; ++i)
         wav.append(char(i * 17 + salt));
     QFile file(path);

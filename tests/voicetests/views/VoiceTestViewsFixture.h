@@ -2,6 +2,7 @@
 
 #include "design/DesignFixture.h"
 #include "session/SessionFakes.h"
+#include "voicetests/StoreFixture.h"
 
 #include "core/Uuid.h"
 #include "pages/shared/InterfaceFormats.h"
@@ -16,25 +17,9 @@
 #include "voicetests/pages/VoiceTestDesk.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTest>
 
 namespace olvarin::test {
-
-// A short 16 kHz mono WAV file.
-inline QString writeViewTakeAudio(const QString& path)
-{
-    QByteArray wav(
-        "RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x80\x3e\x00\x00\x00\x7d\x00\x00"
-        "\x02\x00\x10\x00"
-        "data\x08\x00\x00\x00",
-        44);
-    wav.append(QByteArray(8, '\x11'));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(wav);
-    return path;
-}
 
 // The Voice tests page as the window builds it: the session controller on
 // fakes over a real test store in the test's own folder, the interface
@@ -55,7 +40,7 @@ protected:
              {GuidedPlaces::trainingPackKey, GuidedPlaces::testIndexKey, GuidedPlaces::trainingIndexKey})
             settings.remove(key);
         QDir().mkpath(root);
-        audio = writeViewTakeAudio(root + QStringLiteral("/../take.wav"));
+        audio = writeTakeAudio(root + QStringLiteral("/../take.wav"));
         pages::PageServices::install(&formats, &permissions);
         VoiceTestDesk::install(&desk);
     }
