@@ -101,7 +101,10 @@ TEST_F(Sharing, CorrectionsMadeWhileTheUploadRuns)
             sharing->answer(false);
         backend.releaseHeld(row.uploadAnswer);
         ASSERT_TRUE(uploadsEnded());
-        QTest::qWait(50);
+        if (row.sent)
+            ASSERT_TRUE(runUntil([&] { return corrections().size() == patchesBefore + 1; }));
+        else
+            QTest::qWait(50);
         const auto patches = corrections();
         if (row.sent) {
             ASSERT_EQ(patches.size(), patchesBefore + 1);
@@ -178,7 +181,10 @@ TEST_F(Sharing, PracticeTakesWaitForTheAnswer)
         // A correction made right after the answer waits for the upload.
         sharing->correct(first, QStringLiteral("Sentence one, fixed"));
         ASSERT_TRUE(uploadsEnded());
-        QTest::qWait(50);
+        if (share)
+            ASSERT_TRUE(runUntil([&] { return backend.requests().size() == before + 3; }));
+        else
+            QTest::qWait(50);
         if (share) {
             const std::vector<FakeBackend::Request> sent(backend.requests().begin() + qsizetype(before),
                                                          backend.requests().end());

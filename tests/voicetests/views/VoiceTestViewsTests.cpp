@@ -196,9 +196,8 @@ TEST_F(VoiceTestViews, ALongListBuildsTheRowsInViewAndKeepsAnOpenEditor)
     ASSERT_TRUE(loadPage({980, 900}));
     page->setProperty("guided", false);
     page->setProperty("formatting", false);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rowsOf(page).isEmpty(); }));
     QList<QQuickItem*> rows = rowsOf(page);
-    ASSERT_FALSE(rows.isEmpty());
     EXPECT_LT(rows.size(), 10);
     QQuickItem* first = rows.front();
     const QString firstId = first->property("sampleId").toString();
@@ -338,9 +337,8 @@ TEST_F(VoiceTestViews, RendersASaveFailureAndTheDeleteQuestion)
         QStringLiteral("compare-delete-question"),
         [this] {
             page->setProperty("guided", false);
-            QTest::qWait(50);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOf(page).size() == 1; }));
             const QList<QQuickItem*> rows = rowsOf(page);
-            ASSERT_EQ(rows.size(), 1);
             QMetaObject::invokeMethod(child(rows.front(), "deleteButton"), "clicked");
             QObject* question = rows.front()->findChild<QObject*>(QStringLiteral("deleteQuestion"));
             ASSERT_TRUE(question);
