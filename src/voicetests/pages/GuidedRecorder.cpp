@@ -13,10 +13,10 @@ namespace shown = takes;
 GuidedRecorder::GuidedRecorder(QObject* parent) : QObject(parent)
 {
     connect(this, &GuidedRecorder::changed, this, [this] {
-        const QString shown = selectedTakeId();
-        if (shown == m_reviewTake)
+        const QString underReview = selectedTakeId();
+        if (underReview == m_reviewTake)
             return;
-        m_reviewTake = shown;
+        m_reviewTake = underReview;
         emit reviewTakeChanged();
     });
 }
