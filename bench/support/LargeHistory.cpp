@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/Uuid.h"
+#include "stores/HistoryFileWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,15 +67,8 @@ QString LargeHistory::write(const QString& path) const
 
 void writeHistoryFile(const QString& path, const std::vector<TranscriptEntry>& entries)
 {
-    QByteArray out = R"({"version":1,"entries":[)";
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendJson(out, entries[i]);
-    }
-    out += "]}";
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (const std::optional<QString> failure = writeFileAtomically(path, out))
+    if (const std::optional<QString> failure = writeFileAtomically(path, encodeHistoryFile(entries)))
         throw std::runtime_error("the history file could not be written: " + failure->toStdString());
 }
 

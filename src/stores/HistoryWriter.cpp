@@ -1,8 +1,7 @@
 #include "HistoryWriter.h"
 
-#include "StoreFile.h"
+#include "HistoryFileWriter.h"
 #include "StoresLog.h"
-#include "VersionedArchive.h"
 
 #include "core/AtomicFile.h"
 #include "core/Json.h"
@@ -11,28 +10,10 @@ namespace olvarin {
 
 namespace {
 
-// The bytes of encodeVersionedArchive(), streamed: the JsonValue tree of a
-// large history costs more than writing it.
-QByteArray encodeArchive(const std::vector<TranscriptEntry>& entries)
-{
-    qsizetype expected = 32;
-    for (const TranscriptEntry& entry : entries)
-        expected += 128 + 2 * (entry.text.size() + (entry.originalText ? entry.originalText->size() : 0));
-    QByteArray out = storeFileBuffer(expected);
-    out += "{\"version\":" + QByteArray::number(archiveVersion) + ",\"entries\":[";
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendJson(out, entries[i]);
-    }
-    out += "]}";
-    return out;
-}
-
 HistoryWriter::Outcome writeHistory(const QString& path, const std::vector<TranscriptEntry>& entries)
 {
     try {
-        return writeFileAtomically(path, encodeArchive(entries));
+        return writeFileAtomically(path, encodeHistoryFile(entries));
     } catch (const JsonFormatError& encoding) {
         return QString::fromUtf8(encoding.what());
     }
