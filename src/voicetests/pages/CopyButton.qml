@@ -43,9 +43,14 @@ Item {
         Behavior on opacity { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
         Behavior on scale { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
     }
+    // The check leaves as the icon comes back: it stays until it has faded.
     Loader {
         anchors.centerIn: parent
-        active: copy.copied
+        active: copy.copied || opacity > 0
+        opacity: copy.copied ? 1 : 0
+        scale: copy.copied ? 1 : 0.5
+        Behavior on opacity { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
+        Behavior on scale { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
         sourceComponent: DrawnCheck {
             objectName: "copyCheck"
             size: 16

@@ -77,24 +77,37 @@ Item {
         return Math.max(list.originY, Math.min(y, list.originY + list.contentHeight - list.height))
     }
 
-    // The review card of a newly saved take is laid out on the next frame;
-    // scroll to it then.
+    // The review card of a newly saved take is laid out over the next
+    // frames, and the card it replaces may differ in height, which moves
+    // everything in the header: each step of the scroll reads where the card
+    // is now, so the scroll ends with the card at the top.
+    property real reviewScrollStart: 0
+    property real reviewScrollProgress: 0
+    function reviewCard() {
+        const top = list.headerItem ? list.headerItem.guidedTop : null
+        return top && top.item ? top.item.reviewCard : null
+    }
+    onReviewScrollProgressChanged: {
+        const card = reviewCard()
+        if (scroll.running && card)
+            list.contentY = reviewScrollStart + (offsetOf(card) - reviewScrollStart) * reviewScrollProgress
+    }
     Timer {
         id: reviewScroll
         interval: 0
         onTriggered: {
-            const top = list.headerItem ? list.headerItem.guidedTop : null
-            const card = top && top.item ? top.item.reviewCard : null
-            if (!card)
+            if (!page.reviewCard())
                 return
-            scroll.to = page.offsetOf(card)
+            page.reviewScrollStart = list.contentY
             scroll.restart()
         }
     }
     NumberAnimation {
         id: scroll
-        target: list
-        property: "contentY"
+        target: page
+        property: "reviewScrollProgress"
+        from: 0
+        to: 1
         duration: Motion.appear.duration
         easing: Motion.appear.easing
     }

@@ -247,6 +247,73 @@ TEST_F(VoiceTestViews, EveryKeystrokeInTheGuidedEditorIsWrittenByOneEditor)
     EXPECT_EQ(store->recordings().front().reference, QStringLiteral("မင်္ဂလာ"));
 }
 
+// In guided mode a new prompt brings the recorder to the top at once, and a
+// newly saved take brings its review card to the top.
+TEST_F(VoiceTestViews, GuidedChangesScrollThePage)
+{
+    ASSERT_TRUE(loadPage({980, 320}));
+    QQuickItem* list = child(page, "testsScroll");
+    ASSERT_TRUE(list);
+    const auto topOf = [&](const char* name) {
+        QQuickItem* item = child(page, name);
+        return item ? item->mapToItem(list, QPointF(0, 0)).y() : qreal(-1000);
+    };
+    const auto scrollToEnd = [&] {
+        list->setProperty("contentY", list->property("originY").toReal() +
+                                          list->property("contentHeight").toReal() - list->height());
+        EXPECT_TRUE(list->property("atYEnd").toBool());
+    };
+
+    scrollToEnd();
+    EXPECT_LT(topOf("guided-top"), -1);
+    QMetaObject::invokeMethod(child(page, "nextPrompt"), "clicked");
+    EXPECT_NEAR(topOf("guided-top"), 0, 1) << "without animation";
+
+    QMetaObject::invokeMethod(child(page, "recordButton"), "clicked");
+    QMetaObject::invokeMethod(child(page, "finishButton"), "clicked");
+    ASSERT_EQ(store->recordings().size(), 1u);
+    ASSERT_TRUE(child(page, "guided-review"));
+    EXPECT_GT(topOf("guided-review"), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(topOf("guided-review")) < 1; }, 10000))
+        << "the review card stayed at " << topOf("guided-review");
+}
+
+// A result's copy button puts its text on the clipboard; the check shows for
+// its time and then fades away instead of vanishing.
+TEST_F(VoiceTestViews, ACopiedResultIsConfirmedByACheckThatFadesAway)
+{
+    const QUuid take = saveTake(std::nullopt);
+    store->addResult(take, result(large, QStringLiteral("ဒီနေ့ meeting ရှိတယ်")));
+    ASSERT_TRUE(loadPage());
+    page->setProperty("guided", false);
+    page->setProperty("formatting", false);
+    settle();
+    const QList<QQuickItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 1);
+    // The column of the model not run yet holds a hidden one.
+    QQuickItem* copy = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        for (QQuickItem* each : item->childItems()) {
+            if (each->objectName() == QLatin1String("copyButton") && each->isVisible())
+                copy = each;
+            walk(each);
+        }
+    };
+    walk(rows.front());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(findItem(copy, QStringLiteral("copyCheck")));
+
+    QMetaObject::invokeMethod(copy, "clicked");
+    EXPECT_EQ(session.clipboard.text(), QStringLiteral("ဒီနေ့ meeting ရှိတယ်"));
+    EXPECT_TRUE(copy->property("copied").toBool());
+    EXPECT_TRUE(findItem(copy, QStringLiteral("copyCheck")));
+
+    session.clock.advance(std::chrono::milliseconds(1600));
+    EXPECT_FALSE(copy->property("copied").toBool());
+    EXPECT_TRUE(findItem(copy, QStringLiteral("copyCheck"))) << "the check fades before it goes";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !findItem(copy, QStringLiteral("copyCheck")); }, 10000));
+}
+
 TEST_F(VoiceTestViews, ALongExplanationWrapsInItsColumn)
 {
     ASSERT_TRUE(loadPage());
