@@ -1,8 +1,8 @@
 // Speed goals of the Voice tests page: the first render of the comparison
 // list with 40 takes, each holding two results of 2,000 characters, within
 // 250 ms; one keystroke's draft write within 10 ms at the 95th percentile,
-// on the main thread, with the record's rewrite through the atomic, synced
-// file measured on its own.
+// on the main thread (the store alone, and typed into the guided page), with
+// the record's rewrite through the atomic, synced file measured on its own.
 //
 // The program keeps its own data: it points the user's folders at a
 // temporary one before anything reads them.
@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 using namespace olvarin;
 
@@ -65,6 +66,13 @@ QString transcript(int length, quint32 seed)
     return text.left(length);
 }
 
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 QString folder(const char* name)
 {
     const QString path = QDir::tempPath() + QLatin1Char('/') + QLatin1String(name);
@@ -73,82 +81,151 @@ QString folder(const char* name)
     return path;
 }
 
-void CompareFirstRender40Takes(benchmark::State& state)
-{
-    const QString base = folder("compare-render");
-    const QString root = base + QStringLiteral("/TestRecordings");
-    const QString audio = writeAudio(base + QStringLiteral("/take.wav"));
+// The session controller over a real store, and the services the page's
+// views look up, as the window installs them.
+struct PageRig {
+    explicit PageRig(const char* name)
+        : base(folder(name)), audio(writeAudio(base + QStringLiteral("/take.wav"))),
+          session(true, {}, [this](test::SessionRig& rig) {
+              auto made = std::make_unique<TestRecordings>(rig.clock, players,
+                                                           base + QStringLiteral("/TestRecordings"));
+              store = made.get();
+              rig.testStore = std::make_unique<TestRecordingsAdapter>(std::move(made));
+          })
+    {
+        Localization::setShared(&localization);
+        design::DesignServices::setSystemPrefs(&prefs);
+        pages::PageServices::install(&formats, &permissions);
+        VoiceTestDesk::install(&desk);
+    }
+    ~PageRig()
+    {
+        VoiceTestDesk::install(nullptr);
+        pages::PageServices::install(nullptr, nullptr);
+        design::DesignServices::setSystemPrefs(nullptr);
+        Localization::setShared(nullptr);
+    }
+
+    // The page's document in the given mode, compiled with the views it uses.
+    std::unique_ptr<QQmlComponent> compile(QQmlEngine& engine, bool guided)
+    {
+        auto component = std::make_unique<QQmlComponent>(&engine);
+        component->setData(
+            QStringLiteral("import QtQuick\nimport Olvarin.VoiceTests\n"
+                           "TestRecordingsView { required property var session; required property "
+                           "var store; model: session; tests: store; guided: %1; formatting: false }\n")
+                .arg(guided ? "true" : "false")
+                .toUtf8(),
+            QUrl(QStringLiteral("qrc:/bench/Page.qml")));
+        return component;
+    }
+
+    // The page filling the window, drawn once.
+    std::unique_ptr<QObject> show(QQmlComponent& component, QQuickWindow& window)
+    {
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(
+            {{QStringLiteral("session"), QVariant::fromValue<QObject*>(session.dictation.get())},
+             {QStringLiteral("store"), QVariant::fromValue<QObject*>(store)}}));
+        auto* item = qobject_cast<QQuickItem*>(page.get());
+        if (!item)
+            return nullptr;
+        item->setParentItem(window.contentItem());
+        item->setSize(window.size());
+        window.show();
+        const QImage frame = window.grabWindow();
+        benchmark::DoNotOptimize(frame.constBits());
+        return page;
+    }
+
+    QString base;
+    QString audio;
     FakeTakePlayerFactory players;
     TestRecordings* store = nullptr;
-    test::SessionRig session(true, {}, [&](test::SessionRig& rig) {
-        auto made = std::make_unique<TestRecordings>(rig.clock, players, root);
-        store = made.get();
-        rig.testStore = std::make_unique<TestRecordingsAdapter>(std::move(made));
-    });
+    test::SessionRig session;
+    Settings settings{folder("page-settings") + QStringLiteral("/settings.json")};
+    Localization localization{settings, {QStringLiteral("en-US")}};
+    FakeSystemPrefs prefs;
+    pages::InterfaceFormats formats{localization, session.clock, QStringLiteral("en_US")};
+    FakeAudioInputs inputs;
+    FakeAccessibilityPermission accessibility;
+    pages::Permissions permissions{inputs, accessibility};
+    FakeClipboard clipboard;
+    FakeFolderOpener folders;
+    GuidedPlaces places{settings};
+    VoiceTestDesk desk{clipboard, folders, session.clock, places};
+};
+
+QQuickItem* findNamed(QQuickItem* root, const QString& name)
+{
+    for (QQuickItem* each : root->childItems()) {
+        if (each->objectName() == name)
+            return each;
+        if (QQuickItem* found = findNamed(each, name))
+            return found;
+    }
+    return nullptr;
+}
+
+int countNamed(QQuickItem* root, const QString& name)
+{
+    int count = 0;
+    for (QQuickItem* each : root->childItems())
+        count += each->objectName() == name && each->isVisible() ? 1 : countNamed(each, name);
+    return count;
+}
+
+void CompareFirstRender40Takes(benchmark::State& state)
+{
+    PageRig rig("compare-render");
     for (int take = 0; take < 40; ++take) {
-        const std::optional<QUuid> id = store->save(audio, session.clock.now(), 4.2, std::nullopt);
+        const std::optional<QUuid> id =
+            rig.store->save(rig.audio, rig.session.clock.now(), 4.2, std::nullopt);
         for (const char* model : {"Qir 0.6B Q8", "Qir 1.7B Q8"}) {
             TestResult result;
             result.model = QString::fromLatin1(model);
             result.text = transcript(2000, quint32(take * 2 + result.model.size()));
             result.seconds = 1.5;
-            store->addResult(*id, result);
+            rig.store->addResult(*id, result);
         }
-        session.clock.advance(std::chrono::minutes(1));
+        rig.session.clock.advance(std::chrono::minutes(1));
     }
 
-    Settings settings(folder("compare-settings") + QStringLiteral("/settings.json"));
-    Localization localization(settings, {QStringLiteral("en-US")});
-    Localization::setShared(&localization);
-    FakeSystemPrefs prefs;
-    design::DesignServices::setSystemPrefs(&prefs);
-    pages::InterfaceFormats formats(localization, session.clock, QStringLiteral("en_US"));
-    FakeAudioInputs inputs;
-    FakeAccessibilityPermission accessibility;
-    pages::Permissions permissions(inputs, accessibility);
-    pages::PageServices::install(&formats, &permissions);
-    FakeClipboard clipboard;
-    FakeFolderOpener folders;
-    GuidedPlaces places(settings);
-    VoiceTestDesk desk(clipboard, folders, session.clock, places);
-    VoiceTestDesk::install(&desk);
-
     Samples samples;
+    Samples compiling;
+    // The main thread's own time: what is left of the render on an idle machine.
+    Samples cpu;
+    int rows = 0;
     for (auto _ : state) {
         QQmlEngine engine;
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQuickWindow window;
         window.resize(980, 1400);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Olvarin.VoiceTests\n"
-                          "TestRecordingsView { required property var session; required property var store;"
-                          " model: session; tests: store; guided: false; formatting: false }\n",
-                          QUrl(QStringLiteral("qrc:/bench/Compare.qml")));
+        // As the application's QML window does: rows beyond the view are
+        // built over the following frames, those in view at once.
+        engine.setIncubationController(window.incubationController());
+        QElapsedTimer compiled;
+        compiled.start();
+        const std::unique_ptr<QQmlComponent> component = rig.compile(engine, false);
+        compiling.add(double(compiled.nsecsElapsed()) / 1e6);
         QElapsedTimer timer;
         timer.start();
-        std::unique_ptr<QObject> page(component.createWithInitialProperties(
-            {{QStringLiteral("session"), QVariant::fromValue<QObject*>(session.dictation.get())},
-             {QStringLiteral("store"), QVariant::fromValue<QObject*>(store)}}));
-        auto* item = qobject_cast<QQuickItem*>(page.get());
-        if (!item) {
-            state.SkipWithError(component.errorString().toUtf8().constData());
+        const double cpuBefore = threadCpuMs();
+        std::unique_ptr<QObject> page = rig.show(*component, window);
+        cpu.add(threadCpuMs() - cpuBefore);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!page) {
+            state.SkipWithError(component->errorString().toUtf8().constData());
             break;
         }
-        item->setParentItem(window.contentItem());
-        item->setSize(window.size());
-        window.show();
-        const QImage frame = window.grabWindow();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        rows = countNamed(qobject_cast<QQuickItem*>(page.get()), QStringLiteral("testRecordingRow"));
         state.SetIterationTime(ms / 1000);
         samples.add(ms);
-        benchmark::DoNotOptimize(frame.constBits());
         page.reset();
     }
+    compiling.report(state, "compile_ms");
+    cpu.report(state, "render_cpu_ms");
+    state.counters["rows_drawn"] = rows;
     samples.report(state, "render_ms");
-    VoiceTestDesk::install(nullptr);
-    pages::PageServices::install(nullptr, nullptr);
-    design::DesignServices::setSystemPrefs(nullptr);
-    Localization::setShared(nullptr);
 }
 BENCHMARK(CompareFirstRender40Takes)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -200,6 +277,59 @@ void DraftWriteOneKeystroke(benchmark::State& state)
     samples.report(state, "keystroke_ms");
 }
 BENCHMARK(DraftWriteOneKeystroke)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A keystroke as the user feels it: typed into the guided reference editor
+// on the page, with a take for every prompt of both packs in the store, and
+// everything it sets off on the main thread until it returns. Between
+// keystrokes the draft's write finishes.
+void DraftKeystrokeOnTheGuidedPage(benchmark::State& state)
+{
+    PageRig rig("draft-page");
+    std::vector<RecordingPrompt> prompts = RecordingPrompt::trainingBurmese();
+    prompts.insert(prompts.end(), RecordingPrompt::everydayBurmese().begin(),
+                   RecordingPrompt::everydayBurmese().end());
+    // The first training prompt's take is saved last: the newest, under review.
+    std::reverse(prompts.begin(), prompts.end());
+    for (const RecordingPrompt& prompt : prompts) {
+        const std::optional<QUuid> id = rig.store->save(rig.audio, rig.session.clock.now(), 6.3, prompt);
+        rig.store->setOriginal(*id, transcript(300, 7));
+        rig.session.clock.advance(std::chrono::minutes(1));
+    }
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickWindow window;
+    window.resize(980, 1400);
+    const std::unique_ptr<QQmlComponent> component = rig.compile(engine, true);
+    std::unique_ptr<QObject> page = rig.show(*component, window);
+    QQuickItem* area =
+        page ? findNamed(qobject_cast<QQuickItem*>(page.get()), QStringLiteral("draftArea")) : nullptr;
+    if (!area) {
+        state.SkipWithError(page ? "no reference editor on the page"
+                                 : component->errorString().toUtf8().constData());
+        return;
+    }
+    const QUuid take = rig.store->recordings().front().id;
+    QString typed;
+    Samples samples;
+    for (auto _ : state) {
+        typed += QChar(char16_t(0x1000 + typed.size() % 32));
+        QElapsedTimer timer;
+        timer.start();
+        area->setProperty("text", typed);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        samples.add(ms);
+        rig.store->flushReferenceDrafts();
+        QCoreApplication::processEvents();
+        if (rig.store->recordings().front().referenceDraft != typed ||
+            rig.store->recordings().front().id != take) {
+            state.SkipWithError("the keystroke did not reach the take's draft");
+            break;
+        }
+    }
+    samples.report(state, "keystroke_ms");
+}
+BENCHMARK(DraftKeystrokeOnTheGuidedPage)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 // The worker's part: the take's record rewritten through the atomic, synced
 // file.

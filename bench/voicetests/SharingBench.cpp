@@ -97,9 +97,10 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuMs();
         const bool handled = QCoreApplication::notify(receiver, event);
         --m_depth;
-        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
+        note(double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpu);
         return handled;
     }
     // Counts work done outside the event loop, such as a direct call.
@@ -107,14 +108,25 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
+        const double cpu = threadCpuMs();
         work();
-        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
+        note(double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - cpu);
     }
     double takeLongest() { return std::exchange(m_longest, 0.0); }
+    // The main thread's own time in its heaviest delivery: on a busy machine
+    // a longer stall is time the thread waited for a processor or the disk.
+    double takeHeaviest() { return std::exchange(m_heaviest, 0.0); }
 
 private:
+    void note(double wall, double cpu)
+    {
+        m_longest = std::max(m_longest, wall);
+        m_heaviest = std::max(m_heaviest, cpu);
+    }
+
     int m_depth = 0;
     double m_longest = 0;
+    double m_heaviest = 0;
 };
 
 TimedApplication& application()
@@ -170,6 +182,7 @@ void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
     RemoteBackend backend;
     const QString take = place.write(QStringLiteral("take.wav"), wave(10));
     Samples stalls;
+    Samples heaviest;
     Samples sharingTimes;
     Samples rawTimes;
     for (auto _ : state) {
@@ -180,6 +193,7 @@ void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
                              QStringLiteral("heard"), QStringLiteral("Delivered."));
         QCoreApplication::processEvents();
         application().takeLongest();
+        application().takeHeaviest();
         state.ResumeTiming();
 
         QElapsedTimer whole;
@@ -188,6 +202,7 @@ void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
         runUntil([&] { return !place.copiesLeft(); });
         sharingTimes.add(double(whole.nsecsElapsed()) / 1e6);
         stalls.add(application().takeLongest());
+        heaviest.add(application().takeHeaviest());
 
         state.PauseTiming();
         // The same bodies, one after the other, without the service.
@@ -218,6 +233,7 @@ void BM_CountMeInWithTwentyHeldTakes(benchmark::State& state)
         state.ResumeTiming();
     }
     stalls.report(state, "longest_stall_ms");
+    heaviest.report(state, "heaviest_event_cpu_ms");
     sharingTimes.report(state, "sharing_ms");
     rawTimes.report(state, "raw_transfer_ms");
 }
