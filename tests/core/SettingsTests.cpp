@@ -111,7 +111,7 @@ TEST(Settings, AnEarlierUnreadableFileIsKeptWhenAnotherOneIsMovedAside)
     const QString folder = test::processRoot() + QStringLiteral("/config/Olvarin");
     const QString path = folder + QStringLiteral("/settings.json");
     QDir().mkpath(folder);
-    for (const QByteArray bytes : {QByteArray("{first"), QByteArray("{second")}) {
+    for (const QByteArray& bytes : {QByteArray("{first"), QByteArray("{second")}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
