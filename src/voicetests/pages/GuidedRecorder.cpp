@@ -202,7 +202,7 @@ QDateTime GuidedRecorder::selectedCreatedAt() const
 QString GuidedRecorder::selectedDuration() const
 {
     const TestRecording* take = selectedTake();
-    return take ? shown::seconds1(take->duration) : QString();
+    return take ? shown::durationLabel(take->duration) : QString();
 }
 
 bool GuidedRecorder::selectedPlaying() const

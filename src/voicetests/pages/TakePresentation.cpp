@@ -7,19 +7,19 @@
 
 namespace olvarin::takes {
 
-QString seconds1(double seconds)
+QString durationLabel(double seconds)
 {
     return QString::asprintf("%.1f sec", seconds);
 }
 
-QString seconds2(double seconds)
+QString timingLabel(double seconds)
 {
     return QString::asprintf("%.2f s", seconds);
 }
 
 QString metaLine(const TestRecording& take)
 {
-    QStringList parts{seconds1(take.duration)};
+    QStringList parts{durationLabel(take.duration)};
     if (take.prompt) {
         const std::optional<RecordingSplit> split =
             take.prompt->split() ? take.prompt->split() : take.datasetSplit;

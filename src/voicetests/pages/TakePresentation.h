@@ -41,8 +41,9 @@ QString packExplanation(bool training);
 // are saved."
 QString completionNotice(bool training, int count);
 
-// "%.1f sec", "%.2f s" and the pair timings, with ASCII digits.
-QString seconds1(double seconds);
-QString seconds2(double seconds);
+// A take's length, "4.2 sec", and a result's timing, "0.42 s", with ASCII
+// digits.
+QString durationLabel(double seconds);
+QString timingLabel(double seconds);
 
 } // namespace olvarin::takes

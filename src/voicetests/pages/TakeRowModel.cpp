@@ -96,7 +96,7 @@ QVariantList TakeRowModel::columns() const
             if (result->text) {
                 column[QStringLiteral("state")] = QStringLiteral("text");
                 column[QStringLiteral("text")] = *result->text;
-                column[QStringLiteral("timing")] = takes::seconds2(result->seconds);
+                column[QStringLiteral("timing")] = takes::timingLabel(result->seconds);
                 column[QStringLiteral("cer")] =
                     takes::cerBadge(*found, *result->text, unsavedDraft()).value_or(QString());
             } else {
