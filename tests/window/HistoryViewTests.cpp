@@ -284,8 +284,10 @@ TEST_F(HistoryMotion, RowsMoveBetweenPresentationsAndFadeTheNewOneIn)
         ASSERT_TRUE(content) << step.name;
         auto* shown = content->property("item").value<QQuickItem*>();
         ASSERT_TRUE(shown) << step.name;
-        if (QString(step.name) != QLatin1String("expand") && QString(step.name) != QLatin1String("collapse"))
+        if (QString(step.name) != QLatin1String("expand") &&
+            QString(step.name) != QLatin1String("collapse")) {
             EXPECT_LT(shown->opacity(), 1) << step.name << ": the new presentation fades in";
+        }
         this->step(1500);
         frame();
         const qreal after = presentation->height();

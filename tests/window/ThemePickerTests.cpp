@@ -132,7 +132,7 @@ protected:
         if (root)
             state = root->findChild<ThemePickerState*>();
         // Installed once the window shows, as its render loop installs its own.
-        (void)QTest::qWaitForWindowExposed(&harness->window());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&harness->window())) << "the picker's window never showed";
         QTest::qWait(20);
         restartClock();
         step(400);
