@@ -1,4 +1,6 @@
 #include "LargeHistory.h"
+#include "NextFrame.h"
+#include "Samples.h"
 
 #include "app/Application.h"
 #include "core/Localization.h"
@@ -10,6 +12,7 @@
 #include "window/home/HomeFigures.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -127,21 +130,25 @@ void HomeToFirstFrame(benchmark::State& state)
         return;
     }
     history->insights();
-    const auto frame = [&](Dictation::Page page) {
-        bool swapped = false;
-        auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-        application.dictation().setPage(page);
-        window->update();
-        QTest::qWaitFor([&] { return swapped; }, 3000);
-        QObject::disconnect(connection);
-    };
+    bench::Samples frames;
     for (auto _ : state) {
         state.PauseTiming();
-        frame(Dictation::Page::dictionary);
+        if (!bench::nextFrame(*window,
+                              [&] { application.dictation().setPage(Dictation::Page::dictionary); })) {
+            state.SkipWithError("no frame after leaving Home");
+            break;
+        }
         QTest::qWait(150);
         state.ResumeTiming();
-        frame(Dictation::Page::home);
+        QElapsedTimer shown;
+        shown.start();
+        if (!bench::nextFrame(*window, [&] { application.dictation().setPage(Dictation::Page::home); })) {
+            state.SkipWithError("no frame after choosing Home");
+            break;
+        }
+        frames.add(double(shown.nsecsElapsed()) / 1e6);
     }
+    frames.report(state, "first_frame_ms");
 }
 BENCHMARK(HomeToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

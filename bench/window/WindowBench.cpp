@@ -7,6 +7,7 @@
 // The program keeps its own application data: it points the user's folders
 // at a temporary one before anything reads them.
 #include "LargeHistory.h"
+#include "NextFrame.h"
 #include "Samples.h"
 
 #include "app/Application.h"
@@ -32,6 +33,7 @@ using namespace olvarin;
 
 namespace {
 
+using olvarin::bench::nextFrame;
 using olvarin::bench::Samples;
 
 qint64 monotonicNanoseconds()
@@ -55,17 +57,6 @@ bool startWithWindow(Application& application)
 {
     application.settings().setValue(QStringLiteral("onboardingDone"), true);
     return application.start() && application.mainWindow();
-}
-
-bool nextFrame(QQuickWindow& window, const std::function<void()>& change)
-{
-    bool swapped = false;
-    const auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, [&] { swapped = true; });
-    change();
-    window.update();
-    const bool shown = QTest::qWaitFor([&] { return swapped; }, 5000);
-    QObject::disconnect(connection);
-    return shown;
 }
 
 // The child's side of WindowStart: starts the application, reports the

@@ -1,12 +1,31 @@
 #include "HeroArt.h"
 
-#include <QImage>
 #include <QLinearGradient>
-#include <QPainter>
+#include <QMutex>
 #include <QPainterPath>
 #include <cmath>
 
 namespace olvarin::window::home {
+
+namespace {
+// The last faded picture made, for any hero: the page is made anew on every
+// visit, and its picture rarely changes between visits. Painting may run on
+// a render thread, hence the lock.
+struct KeptLayer {
+    QString scene;
+    QSize pixels;
+    qreal ratio = 0;
+    qreal pitch = 0;
+    qreal dot = 0;
+    QColor color;
+    QPainter::RenderHints hints;
+    QImage image;
+    int renders = 0;
+};
+
+QMutex keptLock;
+KeptLayer kept;
+} // namespace
 
 void HeroArt::setRadius(qreal radius)
 {
@@ -17,18 +36,24 @@ void HeroArt::setRadius(qreal radius)
     update();
 }
 
-void HeroArt::paint(QPainter* painter)
+int HeroArt::layerRenders()
 {
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
-    const QSize size(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (size.isEmpty())
-        return;
-    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
+    QMutexLocker locker(&keptLock);
+    return kept.renders;
+}
+
+QImage HeroArt::layer(const QSize& pixels, qreal ratio, QPainter::RenderHints hints)
+{
+    QMutexLocker locker(&keptLock);
+    if (!kept.image.isNull() && kept.scene == scene() && kept.pixels == pixels && kept.ratio == ratio &&
+        kept.pitch == pitch() && kept.dot == dot() && kept.color == color() && kept.hints == hints)
+        return kept.image;
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
     {
-        QPainter art(&layer);
-        art.setRenderHints(painter->renderHints());
+        QPainter art(&image);
+        art.setRenderHints(hints);
         DitherArt::paint(&art);
         QLinearGradient fade(0, 0, width(), 0);
         fade.setColorAt(0.2, Qt::transparent);
@@ -36,6 +61,17 @@ void HeroArt::paint(QPainter* painter)
         art.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         art.fillRect(QRectF(0, 0, width(), height()), fade);
     }
+    kept = {scene(), pixels, ratio, pitch(), dot(), color(), hints, image, kept.renders + 1};
+    return image;
+}
+
+void HeroArt::paint(QPainter* painter)
+{
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
+    const QSize size(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (size.isEmpty())
+        return;
+    const QImage faded = layer(size, ratio, painter->renderHints());
     painter->save();
     if (m_radius > 0) {
         // The leading corners lie in the clear part of the fade.
@@ -43,7 +79,7 @@ void HeroArt::paint(QPainter* painter)
         corners.addRoundedRect(QRectF(-m_radius, 0, width() + m_radius, height()), m_radius, m_radius);
         painter->setClipPath(corners);
     }
-    painter->drawImage(QRectF(0, 0, width(), height()), layer);
+    painter->drawImage(QRectF(0, 0, width(), height()), faded);
     painter->restore();
 }
 

@@ -2,12 +2,16 @@
 
 #include "design/artwork/DitherArt.h"
 
+#include <QImage>
+#include <QPainter>
+
 namespace olvarin::window::home {
 
 // The Home hero's dot picture, fading in from the leading edge: clear up to
 // 20 % of its width, rising to full at 62 %, its trailing corners rounded
 // with the hero's. The fade is painted with the picture, so it needs no
-// shader and works with the software renderer.
+// shader and works with the software renderer. The faded picture is kept
+// between pages, so a return to Home only draws it again.
 class HeroArt : public DitherArt {
     Q_OBJECT
     QML_ELEMENT
@@ -20,10 +24,16 @@ public:
 
     void paint(QPainter* painter) override;
 
+    // How many times a faded picture was made rather than taken from the
+    // one kept.
+    static int layerRenders();
+
 signals:
     void radiusChanged();
 
 private:
+    QImage layer(const QSize& pixels, qreal ratio, QPainter::RenderHints hints);
+
     qreal m_radius = 0;
 };
 

@@ -119,14 +119,19 @@ Item {
                 onAllowMicrophone: page.model.openMicrophoneSettings()
             }
 
-            FirstRunRows {
-                visible: homeLayout.firstRun
+            // Made only while shown: a page with figures never needs them.
+            Loader {
+                objectName: "homeFirstRunSlot"
+                active: homeLayout.firstRun
+                visible: active
                 Layout.fillWidth: true
-                shortcutLabel: page.shortcutLabel
-                microphone: Permissions.microphone
-                accessibility: Permissions.accessibility
-                onAllowMicrophone: page.model.openMicrophoneSettings()
-                onAllowAccessibility: page.model.openAccessibilitySettings()
+                sourceComponent: FirstRunRows {
+                    shortcutLabel: page.shortcutLabel
+                    microphone: Permissions.microphone
+                    accessibility: Permissions.accessibility
+                    onAllowMicrophone: page.model.openMicrophoneSettings()
+                    onAllowAccessibility: page.model.openAccessibilitySettings()
+                }
             }
 
             Loader {
