@@ -1,5 +1,6 @@
 #include "SoftShadow.h"
 
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
@@ -49,7 +50,7 @@ void SoftShadow::paint(QPainter* painter)
     if (pixels.isEmpty())
         return;
     if (m_tile.isNull() || m_tileScale != scale || m_tileFor != tileSize(pixels, scale, m_radius, m_blur)) {
-        m_tile = shadowTile(pixels, scale, m_radius, m_blur, m_color);
+        m_tile = keptShadowTile(pixels, scale, m_radius, m_blur, m_color);
         m_tileScale = scale;
         m_tileFor = m_tile.size();
     }
@@ -92,6 +93,31 @@ QSize tileSize(QSize pixels, qreal scale, qreal radius, qreal blur)
 QImage shadowTile(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color)
 {
     return shadowImage(tileSize(pixels, scale, radius, blur), scale, radius, blur, color);
+}
+
+QImage keptShadowTile(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color)
+{
+    struct Kept {
+        QSize size;
+        qreal scale, radius, blur;
+        QColor color;
+        QImage tile;
+    };
+    // Few looks are in use at once; painting may run on a render thread.
+    static constexpr size_t limit = 16;
+    static QMutex lock;
+    static std::vector<Kept> kept;
+    const QSize size = tileSize(pixels, scale, radius, blur);
+    QMutexLocker locker(&lock);
+    for (const Kept& each : kept) {
+        if (each.size == size && each.scale == scale && each.radius == radius && each.blur == blur &&
+            each.color == color)
+            return each.tile;
+    }
+    if (kept.size() >= limit)
+        kept.clear();
+    kept.push_back({size, scale, radius, blur, color, shadowImage(size, scale, radius, blur, color)});
+    return kept.back().tile;
 }
 
 void drawShadow(QPainter& painter, QSize pixels, const QImage& tile)

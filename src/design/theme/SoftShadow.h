@@ -47,6 +47,9 @@ QImage shadowImage(QSize pixels, qreal scale, qreal radius, qreal blur, const QC
 // drawShadow stretches them to the item's size.
 QSize tileSize(QSize pixels, qreal scale, qreal radius, qreal blur);
 QImage shadowTile(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color);
+// shadowTile(), made once for every shadow of the same look in the process:
+// a page's cards, and the cards of a page made again, share it.
+QImage keptShadowTile(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color);
 void drawShadow(QPainter& painter, QSize pixels, const QImage& tile);
 
 // Box-blurs the alpha of a premultiplied image three times, close to a

@@ -78,5 +78,34 @@ TEST(SoftShadowBlur, TheStretchedTileDrawsTheWholeShadow)
     }
 }
 
+// Every card of a page, and of the page made again, shares one tile per
+// look; a card of another look gets its own.
+TEST(SoftShadowBlur, CardsOfOneLookShareTheirTile)
+{
+    const QColor color = QColor::fromRgbF(0, 0, 0, 0.045);
+    const QImage first = keptShadowTile({400, 200}, 1, 18, 9, color);
+    EXPECT_EQ(first, shadowTile({400, 200}, 1, 18, 9, color));
+    EXPECT_EQ(keptShadowTile({900, 300}, 1, 18, 9, color).cacheKey(), first.cacheKey()) << "a larger card";
+
+    struct Case {
+        const char* look;
+        QSize pixels;
+        qreal scale, radius, blur;
+        QColor color;
+    };
+    const Case others[] = {
+        {"darker", {400, 200}, 1, 18, 9, QColor::fromRgbF(0, 0, 0, 0.2)},
+        {"rounder", {400, 200}, 1, 22, 9, color},
+        {"softer", {400, 200}, 1, 18, 12, color},
+        {"sharper screen", {400, 200}, 2, 18, 9, color},
+        {"smaller than a tile", {60, 40}, 1, 18, 9, color},
+    };
+    for (const Case& each : others) {
+        const QImage tile = keptShadowTile(each.pixels, each.scale, each.radius, each.blur, each.color);
+        EXPECT_NE(tile.cacheKey(), first.cacheKey()) << each.look;
+        EXPECT_EQ(tile, shadowTile(each.pixels, each.scale, each.radius, each.blur, each.color)) << each.look;
+    }
+}
+
 } // namespace
 } // namespace olvarin::design
