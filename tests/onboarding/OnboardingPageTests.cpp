@@ -290,7 +290,9 @@ TEST_F(PracticeInThePage, TakesTheDictationAndWalksTheKinds)
     ASSERT_TRUE(step->hasResult());
     EXPECT_EQ(step->originalText(), QStringLiteral("um so I'm running late"));
     EXPECT_TRUE(findItem(page, QStringLiteral("whatOlvarinDid"))->isVisible());
-    EXPECT_FALSE(findItem(page, QStringLiteral("tryScript"))->isVisible());
+    // The script card leaves as the clean-up card comes in.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return findItem(page, QStringLiteral("tryScript")) == nullptr; }, 3000));
     EXPECT_FALSE(findItem(page, QStringLiteral("stepSecondary"))->isVisible());
 
     // Continue: the next untried kind, its sentence, the script again.
@@ -299,14 +301,18 @@ TEST_F(PracticeInThePage, TakesTheDictationAndWalksTheKinds)
     EXPECT_FALSE(step->hasResult());
     EXPECT_EQ(rig.improvement->prompt, sentence(Practice::email));
     EXPECT_EQ(flow(page)->step(), Step::tryIt);
-    // The scene swaps to the new kind once the old one has left.
-    QQuickItem* scene = findItem(page, QStringLiteral("practiceScene"));
-    EXPECT_EQ(scene->property("practice").toString(), QStringLiteral("message"));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [scene] {
-            return scene->property("practice").toString() == QStringLiteral("email") && scene->opacity() == 1;
-        },
-        3000));
+    // The scene swaps to the new kind, the old one leaving as it comes in.
+    QQuickItem* swap = findItem(page, QStringLiteral("sceneSwap"));
+    ASSERT_NE(swap, nullptr);
+    EXPECT_EQ(swap->property("current").value<QQuickItem*>()->property("practice").toString(),
+              QStringLiteral("email"));
+    EXPECT_TRUE(swap->property("running").toBool());
+    EXPECT_TRUE(QTest::qWaitFor([swap] { return !swap->property("running").toBool(); }, 3000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QQuickItem*> scenes = swap->findChildren<QQuickItem*>(QStringLiteral("practiceScene"));
+    ASSERT_EQ(scenes.size(), 1);
+    EXPECT_EQ(scenes.first()->property("practice").toString(), QStringLiteral("email"));
+    EXPECT_EQ(scenes.first()->parentItem()->opacity(), 1);
 
     // Another application active: its dictations are not practice.
     active = false;

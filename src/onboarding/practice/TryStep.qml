@@ -25,14 +25,7 @@ ColumnLayout {
     Keys.onReturnPressed: buttons.pressDefault()
     Keys.onEnterPressed: buttons.pressDefault()
 
-    Component.onCompleted: {
-        step.appeared()
-        // The first kind of this visit shows at once.
-        sceneSwap.stop()
-        sceneKind = step.chosen
-        scene.opacity = 1
-        sceneShift.y = 0
-    }
+    Component.onCompleted: step.appeared()
     Component.onDestruction: step.disappeared()
 
     Connections {
@@ -76,79 +69,56 @@ ColumnLayout {
         }
     }
 
-    // The kind the scene shows: a change of kind swaps the whole scene, the
-    // old one leaving upwards and the new one rising into place.
-    property string sceneKind: step.chosen
-    Connections {
-        target: tryStep.step
-        function onChosenChanged() { sceneSwap.restart() }
-    }
-    SequentialAnimation {
+    // A change of kind swaps the whole scene: the old one leaves upwards
+    // into a blur and the new one rises out of it (only fading under
+    // Reduce Motion), with the spring the kinds switch with.
+    BlurReplace {
         id: sceneSwap
-        ParallelAnimation {
-            NumberAnimation { target: scene; property: "opacity"; to: 0; duration: 110; easing.type: Easing.InQuad }
-            NumberAnimation { target: sceneShift; property: "y"; to: Motion.reduceMotion ? 0 : -10; duration: 110; easing.type: Easing.InQuad }
-        }
-        ScriptAction {
-            script: {
-                tryStep.sceneKind = tryStep.step.chosen
-                sceneShift.y = Motion.reduceMotion ? 0 : 10
-            }
-        }
-        ParallelAnimation {
-            NumberAnimation { target: scene; property: "opacity"; to: 1; duration: 220; easing.type: Easing.OutQuad }
-            NumberAnimation { target: sceneShift; property: "y"; to: 0; duration: 280; easing.type: Easing.OutBack; easing.overshoot: 0.8 }
-        }
-    }
-
-    PracticeScene {
-        id: scene
-        objectName: "practiceScene"
+        objectName: "sceneSwap"
         Layout.fillWidth: true
         Layout.preferredHeight: 290
-        transform: Translate { id: sceneShift }
-        practice: tryStep.sceneKind
-        result: tryStep.step.result
-        hasResult: tryStep.step.hasResult
-        phase: tryStep.model.phase
+        key: tryStep.step.chosen
+        timing: Motion.hover
+        delegate: PracticeScene {
+            objectName: "practiceScene"
+            required property var key
+            height: 290
+            practice: key
+            result: tryStep.step.result
+            hasResult: tryStep.step.hasResult
+            phase: tryStep.model.phase
+        }
     }
 
-    Item {
+    // The script card, which the clean-up card replaces once there is a
+    // result, in the same way as the scene.
+    BlurReplace {
         id: card
+        objectName: "cardSwap"
         Layout.fillWidth: true
         Layout.leftMargin: 6
         Layout.rightMargin: 6
-        implicitHeight: tryStep.step.hasResult ? cleanup.implicitHeight : script.implicitHeight
-
-        // The card that takes the place fades in.
-        NumberAnimation {
-            id: cardEntrance
-            target: card
-            property: "opacity"
-            from: 0
-            to: 1
-            duration: Motion.reduceMotion ? 120 : 240
-            easing.type: Easing.OutQuad
+        key: tryStep.step.hasResult
+        delegate: Loader {
+            required property var key
+            sourceComponent: key ? cleanupCard : scriptCard
         }
-
+    }
+    Component {
+        id: scriptCard
         TryScript {
-            id: script
             objectName: "tryScript"
-            width: parent.width
-            visible: !tryStep.step.hasResult
-            onVisibleChanged: if (visible) cardEntrance.restart()
             practice: tryStep.step.chosen
             key: tryStep.shortcutLabel
             phase: tryStep.model.phase
             ready: tryStep.engineReady
             toggle: () => tryStep.model.toggle()
         }
+    }
+    Component {
+        id: cleanupCard
         WhatOlvarinDid {
-            id: cleanup
             objectName: "whatOlvarinDid"
-            width: parent.width
-            visible: tryStep.step.hasResult
-            onVisibleChanged: if (visible) cardEntrance.restart()
             practice: tryStep.step.chosen
             original: tryStep.step.original
             delivered: tryStep.step.result

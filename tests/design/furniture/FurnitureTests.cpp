@@ -1,7 +1,9 @@
 #include "../DesignFixture.h"
+#include "../ManualAnimationDriver.h"
 #include "design/furniture/ScriptLeading.h"
 
 #include <QFont>
+#include <QPointer>
 
 namespace olvarin::design {
 namespace {
@@ -146,6 +148,71 @@ EmptyState {
     EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 20);
     QQuickItem* hint = child(root, "hint");
     EXPECT_GT(hint->mapToItem(root, QPointF(0, 0)).y(), title->mapToItem(root, QPointF(0, 0)).y());
+}
+
+namespace {
+// The instances a replace holds now, oldest first, by their key.
+QStringList keysShown(QQuickItem* replace)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList keys;
+    for (QQuickItem* sheet : replace->childItems()) {
+        for (QQuickItem* item : sheet->childItems()) {
+            if (item->objectName() == QStringLiteral("swapped"))
+                keys << item->property("key").toString();
+        }
+    }
+    return keys;
+}
+} // namespace
+
+TEST_F(Furniture, BlurReplaceGivesEachKeyItsOwnInstanceAndLetsTheOldOnesGo)
+{
+    test::ManualAnimationDriver animations;
+    QQuickItem* replace = loadDesign(R"(
+BlurReplace {
+    width: 200
+    height: 100
+    key: "first"
+    delegate: Rectangle {
+        objectName: "swapped"
+        required property var key
+        implicitHeight: key.length * 10
+    }
+})");
+    ASSERT_TRUE(replace);
+    // The first key is an arrival, not a replacement.
+    EXPECT_FALSE(replace->property("running").toBool());
+    EXPECT_EQ(keysShown(replace), QStringList{QStringLiteral("first")});
+    EXPECT_EQ(replace->implicitHeight(), 50);
+    QPointer<QQuickItem> first = replace->property("current").value<QQuickItem*>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parentItem()->opacity(), 1);
+
+    // The new one takes the size at once and fades in over the old one,
+    // which can no longer be used while it leaves.
+    replace->setProperty("key", QStringLiteral("second!"));
+    EXPECT_EQ(keysShown(replace), (QStringList{QStringLiteral("first"), QStringLiteral("second!")}));
+    EXPECT_EQ(replace->implicitHeight(), 70);
+    EXPECT_TRUE(replace->property("running").toBool());
+    EXPECT_FALSE(first->isEnabled());
+    QQuickItem* second = replace->property("current").value<QQuickItem*>();
+    EXPECT_LT(second->parentItem()->opacity(), 1);
+    animations.step(2000);
+    EXPECT_FALSE(replace->property("running").toBool());
+    EXPECT_EQ(keysShown(replace), QStringList{QStringLiteral("second!")});
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(second->parentItem()->opacity(), 1);
+
+    // Quick changes: every replaced one leaves, only the last stays.
+    replace->setProperty("key", QStringLiteral("third"));
+    animations.step(48);
+    replace->setProperty("key", QStringLiteral("fourth"));
+    EXPECT_EQ(keysShown(replace).size(), 3);
+    animations.step(2000);
+    EXPECT_EQ(keysShown(replace), QStringList{QStringLiteral("fourth")});
+    EXPECT_EQ(replace->implicitHeight(), 60);
+    EXPECT_EQ(test::qmlWarningCount(), 0);
 }
 
 } // namespace

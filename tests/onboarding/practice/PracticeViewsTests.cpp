@@ -389,7 +389,7 @@ TEST_F(PracticeStepView, LoadsWithItsButtonsAndTheScriptCard)
                                      {720, 680});
     ASSERT_TRUE(view);
     EXPECT_TRUE(child(view, "tryScript")->isVisible());
-    EXPECT_FALSE(child(view, "whatOlvarinDid")->isVisible());
+    EXPECT_EQ(findItem(view, u"whatOlvarinDid"_s), nullptr);
     render(view, u"trystep-before"_s);
     EXPECT_EQ(qmlWarningCount(), 0);
 }

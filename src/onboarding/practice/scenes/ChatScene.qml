@@ -10,6 +10,8 @@ ColumnLayout {
 
     property string result
     property bool hasResult: false
+    // The timing of the change the scene is showing.
+    property var motion: Motion.appear
 
     readonly property bool burmese: Localization.language === "my"
     readonly property string contact: burmese ? "ဇေယျ" : "Tavi"
@@ -190,6 +192,8 @@ ColumnLayout {
                 objectName: "chatField"
                 Layout.fillWidth: true
                 implicitHeight: Math.max(32, fieldRow.implicitHeight + 14)
+                // A long reply grows the field, and the bar with it.
+                Behavior on implicitHeight { NumberAnimation { duration: scene.motion.duration; easing: scene.motion.easing } }
                 radius: 16
                 color: colors.chatField
 
@@ -206,6 +210,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         result: scene.result
                         hasResult: scene.hasResult
+                        motion: scene.motion
                         size: 13
                         placeholder: "Aa"
                         ink: colors.chatInk

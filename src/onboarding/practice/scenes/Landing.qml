@@ -13,6 +13,8 @@ Item {
     property bool hasResult: false
     property real size: 13.5
     property string placeholder
+    // The timing the body enters with.
+    property var motion: Motion.appear
 
     implicitHeight: hasResult ? body.implicitHeight : waitingRow.implicitHeight
 
@@ -60,9 +62,9 @@ Item {
         transitions: Transition {
             to: "landed"
             ParallelAnimation {
-                NumberAnimation { target: body; property: "opacity"; from: 0; to: 1; duration: 320; easing.type: Easing.OutCubic }
-                NumberAnimation { target: body; property: "scale"; from: Motion.reduceMotion ? 1 : 0.96; to: 1; duration: 320; easing.type: Easing.OutBack }
-                NumberAnimation { target: bodyShift; property: "y"; from: Motion.reduceMotion ? 0 : 10; to: 0; duration: 320; easing.type: Easing.OutBack }
+                NumberAnimation { target: body; property: "opacity"; from: 0; to: 1; duration: landing.motion.duration; easing: landing.motion.easing }
+                NumberAnimation { target: body; property: "scale"; from: Motion.reduceMotion ? 1 : 0.96; to: 1; duration: landing.motion.duration; easing: landing.motion.easing }
+                NumberAnimation { target: bodyShift; property: "y"; from: Motion.reduceMotion ? 0 : 10; to: 0; duration: landing.motion.duration; easing: landing.motion.easing }
             }
         }
         transform: Translate { id: bodyShift }

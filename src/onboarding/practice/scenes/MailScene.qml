@@ -10,6 +10,8 @@ ColumnLayout {
 
     property string result
     property bool hasResult: false
+    // The timing of the change the scene is showing.
+    property var motion: Motion.appear
 
     spacing: 0
 
@@ -133,6 +135,7 @@ ColumnLayout {
             width: parent.width - 28
             result: scene.result
             hasResult: scene.hasResult
+            motion: scene.motion
             size: 13.5
             placeholder: qsTr("Write your message")
         }

@@ -9,6 +9,8 @@ ColumnLayout {
 
     property string result
     property bool hasResult: false
+    // The timing of the change the scene is showing.
+    property var motion: Motion.appear
 
     readonly property bool burmese: Localization.language === "my"
 
@@ -79,6 +81,7 @@ ColumnLayout {
             Layout.fillWidth: true
             result: scene.result
             hasResult: scene.hasResult
+            motion: scene.motion
             size: 14
             placeholder: qsTr("Start writing")
         }

@@ -3,7 +3,10 @@ import Olvarin.Design
 import Olvarin.Onboarding
 
 // The mock application of the practice step for the kind, in a rounded
-// frame of fixed height with a hairline border and a soft shadow.
+// frame of fixed height with a hairline border and a soft shadow. What the
+// scene animates moves with the spring of the change that caused it: the
+// appear spring for the result, the quicker hover spring for the phase
+// (both a short ease-out under Reduce Motion).
 Item {
     id: frame
 
@@ -12,6 +15,12 @@ Item {
     property string result
     property bool hasResult: false
     property int phase
+    // The timing of the latest change.
+    readonly property var motion: phaseChangedLast ? Motion.hover : Motion.appear
+    property bool phaseChangedLast: false
+    onResultChanged: phaseChangedLast = false
+    onHasResultChanged: phaseChangedLast = false
+    onPhaseChanged: phaseChangedLast = true
 
     implicitHeight: 290
 
@@ -70,18 +79,18 @@ Item {
 
     Component {
         id: chatScene
-        ChatScene { result: frame.result; hasResult: frame.hasResult }
+        ChatScene { result: frame.result; hasResult: frame.hasResult; motion: frame.motion }
     }
     Component {
         id: workScene
-        WorkChatScene { result: frame.result; hasResult: frame.hasResult }
+        WorkChatScene { result: frame.result; hasResult: frame.hasResult; motion: frame.motion }
     }
     Component {
         id: mailScene
-        MailScene { result: frame.result; hasResult: frame.hasResult }
+        MailScene { result: frame.result; hasResult: frame.hasResult; motion: frame.motion }
     }
     Component {
         id: noteScene
-        NoteScene { result: frame.result; hasResult: frame.hasResult }
+        NoteScene { result: frame.result; hasResult: frame.hasResult; motion: frame.motion }
     }
 }

@@ -13,6 +13,8 @@ RowLayout {
     property real size: 13
     property string placeholder
     property color ink
+    // The timing the text fades in and out with.
+    property var motion: Motion.appear
 
     spacing: 1
 
@@ -49,7 +51,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.maximumWidth: implicitWidth
         Layout.alignment: Qt.AlignBottom
-        Behavior on opacity { NumberAnimation { duration: 200 } }
+        Behavior on opacity { NumberAnimation { duration: waiting.motion.duration; easing: waiting.motion.easing } }
     }
     Caret {
         visible: waiting.hasResult

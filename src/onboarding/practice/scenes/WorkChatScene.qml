@@ -10,6 +10,8 @@ RowLayout {
 
     property string result
     property bool hasResult: false
+    // The timing of the change the scene is showing.
+    property var motion: Motion.appear
 
     readonly property bool burmese: Localization.language === "my"
 
@@ -208,6 +210,7 @@ RowLayout {
                     objectName: "composer"
                     Layout.fillWidth: true
                     implicitHeight: Math.max(38, composerRow.implicitHeight + 18)
+                    Behavior on implicitHeight { NumberAnimation { duration: scene.motion.duration; easing: scene.motion.easing } }
                     radius: 6
                     color: colors.field
                     clip: true
@@ -223,6 +226,7 @@ RowLayout {
                             Layout.fillWidth: true
                             result: scene.result
                             hasResult: scene.hasResult
+                            motion: scene.motion
                             size: 13
                             placeholder: scene.burmese ? "စာရေးရန်" : "Start a post"
                             ink: colors.chatInk

@@ -99,7 +99,8 @@ Item {
         height: 2.5
         radius: 1.25
         color: OlvarinTheme.accent
-        Behavior on x { NumberAnimation { duration: Motion.reduceMotion ? 120 : 280; easing.type: Motion.reduceMotion ? Easing.OutQuad : Easing.OutBack; easing.overshoot: 0.8 } }
-        Behavior on width { NumberAnimation { duration: Motion.reduceMotion ? 120 : 280; easing.type: Easing.OutQuad } }
+        // It slides with the spring the tabs switch with.
+        Behavior on x { NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing } }
+        Behavior on width { NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing } }
     }
 }
