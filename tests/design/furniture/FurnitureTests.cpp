@@ -204,11 +204,13 @@ BlurReplace {
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(second->parentItem()->opacity(), 1);
 
-    // Quick changes: every replaced one leaves, only the last stays.
+    // Quick changes: one replaced while it still comes in leaves as well,
+    // and only the last stays.
     replace->setProperty("key", QStringLiteral("third"));
     animations.step(48);
     replace->setProperty("key", QStringLiteral("fourth"));
-    EXPECT_EQ(keysShown(replace).size(), 3);
+    EXPECT_EQ(keysShown(replace).mid(keysShown(replace).size() - 2),
+              (QStringList{QStringLiteral("third"), QStringLiteral("fourth")}));
     animations.step(2000);
     EXPECT_EQ(keysShown(replace), QStringList{QStringLiteral("fourth")});
     EXPECT_EQ(replace->implicitHeight(), 60);
