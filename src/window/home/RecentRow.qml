@@ -72,16 +72,20 @@ Item {
 
         Behavior on opacity { NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing } }
 
-        DrawnCheck {
-            objectName: "recentCopied"
+        // Made at each copy, so the check strokes itself in then, and gone once it has faded out.
+        Loader {
+            objectName: "recentCopiedSlot"
             anchors.centerIn: parent
-            size: 17
-            color: OlvarinTheme.positive
-            visible: opacity > 0
+            active: flash.copied || opacity > 0
             opacity: flash.copied ? 1 : 0
             scale: flash.copied || Motion.reduceMotion ? 1 : 0.5
             Behavior on opacity { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
             Behavior on scale { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
+            sourceComponent: DrawnCheck {
+                objectName: "recentCopied"
+                size: 17
+                color: OlvarinTheme.positive
+            }
         }
     }
 }

@@ -218,14 +218,20 @@ TEST_F(HomeView, TheRecentCardCopiesARowAndOpensHistory)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->property("label").toString(), "Copy transcript");
     EXPECT_DOUBLE_EQ(copy->opacity(), 0.6);
+    EXPECT_EQ(find("recentCopied"), nullptr) << "the check is drawn only when a copy happens";
     QMetaObject::invokeMethod(copy, "clicked");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Copy me, please");
     EXPECT_EQ(copy->property("label").toString(), "Copied");
     EXPECT_TRUE(QTest::qWaitFor([&] { return copy->opacity() == 1; }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return find("recentCopied")->opacity() == 1; }, 2000));
+    QQuickItem* checkSlot = find("recentCopiedSlot");
+    ASSERT_TRUE(checkSlot);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checkSlot->opacity() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return find("recentCopied") && find("recentCopied")->property("drawn").toBool(); }, 2000));
     // The check goes 1.6 s after the click.
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return copy->property("label").toString() == "Copy transcript"; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return find("recentCopied") == nullptr; }, 2000));
 
     QMetaObject::invokeMethod(find("openHistory"), "clicked");
     EXPECT_EQ(model().page(), Page::history);
