@@ -188,8 +188,9 @@ TEST_F(LocalEngineTest, GivesUpAfterTwoHundredFortyProbes)
     ASSERT_TRUE(runUntil(
         clock, [&] { return probes() > 0; }, 30s, 20ms, &sleepsBeforeListening));
     int sleeps = sleepsBeforeListening;
+    // 240 real requests: a busy machine or a sanitizer build needs a while.
     ASSERT_TRUE(runUntil(
-        clock, [&] { return outcome.finished; }, 30s, 2ms, &sleeps));
+        clock, [&] { return outcome.finished; }, 90s, 2ms, &sleeps));
     EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::slowLoad()));
     // 240 probes, each followed by one half-second sleep; all but the
     // earliest reached the server.

@@ -12,14 +12,6 @@ namespace {
 
 class DeliveryAdapter : public test::DeliveryFixture {
 protected:
-    // The clipboard is put back a while after each insertion: let that
-    // finish, so no task still waits when the test ends.
-    ~DeliveryAdapter() override
-    {
-        for (int step = 0; clock.pendingTimers() > 0 && step < 1000; ++step)
-            clock.advance(100ms);
-    }
-
     std::shared_ptr<CapturedField> capture()
     {
         std::shared_ptr<CapturedField> captured;

@@ -23,6 +23,14 @@ DeliveryFixture::DeliveryFixture()
     });
 }
 
+// The clipboard is put back a while after each insertion: let that finish,
+// so no task still waits when the test ends.
+DeliveryFixture::~DeliveryFixture()
+{
+    for (int step = 0; clock.pendingTimers() > 0 && step < 1000; ++step)
+        clock.advance(std::chrono::milliseconds(100));
+}
+
 void DeliveryFixture::setField(const QString& text, std::optional<TextRange> selection)
 {
     FakeAccessibility::Field description;

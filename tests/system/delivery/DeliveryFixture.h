@@ -23,6 +23,7 @@ protected:
                                        QStringLiteral("/org/a11y/atspi/accessible/8")};
 
     DeliveryFixture();
+    ~DeliveryFixture() override;
 
     void setField(const QString& text, std::optional<TextRange> selection);
     TextDestination captureField();
