@@ -34,6 +34,10 @@ struct FocusSearch {
     QString application;
     // Which way found the element, or why none was found.
     QString how;
+    // The application answered, and none of its objects holds the focus.
+    // Some toolkits report their field unfocused for as long as another
+    // client grabs the keyboard, as a held dictation shortcut does.
+    bool nothingFocused = false;
 };
 
 // What kind of text object an element is, as far as delivery cares.

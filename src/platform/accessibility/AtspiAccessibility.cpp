@@ -390,7 +390,8 @@ std::optional<AccessibleElement> AtspiAccessibility::rememberedFocus(const QStri
 // Depth-first, active windows first: the focused object is almost always in
 // the window the user works in. Containers are searched whether or not they
 // say they are showing (some toolkits never say so).
-std::optional<AccessibleElement> AtspiAccessibility::searchTree(const QString& service, QString& how)
+std::optional<AccessibleElement> AtspiAccessibility::searchTree(const QString& service, QString& how,
+                                                                bool& nothingFocused)
 {
     QElapsedTimer searching;
     searching.start();
@@ -443,6 +444,7 @@ std::optional<AccessibleElement> AtspiAccessibility::searchTree(const QString& s
     how = QStringLiteral("tree search: nothing focused in %1 objects, %2 ms")
               .arg(visited)
               .arg(searching.elapsed());
+    nothingFocused = true;
     return std::nullopt;
 }
 
@@ -465,7 +467,7 @@ FocusSearch AtspiAccessibility::searchFocus(qint64 pid)
         return result;
     }
     QString searched;
-    result.element = searchTree(*service, searched);
+    result.element = searchTree(*service, searched, result.nothingFocused);
     result.how = remembered + QStringLiteral("; ") + searched;
     return result;
 }

@@ -54,7 +54,7 @@ private:
     void followFocusEvents(QDBusConnection& connection);
     void registerFocusEvents(QDBusConnection& connection);
     std::optional<AccessibleElement> rememberedFocus(const QString& service, QString& how);
-    std::optional<AccessibleElement> searchTree(const QString& service, QString& how);
+    std::optional<AccessibleElement> searchTree(const QString& service, QString& how, bool& nothingFocused);
     std::optional<AccessibleElement> windowOf(const AccessibleElement& element);
     std::optional<AccessibleElement> parent(const AccessibleElement& element);
     std::optional<QDBusMessage> call(const AccessibleElement& target, const QString& interface,

@@ -44,10 +44,18 @@ void FakeAccessibility::replaceSelection(const AccessibleElement& element, const
 void FakeAccessibility::setFocus(qint64 pid, std::optional<AccessibleElement> element)
 {
     QMutexLocker lock(&m_mutex);
+    m_nothingFocused.remove(pid);
     if (element)
         m_focus.insert(pid, *element);
     else
         m_focus.remove(pid);
+}
+
+void FakeAccessibility::setNothingFocused(qint64 pid)
+{
+    QMutexLocker lock(&m_mutex);
+    m_focus.remove(pid);
+    m_nothingFocused.insert(pid);
 }
 
 int FakeAccessibility::fullAccessibilityRequests(qint64 pid) const
@@ -67,6 +75,8 @@ FocusSearch FakeAccessibility::searchFocus(qint64 pid)
     QMutexLocker lock(&m_mutex);
     if (auto found = m_focus.find(pid); found != m_focus.end())
         return {*found, QStringLiteral("fake"), QStringLiteral("set by the test")};
+    if (m_nothingFocused.contains(pid))
+        return {std::nullopt, QStringLiteral("fake"), QStringLiteral("nothing focused"), true};
     return {std::nullopt, QStringLiteral("fake"), QStringLiteral("no focus set by the test")};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <map>
 
 namespace olvarin {
@@ -31,6 +32,9 @@ public:
     // replaced the selection, the way typing or pasting does.
     void replaceSelection(const AccessibleElement& element, const QString& replacement);
     void setFocus(qint64 pid, std::optional<AccessibleElement> element);
+    // The application answers that none of its objects holds the focus, as
+    // some do while another client grabs the keyboard.
+    void setNothingFocused(qint64 pid);
     int fullAccessibilityRequests(qint64 pid) const;
 
     bool isTrusted() override;
@@ -49,6 +53,7 @@ private:
     bool m_trusted = true;
     std::map<std::pair<QString, QString>, Field> m_fields;
     QHash<qint64, AccessibleElement> m_focus;
+    QSet<qint64> m_nothingFocused;
     QHash<qint64, int> m_fullAccessibilityRequests;
 };
 

@@ -22,6 +22,13 @@ constexpr auto keyPause = 20ms;
 constexpr auto readBackPause = 60ms;
 constexpr int readBacks = 18;
 constexpr auto restoreDelay = 800ms;
+// A field that no object holds while the shortcut is held is looked for
+// again after the keys' release (waited for up to 2 s), until the window
+// has its focus back (up to about 1.5 s more).
+constexpr auto releasePoll = 25ms;
+constexpr int releasePolls = 80;
+constexpr auto refocusPause = 50ms;
+constexpr int refocusLooks = 30;
 constexpr Qt::KeyboardModifiers pasteBlockingModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
@@ -175,49 +182,82 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
 
 } // namespace
 
-std::optional<TextDestination> TextDestination::capture(const DeliveryPlatform& platform)
+namespace {
+
+// One look for the field, with the line that explains what it found.
+struct Look {
+    std::optional<TextDestination> destination;
+    // Nothing holds the focus in an application that answered: a field
+    // may come back to it once the keyboard is no longer grabbed.
+    bool nothingFocused = false;
+    QString decision;
+};
+
+Look look(const DeliveryPlatform& platform)
 {
     Accessibility& accessibility = platform.accessibility;
-    if (!accessibility.isTrusted()) {
-        qCDebug(lcDelivery) << "capture: no field, desktop accessibility is off";
-        return std::nullopt;
-    }
+    if (!accessibility.isTrusted())
+        return {std::nullopt, false, QStringLiteral("capture: no field, desktop accessibility is off")};
     const auto pid = platform.activeWindow.frontmostProcessId();
-    if (!pid) {
-        qCDebug(lcDelivery) << "capture: no field, no active window with a process";
-        return std::nullopt;
-    }
-    if (*pid == platform.ownProcessId) {
-        qCDebug(lcDelivery) << "capture: no field, this application is the active one";
-        return std::nullopt;
-    }
+    if (!pid)
+        return {std::nullopt, false, QStringLiteral("capture: no field, no active window with a process")};
+    if (*pid == platform.ownProcessId)
+        return {std::nullopt, false, QStringLiteral("capture: no field, this application is the active one")};
     platform.fullAccessibility.request(*pid);
     const FocusSearch search = accessibility.searchFocus(*pid);
-    const auto describe = [&] {
-        return QStringLiteral("capture: pid %1 (%2), %3")
+    const QString described =
+        QStringLiteral("capture: pid %1 (%2), %3")
             .arg(*pid)
             .arg(search.application.isEmpty() ? QStringLiteral("unknown") : search.application, search.how);
-    };
-    if (!search.element) {
-        qCDebug(lcDelivery).noquote() << describe() << "-> no focused object";
-        return std::nullopt;
-    }
-    if (const auto why = refusal(accessibility, *search.element)) {
-        qCDebug(lcDelivery).noquote() << describe() << "-> refused," << *why;
-        return std::nullopt;
-    }
+    if (!search.element)
+        return {std::nullopt, search.nothingFocused, described + QStringLiteral(" -> no focused object")};
+    if (const auto why = refusal(accessibility, *search.element))
+        return {std::nullopt, false, described + QStringLiteral(" -> refused, ") + *why};
     TextDestination destination{*pid, *search.element, accessibility.selectedRange(*search.element),
                                 accessibility.text(*search.element)};
-    qCDebug(lcDelivery).noquote() << describe() << "-> field" << search.element->path << "text"
-                                  << (destination.originalValue ? "readable" : "unreadable") << "selection"
-                                  << (destination.selection ? "readable" : "unreadable");
-    return destination;
+    const QString found =
+        QStringLiteral(" -> field %1 text %2 selection %3")
+            .arg(search.element->path,
+                 destination.originalValue ? QStringLiteral("readable") : QStringLiteral("unreadable"),
+                 destination.selection ? QStringLiteral("readable") : QStringLiteral("unreadable"));
+    return {std::move(destination), false, described + found};
 }
 
+} // namespace
+
+std::optional<TextDestination> TextDestination::capture(const DeliveryPlatform& platform)
+{
+    Look result = look(platform);
+    qCDebug(lcDelivery).noquote() << result.decision;
+    return std::move(result.destination);
+}
+
+// While the shortcut is held, its key grab takes the keyboard focus from the
+// target window, and some toolkits (Qt among them) then report no focused
+// object at all. Unless the application announced its focus earlier, the
+// field can only be found once the keys are released and the window has
+// its focus back.
 QCoro::Task<std::optional<TextDestination>> TextDestination::captureInBackground(DeliveryPlatform platform)
 {
-    co_return co_await platform.blockingWork.compute<std::optional<TextDestination>>(
-        [&] { return capture(platform); });
+    auto lookInBackground = [&] {
+        return platform.blockingWork.compute<Look>([&] { return look(platform); });
+    };
+    Look result = co_await lookInBackground();
+    if (!result.nothingFocused) {
+        qCDebug(lcDelivery).noquote() << result.decision;
+        co_return std::move(result.destination);
+    }
+    qCDebug(lcDelivery).noquote() << result.decision +
+                                         QStringLiteral("; looking again once the keys are released");
+    for (int poll = 0; poll < releasePolls && modifiersHeld(platform); ++poll)
+        co_await platform.clock.sleep(releasePoll);
+    for (int again = 0; again < refocusLooks && result.nothingFocused; ++again) {
+        if (again > 0)
+            co_await platform.clock.sleep(refocusPause);
+        result = co_await lookInBackground();
+    }
+    qCDebug(lcDelivery).noquote() << result.decision + QStringLiteral(" (after the keys were released)");
+    co_return std::move(result.destination);
 }
 
 QCoro::Task<Delivery> TextDestination::insert(DeliveryPlatform platform, QString text,

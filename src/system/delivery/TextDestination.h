@@ -34,7 +34,10 @@ struct TextDestination {
     // The focused editable field of the frontmost other application, or
     // nullopt. Blocks on accessibility messages.
     static std::optional<TextDestination> capture(const DeliveryPlatform& platform);
-    // capture() away from the main thread.
+    // capture() away from the main thread. Where the frontmost application
+    // shows no focused object at all, it looks again once the shortcut's
+    // keys are released (some toolkits drop the focus while they are held).
+    // Main thread.
     static QCoro::Task<std::optional<TextDestination>> captureInBackground(DeliveryPlatform platform);
 
     // Pastes text into the field and proves it by reading the field back;

@@ -1,11 +1,27 @@
 #include "DeliveryFixture.h"
 
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 using namespace olvarin;
+using namespace std::chrono_literals;
 using test::DeliveryFixture;
 
 using Capture = DeliveryFixture;
+
+namespace {
+
+// A background capture whose result the test reads as the clock moves.
+struct PendingCapture {
+    std::optional<std::optional<TextDestination>> result;
+};
+
+QCoro::Task<void> captureInto(DeliveryPlatform platform, std::shared_ptr<PendingCapture> pending)
+{
+    pending->result = co_await TextDestination::captureInBackground(platform);
+}
+
+} // namespace
 
 TEST_F(Capture, FindsTheFocusedFieldWithItsSelectionAndText)
 {
@@ -129,4 +145,76 @@ TEST_F(Capture, CurrentTextFollowsTheFieldWhileItKeepsTheFocus)
     accessibility.setFocus(targetPid, field);
     activeWindow.setFrontmostProcessId(77);
     EXPECT_FALSE(destination.currentText(platform).has_value());
+}
+
+// While the shortcut is held, its key grab takes the focus from the target
+// window and some toolkits then report no focused object at all: the field
+// is looked for again once the keys are released and the window has its
+// focus back, however long the keys were held.
+TEST_F(Capture, InTheBackgroundLooksAgainOnceTheShortcutIsReleased)
+{
+    auto pending = std::make_shared<PendingCapture>();
+    auto advance = [&](std::chrono::milliseconds by) {
+        for (auto moved = 0ms; moved < by && !pending->result; moved += 5ms)
+            clock.advance(5ms);
+    };
+    keys.setHeldModifiers(Qt::ControlModifier | Qt::AltModifier);
+    accessibility.setNothingFocused(targetPid);
+    captureInto(platform, pending);
+    advance(1000ms);
+    EXPECT_FALSE(pending->result.has_value()) << "gave up while the keys were held";
+
+    keys.setHeldModifiers({});
+    advance(300ms);
+    EXPECT_FALSE(pending->result.has_value()) << "gave up before the window had its focus back";
+    accessibility.setFocus(targetPid, field);
+    advance(200ms);
+    ASSERT_TRUE(pending->result.has_value());
+    ASSERT_TRUE(pending->result->has_value()) << "the field was not found after the release";
+    EXPECT_EQ(pending->result->value().element, field);
+    EXPECT_EQ(pending->result->value().originalValue, QStringLiteral("Hello world"));
+
+    // A window whose focus never comes back yields no field, in bounded time.
+    pending = std::make_shared<PendingCapture>();
+    accessibility.setNothingFocused(targetPid);
+    captureInto(platform, pending);
+    advance(10s);
+    ASSERT_TRUE(pending->result.has_value()) << "still looking";
+    EXPECT_FALSE(pending->result->has_value());
+}
+
+// Every other answer is final at once, keys held or not: a focused field, a
+// refused one, or an application that is not there to ask.
+TEST_F(Capture, InTheBackgroundAnswersAtOnceWhenTheApplicationShowedItsFocus)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool found;
+    };
+    const Case cases[] = {
+        {"a focused field", [] {}, true},
+        {"a password field",
+         [this] {
+             FakeAccessibility::Field password;
+             password.role = AccessibleRole::secureTextField;
+             accessibility.setField(field, password);
+         },
+         false},
+        {"no answer about the focus", [this] { accessibility.setFocus(targetPid, std::nullopt); }, false},
+        {"no accessibility", [this] { accessibility.setTrusted(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        accessibility.setTrusted(true);
+        accessibility.setFocus(targetPid, field);
+        setField(QStringLiteral("Hello"), TextRange{5, 0});
+        keys.setHeldModifiers(Qt::ControlModifier | Qt::AltModifier);
+        c.arrange();
+        auto pending = std::make_shared<PendingCapture>();
+        captureInto(platform, pending);
+        ASSERT_TRUE(pending->result.has_value()) << "it waited";
+        EXPECT_EQ(pending->result->has_value(), c.found);
+        EXPECT_EQ(clock.pendingTimers(), 0u);
+    }
 }
