@@ -1,7 +1,7 @@
 // Dictation into the applications people use, through the real
 // application on a private desktop (inside tests/support/with-desktop):
-// a GTK 3 editor, a GTK 4 editor, a browser's page and a terminal, with the
-// shortcut held the way people hold it.
+// a Qt window, a GTK 3 editor, a GTK 4 editor, a browser's page and a
+// terminal, with the shortcut held the way people hold it.
 #include "RoadRig.h"
 
 #include "support/TestEnvironment.h"
@@ -132,6 +132,11 @@ protected:
             ASSERT_TRUE(application.start(
                 QStringLiteral("gnome-text-editor"),
                 {QStringLiteral("--standalone"), QStringLiteral("--ignore-session")}, environment));
+        } else if (name == QStringLiteral("qt")) {
+            // Its accessibility switched on from its start, as the road
+            // tests' target window has it.
+            environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+            ASSERT_TRUE(application.start(QStringLiteral(DELIVERY_TARGET_WINDOW), {QString()}, environment));
         } else if (name == QStringLiteral("chromium")) {
             startBrowser(application, target, environment);
         } else {
@@ -209,11 +214,14 @@ protected:
         // one does; the paste would otherwise wait on the held keys.
         ASSERT_TRUE(m_installation->scriptServer(
             {{QStringLiteral("transcript"), transcript}, {QStringLiteral("chatDelayMs"), holdMs + 300}}));
-        auto before = fieldText(application, target);
+        std::optional<QString> before;
         // The page's fields start empty; they can be read once the first
-        // dictation asked the browser for them.
-        if (!before && target.pageField && number == m_firstDictationOfTarget)
-            before = QString();
+        // dictation asked the browser for them. Other fields are read again
+        // when a read misses its deadline on a busy machine.
+        if (target.pageField && number == m_firstDictationOfTarget)
+            before = fieldText(application, target).value_or(QString());
+        else
+            waitFor([&] { return (before = fieldText(application, target)).has_value(); }, stepTimeoutMs);
         ASSERT_TRUE(before.has_value());
         const QString clipboard = QStringLiteral("Clipboard before dictation %1").arg(number);
         QGuiApplication::clipboard()->setText(clipboard);
@@ -323,5 +331,28 @@ TEST_F(RealApplications, FieldsOpenBeforeTheApplicationStartedAreFound)
         ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, stepTimeoutMs));
         m_firstDictationOfTarget = number + 1;
         dictate(application, target, 150, ++number);
+    }
+}
+
+// A shortcut held the way a person holds it takes the keyboard focus from
+// the target window until its release, and Qt then reports no focused
+// object at all; the words still land in the field of a window that
+// opened after the application started.
+TEST_F(RealApplications, AShortcutHeldLikeAPersonPastesIntoQtAndGtkFields)
+{
+    startApplication();
+    const Target targets[] = {
+        {"qt", true, Reading::accessibility},
+        {"mousepad", true, Reading::accessibility},
+    };
+    int number = 200;
+    for (const Target& target : targets) {
+        TargetApplication application;
+        startTarget(application, target);
+        if (HasFatalFailure())
+            return;
+        dictate(application, target, 150, ++number);
+        if (HasFatalFailure())
+            return;
     }
 }
