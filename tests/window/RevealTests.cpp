@@ -89,8 +89,11 @@ TEST_F(Reveal, AppliesTheChangeAtOnceUnderTheOldLookAndFinishesByItself)
     reveal.play(&view, QPointF(200, 150), change);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(reveal.playing(), veil);
+    // The veil goes once the reveal ends: keep the last progress it showed.
+    double lastProgress = veil->progress();
+    QObject::connect(veil, &Veil::progressChanged, [&] { lastProgress = veil->progress(); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return !reveal.isPlaying(); }, 3000));
-    EXPECT_DOUBLE_EQ(veil->progress(), 1);
+    EXPECT_DOUBLE_EQ(lastProgress, 1);
 }
 
 TEST_F(Reveal, WithoutAWindowOrASnapshotTheChangeJustApplies)
