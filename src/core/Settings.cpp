@@ -2,10 +2,10 @@
 
 #include "AppPaths.h"
 #include "BoundedFile.h"
+#include "SettingsWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -21,53 +21,21 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSettings, "olvarin.settings")
 
-bool readJsonSettings(QIODevice& device, QSettings::SettingsMap& map)
-{
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty())
-        return true;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    map = document.object().toVariantMap();
-    return true;
-}
-
-bool writeJsonSettings(QIODevice& device, const QSettings::SettingsMap& map)
-{
-    return device.write(QJsonDocument(QJsonObject::fromVariantMap(map)).toJson()) >= 0;
-}
-
-QSettings::Format jsonFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(
-        QStringLiteral("json"), readJsonSettings, writeJsonSettings, Qt::CaseSensitive);
-    return format;
-}
-
-// For a file that could be neither read nor moved aside: nothing is read
-// from it and nothing is ever written to it.
-QSettings::Format untouchableFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(
-        QStringLiteral("json"), [](QIODevice&, QSettings::SettingsMap&) { return true; },
-        [](QIODevice&, const QSettings::SettingsMap&) { return false; }, Qt::CaseSensitive);
-    return format;
-}
-
-// Empty, white space only, or a JSON object in valid UTF-8.
-bool isReadable(const QByteArray& bytes)
+// The values of a file that is empty, white space only, or a JSON object in
+// valid UTF-8; nullopt for anything else.
+std::optional<QVariantMap> parse(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return false;
+        return std::nullopt;
     if (text.trimmed().isEmpty())
-        return true;
+        return QVariantMap();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    return error.error == QJsonParseError::NoError && document.isObject();
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object().toVariantMap();
 }
 
 // "settings.unreadable.json", then "settings.unreadable-2.json" and on, so
@@ -85,12 +53,17 @@ QString asideName(const QFileInfo& file)
 
 enum class FileState { usable, untouchable };
 
+struct PreparedFile {
+    FileState state;
+    QVariantMap values;
+};
+
 // Makes sure the settings file can be read and then written without losing
 // anything: its folder exists and is private; a missing file is created empty
 // with mode 0600, so that later writes keep that mode; a file that cannot be
 // read as settings (unreadable, not a regular file, too large, not UTF-8, not
 // a JSON object) is moved aside under a name that says so and left there.
-FileState prepareFile(const QString& path)
+PreparedFile prepareFile(const QString& path)
 {
     const QFileInfo file(path);
     if (const auto failure = appPaths::makePrivateFolders(file.absolutePath()))
@@ -103,11 +76,11 @@ FileState prepareFile(const QString& path)
             const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0)
                 ::close(fd);
-            return FileState::usable;
+            return {FileState::usable, {}};
         }
-        if (isReadable(*bytes)) {
+        if (auto values = parse(*bytes)) {
             ::chmod(native.constData(), 0600);
-            return FileState::usable;
+            return {FileState::usable, std::move(*values)};
         }
         problem = QStringLiteral("not a JSON object in UTF-8");
     } catch (const FileReadError& failure) {
@@ -117,11 +90,11 @@ FileState prepareFile(const QString& path)
     if (::rename(native.constData(), QFile::encodeName(aside).constData()) != 0) {
         qCWarning(lcSettings) << "settings file unreadable (" << problem
                               << ") and cannot be moved aside; using defaults and leaving it as it is";
-        return FileState::untouchable;
+        return {FileState::untouchable, {}};
     }
     qCWarning(lcSettings) << "settings file unreadable (" << problem << "); moved to" << aside
                           << "and using defaults";
-    return prepareFile(path) == FileState::usable ? FileState::usable : FileState::untouchable;
+    return prepareFile(path);
 }
 
 QString defaultPath()
@@ -158,21 +131,24 @@ Settings::Settings(QObject* parent) : Settings(defaultPath(), parent) {}
 
 Settings::Settings(const QString& path, QObject* parent) : QObject(parent)
 {
-    const QSettings::Format format =
-        prepareFile(path) == FileState::usable ? jsonFormat() : untouchableFormat();
-    m_settings = std::make_unique<QSettings>(path, format);
+    PreparedFile file = prepareFile(path);
+    m_values = std::move(file.values);
+    if (file.state == FileState::untouchable)
+        return;
+    m_writer = std::make_unique<SettingsWriter>(path);
+    connect(m_writer.get(), &SettingsWriter::failed, this, &Settings::writeFailed);
 }
 
 Settings::~Settings() = default;
 
 bool Settings::contains(const QString& key) const
 {
-    return m_settings->contains(key);
+    return m_values.contains(key);
 }
 
 QVariant Settings::value(const QString& key) const
 {
-    return m_settings->value(key);
+    return m_values.value(key);
 }
 
 std::optional<bool> Settings::boolean(const QString& key) const
@@ -201,24 +177,32 @@ std::optional<QString> Settings::string(const QString& key) const
 
 void Settings::setValue(const QString& key, const QVariant& value)
 {
-    if (m_settings->contains(key) && m_settings->value(key) == value &&
-        m_settings->value(key).typeId() == value.typeId())
+    const auto found = m_values.constFind(key);
+    if (found != m_values.constEnd() && *found == value && found->typeId() == value.typeId())
         return;
-    m_settings->setValue(key, value);
+    m_values.insert(key, value);
+    store();
     emit valueChanged(key);
 }
 
 void Settings::remove(const QString& key)
 {
-    if (!m_settings->contains(key))
+    if (m_values.remove(key) == 0)
         return;
-    m_settings->remove(key);
+    store();
     emit valueChanged(key);
 }
 
 void Settings::sync()
 {
-    m_settings->sync();
+    if (m_writer)
+        m_writer->flush();
+}
+
+void Settings::store()
+{
+    if (m_writer)
+        m_writer->write(m_values);
 }
 
 } // namespace olvarin

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
-#include <QSettings>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 
 namespace olvarin {
+
+class SettingsWriter;
 
 // The user's settings under fixed keys. Values keep their types on disk
 // (a JSON file behind QSettings), so "a Boolean false", "absent" and
@@ -14,6 +16,8 @@ namespace olvarin {
 // the services that need it. A file that cannot be read as settings is never
 // written over: it is moved aside as "settings.unreadable.json" (kept) and
 // the defaults apply. The file is private (0600), its folder too (0700).
+// Values are read from memory; every change is written to the file on a
+// worker thread (the newest state wins), so no change waits for the disk.
 class Settings : public QObject {
     Q_OBJECT
 public:
@@ -39,13 +43,21 @@ public:
 
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
+    // Returns once every change is written to the file or has failed.
     void sync();
 
 signals:
     void valueChanged(const QString& key);
+    // A change could not be written; it stays in memory, and the next
+    // change writes it again.
+    void writeFailed(const QString& reason);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    void store();
+
+    QVariantMap m_values;
+    // None for a file that must never be written.
+    std::unique_ptr<SettingsWriter> m_writer;
 };
 
 } // namespace olvarin

@@ -1,12 +1,19 @@
 #include "core/BoundedFile.h"
 #include "core/Settings.h"
+#include "core/SettingsWriter.h"
 #include "support/DamagedFiles.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sys/stat.h>
 
 using namespace olvarin;
@@ -131,4 +138,176 @@ TEST(Settings, AnnouncesChangesOnlyWhenTheValueChanges)
     settings.remove(QStringLiteral("pillSounds"));
     settings.remove(QStringLiteral("pillSounds"));
     EXPECT_EQ(spy.count(), 2);
+}
+
+namespace {
+// The file's values as a reader of the JSON sees them.
+QJsonObject valuesIn(const QString& path)
+{
+    return QJsonDocument::fromJson(bytesOf(path)).object();
+}
+} // namespace
+
+TEST(SettingsWrites, ChangesReachTheFileWhenTheStoreGoesWithoutBeingAskedTo)
+{
+    const QString path = test::processRoot() + QStringLiteral("/config/burst.json");
+    {
+        Settings settings(path);
+        for (int step = 0; step <= 6; ++step)
+            settings.setValue(QStringLiteral("onboardingStep"), step);
+        settings.setValue(QStringLiteral("onboardingSound"), false);
+        settings.setValue(QStringLiteral("pillSounds"), true);
+        settings.remove(QStringLiteral("pillSounds"));
+        // Read back from memory at once, whatever the disk is doing.
+        EXPECT_EQ(settings.integer(QStringLiteral("onboardingStep")), 6);
+        EXPECT_FALSE(settings.contains(QStringLiteral("pillSounds")));
+    }
+    const QJsonObject stored = valuesIn(path);
+    EXPECT_EQ(stored.value(QStringLiteral("onboardingStep")).toInteger(), 6);
+    EXPECT_EQ(stored.value(QStringLiteral("onboardingSound")), QJsonValue(false));
+    EXPECT_FALSE(stored.contains(QStringLiteral("pillSounds")));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+}
+
+TEST(SettingsWrites, AWriteThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    const QString folder = test::processRoot() + QStringLiteral("/linked");
+    const QString target = folder + QStringLiteral("/dotfiles/olvarin.json");
+    const QString path = folder + QStringLiteral("/Olvarin/settings.json");
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/dotfiles")));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Olvarin")));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"appLanguage":"my"})");
+    file.close();
+    ASSERT_TRUE(QFile::link(target, path));
+
+    {
+        Settings settings(path);
+        EXPECT_EQ(settings.string(QStringLiteral("appLanguage")), QStringLiteral("my"));
+        settings.setValue(QStringLiteral("pillSounds"), false);
+    }
+
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    const QJsonObject stored = valuesIn(target);
+    EXPECT_EQ(stored.value(QStringLiteral("appLanguage")).toString(), QStringLiteral("my"));
+    EXPECT_EQ(stored.value(QStringLiteral("pillSounds")), QJsonValue(false));
+    EXPECT_EQ(modeOf(target), mode_t(0600));
+}
+
+TEST(SettingsWrites, AFailedWriteIsAnnouncedAndTheValueStaysInMemory)
+{
+    // A regular file where the settings folder should be: no one, root
+    // included, can write below it.
+    const QString blocker = test::processRoot() + QStringLiteral("/not-a-folder");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Settings settings(blocker + QStringLiteral("/settings.json"));
+    QSignalSpy failures(&settings, &Settings::writeFailed);
+
+    settings.setValue(QStringLiteral("pillSounds"), false);
+    // Heard through the event loop without anyone waiting for the write...
+    ASSERT_TRUE(failures.wait(5000));
+    EXPECT_FALSE(failures.first().first().toString().isEmpty());
+    EXPECT_EQ(settings.boolean(QStringLiteral("pillSounds")), false);
+
+    // ... and by whoever waits for it.
+    settings.setValue(QStringLiteral("pillSounds"), true);
+    settings.sync();
+    EXPECT_EQ(failures.count(), 2);
+    EXPECT_EQ(settings.boolean(QStringLiteral("pillSounds")), true);
+}
+
+namespace {
+// A file system whose writes wait until the test lets them go, and which
+// keeps what each write held.
+class HeldDisk {
+public:
+    SettingsWriter::WriteFile writer()
+    {
+        return [this](const QString&, const QByteArray& bytes) -> std::optional<QString> {
+            std::unique_lock lock(m_mutex);
+            m_started.push_back(QJsonDocument::fromJson(bytes).object());
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_open; });
+            return m_failure;
+        };
+    }
+    void waitForWrites(size_t count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_started.size() >= count; });
+    }
+    void open(std::optional<QString> failure = std::nullopt)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_failure = std::move(failure);
+        m_changed.notify_all();
+    }
+    std::vector<QJsonObject> writes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<QJsonObject> m_started;
+    bool m_open = false;
+    std::optional<QString> m_failure;
+};
+
+QVariantMap stepState(int step)
+{
+    return {{QStringLiteral("onboardingStep"), step}};
+}
+} // namespace
+
+TEST(SettingsWrites, StatesHandedOverDuringAWriteEndInOneWriteOfTheNewest)
+{
+    HeldDisk disk;
+    SettingsWriter writer(QStringLiteral("unused"), disk.writer());
+    writer.write(stepState(1));
+    disk.waitForWrites(1);
+    for (int step = 2; step <= 5; ++step)
+        writer.write(stepState(step));
+    disk.open();
+    writer.flush();
+
+    const std::vector<QJsonObject> writes = disk.writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].value(QStringLiteral("onboardingStep")).toInteger(), 1);
+    EXPECT_EQ(writes[1].value(QStringLiteral("onboardingStep")).toInteger(), 5);
+}
+
+TEST(SettingsWrites, TheWriterWritesWhatIsWaitingBeforeItGoes)
+{
+    HeldDisk disk;
+    {
+        SettingsWriter writer(QStringLiteral("unused"), disk.writer());
+        writer.write(stepState(1));
+        disk.waitForWrites(1);
+        writer.write(stepState(2));
+        disk.open(QStringLiteral("No space left on device"));
+    }
+    ASSERT_EQ(disk.writes().size(), 2u);
+    EXPECT_EQ(disk.writes()[1].value(QStringLiteral("onboardingStep")).toInteger(), 2);
+}
+
+TEST(SettingsWrites, EveryFailureAfterTheLastAnnouncementIsAnnouncedOnce)
+{
+    HeldDisk disk;
+    SettingsWriter writer(QStringLiteral("unused"), disk.writer());
+    QSignalSpy failures(&writer, &SettingsWriter::failed);
+    disk.open(QStringLiteral("No space left on device"));
+    writer.write(stepState(1));
+    writer.flush();
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures.first().first().toString(), QStringLiteral("No space left on device"));
+    // The queued announcement of the same failure finds nothing left to say.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures.count(), 1);
 }
