@@ -53,8 +53,8 @@ struct IdleMeter final : StepMeter {
 } // namespace
 
 // One step change on the main thread with sound on, the events it queues
-// included (the stored step is written to disk then): the flow stores the
-// step and the sound fades and plucks. Each iteration is one change, timed
+// included: the flow stores the step (handed to the settings writer's
+// thread) and the sound fades and plucks. Each iteration is one change, timed
 // on the wall clock, so the maximum is the longest stall.
 static void StepChangeWithSound(benchmark::State& state)
 {
