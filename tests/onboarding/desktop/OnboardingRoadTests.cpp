@@ -1,7 +1,8 @@
 // The onboarding of the real application on a real desktop (inside
 // tests/support/with-desktop): a microphone the test feeds with spoken
 // words or silence, the shortcut pressed on the X display, the stand-in
-// speech server, and what the main window shows on the accessibility bus.
+// speech server, the sound the steps play into a sink the test records, and
+// what the main window shows on the accessibility bus.
 #include "app/road/RoadRig.h"
 
 #include "support/TestEnvironment.h"
@@ -10,8 +11,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <numbers>
 
 using namespace olvarin::road;
 
@@ -35,6 +39,63 @@ std::vector<qint16> spoken(const QString& words)
                            QStringLiteral("-t"), QStringLiteral("raw"), raw}) != 0)
         return {};
     QFile file(raw);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<qint16> samples(size_t(bytes.size()) / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}
+
+// The strength of each frequency of a stretch of 16-bit samples, through a
+// Hann window (Goertzel), so that a tone between two probe frequencies
+// still shows at the nearer one.
+double strength(const std::vector<qint16>& samples, size_t from, size_t count, double frequency, int rate)
+{
+    const double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / double(count - 1));
+        const double current = samples[from + i] * window + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    return std::sqrt(std::max(0.0, previous * previous + beforePrevious * beforePrevious -
+                                       coefficient * previous * beforePrevious));
+}
+
+// The loudest 10 ms of the samples from a position on: where a pluck starts.
+size_t loudestFrom(const std::vector<qint16>& samples, size_t from, int rate)
+{
+    const size_t frame = size_t(rate / 100);
+    size_t loudest = from;
+    double most = -1;
+    for (size_t at = from; at + frame <= samples.size(); at += frame) {
+        double energy = 0;
+        for (size_t i = at; i < at + frame; ++i)
+            energy += double(samples[i]) * samples[i];
+        if (energy > most) {
+            most = energy;
+            loudest = at;
+        }
+    }
+    return loudest;
+}
+
+// The loudness of 16-bit samples: their root mean square.
+double loudness(const std::vector<qint16>& samples, size_t from, size_t count)
+{
+    double energy = 0;
+    for (size_t i = from; i < from + count; ++i)
+        energy += double(samples[i]) * samples[i];
+    return std::sqrt(energy / double(std::max<size_t>(1, count)));
+}
+
+// What a recorder wrote so far, as 16-bit samples.
+std::vector<qint16> recorded(const QString& path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
@@ -136,6 +197,62 @@ TEST_F(OnboardingRoad, TheShortcutOnTheKeyStepDrivesTheTestAndDictatesNothing)
     pause(1000);
     EXPECT_TRUE(m_installation->serverRequests(QStringLiteral("/v1/chat/completions")).isEmpty());
     EXPECT_TRUE(m_installation->historyEntries().isEmpty());
+}
+
+TEST_F(OnboardingRoad, AStepChangePlaysItsNote)
+{
+    constexpr int rate = 22050;
+    constexpr size_t window = rate / 2;
+    startAt(0, true);
+    ASSERT_TRUE(shows(QStringLiteral("1 / 7")));
+    const QString recording = olvarin::test::processRoot() + QStringLiteral("/speakers.raw");
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"),
+                   {QStringLiteral("-d"), QStringLiteral("speakers.monitor"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
+                    QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20"), recording});
+    ASSERT_TRUE(recorder.waitForStarted());
+    // Half a second of the welcome step's sound bed, to compare with.
+    ASSERT_TRUE(waitFor([&] { return recorded(recording).size() > window; }, stepTimeoutMs))
+        << "nothing was recorded from the output";
+    ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
+        << "the main window is not the active one";
+    const size_t pressed = recorded(recording).size();
+    // Return presses "Get started": the permissions step plucks its note.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}),
+              0);
+    ASSERT_TRUE(shows(QStringLiteral("2 / 7")));
+
+    // Until the recording holds a sound well above the bed, and half a
+    // second from its loudest moment on.
+    std::vector<qint16> samples;
+    size_t pluck = 0;
+    const bool heard = waitFor(
+        [&] {
+            samples = recorded(recording);
+            if (samples.size() < pressed + window)
+                return false;
+            pluck = loudestFrom(samples, pressed, rate);
+            return loudness(samples, pluck, rate / 100) > 3 * loudness(samples, pressed - window, window) &&
+                   samples.size() >= pluck + window;
+        },
+        stepTimeoutMs);
+    recorder.terminate();
+    recorder.waitForFinished();
+    ASSERT_TRUE(heard) << "no note after the step change";
+
+    // The note is the strongest tone of the scale's range and stands well
+    // out of the bed's noise: a plucked E4 (329.63 Hz; a string this short
+    // sounds a little sharp of it). Probes every 2 Hz over 270 to 520 Hz.
+    std::vector<std::pair<double, double>> probes;
+    for (double frequency = 270; frequency <= 520; frequency += 2)
+        probes.emplace_back(strength(samples, pluck, window, frequency, rate), frequency);
+    const auto strongest = *std::max_element(probes.begin(), probes.end());
+    std::vector<std::pair<double, double>> sorted = probes;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double median = sorted[sorted.size() / 2].first;
+    EXPECT_NEAR(strongest.second, 330.3, 5);
+    EXPECT_GT(strongest.first, 6 * median);
 }
 
 TEST_F(OnboardingRoad, ThePracticeStepDictatesWithTheShortcutAndTakesTheResult)
