@@ -22,72 +22,26 @@ HistoryWriter::Outcome writeHistory(const QString& path, const std::vector<Trans
 } // namespace
 
 HistoryWriter::HistoryWriter(QString filePath, std::function<void(Outcome)> written, QObject* parent)
-    : QObject(parent), m_filePath(std::move(filePath)), m_written(std::move(written))
+    : QObject(parent), m_filePath(std::move(filePath)),
+      m_writes(NewestStateWriter::Reporting::lastOutcome, std::move(written))
 {
-    m_worker.setMaxThreadCount(1);
 }
 
-HistoryWriter::~HistoryWriter()
-{
-    waitUntilIdle();
-}
+HistoryWriter::~HistoryWriter() = default;
 
 void HistoryWriter::write(std::vector<TranscriptEntry> entries)
 {
-    std::lock_guard lock(m_mutex);
-    m_waiting = std::move(entries);
-    if (m_writing)
-        return;
-    m_writing = true;
-    m_worker.start([this] { drain(); });
+    m_writes.write([path = m_filePath, entries = std::move(entries)] {
+        Outcome outcome = writeHistory(path, entries);
+        if (outcome)
+            qCWarning(lcStores) << "history not saved:" << *outcome;
+        return outcome;
+    });
 }
 
 void HistoryWriter::flush()
 {
-    waitUntilIdle();
-    reportOutcome();
-}
-
-void HistoryWriter::drain()
-{
-    for (;;) {
-        std::vector<TranscriptEntry> entries;
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_waiting) {
-                m_writing = false;
-                m_idle.notify_all();
-                return;
-            }
-            entries = std::move(*m_waiting);
-            m_waiting.reset();
-        }
-        Outcome outcome = writeHistory(m_filePath, entries);
-        if (outcome)
-            qCWarning(lcStores) << "history not saved:" << *outcome;
-        {
-            std::lock_guard lock(m_mutex);
-            m_unreported = std::move(outcome);
-        }
-        QMetaObject::invokeMethod(this, &HistoryWriter::reportOutcome, Qt::QueuedConnection);
-    }
-}
-
-void HistoryWriter::waitUntilIdle()
-{
-    std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return !m_writing; });
-}
-
-void HistoryWriter::reportOutcome()
-{
-    std::optional<Outcome> outcome;
-    {
-        std::lock_guard lock(m_mutex);
-        outcome = std::exchange(m_unreported, std::nullopt);
-    }
-    if (outcome)
-        m_written(std::move(*outcome));
+    m_writes.flush();
 }
 
 } // namespace olvarin
