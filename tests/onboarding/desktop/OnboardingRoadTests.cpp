@@ -26,6 +26,18 @@ const QString engineReadyLine = QStringLiteral("The speech engine is ready");
 constexpr int startTimeoutMs = 30000;
 constexpr int stepTimeoutMs = 15000;
 
+// A file of 16-bit samples (what a recorder wrote so far), as samples.
+std::vector<qint16> recorded(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<qint16> samples(size_t(bytes.size()) / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
+}
+
 // Words spoken by espeak-ng, as 16 kHz mono samples.
 std::vector<qint16> spoken(const QString& words)
 {
@@ -38,13 +50,7 @@ std::vector<qint16> spoken(const QString& words)
                            QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
                            QStringLiteral("-t"), QStringLiteral("raw"), raw}) != 0)
         return {};
-    QFile file(raw);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<qint16> samples(size_t(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
-    return samples;
+    return recorded(raw);
 }
 
 // The strength of each frequency of a stretch of 16-bit samples, through a
@@ -90,18 +96,6 @@ double loudness(const std::vector<qint16>& samples, size_t from, size_t count)
     for (size_t i = from; i < from + count; ++i)
         energy += double(samples[i]) * samples[i];
     return std::sqrt(energy / double(std::max<size_t>(1, count)));
-}
-
-// What a recorder wrote so far, as 16-bit samples.
-std::vector<qint16> recorded(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<qint16> samples(size_t(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
-    return samples;
 }
 
 class OnboardingRoad : public ::testing::Test {
