@@ -385,8 +385,13 @@ TEST_F(PageViews, SettingsShowsItsSectionsByState)
     shortcut.service->endCapture();
 
     shortcut.service->registerShortcut(Shortcut::functionKey());
-    harness->render(root);
-    EXPECT_TRUE(shown(root, "shortcutReset"));
+    // The reset button grows in: it shows once its animation has begun.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            harness->render(root);
+            return shown(root, "shortcutReset");
+        },
+        3000));
 
     // Once allowed, the accessibility row says which applications need a
     // restart before words can land in them.
