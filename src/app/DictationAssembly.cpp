@@ -59,7 +59,7 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
     auto history = std::make_unique<TranscriptHistoryAdapter>(
         TranscriptHistory::openInBackground(TranscriptHistory::defaultFilePath(), desktop.clock()));
     auto tests = std::make_unique<TestRecordingsAdapter>(
-        std::make_unique<TestRecordings>(desktop.clock(), desktop.takePlayers()));
+        TestRecordings::openInBackground(desktop.clock(), desktop.takePlayers()));
     auto dictionary = std::make_unique<WordDictionaryAdapter>(std::make_unique<WordDictionary>(
         WordDictionary::defaultFilePath(), desktop.clock(), desktop.englishWords()));
 

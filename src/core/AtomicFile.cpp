@@ -36,6 +36,12 @@ QString followLinks(const QString& path)
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(followLinks(path));
+    // A link to a device or a pipe (/dev/zero, say) is never replaced by a
+    // file: that would take the device away from every other program.
+    if (target.absoluteFilePath() != QFileInfo(path).absoluteFilePath() && target.exists() &&
+        !target.isFile())
+        return QStringLiteral("Could not replace %1: it leads to %2, which is not a regular file")
+            .arg(path, target.absoluteFilePath());
     if (auto failure = appPaths::makePrivateFolders(target.absolutePath()))
         return failure;
 

@@ -9,7 +9,9 @@ namespace olvarin {
 // Writes the whole file through a temporary file in the same folder and a
 // rename, with permissions 0600 (stored transcripts and tokens are private).
 // When path is a symbolic link the file it leads to is replaced and the link
-// stays. Missing folders are made private (0700).
+// stays, unless it leads to something other than a regular file (a device,
+// a pipe, a folder), which is refused. Missing folders are made private
+// (0700).
 // On failure the old file is left exactly as it was and the reason is
 // returned.
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);

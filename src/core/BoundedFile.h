@@ -21,6 +21,12 @@ inline constexpr qint64 token = 4 << 10;
 inline constexpr qint64 settings = 1 << 20;
 inline constexpr qint64 journal = 64 << 10;
 inline constexpr qint64 textEntry = 64 << 10;
+// One voice-test take's record, every result and pair included.
+inline constexpr qint64 testRecord = 1 << 20;
+// The personal dictionary: tens of thousands of words with their heard forms.
+inline constexpr qint64 dictionary = 8 << 20;
+// The sharing ledger: 2000 links of at most a few hundred bytes each.
+inline constexpr qint64 ledger = 1 << 20;
 inline constexpr qint64 recording = 64 << 20;
 inline constexpr qint64 store = qint64(512) << 20;
 } // namespace fileLimits

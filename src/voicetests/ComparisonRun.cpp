@@ -34,6 +34,7 @@ QString promptFingerprint()
 
 void TestRecordings::compare(const std::optional<QString>& root, ComparisonFormatter* formatter)
 {
+    waitUntilLoaded();
     if (m_comparing || m_recordings.empty())
         return;
     if (!root) {

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/Json.h"
 #include "core/Uuid.h"
 #include "platform/audio/TakePlayer.h"
@@ -42,6 +43,21 @@ bool isDirectory(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The take in the folder, or nullopt when its record cannot be read as one
+// (missing, not a regular file, too large, unreadable, or not a record).
+std::optional<TestRecording> readRecord(const QString& folder)
+{
+    try {
+        const std::optional<QByteArray> bytes =
+            readBoundedFile(folder + QLatin1Char('/') + recordName, fileLimits::testRecord);
+        if (bytes)
+            return recordingFile::decode(*bytes);
+    } catch (const FileReadError&) {
+    } catch (const JsonFormatError&) {
+    }
+    return std::nullopt;
+}
+
 // The take's record rewritten whole; the reason when it failed.
 std::optional<QString> writeRecord(const QString& folder, const TestRecording& take)
 {
@@ -69,8 +85,27 @@ TestRecordings::TestRecordings(Clock& clock, TakePlayerFactory& players, std::op
     reload();
 }
 
+TestRecordings::TestRecordings(Clock& clock, TakePlayerFactory& players, std::optional<QString> directory,
+                               Background)
+    : QObject(nullptr), m_clock(clock), m_players(players),
+      m_directory(directory.value_or(defaultDirectory())), m_collectionSessionID(newUuid())
+{
+    m_load = QtConcurrent::run(&TestRecordings::readTakes, m_directory);
+    connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &TestRecordings::waitUntilLoaded);
+    m_loadWatcher.setFuture(*m_load);
+}
+
+std::unique_ptr<TestRecordings> TestRecordings::openInBackground(Clock& clock, TakePlayerFactory& players,
+                                                                 std::optional<QString> directory)
+{
+    return std::unique_ptr<TestRecordings>(
+        new TestRecordings(clock, players, std::move(directory), Background{}));
+}
+
 TestRecordings::~TestRecordings()
 {
+    if (m_load)
+        m_load->waitForFinished();
     flushReferenceDrafts();
     if (m_playbackTask)
         m_playbackTask->cancel();
@@ -165,50 +200,74 @@ void TestRecordings::removeUnsavedReferenceDraft(const QString& take)
 
 // reading
 
+void TestRecordings::waitUntilLoaded()
+{
+    if (!m_load)
+        return;
+    QFuture<Listing> load = *std::exchange(m_load, std::nullopt);
+    load.waitForFinished();
+    apply(load.takeResult());
+}
+
 void TestRecordings::reload()
 {
+    waitUntilLoaded();
     flushReferenceDrafts();
-    if (!isDirectory(m_directory))
-        return;
-    QDir root(m_directory);
+    apply(readTakes(m_directory));
+}
+
+TestRecordings::Listing TestRecordings::readTakes(const QString& directory)
+{
+    Listing listing;
+    if (!isDirectory(directory))
+        return listing;
+    QDir root(directory);
     root.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     root.setSorting(QDir::Name);
     if (!root.isReadable()) {
-        setError(QStringLiteral("Couldn’t read test recordings: ") +
-                 QString::fromLocal8Bit(std::strerror(EACCES)));
-        return;
+        listing.kind = Listing::Kind::unlisted;
+        listing.error =
+            QStringLiteral("Couldn’t read test recordings: ") + QString::fromLocal8Bit(std::strerror(EACCES));
+        return listing;
     }
-    const QStringList names = root.entryList();
-    std::vector<TestRecording> kept;
+    listing.kind = Listing::Kind::listed;
     int unreadable = 0;
-    for (const QString& name : names) {
+    for (const QString& name : root.entryList()) {
         if (!parseUuid(name))
             continue;
-        const QString folder = m_directory + QLatin1Char('/') + name;
-        QFile file(folder + QLatin1Char('/') + recordName);
-        std::optional<TestRecording> take;
-        if (file.open(QIODevice::ReadOnly)) {
-            try {
-                take = recordingFile::decode(file.readAll());
-            } catch (const JsonFormatError&) {
-            }
-        }
+        const QString folder = directory + QLatin1Char('/') + name;
+        std::optional<TestRecording> take = readRecord(folder);
         if (!take || uuidText(take->id) != name ||
             !QFileInfo(folder + QLatin1Char('/') + audioName).isFile()) {
             ++unreadable;
             continue;
         }
-        kept.push_back(std::move(*take));
+        listing.takes.push_back(std::move(*take));
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const TestRecording& a, const TestRecording& b) {
-        return a.createdAt.seconds > b.createdAt.seconds;
-    });
-    setRecordings(std::move(kept));
-    setError(unreadable > 0
-                 ? QString::number(unreadable) +
-                       QStringLiteral(" saved test(s) couldn’t be read. Their files have been kept in the "
-                                      "test folder.")
-                 : QString());
+    std::stable_sort(listing.takes.begin(), listing.takes.end(),
+                     [](const TestRecording& a, const TestRecording& b) {
+                         return a.createdAt.seconds > b.createdAt.seconds;
+                     });
+    if (unreadable > 0)
+        listing.error = QString::number(unreadable) +
+                        QStringLiteral(" saved test(s) couldn’t be read. Their files have been kept in the "
+                                       "test folder.");
+    return listing;
+}
+
+void TestRecordings::apply(Listing listing)
+{
+    switch (listing.kind) {
+    case Listing::Kind::noFolder:
+        return;
+    case Listing::Kind::unlisted:
+        setError(listing.error);
+        return;
+    case Listing::Kind::listed:
+        setRecordings(std::move(listing.takes));
+        setError(listing.error);
+        return;
+    }
 }
 
 // writing
@@ -230,6 +289,8 @@ void TestRecordings::removeStaleStaging()
 std::optional<QUuid> TestRecordings::save(const QString& audio, const QDateTime& date, double duration,
                                           const std::optional<RecordingPrompt>& prompt)
 {
+    // The new take goes in front of the takes read so far.
+    waitUntilLoaded();
     if (isDirectory(m_directory))
         removeStaleStaging();
     const QUuid id = newUuid();
@@ -289,6 +350,7 @@ const TestRecording* TestRecordings::recording(const QUuid& take) const
 
 bool TestRecordings::update(const QUuid& take, const std::function<void(TestRecording&)>& change)
 {
+    waitUntilLoaded();
     const auto it = std::find_if(m_recordings.begin(), m_recordings.end(),
                                  [&](const TestRecording& recording) { return recording.id == take; });
     if (it == m_recordings.end())
@@ -310,6 +372,7 @@ bool TestRecordings::update(const QUuid& take, const std::function<void(TestReco
 
 void TestRecordings::keepReferenceDraft(const QUuid& take, const QString& text)
 {
+    waitUntilLoaded();
     const auto it = std::find_if(m_recordings.begin(), m_recordings.end(),
                                  [&](const TestRecording& recording) { return recording.id == take; });
     if (it == m_recordings.end())
@@ -450,6 +513,7 @@ bool TestRecordings::addFormattingResult(const QUuid& take, const FormattingTest
 
 void TestRecordings::deleteTake(const QUuid& take)
 {
+    waitUntilLoaded();
     if (m_comparing)
         return;
     if (m_playingID == take)

@@ -7,6 +7,7 @@
 #include "voicetests/TestRecording.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -57,7 +58,15 @@ public:
     // Reads the takes at once; creates no folder and writes nothing.
     TestRecordings(Clock& clock, TakePlayerFactory& players, std::optional<QString> directory = std::nullopt,
                    QObject* parent = nullptr);
+    // Reads the takes on a worker thread; they arrive later (loading() turns
+    // false). Every operation that changes a take waits for them first.
+    static std::unique_ptr<TestRecordings> openInBackground(Clock& clock, TakePlayerFactory& players,
+                                                            std::optional<QString> directory = std::nullopt);
     ~TestRecordings() override;
+
+    bool loading() const { return m_load.has_value(); }
+    // Returns once the takes read in the background, if any, are published.
+    void waitUntilLoaded();
 
     bool savingEnabled() const { return m_savingEnabled; }
     void setSavingEnabled(bool enabled);
@@ -138,6 +147,20 @@ signals:
     void changed();
 
 private:
+    struct Background {};
+    // What reading the root folder found.
+    struct Listing {
+        enum class Kind { noFolder, unlisted, listed };
+        Kind kind = Kind::noFolder;
+        std::vector<TestRecording> takes;
+        // The message of a listing that failed or of takes that could not be read.
+        QString error;
+    };
+
+    TestRecordings(Clock& clock, TakePlayerFactory& players, std::optional<QString> directory, Background);
+    // Safe on any thread.
+    static Listing readTakes(const QString& directory);
+    void apply(Listing listing);
     QString takeFolder(const QUuid& take) const;
     void setError(const QString& error);
     void setComparing(bool comparing);
@@ -176,6 +199,8 @@ private:
     QFuture<std::optional<QString>> m_draftWrite;
     bool m_writingDrafts = false;
     const QString m_directory;
+    std::optional<QFuture<Listing>> m_load;
+    QFutureWatcher<Listing> m_loadWatcher;
     std::unique_ptr<TakePlayer> m_player;
     std::optional<CancellationSource> m_playbackTask;
     std::optional<CancellationSource> m_comparisonTask;

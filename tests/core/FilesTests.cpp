@@ -85,6 +85,26 @@ TEST(AtomicFile, WritesThroughASymbolicLinkAndKeepsTheLink)
     EXPECT_EQ(contents(target), QByteArray("new"));
 }
 
+TEST(AtomicFile, LinkToSomethingOtherThanAFileIsNotReplaced)
+{
+    // A pipe stands for a device such as /dev/zero, which must never be replaced.
+    const QString pipe = test::processRoot() + QStringLiteral("/elsewhere/pipe");
+    const QString link = test::processRoot() + QStringLiteral("/data/Olvarin/shared-recordings.json");
+    QDir().mkpath(QFileInfo(pipe).absolutePath());
+    QDir().mkpath(QFileInfo(link).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const QString before = test::describeEntry(pipe);
+
+    EXPECT_TRUE(writeFileAtomically(link, "[]"));
+    EXPECT_EQ(test::describeEntry(pipe), before);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QDir(QFileInfo(pipe).absolutePath())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("pipe")})
+        << "no temporary file is left beside it";
+}
+
 TEST(AtomicFile, MakesMissingFoldersPrivate)
 {
     const QString folder = test::processRoot() + QStringLiteral("/fresh/Olvarin");

@@ -3,8 +3,10 @@
 
 #include "StoreFixture.h"
 
+#include "core/BoundedFile.h"
 #include "core/Uuid.h"
 #include "platform/audio/FakeTakePlayer.h"
+#include "support/DamagedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -211,6 +213,54 @@ TEST(TestRecordingsReload, ReadsTakesNewestFirstAndCountsTheUnreadable)
         QDir(rig.folder(id)).removeRecursively();
     rig.store->reload();
     EXPECT_EQ(rig.store->error(), QString()) << "a reload without unreadable takes clears the message";
+}
+
+TEST(TestRecordingsReload, DamagedRecordsAreCountedWithoutBlockingAndLeftAlone)
+{
+    StoreRig rig;
+    const auto readable = rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt);
+    for (const auto& [name, damage] : damagedFiles()) {
+        SCOPED_TRACE(name);
+        const auto victim = rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt);
+        const QString record = rig.folder(*victim) + QStringLiteral("/recording.json");
+        if (placeDamage(record, damage, fileLimits::testRecord + 1)) {
+            const QString before = describeEntry(record);
+            rig.reopen();
+            EXPECT_EQ(rig.store->error(),
+                      QStringLiteral("1 saved test(s) couldn’t be read. Their files have been kept in "
+                                     "the test folder."));
+            ASSERT_EQ(rig.store->recordings().size(), 1u);
+            EXPECT_EQ(rig.store->recordings()[0].id, *readable);
+            rig.store->setOriginal(*readable, QString::fromUtf8(name));
+            ASSERT_TRUE(rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt));
+            EXPECT_EQ(describeEntry(record), before);
+        }
+        QDir(rig.folder(*victim)).removeRecursively();
+        for (const TestRecording& take : std::vector<TestRecording>(rig.store->recordings()))
+            if (take.id != *readable)
+                rig.store->deleteTake(take.id);
+    }
+}
+
+TEST(TestRecordingsReload, ReadInTheBackgroundTheTakesArriveAndChangesWaitForThem)
+{
+    StoreRig rig;
+    const auto older = rig.store->save(rig.audio, rig.clock.now().addDays(-1), 1, std::nullopt);
+    rig.store.reset();
+
+    auto store = TestRecordings::openInBackground(rig.clock, rig.players, rig.root);
+    // Saved before the read has surely finished: the read takes stay behind it.
+    const auto newer = store->save(rig.audio, rig.clock.now().addDays(-2), 1, std::nullopt);
+    ASSERT_TRUE(newer);
+    EXPECT_FALSE(store->loading());
+    ASSERT_EQ(store->recordings().size(), 2u);
+    EXPECT_EQ(store->recordings()[0].id, *newer);
+    EXPECT_EQ(store->recordings()[1].id, *older);
+
+    auto idle = TestRecordings::openInBackground(rig.clock, rig.players, rig.root);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !idle->loading(); }));
+    EXPECT_EQ(idle->recordings().size(), 2u);
+    EXPECT_EQ(idle->error(), QString());
 }
 
 TEST(TestRecordingsUpdate, RewritesOneTakeAndKeepsItWhenTheWriteFails)

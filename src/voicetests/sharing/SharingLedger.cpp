@@ -1,14 +1,19 @@
 #include "SharingLedger.h"
 
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/Json.h"
 #include "core/Uuid.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace olvarin {
+
+namespace {
+Q_LOGGING_CATEGORY(lcLedger, "olvarin.sharing", QtCriticalMsg)
+} // namespace
 
 namespace sharingLedger {
 
@@ -46,10 +51,19 @@ std::optional<std::vector<SharedLink>> decode(const QByteArray& bytes)
 
 std::vector<SharedLink> read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> bytes;
+    try {
+        bytes = readBoundedFile(path, fileLimits::ledger);
+    } catch (const FileReadError& failure) {
+        qCWarning(lcLedger) << "ledger unreadable, read as empty:" << failure.what();
         return {};
-    return decode(file.readAll()).value_or(std::vector<SharedLink>{});
+    }
+    if (!bytes)
+        return {};
+    std::optional<std::vector<SharedLink>> links = decode(*bytes);
+    if (!links)
+        qCWarning(lcLedger) << "ledger is no list of links, read as empty:" << path;
+    return std::move(links).value_or(std::vector<SharedLink>{});
 }
 
 std::optional<QString> write(const QString& path, const std::vector<SharedLink>& links)

@@ -89,14 +89,18 @@ protected:
         return runUntil([&] { return copiesOnDisk().isEmpty(); });
     }
 
+    // Every test's own files: a ledger or token left by another test
+    // would change what this one sees.
+    const QString ownFolder =
+        processRoot() + QStringLiteral("/sharing-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     FakeBackend backend;
     FakeClock clock;
-    Settings settings{processRoot() + QStringLiteral("/sharing-settings.json")};
+    Settings settings{ownFolder + QStringLiteral("/sharing-settings.json")};
     std::unique_ptr<QNetworkAccessManager> session = makeBackendSession();
-    DeviceTokenFile tokenFile{processRoot() + QStringLiteral("/data/Olvarin/polish-device-token")};
-    QString copies = processRoot() + QStringLiteral("/improve");
-    QString ledgerPath = processRoot() + QStringLiteral("/data/Olvarin/shared-recordings.json");
-    QString recording = processRoot() + QStringLiteral("/take.wav");
+    DeviceTokenFile tokenFile{ownFolder + QStringLiteral("/data/Olvarin/polish-device-token")};
+    QString copies = ownFolder + QStringLiteral("/improve");
+    QString ledgerPath = ownFolder + QStringLiteral("/data/Olvarin/shared-recordings.json");
+    QString recording = ownFolder + QStringLiteral("/take.wav");
     QByteArray wav;
 };
 

@@ -1,6 +1,8 @@
 #include "SharingFixture.h"
 
+#include "core/BoundedFile.h"
 #include "core/Uuid.h"
+#include "support/DamagedFiles.h"
 
 using namespace olvarin;
 using namespace olvarin::test;
@@ -99,6 +101,22 @@ TEST_F(Ledger, UnreadableLedgerIsReadAsEmptyAndRewrittenWithTheNextLink)
     ASSERT_TRUE(uploadsEnded());
     EXPECT_EQ(sharingLedger::decode(readAll(ledgerPath)),
               (std::vector<Link>{{entry, QStringLiteral("rec-1")}}));
+}
+
+TEST_F(Ledger, DamagedLedgerIsReadAsEmptyWithoutBlockingAndLeftAlone)
+{
+    for (const auto& [name, damage] : damagedFiles()) {
+        SCOPED_TRACE(name);
+        if (!placeDamage(ledgerPath, damage, fileLimits::ledger + 1))
+            continue;
+        const QString before = describeEntry(ledgerPath);
+        auto sharing = makeSharing();
+        EXPECT_TRUE(sharing->ledger().empty());
+        EXPECT_EQ(describeEntry(ledgerPath), before);
+        ::chmod(QFile::encodeName(ledgerPath).constData(), 0600);
+        QFile::remove(ledgerPath);
+        QDir(ledgerPath).removeRecursively();
+    }
 }
 
 TEST_F(Ledger, LinksSurviveARestart)
