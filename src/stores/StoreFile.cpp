@@ -32,10 +32,10 @@ QByteArray storeFileBuffer(qsizetype capacity)
     return buffer;
 }
 
-std::optional<QByteArray> readStoreFile(const QString& path)
+std::optional<QByteArray> readStoreFile(const QString& path, qint64 limit)
 {
     try {
-        std::optional<BoundedFile> file = BoundedFile::open(path, fileLimits::store);
+        std::optional<BoundedFile> file = BoundedFile::open(path, limit);
         if (!file)
             return std::nullopt;
         QByteArray bytes = storeFileBuffer(file->size() + 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/BoundedFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -20,7 +22,7 @@ QByteArray storeFileBuffer(qsizetype capacity);
 
 // The whole file at path; nullopt when nothing exists there. Throws
 // StoreReadError when something exists but cannot be read (not a regular
-// file, larger than any store file, no permission, an I/O error).
-std::optional<QByteArray> readStoreFile(const QString& path);
+// file, larger than limit, no permission, an I/O error).
+std::optional<QByteArray> readStoreFile(const QString& path, qint64 limit = fileLimits::store);
 
 } // namespace olvarin

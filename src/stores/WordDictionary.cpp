@@ -36,6 +36,30 @@ QByteArray encodeArchive(const std::vector<DictionaryWord>& words)
                                   [](const DictionaryWord& item) { return toJson(item); });
 }
 
+bool withinLengthLimit(const QString& text)
+{
+    // A text of at most that many code units cannot hold more characters.
+    return text.size() <= WordDictionary::maximumLength ||
+           text::graphemeCount(text) <= WordDictionary::maximumLength;
+}
+
+// Leaves out every word and heard form that adding could never have stored;
+// how many were left out. A form of thousands of characters would make
+// every replacement crawl.
+qsizetype keepWithinLengthLimit(std::vector<DictionaryWord>& words)
+{
+    qsizetype skipped = 0;
+    std::erase_if(words, [&](DictionaryWord& entry) {
+        if (!withinLengthLimit(entry.word)) {
+            ++skipped;
+            return true;
+        }
+        skipped += entry.heardAs.removeIf([](const QString& form) { return !withinLengthLimit(form); });
+        return false;
+    });
+    return skipped;
+}
+
 QString withoutWhiteSpace(const QString& text)
 {
     QString kept;
@@ -216,10 +240,13 @@ void WordDictionary::load()
     bool fileExists = false;
     std::vector<DictionaryWord> stored;
     try {
-        std::optional<QByteArray> bytes = readStoreFile(m_filePath);
+        std::optional<QByteArray> bytes = readStoreFile(m_filePath, fileLimits::dictionary);
         fileExists = bytes.has_value();
         if (bytes)
             stored = decodeArchive(std::move(*bytes));
+        if (const qsizetype skipped = keepWithinLengthLimit(stored))
+            qCWarning(lcStores) << "dictionary file: left out" << skipped
+                                << "words and heard forms longer than" << maximumLength << "characters";
     } catch (const std::exception& failure) {
         qCWarning(lcStores) << "dictionary file unreadable:" << m_filePath << failure.what();
         setUnreadableFile(true);

@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 #include "support/FakeClock.h"
 
+#include "core/BoundedFile.h"
 #include "core/Uuid.h"
 #include "platform/spelling/FixedEnglishWords.h"
 
@@ -115,6 +116,8 @@ TEST_F(WordDictionaryTest, UnreadableFileIsNeverOverwrittenAndRetryPutsNewWordsF
         {"invalid UTF-8",
          QByteArray(R"({"version":1,"words":[{"id":"00000000-0000-4000-8000-00000000000A","word":")") +
              "\xFF\xFE" + R"(","heardAs":[],"addedAt":1}]})"},
+        {"well-formed but larger than any dictionary",
+         R"({"version":1,"words":[]})" + QByteArray(fileLimits::dictionary, ' ')},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -141,6 +144,31 @@ TEST_F(WordDictionaryTest, UnreadableFileIsNeverOverwrittenAndRetryPutsNewWordsF
         EXPECT_EQ(wordsOf(*open()), (QStringList{"Brian", "Thiha", "Yangon"}));
         QFile::remove(path());
     }
+}
+
+TEST_F(WordDictionaryTest, WordsAndHeardFormsLongerThanAddingAllowsAreLeftOutWhenLoading)
+{
+    const QString longest = myanmarCharacter.repeated(60);
+    const QByteArray huge(300000, 'x');
+    test::writeBytes(
+        path(), R"({"version":1,"words":[)"
+                R"({"id":"00000000-0000-4000-8000-00000000000A","word":"Aung San","heardAs":["aung sun",")" +
+                    huge +
+                    R"(","Aung Sun"],"addedAt":1},)"
+                    R"({"id":"00000000-0000-4000-8000-00000000000B","word":")" +
+                    QByteArray(61, 'w') +
+                    R"(","heardAs":[],"addedAt":1},)"
+                    R"({"id":"00000000-0000-4000-8000-00000000000C","word":")" +
+                    longest.toUtf8() + R"(","heardAs":[")" + longest.toUtf8() + R"("],"addedAt":1}]})");
+    auto dictionary = open();
+    EXPECT_FALSE(dictionary->unreadableFile());
+    EXPECT_TRUE(dictionary->error().isEmpty());
+    ASSERT_EQ(wordsOf(*dictionary), (QStringList{QStringLiteral("Aung San"), longest}));
+    EXPECT_EQ(dictionary->words()[0].heardAs,
+              (QStringList{QStringLiteral("aung sun"), QStringLiteral("Aung Sun")}));
+    EXPECT_EQ(dictionary->words()[1].heardAs, QStringList{longest});
+    EXPECT_EQ(dictionary->replacer().apply(QStringLiteral("aung sun said hi")),
+              QStringLiteral("Aung San said hi"));
 }
 
 TEST_F(WordDictionaryTest, MergeOnLoadLetsTheFileWinForAnEntryInBoth)
