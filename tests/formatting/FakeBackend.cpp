@@ -116,19 +116,44 @@ void FakeBackend::read(QTcpSocket* socket)
         m_held.append(socket);
         return;
     }
+    if (response.drip) {
+        Response head = response;
+        head.body.clear();
+        socket->write(statusAndHeaders(head, response.body.size()));
+        m_dripping.emplace_back(socket, response.body);
+        return;
+    }
     answer(socket, response);
+}
+
+void FakeBackend::drip()
+{
+    for (auto& [socket, rest] : m_dripping) {
+        if (!socket || rest.isEmpty())
+            continue;
+        socket->write(rest.left(1));
+        rest.remove(0, 1);
+        if (rest.isEmpty())
+            socket->disconnectFromHost();
+    }
+    std::erase_if(m_dripping,
+                  [](const auto& dripping) { return !dripping.first || dripping.second.isEmpty(); });
+}
+
+QByteArray FakeBackend::statusAndHeaders(const Response& response, qsizetype length)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
+    out += "Content-Type: application/json\r\n";
+    out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    out += "Connection: close\r\n";
+    for (const auto& [name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    return out + "\r\n";
 }
 
 void FakeBackend::answer(QTcpSocket* socket, const Response& response)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Canned\r\n";
-    out += "Content-Type: application/json\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    out += "Connection: close\r\n";
-    for (const auto& [name, value] : response.headers)
-        out += name + ": " + value + "\r\n";
-    out += "\r\n" + response.body;
-    socket->write(out);
+    socket->write(statusAndHeaders(response, response.body.size()) + response.body);
     socket->disconnectFromHost();
 }
 

@@ -27,6 +27,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         // Never answered until releaseHeld() (a slow or silent server).
         bool hold = false;
+        // The status line and headers at once, then one byte of the body per
+        // drip() (a server that keeps the answer coming, slowly).
+        bool drip = false;
 
         static Response json(int status, const QByteArray& body) { return {status, body, {}, false}; }
         static Response redirect(const QByteArray& location)
@@ -34,6 +37,12 @@ public:
             return {302, {}, {{"Location", location}}, false};
         }
         static Response held() { return {200, "{}", {}, true}; }
+        static Response dripping(int status, const QByteArray& body)
+        {
+            Response response = json(status, body);
+            response.drip = true;
+            return response;
+        }
     };
 
     struct Request {
@@ -60,6 +69,11 @@ public:
     // Answers the held requests.
     void releaseHeld(const Response& response = Response::json(200, "{}"));
 
+    // Sends the next byte of every dripping answer; the connection closes
+    // after the last one.
+    void drip();
+    qsizetype drippingCount() const { return m_dripping.size(); }
+
     // While paused, request bytes are left unread, so a large upload stalls
     // as on a link that moves nothing.
     void pauseReading(bool paused);
@@ -71,6 +85,7 @@ private:
     void onReadable(QTcpSocket* socket);
     void read(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Response& response);
+    static QByteArray statusAndHeaders(const Response& response, qsizetype length);
 
     QTcpServer m_server;
     std::map<QString, std::deque<Response>> m_queues;
@@ -78,6 +93,7 @@ private:
     std::map<QTcpSocket*, QByteArray> m_buffers;
     std::vector<Request> m_requests;
     QList<QPointer<QTcpSocket>> m_held;
+    std::vector<std::pair<QPointer<QTcpSocket>, QByteArray>> m_dripping;
     bool m_paused = false;
 };
 

@@ -84,7 +84,6 @@ HttpRequest ImprovementSharing::uploadRequest(const Take& take, const QUrl& base
     request.headers.append(commonHeaders(token));
     request.body = std::move(body);
     request.timeout = uploadTimeout;
-    request.idleTimeout = true;
     return request;
 }
 
@@ -100,7 +99,6 @@ HttpRequest ImprovementSharing::correctionRequest(const QUrl& base, const QStrin
     request.body = writeJson(JsonValue(JsonValue::Object{{QStringLiteral("correctedText"), text}}),
                              {.pretty = false, .escapeSlashes = false});
     request.timeout = requestTimeout;
-    request.idleTimeout = true;
     return request;
 }
 
@@ -111,7 +109,6 @@ HttpRequest ImprovementSharing::deletionRequest(const QUrl& base, const QString&
     request.method = "DELETE";
     request.headers = commonHeaders(token);
     request.timeout = requestTimeout;
-    request.idleTimeout = true;
     return request;
 }
 

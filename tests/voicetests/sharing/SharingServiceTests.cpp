@@ -38,7 +38,27 @@ protected:
     {
         ASSERT_EQ(sharingLedger::write(ledgerPath, links), std::nullopt);
     }
+    // Moves the clock on five seconds at a time, with one more byte of every
+    // dripping answer each time, until done; how far the clock moved.
+    std::chrono::seconds dripUntil(const std::function<bool()>& done, std::chrono::seconds limit = 300s)
+    {
+        std::chrono::seconds moved{0};
+        while (!done() && moved < limit) {
+            backend.drip();
+            QTest::qWait(5);
+            clock.advance(5s);
+            moved += 5s;
+            QTest::qWait(5);
+        }
+        return moved;
+    }
 };
+
+// An answer that keeps coming, one byte at a time, for far longer than any limit.
+QByteArray longAnswer(const QByteArray& json)
+{
+    return json + QByteArray(400, ' ');
+}
 
 } // namespace
 
@@ -473,4 +493,42 @@ TEST_F(Sharing, HeldCopyDiscardedWhileBeingWrittenLeavesNoFile)
     sharing.reset();
     EXPECT_TRUE(copiesOnDisk().isEmpty());
     EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(Sharing, DrippingAnswersEndWithinTheLimitsOfTheirRequests)
+{
+    auto sharing = makeSharing();
+    backend.enqueue(recordingsPath, Response::dripping(201, longAnswer(created("rec-1"))));
+    const QUuid entry = dictate(*sharing);
+    ASSERT_TRUE(runUntil([&] { return backend.drippingCount() == 1; }));
+    EXPECT_LE(dripUntil([&] { return copiesOnDisk().isEmpty(); }), ImprovementSharing::uploadTimeout);
+    EXPECT_TRUE(std::none_of(sharing->ledger().begin(), sharing->ledger().end(),
+                             [&](const ImprovementSharing::Link& link) { return link.entry == entry; }));
+
+    backend.enqueue(recordingsPath, Response::dripping(200, longAnswer("{}")));
+    Outcome<bool> deletion;
+    auto deleting = observe(sharing->deleteShared(), deletion);
+    ASSERT_TRUE(runUntil([&] { return backend.drippingCount() == 1; }));
+    EXPECT_LE(dripUntil([&] { return deletion.done; }), ImprovementSharing::requestTimeout);
+    EXPECT_EQ(deletion.value, false);
+    EXPECT_FALSE(sharing->deleting());
+}
+
+TEST_F(Sharing, DeletionWaitingForADrippingUploadIsBoundedByBothLimits)
+{
+    auto sharing = makeSharing();
+    backend.enqueue(recordingsPath, Response::dripping(201, longAnswer(created("rec-1"))));
+    backend.enqueue(recordingsPath, Response::dripping(200, longAnswer("{}")));
+    dictate(*sharing);
+    ASSERT_TRUE(runUntil([&] { return backend.drippingCount() == 1; }));
+    Outcome<bool> deletion;
+    auto deleting = observe(sharing->deleteShared(), deletion);
+
+    const auto uploadTook = dripUntil([&] { return copiesOnDisk().isEmpty(); });
+    EXPECT_LE(uploadTook, ImprovementSharing::uploadTimeout);
+    EXPECT_FALSE(deletion.done) << "the deletion waits for the upload that was running";
+    const auto deletionTook = uploadTook + dripUntil([&] { return deletion.done; });
+    EXPECT_LE(deletionTook, ImprovementSharing::uploadTimeout + ImprovementSharing::requestTimeout);
+    EXPECT_EQ(deletion.value, false);
+    EXPECT_EQ(deletions(), 1u);
 }
