@@ -260,7 +260,7 @@ struct Desk {
     {
         if (target.pid() == 0 && !target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), QString(), 30000))
             return false;
-        return activate(target.pid());
+        return display::activateWindowOf(target.pid(), 20000);
     }
 
     // A GTK 3 editor, started once, brought to the front.
@@ -274,7 +274,7 @@ struct Desk {
             if (!editor.waitForStarted(10000))
                 return false;
         }
-        return activate(editor.processId());
+        return display::activateWindowOf(editor.processId(), 20000);
     }
 
     ~Desk()
@@ -286,18 +286,6 @@ struct Desk {
     }
 
     QProcess editor;
-
-private:
-    static bool activate(qint64 pid)
-    {
-        if (waitFor([&] { return display::activeWindowPid() == pid; }, 15000))
-            return true;
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(pid), QStringLiteral("--class"), QStringLiteral("."),
-                           QStringLiteral("windowactivate"), QStringLiteral("--sync")});
-        return waitFor([&] { return display::activeWindowPid() == pid; }, 5000);
-    }
 };
 
 // Made after the application object and gone before it.

@@ -73,7 +73,7 @@ protected:
     void focusTarget(TargetWindow& target, const QString& initialText)
     {
         ASSERT_TRUE(target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), initialText, startTimeoutMs));
-        ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == target.pid(); }, stepTimeoutMs))
+        ASSERT_TRUE(display::activateWindowOf(target.pid(), stepTimeoutMs))
             << "the target window never became the active window";
         // Its field shows up on the accessibility bus a moment later.
         ASSERT_TRUE(waitFor([&] { return m_tree.focusedText(target.pid()) == initialText; }, stepTimeoutMs))
@@ -369,7 +369,7 @@ TEST_F(DictationRoad, OnTheVoiceTestsPageTheShortcutRecordsAGuidedTake)
         << "the main window never came up";
     ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
         << "the speech engine never became ready";
-    ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
+    ASSERT_TRUE(display::activateWindowOf(m_application.pid(), stepTimeoutMs))
         << "the main window never became active";
 
     const QString takesFolder = installation->dataFolder() + QStringLiteral("/Olvarin/TestRecordings");

@@ -148,7 +148,7 @@ protected:
                                    QStringLiteral("stty raw -echo; exec cat > '%1'").arg(m_terminalOutput)},
                                   environment));
         }
-        ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, startTimeoutMs))
+        ASSERT_TRUE(display::activateWindowOf(application.pid(), startTimeoutMs))
             << "the window of " << target.name << " never became the active one";
         if (target.pageField) {
             // A browser shows its page's fields only once asked to, which
@@ -324,11 +324,7 @@ TEST_F(RealApplications, FieldsOpenBeforeTheApplicationStartedAreFound)
         if (HasFatalFailure())
             return;
         // The application's window came up in front; the user goes back.
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(application.pid()), QStringLiteral("--class"), QStringLiteral("."),
-                           QStringLiteral("windowactivate"), QStringLiteral("--sync")});
-        ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == application.pid(); }, stepTimeoutMs));
+        ASSERT_TRUE(display::activateWindowOf(application.pid(), stepTimeoutMs));
         m_firstDictationOfTarget = number + 1;
         dictate(application, target, 150, ++number);
     }

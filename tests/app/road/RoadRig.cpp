@@ -25,6 +25,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -524,6 +525,50 @@ bool pressChord(std::initializer_list<KeySym> keys, int holdMs = 0)
 
 const std::initializer_list<KeySym> storedChord = {XK_Control_L, XK_Alt_L, XK_d};
 
+// The newest window of that process the window manager manages and shows.
+std::optional<Window> shownClientWindow(Display* display, qint64 pid)
+{
+    const Atom property = XInternAtom(display, "_NET_CLIENT_LIST", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 4096, False, XA_WINDOW, &type,
+                           &format, &count, &remaining, &data) != Success ||
+        !data || format != 32) {
+        if (data)
+            XFree(data);
+        return std::nullopt;
+    }
+    const auto* clients = reinterpret_cast<const unsigned long*>(data);
+    std::optional<Window> found;
+    for (unsigned long i = count; i > 0 && !found; --i) {
+        const Window client = Window(clients[i - 1]);
+        XWindowAttributes attributes{};
+        if (cardinalProperty(display, client, "_NET_WM_PID") == quint64(pid) &&
+            XGetWindowAttributes(display, client, &attributes) && attributes.map_state == IsViewable)
+            found = client;
+    }
+    XFree(data);
+    return found;
+}
+
+// Asks the window manager to activate the window as a task bar does, which
+// no focus-stealing rule refuses.
+void requestActivation(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // the request comes from a pager
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
 } // namespace
 
 bool pressShortcut(int holdMs)
@@ -592,6 +637,31 @@ std::optional<bool> windowViewable(qint64 pid, const QString& title)
     XSync(display, False);
     XSetErrorHandler(previous);
     return viewable;
+}
+
+bool activateWindowOf(qint64 pid, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (activeWindowPid() != pid) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        {
+            DisplayConnection connection;
+            if (!connection.display)
+                return false;
+            const auto previous = XSetErrorHandler(ignoreErrors);
+            if (const auto window = shownClientWindow(connection.display, pid))
+                requestActivation(connection.display, *window);
+            XSync(connection.display, False);
+            XSetErrorHandler(previous);
+        }
+        // The window manager answers at once when idle; on a busy machine
+        // the request is made again.
+        waitFor([&] { return activeWindowPid() == pid; }, int(std::min<qint64>(left, 500)));
+    }
+    return true;
 }
 
 } // namespace display

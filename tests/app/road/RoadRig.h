@@ -170,6 +170,11 @@ bool pressEscape();
 std::optional<qint64> activeWindowPid();
 // The title of the active window, if any.
 std::optional<QString> activeWindowTitle();
+// Makes the newest shown window of that process the active one, the way a
+// task bar does, asking the window manager again until it is or timeoutMs
+// passes. Tests bring their target forward themselves: what a window
+// manager's focus rules decide for a new window depends on its timing.
+bool activateWindowOf(qint64 pid, int timeoutMs);
 // Whether the top-level window of that process with that title is mapped
 // and viewable; nullopt when it has no such window.
 std::optional<bool> windowViewable(qint64 pid, const QString& title);

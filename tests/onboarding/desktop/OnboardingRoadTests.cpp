@@ -209,7 +209,7 @@ TEST_F(OnboardingRoad, AStepChangePlaysItsNote)
     // Half a second of the welcome step's sound bed, to compare with.
     ASSERT_TRUE(waitFor([&] { return recorded(recording).size() > window; }, stepTimeoutMs))
         << "nothing was recorded from the output";
-    ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
+    ASSERT_TRUE(display::activateWindowOf(m_application.pid(), stepTimeoutMs))
         << "the main window is not the active one";
     const size_t pressed = recorded(recording).size();
     // Return presses "Get started": the permissions step plucks its note.

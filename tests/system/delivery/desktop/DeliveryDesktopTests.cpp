@@ -1,5 +1,6 @@
 // Text delivery on a real X display with a window manager and the
 // accessibility bus (run inside tests/support/with-desktop).
+#include "app/road/RoadRig.h"
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/clipboard/QtClipboard.h"
@@ -62,6 +63,8 @@ protected:
         ASSERT_TRUE(m_target.waitForStarted(10000));
         ASSERT_TRUE(waitFor([&] { return m_target.canReadLine() || m_target.waitForReadyRead(10); }, 20000));
         ASSERT_EQ(m_target.readLine().trimmed(), QByteArray("READY"));
+        ASSERT_TRUE(road::display::activateWindowOf(m_target.processId(), 20000))
+            << "the target window could not be activated";
         ASSERT_TRUE(
             waitFor([&] { return m_activeWindow.frontmostProcessId() == m_target.processId(); }, 10000))
             << "the target window never became the active window";
