@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -111,6 +112,36 @@ FileDescriptor openEmptyLog(const QString& path)
         throw EngineError(QStringLiteral("The file “%1” couldn’t be opened: %2.")
                               .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(errno))));
     return FileDescriptor(fd);
+}
+
+std::optional<QString> lastLogLine(const QString& path)
+{
+    constexpr qint64 tail = 4096;
+    constexpr qsizetype longestLine = 300;
+    const FileDescriptor log(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!log || ::fstat(log.fd(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const qint64 from = std::max<qint64>(0, info.st_size - tail);
+    QByteArray bytes(qsizetype(info.st_size - from), Qt::Uninitialized);
+    const ssize_t read = ::pread(log.fd(), bytes.data(), size_t(bytes.size()), off_t(from));
+    if (read <= 0)
+        return std::nullopt;
+    bytes.truncate(qsizetype(read));
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        QString text = QString::fromUtf8(*line);
+        // Terminal colours and other control characters are no text.
+        text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+        text = text.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (text.size() > longestLine)
+            text = text.left(longestLine - 1) + QChar(0x2026);
+        return text;
+    }
+    return std::nullopt;
 }
 
 int freeLoopbackPort()

@@ -42,6 +42,11 @@ void removeFile(const QString& path);
 // system's reason when it cannot be opened.
 FileDescriptor openEmptyLog(const QString& path);
 
+// The last line the server wrote into its log, as plain text of at most a
+// few hundred characters; nullopt when the log is missing, unreadable or
+// holds no line.
+std::optional<QString> lastLogLine(const QString& path);
+
 // A port on 127.0.0.1 that was free a moment ago; nothing holds it once
 // this returns. Throws EngineError when no socket can be bound.
 int freeLoopbackPort();

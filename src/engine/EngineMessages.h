@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Every failure text of the local speech engine, shown to the user unchanged.
 namespace olvarin::engineMessages {
@@ -44,6 +45,14 @@ inline QString slowLoad()
 inline QString stopped()
 {
     return QStringLiteral("The speech engine stopped. Retry it in Settings.");
+}
+// A failure of the server followed by what its log ends with, so the reason
+// the server gave is shown where the user sees the failure.
+inline QString withLogEnding(const QString& message, const std::optional<QString>& lastLogLine)
+{
+    if (!lastLogLine)
+        return message;
+    return message + QStringLiteral(" · olvarin-engine.log: ") + *lastLogLine;
 }
 inline QString notReady()
 {

@@ -160,7 +160,8 @@ void LocalEngine::launch(const QUuid& generation, std::optional<QString>& keyFil
         throw EngineError(engineMessages::cannotPrepare());
     keyFile = keyPath;
 
-    m_log = engineFiles::openEmptyLog(*temporary + QLatin1Char('/') + engineFiles::logFileName());
+    m_logPath = *temporary + QLatin1Char('/') + engineFiles::logFileName();
+    m_log = engineFiles::openEmptyLog(*m_logPath);
     std::unique_ptr<QProcess> process =
         makeServerProcess({.program = runtimeFolder::serverPath(*root),
                            .port = port,
@@ -189,9 +190,15 @@ void LocalEngine::watchForExit(QProcess* process, const QUuid& generation)
     connect(process, &QProcess::finished, this, [this, generation] {
         if (m_generation.isCurrent(generation) && m_process && !isRunning()) {
             qCWarning(lcEngine) << "The speech server exited";
-            setState(State::failed(engineMessages::stopped()));
+            setState(State::failed(withLogEnding(engineMessages::stopped())));
         }
     });
+}
+
+QString LocalEngine::withLogEnding(const QString& message) const
+{
+    return engineMessages::withLogEnding(message,
+                                         m_logPath ? engineFiles::lastLogLine(*m_logPath) : std::nullopt);
 }
 
 void LocalEngine::retire(QProcess* process)
@@ -234,13 +241,13 @@ QCoro::Task<void> LocalEngine::waitUntilReady(QUuid generation, CancellationToke
             co_return;
         }
         if (!isRunning())
-            throw EngineError(engineMessages::stoppedWhileLoading());
+            throw EngineError(withLogEnding(engineMessages::stoppedWhileLoading()));
         auto sleeping = m_clock.sleep(readinessInterval, cancel);
         co_await std::move(sleeping);
         if (!self)
             throw CancellationError();
         if (attempt == readinessAttempts)
-            throw EngineError(engineMessages::slowLoad());
+            throw EngineError(withLogEnding(engineMessages::slowLoad()));
     }
 }
 

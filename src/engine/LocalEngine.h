@@ -100,6 +100,8 @@ private:
     void launch(const QUuid& generation, std::optional<QString>& keyFile);
     void watchForExit(QProcess* process, const QUuid& generation);
     void retire(QProcess* process);
+    // The message followed by the last line of the server's log.
+    QString withLogEnding(const QString& message) const;
     QCoro::Task<void> waitUntilReady(QUuid generation, CancellationToken cancel);
     QCoro::Task<bool> isReady();
 
@@ -108,6 +110,8 @@ private:
     State m_state;
     QProcess* m_process = nullptr;
     std::optional<FileDescriptor> m_log;
+    // The log of the server launched last.
+    std::optional<QString> m_logPath;
     bool m_starting = false;
     Generation m_generation;
     QString m_token;

@@ -12,8 +12,9 @@
 namespace olvarin {
 
 namespace {
-// Secrets of other parts of the application that the server has no use for.
-const QStringList withheldVariables = {QStringLiteral("GROQ_API_KEY")};
+// Secrets of other parts of the application that the server has no use for,
+// and the server's own key variable, which would let a second key in.
+const QStringList withheldVariables = {QStringLiteral("GROQ_API_KEY"), QStringLiteral("LLAMA_API_KEY")};
 
 QProcessEnvironment serverEnvironment(const QString& configurationFolder)
 {

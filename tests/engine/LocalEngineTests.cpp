@@ -79,6 +79,8 @@ protected:
 TEST_F(LocalEngineTest, LaunchesTheServerWithItsArgumentsAndAOneTimeKey)
 {
     qputenv("GROQ_API_KEY", "a-secret-of-the-formatter");
+    // The server would take this as a second key, or instead of ours.
+    qputenv("LLAMA_API_KEY", "a-key-of-the-users");
     // Settings of the user's for the server must not reach it: these two
     // would keep it from ever answering as ready.
     qputenv("LLAMA_ARG_ALIAS", "another-name");
@@ -88,6 +90,7 @@ TEST_F(LocalEngineTest, LaunchesTheServerWithItsArgumentsAndAOneTimeKey)
     start();
     ::close(stray);
     qunsetenv("GROQ_API_KEY");
+    qunsetenv("LLAMA_API_KEY");
     qunsetenv("LLAMA_ARG_ALIAS");
     qunsetenv("LLAMA_ARG_API_PREFIX");
     ASSERT_EQ(engine().state(), LocalEngine::State::ready());
@@ -136,6 +139,7 @@ TEST_F(LocalEngineTest, LaunchesTheServerWithItsArgumentsAndAOneTimeKey)
 
     EXPECT_EQ(launched["descriptors"].toArray(), QJsonArray());
     EXPECT_FALSE(launched["groqKeyPresent"].toBool());
+    EXPECT_FALSE(launched["llamaKeyPresent"].toBool());
     EXPECT_EQ(launched["llamaVariables"].toArray(), QJsonArray());
     const QString configurationHome = launched["configurationHome"].toString();
     EXPECT_TRUE(configurationHome.startsWith(temporary() + "/")) << configurationHome.toStdString();
@@ -191,7 +195,9 @@ TEST_F(LocalEngineTest, GivesUpAfterTwoHundredFortyProbes)
     // 240 real requests: a busy machine or a sanitizer build needs a while.
     ASSERT_TRUE(runUntil(
         clock, [&] { return outcome.finished; }, 90s, 2ms, &sleeps));
-    EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::slowLoad()));
+    EXPECT_TRUE(engine().failureMessage().startsWith(engineMessages::slowLoad() +
+                                                     QStringLiteral(" · olvarin-engine.log: stand-in ")))
+        << qPrintable(engine().failureMessage());
     // 240 probes, each followed by one half-second sleep; all but the
     // earliest reached the server.
     EXPECT_EQ(sleeps, 240);
@@ -209,7 +215,10 @@ TEST_F(LocalEngineTest, AServerThatExitsWhileLoadingFailsAtTheNextProbe)
 {
     runtime.script({{"readiness", "never"}, {"exitAfterMs", 300}});
     start();
-    EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::stoppedWhileLoading()));
+    // The server's own last words come with the message.
+    EXPECT_EQ(engine().state(), LocalEngine::State::failed(
+                                    engineMessages::stoppedWhileLoading() +
+                                    QStringLiteral(" · olvarin-engine.log: stand-in: exiting as scripted")));
     EXPECT_LT(probes(), 240);
 }
 
@@ -287,7 +296,9 @@ TEST_F(LocalEngineTest, TheTerminationWatchReportsAServerThatDies)
     const qint64 pid = serverPid();
     ::kill(pid_t(pid), SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return engine().status() == Status::failed; }));
-    EXPECT_EQ(engine().failureMessage(), engineMessages::stopped());
+    EXPECT_TRUE(engine().failureMessage().startsWith(engineMessages::stopped() +
+                                                     QStringLiteral(" · olvarin-engine.log: stand-in ")))
+        << qPrintable(engine().failureMessage());
 
     // A retry launches afresh; the sweep removes the dead server's marker.
     EXPECT_TRUE(QFileInfo::exists(marker(pid)));
@@ -406,7 +417,9 @@ TEST_F(LocalEngineTest, AProgramThatTookThePortFirstIsNeverAskedAnything)
     runtime.script({{"bindDelayMs", 1500}});
     engine({std::nullopt, port});
     start();
-    EXPECT_EQ(engine().state(), LocalEngine::State::failed(engineMessages::stoppedWhileLoading()));
+    EXPECT_EQ(engine().status(), Status::failed);
+    EXPECT_TRUE(engine().failureMessage().startsWith(engineMessages::stoppedWhileLoading()))
+        << qPrintable(engine().failureMessage());
     EXPECT_TRUE(squatterRuntime.requests("/v1/models").isEmpty());
     squatter.kill();
     squatter.waitForFinished();
@@ -509,7 +522,8 @@ TEST_F(LocalEngineTest, AServerDyingMidRequestFailsTheRequestAndTheEngine)
     EXPECT_TRUE(outcome.transportError);
     EXPECT_FALSE(outcome.cancelled);
     ASSERT_TRUE(waitUntil([&] { return engine().status() == Status::failed; }));
-    EXPECT_EQ(engine().failureMessage(), engineMessages::stopped());
+    EXPECT_TRUE(engine().failureMessage().startsWith(engineMessages::stopped()))
+        << qPrintable(engine().failureMessage());
 }
 
 } // namespace

@@ -341,6 +341,7 @@ int main(int argc, char** argv)
             {QStringLiteral("keyFileMode"), keyFileMode},
             {QStringLiteral("descriptors"), inherited},
             {QStringLiteral("groqKeyPresent"), qEnvironmentVariableIsSet("GROQ_API_KEY")},
+            {QStringLiteral("llamaKeyPresent"), qEnvironmentVariableIsSet("LLAMA_API_KEY")},
             {QStringLiteral("llamaVariables"), llamaVariables()},
             {QStringLiteral("configurationHome"), qEnvironmentVariable("XDG_CONFIG_HOME")},
             {QStringLiteral("workingFolder"), QDir::currentPath()}});
