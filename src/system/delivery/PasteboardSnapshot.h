@@ -5,7 +5,6 @@
 #include "platform/clipboard/Clipboard.h"
 
 #include <chrono>
-#include <qcoro/qcorotask.h>
 #include <vector>
 
 namespace olvarin {
@@ -21,11 +20,13 @@ public:
     // Clears the clipboard and writes the saved items back (nothing when the
     // snapshot is empty).
     void restore() const;
-    // Waits (a cancelled wait goes on at once), then restores only if the
-    // clipboard's change count still equals ifStill: anything put on the
-    // clipboard in the meantime is the user's and stays.
-    QCoro::Task<void> restore(Clock& clock, std::chrono::milliseconds after, qint64 ifStill,
-                              CancellationToken token = {}) const;
+    // After the delay (at once when the token is cancelled first), restores
+    // only if the clipboard's change count still equals ifStill: anything
+    // put on the clipboard in the meantime is the user's and stays. Returns
+    // at once; a restore still waiting when the clock goes (the application
+    // quits) is dropped with everything it holds.
+    void restoreLater(Clock& clock, std::chrono::milliseconds after, qint64 ifStill,
+                      CancellationToken token = {}) const;
 
 private:
     Clipboard* m_clipboard;

@@ -119,7 +119,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
         co_return {Delivery::unconfirmed, "the clipboard refused the text"};
     }
     const qint64 changeCount = platform.clipboard.changeCount();
-    auto scheduleRestore = [&] { snapshot.restore(platform.clock, restoreDelay, changeCount); };
+    auto scheduleRestore = [&] { snapshot.restoreLater(platform.clock, restoreDelay, changeCount); };
     auto post = [&](PasteKey key) { platform.keys.post(key, destination.pid); };
 
     post(PasteKey::modifierDown);

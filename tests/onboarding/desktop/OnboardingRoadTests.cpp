@@ -34,7 +34,9 @@ std::vector<qint16> recorded(const QString& path)
         return {};
     const QByteArray bytes = file.readAll();
     std::vector<qint16> samples(size_t(bytes.size()) / 2);
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    // An empty vector's data() may be null, which memcpy never takes.
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
     return samples;
 }
 

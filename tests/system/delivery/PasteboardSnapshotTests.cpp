@@ -37,7 +37,7 @@ TEST_F(Snapshot, PutsEveryItemWithAllItsFormatsBackAfterTheDelay)
 {
     const PasteboardSnapshot snapshot(clipboard);
     const qint64 count = borrow();
-    auto restoring = snapshot.restore(clock, 800ms, count);
+    snapshot.restoreLater(clock, 800ms, count);
     clock.advance(799ms);
     EXPECT_NE(clipboard.items(), imageAndText);
     clock.advance(1ms);
@@ -48,7 +48,7 @@ TEST_F(Snapshot, KeepsWhatWasCopiedInTheMeantime)
 {
     const PasteboardSnapshot snapshot(clipboard);
     const qint64 count = borrow();
-    auto restoring = snapshot.restore(clock, 800ms, count);
+    snapshot.restoreLater(clock, 800ms, count);
     const std::vector<ClipboardItem> copied{{{QStringLiteral("text/plain"), QByteArray("copied")}}};
     clock.advance(400ms);
     clipboard.changeExternally(copied);
@@ -61,7 +61,7 @@ TEST_F(Snapshot, CancelledWaitRestoresAtOnce)
     const PasteboardSnapshot snapshot(clipboard);
     const qint64 count = borrow();
     CancellationSource source;
-    auto restoring = snapshot.restore(clock, 800ms, count, source.token());
+    snapshot.restoreLater(clock, 800ms, count, source.token());
     source.cancel();
     EXPECT_EQ(clipboard.items(), imageAndText);
 }
