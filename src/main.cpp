@@ -1,8 +1,8 @@
 #include "app/Application.h"
+#include "app/EarlierRunLeftovers.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "core/AppPaths.h"
-#include "session/RecordingFiles.h"
 #include "system/fnaction/FnActionHelper.h"
 
 #include <QApplication>
@@ -20,30 +20,28 @@ int main(int argc, char* argv[])
     // Closing the main window leaves the application running in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // One instance per user session: a second one would answer every press
-    // too and write over the first one's history.
-    const auto folder = olvarin::appPaths::privateTemporaryFolder();
-    std::optional<olvarin::SingleInstance> instance;
-    if (folder.index() == 0) {
-        instance.emplace(std::get<0>(folder));
-        if (instance->role() == olvarin::SingleInstance::Role::other) {
-            if (!instance->activateFirst())
-                qWarning("Olvarin is already running but did not answer.");
-            return 0;
-        }
-        olvarin::recordingFiles::sweepLeftovers(std::get<0>(folder));
-    } else {
-        qWarning("%s", qPrintable(std::get<1>(folder)));
+    // One instance per user and data folder: a second one would answer every
+    // press too and write over the first one's history.
+    const auto temporary = olvarin::appPaths::privateTemporaryFolder();
+    std::optional<QString> temporaryFolder;
+    if (temporary.index() == 0)
+        temporaryFolder = std::get<0>(temporary);
+    else
+        qWarning("%s", qPrintable(std::get<1>(temporary)));
+    olvarin::SingleInstance instance(olvarin::appPaths::applicationFolder(), temporaryFolder);
+    if (instance.role() == olvarin::SingleInstance::Role::other) {
+        if (!instance.activateFirst())
+            qWarning("Olvarin is already running but did not answer.");
+        return 0;
     }
+    olvarin::removeEarlierRunLeftovers(temporaryFolder);
     olvarin::TerminationSignals termination;
     QObject::connect(&termination, &olvarin::TerminationSignals::terminationRequested, &app,
                      &QApplication::quit);
     olvarin::Application application;
     if (!application.start())
         return 1;
-    if (instance) {
-        QObject::connect(&*instance, &olvarin::SingleInstance::activationRequested, &application,
-                         [&application] { application.openMainWindow(); });
-    }
+    QObject::connect(&instance, &olvarin::SingleInstance::activationRequested, &application,
+                     [&application] { application.openMainWindow(); });
     return QApplication::exec();
 }

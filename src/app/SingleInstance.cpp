@@ -1,9 +1,14 @@
 #include "SingleInstance.h"
 
+#include "core/AppPaths.h"
+#include "core/BoundedFile.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,13 +21,19 @@ namespace {
 Q_LOGGING_CATEGORY(lcInstance, "olvarin.instance")
 
 constexpr int answerTimeoutMs = 3000;
+constexpr unsigned long retryIntervalMs = 50;
+constexpr qint64 lockFileLimit = 4096;
 const QByteArray activateRequest = "activate\n";
 } // namespace
 
-SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), m_lockPath(folder + QStringLiteral("/instance.lock")),
-      m_socketPath(folder + QStringLiteral("/instance.socket"))
+SingleInstance::SingleInstance(const QString& lockFolder, const std::optional<QString>& socketFolder,
+                               QObject* parent)
+    : QObject(parent), m_lockPath(lockFolder + QStringLiteral("/instance.lock"))
 {
+    if (const auto failure = appPaths::makePrivateFolders(lockFolder)) {
+        qCWarning(lcInstance) << "no instance lock:" << *failure;
+        return;
+    }
     m_lock =
         ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (m_lock < 0) {
@@ -37,7 +48,11 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
         ::close(std::exchange(m_lock, -1));
         return;
     }
-    listen();
+    // Whatever an earlier first instance announced is gone with it.
+    if (::ftruncate(m_lock, 0) != 0)
+        qCWarning(lcInstance) << "stale socket path kept:" << std::strerror(errno);
+    if (socketFolder)
+        listen(*socketFolder);
 }
 
 SingleInstance::~SingleInstance()
@@ -47,12 +62,15 @@ SingleInstance::~SingleInstance()
         QFile::remove(m_socketPath);
     }
     // The lock goes with the descriptor; the file stays for the next start.
-    if (m_lock >= 0)
+    if (m_lock >= 0) {
+        (void)::ftruncate(m_lock, 0);
         ::close(m_lock);
+    }
 }
 
-void SingleInstance::listen()
+void SingleInstance::listen(const QString& socketFolder)
 {
+    m_socketPath = socketFolder + QStringLiteral("/instance.socket");
     // Whoever held the lock before is gone: its socket is stale.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
@@ -74,16 +92,39 @@ void SingleInstance::listen()
             });
         }
     });
+    // Announced only now: a later start that reads it can connect at once.
+    const QByteArray announced = QFile::encodeName(m_server->fullServerName());
+    if (::pwrite(m_lock, announced.constData(), size_t(announced.size()), 0) != announced.size())
+        qCWarning(lcInstance) << "later starts cannot find this one:" << std::strerror(errno);
+}
+
+QString SingleInstance::announcedSocket() const
+{
+    try {
+        const QString path =
+            QFile::decodeName(readBoundedFile(m_lockPath, lockFileLimit).value_or(QByteArray()));
+        return path.startsWith(QLatin1Char('/')) ? path : QString();
+    } catch (const FileReadError&) {
+        return {};
+    }
 }
 
 bool SingleInstance::activateFirst() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(answerTimeoutMs))
-        return false;
-    socket.write(activateRequest);
-    return socket.waitForBytesWritten(answerTimeoutMs);
+    const QDeadlineTimer deadline(listenWait);
+    for (;;) {
+        if (const QString path = announcedSocket(); !path.isEmpty()) {
+            QLocalSocket socket;
+            socket.connectToServer(path);
+            if (socket.waitForConnected(answerTimeoutMs)) {
+                socket.write(activateRequest);
+                return socket.waitForBytesWritten(answerTimeoutMs);
+            }
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(retryIntervalMs);
+    }
 }
 
 } // namespace olvarin

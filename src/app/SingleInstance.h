@@ -2,30 +2,40 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <optional>
 
 class QLocalServer;
 
 namespace olvarin {
 
-// One running application per user session. The first instance holds a lock
-// in the private runtime folder and listens on a local socket beside it; a
-// later start finds the lock taken, asks the first one over the socket to
-// bring its main window forward, and leaves.
+// One running application per user and data folder. The first instance holds
+// a lock on a file beside the stores, so starts that were given different
+// runtime folders still find each other, and listens on a local socket in
+// its private runtime folder, whose path it then writes into the lock file.
+// A later start finds the lock taken, waits until the first one listens,
+// asks it to bring its main window forward, and leaves.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role { first, other };
 
-    // Takes the lock in folder (a private folder of this user).
-    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    // How long a later start waits for the first one to listen.
+    static constexpr std::chrono::milliseconds listenWait{10000};
+
+    // lockFolder: the folder of the stores (made private when missing);
+    // socketFolder: a private folder of this user for the socket, none when
+    // there is no such folder (later starts then cannot reach this one).
+    SingleInstance(const QString& lockFolder, const std::optional<QString>& socketFolder,
+                   QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // other: another instance holds the lock. An instance that could not
-    // take part (no usable folder) counts as first and listens for nobody.
+    // take part (no usable lock file) counts as first.
     Role role() const { return m_role; }
 
-    // For another instance: asks the first one to come forward; false when
-    // it could not be reached.
+    // For another instance: waits until the first one listens and asks it to
+    // come forward; false when it could not be reached in time.
     bool activateFirst() const;
 
 signals:
@@ -33,7 +43,10 @@ signals:
     void activationRequested();
 
 private:
-    void listen();
+    void listen(const QString& socketFolder);
+    // The socket the first instance wrote into the lock file; empty while it
+    // does not listen yet.
+    QString announcedSocket() const;
 
     QString m_lockPath;
     QString m_socketPath;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,18 @@
 namespace olvarin {
 
 namespace {
+constexpr qsizetype uniqueSuffix = 6; // mkstemp's XXXXXX
+
+// ".history.json.a1B2c3", as made below.
+bool isTemporaryName(const QString& name)
+{
+    const qsizetype dot = name.size() - uniqueSuffix - 1;
+    if (dot < 2 || !name.startsWith(QLatin1Char('.')) || name.at(dot) != QLatin1Char('.'))
+        return false;
+    return std::all_of(name.end() - uniqueSuffix, name.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && (c.isLetterOrNumber()); });
+}
+
 QString systemError(const QString& what)
 {
     return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -82,6 +95,20 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
         return message;
     }
     return std::nullopt;
+}
+
+void removeWriteLeftovers(const QString& folder)
+{
+    const QByteArray base = QFile::encodeName(folder) + '/';
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!isTemporaryName(name))
+            continue;
+        const QByteArray path = base + QFile::encodeName(name);
+        struct stat info {};
+        if (::lstat(path.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.constData());
+    }
 }
 
 } // namespace olvarin

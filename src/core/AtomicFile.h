@@ -16,4 +16,11 @@ namespace olvarin {
 // returned.
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Removes the temporary files that writeFileAtomically() leaves in folder
+// when the process dies in the middle of a write: the regular files named
+// "." + a file's name + "." + six letters or digits. Only for a folder of
+// this application's own that nothing writes to at the time (at start, in
+// the one running instance). Failures are ignored.
+void removeWriteLeftovers(const QString& folder);
+
 } // namespace olvarin

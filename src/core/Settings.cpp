@@ -97,12 +97,6 @@ PreparedFile prepareFile(const QString& path)
     return prepareFile(path);
 }
 
-QString defaultPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Olvarin/settings.json");
-}
-
 bool isBoolean(const QVariant& value)
 {
     return value.typeId() == QMetaType::Bool;
@@ -127,7 +121,13 @@ bool isWholeNumber(const QVariant& value)
 
 } // namespace
 
-Settings::Settings(QObject* parent) : Settings(defaultPath(), parent) {}
+QString Settings::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Olvarin/settings.json");
+}
+
+Settings::Settings(QObject* parent) : Settings(defaultFilePath(), parent) {}
 
 Settings::Settings(const QString& path, QObject* parent) : QObject(parent)
 {

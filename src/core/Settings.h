@@ -21,7 +21,10 @@ class SettingsWriter;
 class Settings : public QObject {
     Q_OBJECT
 public:
-    // The default store: $XDG_CONFIG_HOME/Olvarin/settings.json.
+    // $XDG_CONFIG_HOME/Olvarin/settings.json.
+    static QString defaultFilePath();
+
+    // The default store, at defaultFilePath().
     explicit Settings(QObject* parent = nullptr);
     // A store at an explicit path (tests).
     explicit Settings(const QString& path, QObject* parent = nullptr);
