@@ -121,6 +121,9 @@ bool isWholeNumber(const QVariant& value)
 
 } // namespace
 
+const QString Settings::saveFailedMessage = QStringLiteral(
+    "Settings changes couldn\u2019t be saved. They still work in this session. Retry before quitting.");
+
 QString Settings::defaultFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -136,7 +139,11 @@ Settings::Settings(const QString& path, QObject* parent) : QObject(parent)
     if (file.state == FileState::untouchable)
         return;
     m_writer = std::make_unique<SettingsWriter>(path);
-    connect(m_writer.get(), &SettingsWriter::failed, this, &Settings::writeFailed);
+    connect(m_writer.get(), &SettingsWriter::failed, this, [this](const QString& reason) {
+        setWriteError(saveFailedMessage);
+        emit writeFailed(reason);
+    });
+    connect(m_writer.get(), &SettingsWriter::written, this, [this] { setWriteError(QString()); });
 }
 
 Settings::~Settings() = default;
@@ -203,6 +210,19 @@ void Settings::store()
 {
     if (m_writer)
         m_writer->write(m_values);
+}
+
+void Settings::retryWrite()
+{
+    store();
+}
+
+void Settings::setWriteError(const QString& error)
+{
+    if (error == m_writeError)
+        return;
+    m_writeError = error;
+    emit writeErrorChanged();
 }
 
 } // namespace olvarin

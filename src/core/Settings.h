@@ -20,7 +20,12 @@ class SettingsWriter;
 // worker thread (the newest state wins), so no change waits for the disk.
 class Settings : public QObject {
     Q_OBJECT
+    // saveFailedMessage while the latest change could not be written; empty
+    // once a write succeeds.
+    Q_PROPERTY(QString writeError READ writeError NOTIFY writeErrorChanged)
 public:
+    static const QString saveFailedMessage;
+
     // $XDG_CONFIG_HOME/Olvarin/settings.json.
     static QString defaultFilePath();
 
@@ -49,18 +54,25 @@ public:
     // Returns once every change is written to the file or has failed.
     void sync();
 
+    const QString& writeError() const { return m_writeError; }
+    // Writes every value again (after a failed write).
+    Q_INVOKABLE void retryWrite();
+
 signals:
     void valueChanged(const QString& key);
     // A change could not be written; it stays in memory, and the next
     // change writes it again.
     void writeFailed(const QString& reason);
+    void writeErrorChanged();
 
 private:
     void store();
+    void setWriteError(const QString& error);
 
     QVariantMap m_values;
     // None for a file that must never be written.
     std::unique_ptr<SettingsWriter> m_writer;
+    QString m_writeError;
 };
 
 } // namespace olvarin

@@ -19,6 +19,8 @@ SettingsWriter::SettingsWriter(QString filePath, WriteFile writeFile, QObject* p
                [this](NewestStateWriter::Outcome outcome) {
                    if (outcome)
                        emit failed(*outcome);
+                   else
+                       emit written();
                })
 {
 }

@@ -32,6 +32,8 @@ public:
 
 signals:
     void failed(const QString& reason);
+    // A state reached the file and no failure is left to announce.
+    void written();
 
 private:
     const QString m_filePath;

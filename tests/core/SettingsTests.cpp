@@ -219,6 +219,33 @@ TEST(SettingsWrites, AFailedWriteIsAnnouncedAndTheValueStaysInMemory)
     EXPECT_EQ(settings.boolean(QStringLiteral("pillSounds")), true);
 }
 
+TEST(SettingsWrites, TheWriteErrorStaysUntilAWriteSucceeds)
+{
+    const QString folder = test::processRoot() + QStringLiteral("/settings-write-error");
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Settings settings(folder + QStringLiteral("/settings.json"));
+    QSignalSpy announced(&settings, &Settings::writeErrorChanged);
+    EXPECT_EQ(settings.writeError(), QString());
+
+    settings.setValue(QStringLiteral("appearance"), QStringLiteral("dark"));
+    settings.sync();
+    EXPECT_EQ(settings.writeError(), Settings::saveFailedMessage);
+    settings.retryWrite();
+    settings.sync();
+    EXPECT_EQ(settings.writeError(), Settings::saveFailedMessage) << "still nowhere to write";
+
+    // The folder can be made now: the retry writes every value.
+    ASSERT_TRUE(QFile::remove(folder));
+    settings.retryWrite();
+    settings.sync();
+    EXPECT_EQ(settings.writeError(), QString());
+    EXPECT_EQ(announced.count(), 2);
+    EXPECT_EQ(Settings(folder + QStringLiteral("/settings.json")).string(QStringLiteral("appearance")),
+              QStringLiteral("dark"));
+}
+
 namespace {
 // A file system whose writes wait until the test lets them go, and which
 // keeps what each write held.

@@ -407,6 +407,50 @@ TEST_F(PageViews, SettingsShowsItsSectionsByState)
         << accessibilityCaption().toStdString();
 }
 
+TEST_F(PageViews, SettingsShowsAFailedSaveUnderTheTitleUntilARetryWrites)
+{
+    // A file where the settings folder belongs: nothing can be written below it.
+    const QString blocked = processRoot() + QStringLiteral("/settings-blocked");
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Settings unwritable(blocked + QStringLiteral("/settings.json"));
+    environment.settings = &unwritable;
+    QQuickItem* root = loadSettings();
+    ASSERT_TRUE(root);
+    harness->render(root);
+    EXPECT_FALSE(shown(root, "saveNotice"));
+
+    unwritable.setValue(QStringLiteral("pillSounds"), false);
+    unwritable.sync();
+    harness->render(root);
+    ASSERT_TRUE(shown(root, "saveNotice"));
+    QQuickItem* notice = findItem(root, QStringLiteral("saveNotice"));
+    EXPECT_EQ(notice->property("text").toString(), Settings::saveFailedMessage);
+    // Right under the page's title, above the first group.
+    const QRectF noticeBox = notice->mapRectToScene(notice->boundingRect());
+    QQuickItem* firstGroup = findItem(root, QStringLiteral("shortcutGroup"));
+    EXPECT_LT(noticeBox.bottom(), firstGroup->mapRectToScene(firstGroup->boundingRect()).top());
+    harness->renderToPng(root, QStringLiteral("settings-save-failed"));
+    setBurmese(true);
+    harness->renderToPng(root, QStringLiteral("settings-save-failed-my"));
+    setBurmese(false);
+
+    QMetaObject::invokeMethod(findItem(root, QStringLiteral("saveRetry")), "clicked");
+    unwritable.sync();
+    harness->render(root);
+    EXPECT_TRUE(shown(root, "saveNotice")) << "still nowhere to write";
+
+    ASSERT_TRUE(QFile::remove(blocked));
+    QMetaObject::invokeMethod(findItem(root, QStringLiteral("saveRetry")), "clicked");
+    unwritable.sync();
+    harness->render(root);
+    EXPECT_FALSE(shown(root, "saveNotice"));
+    EXPECT_EQ(Settings(blocked + QStringLiteral("/settings.json")).boolean(QStringLiteral("pillSounds")),
+              false);
+    harness.reset();
+}
+
 TEST_F(PageViews, TheKeyButtonSwapsItsLabelWhenCaptureStartsAndEnds)
 {
     struct Case {

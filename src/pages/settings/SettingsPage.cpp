@@ -41,6 +41,7 @@ SettingsPage::SettingsPage(QObject* parent) : QObject(parent)
             else if (key == dockIconKey)
                 emit dockIconChanged();
         });
+        connect(settings, &Settings::writeErrorChanged, this, &SettingsPage::saveErrorChanged);
     }
     if (LoginItem* login = m_environment.loginItem) {
         connect(login, &LoginItem::statusChanged, this, &SettingsPage::loginChanged);
@@ -208,6 +209,12 @@ void SettingsPage::checkHistoryFile()
         return;
     m_historyFileExists = exists;
     emit historyFileExistsChanged();
+}
+
+void SettingsPage::retrySave()
+{
+    if (m_environment.settings)
+        m_environment.settings->retryWrite();
 }
 
 } // namespace olvarin::pages

@@ -64,6 +64,8 @@ class SettingsPage : public QObject {
     Q_PROPERTY(olvarin::pages::SharingControl* sharing READ sharing CONSTANT)
     Q_PROPERTY(bool sharingAvailable READ sharingAvailable CONSTANT)
     Q_PROPERTY(olvarin::SmartFormatter* formatter READ formatter CONSTANT)
+    // The stored settings' write failure; empty while they are saved.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
 public:
     enum class EngineLine { starting, ready, failed };
     Q_ENUM(EngineLine)
@@ -92,6 +94,10 @@ public:
     SharingControl* sharing() const { return m_environment.sharing; }
     bool sharingAvailable() const { return m_environment.sharing && m_environment.sharing->available(); }
     SmartFormatter* formatter() const { return m_environment.formatter; }
+    QString saveError() const
+    {
+        return m_environment.settings ? m_environment.settings->writeError() : QString();
+    }
 
     // The image of an application icon for the picker; empty when the
     // resource is missing.
@@ -102,6 +108,8 @@ public:
     // The application became active, or the page is shown: what may have
     // changed elsewhere is read again.
     Q_INVOKABLE void refresh();
+    // The save notice's Retry: writes the settings again.
+    Q_INVOKABLE void retrySave();
 
 signals:
     void modelChanged();
@@ -112,6 +120,7 @@ signals:
     void busyChanged();
     void loginChanged();
     void historyFileExistsChanged();
+    void saveErrorChanged();
 
 private:
     void checkHistoryFile();

@@ -60,6 +60,23 @@ Item {
                 Layout.fillWidth: true
             }
 
+            Notice {
+                objectName: "saveNotice"
+                visible: page.settings.saveError !== ""
+                Layout.fillWidth: true
+                text: page.settings.saveError
+                icon: "alertCircle"
+                tint: OlvarinTheme.recording
+                trailing: PillButton {
+                    objectName: "saveRetry"
+                    title: "Retry"
+                    kind: PillButton.Soft
+                    size: PillButton.Small
+                    fill: false
+                    onClicked: page.settings.retrySave()
+                }
+            }
+
             SettingsGroup {
                 objectName: "shortcutGroup"
                 title: "Shortcut"
