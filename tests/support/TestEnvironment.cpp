@@ -11,6 +11,8 @@ namespace olvarin::test {
 
 namespace {
 QString g_root;
+// The folder of the running or last test; the process's before the first.
+QString g_current;
 int g_qmlWarnings = 0;
 QtMessageHandler g_previousHandler = nullptr;
 
@@ -41,8 +43,38 @@ void handleMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 QString processRoot()
 {
-    return g_root;
+    return g_current;
 }
+
+namespace {
+
+// Points TMPDIR and the XDG folders into root, made private.
+void pointFoldersInto(const QByteArray& root)
+{
+    ::setenv("TMPDIR", makeFolder(root + "/tmp").constData(), 1);
+    ::setenv("XDG_DATA_HOME", makeFolder(root + "/data").constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", makeFolder(root + "/config").constData(), 1);
+    ::setenv("XDG_CACHE_HOME", makeFolder(root + "/cache").constData(), 1);
+    ::setenv("XDG_STATE_HOME", makeFolder(root + "/state").constData(), 1);
+    ::setenv("XDG_RUNTIME_DIR", makeFolder(root + "/runtime").constData(), 1);
+}
+
+// Gives every test fresh folders before it starts, so no test sees a file
+// another one left, whichever order they run in. The folders of a test that
+// ended stay until the process ends: its background work may still finish.
+class FoldersPerTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        const QByteArray root =
+            makeFolder(QFile::encodeName(g_root) + "/test-" + QByteArray::number(++m_started));
+        g_current = QFile::decodeName(root);
+        pointFoldersInto(root);
+    }
+
+    int m_started = 0;
+};
+
+} // namespace
 
 void prepareProcessEnvironment()
 {
@@ -55,16 +87,11 @@ void prepareProcessEnvironment()
         std::perror("mkdtemp");
         std::exit(2);
     }
-    g_root = QFile::decodeName(root);
-    const QByteArray r(root);
-    ::setenv("TMPDIR", makeFolder(r + "/tmp").constData(), 1);
-    ::setenv("XDG_DATA_HOME", makeFolder(r + "/data").constData(), 1);
-    ::setenv("XDG_CONFIG_HOME", makeFolder(r + "/config").constData(), 1);
-    ::setenv("XDG_CACHE_HOME", makeFolder(r + "/cache").constData(), 1);
-    ::setenv("XDG_STATE_HOME", makeFolder(r + "/state").constData(), 1);
-    ::setenv("XDG_RUNTIME_DIR", makeFolder(r + "/runtime").constData(), 1);
+    g_root = g_current = QFile::decodeName(root);
+    pointFoldersInto(QByteArray(root));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FoldersPerTest);
 }
 
 void removeProcessEnvironment()

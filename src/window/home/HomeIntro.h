@@ -14,7 +14,9 @@ class HomeIntro : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool played READ played NOTIFY playedChanged)
 public:
+    // The process's one, which QML sees.
     static HomeIntro& shared();
+    HomeIntro() = default;
     static HomeIntro* create(QQmlEngine*, QJSEngine*);
 
     bool played() const { return m_played; }
@@ -26,7 +28,6 @@ signals:
     void playedChanged();
 
 private:
-    HomeIntro() = default;
     bool m_played = false;
 };
 

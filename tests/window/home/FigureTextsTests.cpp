@@ -138,12 +138,14 @@ TEST_F(FigureTextsTest, TheFiguresFollowTheHistoryAndTheDay)
 
 TEST(HomeIntroOnce, OnlyTheFirstBeginRunsTheIntro)
 {
-    HomeIntro& intro = HomeIntro::shared();
+    // A fresh one: the process's own has played once any Home was shown.
+    HomeIntro intro;
     EXPECT_FALSE(intro.played());
     EXPECT_TRUE(intro.begin());
     EXPECT_TRUE(intro.played());
     EXPECT_FALSE(intro.begin());
     EXPECT_TRUE(intro.played());
+    EXPECT_EQ(HomeIntro::create(nullptr, nullptr), &HomeIntro::shared());
 }
 
 } // namespace
