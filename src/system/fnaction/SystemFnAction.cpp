@@ -24,7 +24,6 @@ namespace olvarin {
 namespace {
 
 constexpr qsizetype maximumReplyBytes = 2047;
-constexpr auto replyTimeout = std::chrono::milliseconds(3000);
 
 void closeQuietly(int& fd)
 {
@@ -40,7 +39,10 @@ void closeQuietly(int& fd)
 
 } // namespace
 
-SystemFnAction::SystemFnAction(QString executable) : m_executable(std::move(executable)) {}
+SystemFnAction::SystemFnAction(QString executable, std::chrono::milliseconds replyTimeout)
+    : m_executable(std::move(executable)), m_replyTimeout(replyTimeout)
+{
+}
 
 SystemFnAction::~SystemFnAction()
 {
@@ -159,7 +161,7 @@ QString SystemFnAction::readReply()
     if (m_output < 0)
         throw FnActionError(fnActionMessages::notAvailable());
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + replyTimeout;
+    const Clock::time_point deadline = Clock::now() + m_replyTimeout;
     QByteArray line;
     for (;;) {
         if (line.size() > maximumReplyBytes)

@@ -266,16 +266,30 @@ TEST_F(FnActionProcessTest, SecondHolderIsRefused)
     EXPECT_EQ(storage->liveValue(), 1);
 }
 
-TEST_F(FnActionProcessTest, SilentHelperTimesOutAfterThreeSeconds)
+// A helper that answers within the reply timeout holds the lease, however
+// late; a silent one is given up on once the timeout passes.
+TEST_F(FnActionProcessTest, OnlyASilentHelperIsGivenUpOn)
 {
-    qputenv("OLVARIN_TEST_HELPER_BEHAVIOUR", "silent");
-    SystemFnAction action(hostProgram);
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(failureOf([&] { action.launch(false); }), fnActionMessages::noResponse());
-    EXPECT_GE(timer.elapsed(), 2900);
-    EXPECT_FALSE(action.isActive());
-    EXPECT_FALSE(action.isProcessRunning());
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* behaviour;
+        milliseconds timeout;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"late:400", SystemFnAction::defaultReplyTimeout, true},
+        {"silent", milliseconds(300), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.behaviour);
+        qputenv("OLVARIN_TEST_HELPER_BEHAVIOUR", c.behaviour);
+        SystemFnAction action(hostProgram, c.timeout);
+        const QString failure = failureOf([&] { action.launch(false); });
+        EXPECT_EQ(failure, c.answered ? QStringLiteral("<no failure>") : fnActionMessages::noResponse());
+        EXPECT_EQ(action.isActive(), c.answered);
+        action.release();
+        EXPECT_FALSE(action.isProcessRunning());
+    }
 }
 
 TEST_F(FnActionProcessTest, RepliesAreLimitedTo2047Bytes)

@@ -2,7 +2,8 @@
 //   --fn-system-action-helper [--recover-only]: the helper itself, or a
 //     misbehaving one chosen by OLVARIN_TEST_HELPER_BEHAVIOUR:
 //     "silent" prints nothing, "long:<n>" prints n bytes and a line feed;
-//     both then wait for the end of their input.
+//     both then wait for the end of their input. "late:<ms>" is the helper
+//     itself, starting that much later.
 //   --hold-lease: an application that takes the lease through its own helper,
 //     prints "HOLDING <helper pid>" and waits to be killed.
 #include "core/EngineError.h"
@@ -56,7 +57,9 @@ int main(int argc, char** argv)
 {
     if (const std::optional<bool> recoverOnly = olvarin::FnActionHelper::requestedMode(argc, argv)) {
         const QByteArray behaviour = qgetenv("OLVARIN_TEST_HELPER_BEHAVIOUR");
-        if (!behaviour.isEmpty())
+        if (behaviour.startsWith("late:"))
+            ::usleep(useconds_t(behaviour.mid(5).toInt()) * 1000);
+        else if (!behaviour.isEmpty())
             return misbehave(behaviour);
         return olvarin::FnActionHelper::run(*recoverOnly);
     }
