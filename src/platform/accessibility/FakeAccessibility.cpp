@@ -77,7 +77,8 @@ FocusSearch FakeAccessibility::searchFocus(qint64 pid)
         return {*found, QStringLiteral("fake"), QStringLiteral("set by the test")};
     if (m_nothingFocused.contains(pid))
         return {std::nullopt, QStringLiteral("fake"), QStringLiteral("nothing focused"), true};
-    return {std::nullopt, QStringLiteral("fake"), QStringLiteral("no focus set by the test")};
+    // An application the test set up nothing for is not on the bus.
+    return {std::nullopt, QString(), QStringLiteral("the process is not on the accessibility bus")};
 }
 
 std::optional<FakeAccessibility::Field> FakeAccessibility::find(const AccessibleElement& element) const

@@ -8,8 +8,8 @@ namespace olvarin {
 // The four key events of a synthetic paste chord.
 enum class PasteKey { modifierDown, modifierUp, vDown, vUp };
 
-// Synthetic key events for the paste chord (Control-V here), and the
-// modifier keys the user physically holds. Main thread only.
+// Synthetic key events for the paste chord (Control-V here), and the keys
+// the user physically holds. Main thread only.
 class PasteKeys : public QObject {
     Q_OBJECT
 public:
@@ -17,6 +17,9 @@ public:
 
     // Shift, Control, Alt and Meta as held on the keyboard right now.
     virtual Qt::KeyboardModifiers heldModifiers() = 0;
+    // Some key other than a modifier is down right now (a shortcut's own
+    // key, while the user still holds it).
+    virtual bool otherKeyHeld() = 0;
     // Whether the chord's events can be made on this desktop; false when
     // synthetic input is unavailable or the keys have no key code.
     virtual bool prepareChord() = 0;
@@ -32,10 +35,12 @@ public:
     using PasteKeys::PasteKeys;
 
     void setHeldModifiers(Qt::KeyboardModifiers modifiers) { m_held = modifiers; }
+    void setOtherKeyHeld(bool held) { m_otherKeyHeld = held; }
     void setChordAvailable(bool available) { m_available = available; }
     const QList<PasteKey>& posted() const { return m_posted; }
 
     Qt::KeyboardModifiers heldModifiers() override { return m_held; }
+    bool otherKeyHeld() override { return m_otherKeyHeld; }
     bool prepareChord() override { return m_available; }
     void post(PasteKey key, qint64 pid) override
     {
@@ -48,6 +53,7 @@ signals:
 
 private:
     Qt::KeyboardModifiers m_held;
+    bool m_otherKeyHeld = false;
     bool m_available = true;
     QList<PasteKey> m_posted;
 };

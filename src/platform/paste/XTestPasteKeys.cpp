@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <algorithm>
+#include <iterator>
 
 namespace olvarin {
 
@@ -28,6 +30,23 @@ Qt::KeyboardModifiers XTestPasteKeys::heldModifiers()
     if (held & Mod4Mask)
         modifiers |= Qt::MetaModifier;
     return modifiers;
+}
+
+bool XTestPasteKeys::otherKeyHeld()
+{
+    Display* display = x11Display();
+    if (!display)
+        return false;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    if (XModifierKeymap* modifiers = XGetModifierMapping(display)) {
+        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i) {
+            if (const KeyCode code = modifiers->modifiermap[i])
+                keys[code / 8] &= char(~(1 << (code % 8)));
+        }
+        XFreeModifiermap(modifiers);
+    }
+    return std::any_of(std::begin(keys), std::end(keys), [](char byte) { return byte != 0; });
 }
 
 bool XTestPasteKeys::prepareChord()

@@ -4,13 +4,15 @@
 
 namespace olvarin {
 
-// Control-V through the XTest extension; held modifiers from XKB.
+// Control-V through the XTest extension; held modifiers from XKB, other held
+// keys from the server's key map.
 class XTestPasteKeys final : public PasteKeys {
     Q_OBJECT
 public:
     using PasteKeys::PasteKeys;
 
     Qt::KeyboardModifiers heldModifiers() override;
+    bool otherKeyHeld() override;
     bool prepareChord() override;
     void post(PasteKey key, qint64 pid) override;
 

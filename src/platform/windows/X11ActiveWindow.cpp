@@ -2,6 +2,8 @@
 
 #include "platform/windows/X11Display.h"
 
+#include <QFile>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -44,6 +46,16 @@ std::optional<qint64> X11ActiveWindow::frontmostProcessId()
     if (!pid || *pid == 0)
         return std::nullopt;
     return qint64(*pid);
+}
+
+QString X11ActiveWindow::processName(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(comm.read(64)).trimmed();
 }
 
 } // namespace olvarin

@@ -5,6 +5,7 @@
 #include "TextInsertionExpectation.h"
 #include "core/Text.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 namespace olvarin {
@@ -16,8 +17,11 @@ using Delivery = TextDestination::Delivery;
 
 namespace {
 
-constexpr auto modifierPoll = 25ms;
-constexpr int modifierPolls = 20;
+// The paste waits for the user to let go of every key (the shortcut's
+// among them) for up to 5 s: pasting while keys are held would combine
+// with them, and a held shortcut key keeps the keyboard grabbed.
+constexpr auto keyReleasePoll = 25ms;
+constexpr int keyReleasePolls = 200;
 constexpr auto keyPause = 20ms;
 constexpr auto readBackPause = 60ms;
 constexpr int readBacks = 18;
@@ -48,24 +52,122 @@ std::optional<QString> refusal(Accessibility& accessibility, const AccessibleEle
     return std::nullopt;
 }
 
-bool isEditable(Accessibility& accessibility, const AccessibleElement& element)
+QString describe(const AccessibleElement& element)
 {
-    return !refusal(accessibility, element);
+    return element.service + QLatin1Char(' ') + element.path;
 }
 
-// The field is still the focused editable element of the frontmost
-// application (its content may have changed).
-bool holdsFocus(const DeliveryPlatform& platform, const TextDestination& destination)
+QString describe(const std::optional<TextRange>& range)
+{
+    if (!range)
+        return QStringLiteral("unreadable");
+    return QStringLiteral("%1+%2").arg(range->location).arg(range->length);
+}
+
+// Two texts compared without showing them: the user's words stay out of
+// the log.
+QString describeDifference(const std::optional<QString>& now, const QString& wanted, const char* wantedName)
+{
+    if (!now)
+        return QStringLiteral("unreadable, %1 %2 characters")
+            .arg(QLatin1String(wantedName))
+            .arg(wanted.size());
+    qsizetype first = 0;
+    while (first < now->size() && first < wanted.size() && now->at(first) == wanted.at(first))
+        ++first;
+    return QStringLiteral("%1 characters, %2 %3, first difference at %4")
+        .arg(now->size())
+        .arg(QLatin1String(wantedName))
+        .arg(wanted.size())
+        .arg(first);
+}
+
+// Which check says the field is no longer the focused editable element of
+// the frontmost application, with the values it compared; nullopt while it
+// still is (its content may have changed).
+std::optional<QString> focusLoss(const DeliveryPlatform& platform, const TextDestination& destination)
 {
     Accessibility& accessibility = platform.accessibility;
-    return accessibility.isTrusted() && platform.activeWindow.frontmostProcessId() == destination.pid &&
-           accessibility.focusedElement(destination.pid) == destination.element &&
-           isEditable(accessibility, destination.element);
+    if (!accessibility.isTrusted())
+        return QStringLiteral("accessibility: desktop accessibility is off");
+    const auto frontmost = platform.activeWindow.frontmostProcessId();
+    if (frontmost != destination.pid)
+        return QStringLiteral("frontmost process: %1, captured %2")
+            .arg(frontmost ? QString::number(*frontmost) : QStringLiteral("none"))
+            .arg(destination.pid);
+    const FocusSearch search = accessibility.searchFocus(destination.pid);
+    if (search.element != destination.element)
+        return QStringLiteral("focused element: %1 (%2), captured %3")
+            .arg(search.element ? describe(*search.element) : QStringLiteral("none"), search.how,
+                 describe(destination.element));
+    if (const auto why = refusal(accessibility, destination.element))
+        return QStringLiteral("editable: the field is now %1").arg(*why);
+    return std::nullopt;
 }
 
-bool modifiersHeld(const DeliveryPlatform& platform)
+// Which check says the user changed the field since its capture (typed,
+// moved the caret), with the values it compared; nullopt when unchanged.
+std::optional<QString> contentChange(const DeliveryPlatform& platform, const TextDestination& destination)
 {
-    return platform.keys.heldModifiers() & pasteBlockingModifiers;
+    if (destination.selection) {
+        const auto selection = platform.accessibility.selectedRange(destination.element);
+        if (selection != destination.selection)
+            return QStringLiteral("selection: %1, captured %2")
+                .arg(describe(selection), describe(destination.selection));
+    }
+    if (destination.originalValue) {
+        const auto value = platform.accessibility.text(destination.element);
+        if (!value || !text::canonicallyEqual(*value, *destination.originalValue))
+            return QStringLiteral("text: ") +
+                   describeDifference(value, *destination.originalValue, "captured");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> stillFocusedMismatch(const DeliveryPlatform& platform,
+                                            const TextDestination& destination)
+{
+    if (auto lost = focusLoss(platform, destination))
+        return lost;
+    return contentChange(platform, destination);
+}
+
+// The keys the user still holds, named; nullopt when none is held.
+std::optional<QString> heldKeys(const DeliveryPlatform& platform)
+{
+    const Qt::KeyboardModifiers modifiers = platform.keys.heldModifiers() & pasteBlockingModifiers;
+    QStringList held;
+    if (modifiers & Qt::ControlModifier)
+        held << QStringLiteral("Ctrl");
+    if (modifiers & Qt::AltModifier)
+        held << QStringLiteral("Alt");
+    if (modifiers & Qt::ShiftModifier)
+        held << QStringLiteral("Shift");
+    if (modifiers & Qt::MetaModifier)
+        held << QStringLiteral("Super");
+    if (platform.keys.otherKeyHeld())
+        held << QStringLiteral("another key");
+    if (held.isEmpty())
+        return std::nullopt;
+    return held.join(QLatin1Char('+'));
+}
+
+bool keysHeld(const DeliveryPlatform& platform)
+{
+    return heldKeys(platform).has_value();
+}
+
+// Why no read-back can confirm a paste into this field.
+QString missingExpectation(const TextDestination& destination)
+{
+    if (!destination.originalValue)
+        return QStringLiteral("expectation: the field's text was unreadable at capture");
+    if (!destination.selection)
+        return QStringLiteral("expectation: the field's selection was unreadable at capture");
+    return QStringLiteral("expectation: the captured selection %1 lies outside the captured text of %2 "
+                          "characters")
+        .arg(describe(destination.selection))
+        .arg(destination.originalValue->size());
 }
 
 // Waits; false when the token interrupted the wait.
@@ -79,44 +181,59 @@ QCoro::Task<bool> pause(Clock& clock, std::chrono::milliseconds delay, Cancellat
     co_return true;
 }
 
+// What happened, and for anything but a verified paste which check said
+// so, with the values it compared.
 struct Attempt {
     Delivery delivery;
-    const char* why;
+    QString why;
 };
 
 QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform platform, QString text,
                                    CancellationToken token)
 {
-    auto stillFocused = [&] {
-        return platform.blockingWork.compute<bool>([&] { return destination.isStillFocused(platform); });
+    // Where the time goes, for the log line of a verified paste.
+    QElapsedTimer total;
+    total.start();
+    qint64 checkingMs = 0;
+    auto mismatch = [&]() -> QCoro::Task<std::optional<QString>> {
+        QElapsedTimer checking;
+        checking.start();
+        auto why = co_await platform.blockingWork.compute<std::optional<QString>>(
+            [&] { return stillFocusedMismatch(platform, destination); });
+        checkingMs += checking.elapsed();
+        co_return why;
     };
 
-    if (token.isCancelled() || !co_await stillFocused())
-        co_return {Delivery::focusChanged, "the field changed or lost the focus before the paste"};
+    if (token.isCancelled())
+        co_return {Delivery::focusChanged, QStringLiteral("cancellation: cancelled before the paste")};
 
     // The user may still hold the shortcut's keys; pasting now would combine
-    // with them.
-    for (int poll = 0; poll < modifierPolls && modifiersHeld(platform); ++poll) {
-        if (!co_await pause(platform.clock, modifierPoll, token))
-            co_return {Delivery::unconfirmed, "cancelled while keys were held"};
+    // with them. The field is looked at once they are up: while a grabbed
+    // key is held, some toolkits report their field unfocused.
+    int waited = 0;
+    for (; waited < keyReleasePolls && keysHeld(platform); ++waited) {
+        if (!co_await pause(platform.clock, keyReleasePoll, token))
+            co_return {Delivery::unconfirmed, QStringLiteral("cancellation: cancelled while keys were held")};
     }
     if (token.isCancelled())
-        co_return {Delivery::focusChanged, "cancelled before the paste"};
-    if (modifiersHeld(platform))
-        co_return {Delivery::focusChanged, "modifier keys stayed held"};
-    if (!co_await stillFocused())
-        co_return {Delivery::focusChanged, "the field changed or lost the focus before the paste"};
+        co_return {Delivery::focusChanged, QStringLiteral("cancellation: cancelled before the paste")};
+    if (const auto held = heldKeys(platform))
+        co_return {Delivery::focusChanged, QStringLiteral("held keys: %1 still held after %2 ms")
+                                               .arg(*held)
+                                               .arg(waited * keyReleasePoll.count())};
+    if (const auto why = co_await mismatch())
+        co_return {Delivery::focusChanged, QStringLiteral("before the paste, ") + *why};
 
     const auto expectation =
         TextInsertionExpectation::make(destination.originalValue, destination.selection, text);
     if (!platform.keys.prepareChord())
-        co_return {Delivery::unconfirmed, "the paste keys cannot be sent"};
+        co_return {Delivery::unconfirmed, QStringLiteral("paste keys: synthetic keys are unavailable")};
 
     const PasteboardSnapshot snapshot(platform.clipboard);
     platform.clipboard.clear();
     if (!platform.clipboard.setText(text)) {
         snapshot.restore();
-        co_return {Delivery::unconfirmed, "the clipboard refused the text"};
+        co_return {Delivery::unconfirmed, QStringLiteral("clipboard: it refused the text")};
     }
     const qint64 changeCount = platform.clipboard.changeCount();
     auto scheduleRestore = [&] { snapshot.restoreLater(platform.clock, restoreDelay, changeCount); };
@@ -126,58 +243,94 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
     if (!co_await pause(platform.clock, keyPause, token)) {
         post(PasteKey::modifierUp);
         scheduleRestore();
-        co_return {Delivery::unconfirmed, "cancelled during the paste"};
+        co_return {Delivery::unconfirmed, QStringLiteral("cancellation: cancelled during the paste")};
     }
-    if (token.isCancelled() || !co_await stillFocused()) {
+    if (token.isCancelled()) {
         post(PasteKey::modifierUp);
         scheduleRestore();
-        co_return {Delivery::focusChanged, "the field changed or lost the focus during the paste"};
+        co_return {Delivery::focusChanged, QStringLiteral("cancellation: cancelled during the paste")};
+    }
+    if (const auto why = co_await mismatch()) {
+        post(PasteKey::modifierUp);
+        scheduleRestore();
+        co_return {Delivery::focusChanged, QStringLiteral("during the paste, ") + *why};
     }
     post(PasteKey::vDown);
     if (!co_await pause(platform.clock, keyPause, token)) {
         post(PasteKey::vUp);
         post(PasteKey::modifierUp);
         scheduleRestore();
-        co_return {Delivery::unconfirmed, "cancelled during the paste"};
+        co_return {Delivery::unconfirmed, QStringLiteral("cancellation: cancelled during the paste")};
     }
     post(PasteKey::vUp);
     post(PasteKey::modifierUp);
     if (token.isCancelled()) {
         scheduleRestore();
-        co_return {Delivery::unconfirmed, "cancelled after the paste"};
+        co_return {Delivery::unconfirmed, QStringLiteral("cancellation: cancelled after the paste")};
     }
 
-    enum class Reading { confirmed, waiting, lost };
-    auto readBack = [&]() -> Reading {
-        if (expectation && expectation->expected != expectation->before) {
-            const auto value = platform.accessibility.text(destination.element);
-            if (value && (text::canonicallyEqual(*value, expectation->expected) ||
-                          text::canonicallyEqual(droppingTrailingLineBreaks(*value),
-                                                 droppingTrailingLineBreaks(expectation->expected))))
-                return Reading::confirmed;
-        }
-        return holdsFocus(platform, destination) ? Reading::waiting : Reading::lost;
+    const bool confirmable = expectation && expectation->expected != expectation->before;
+    struct Reading {
+        bool confirmed = false;
+        // Why the field can no longer be read back, when it cannot.
+        std::optional<QString> lost;
+        std::optional<QString> value;
     };
+    auto readBack = [&]() -> Reading {
+        Reading reading;
+        if (confirmable) {
+            reading.value = platform.accessibility.text(destination.element);
+            if (reading.value &&
+                (text::canonicallyEqual(*reading.value, expectation->expected) ||
+                 text::canonicallyEqual(droppingTrailingLineBreaks(*reading.value),
+                                        droppingTrailingLineBreaks(expectation->expected)))) {
+                reading.confirmed = true;
+                return reading;
+            }
+        }
+        reading.lost = focusLoss(platform, destination);
+        return reading;
+    };
+    std::optional<QString> lastValue;
+    qint64 readingMs = 0;
     for (int read = 1; read <= readBacks; ++read) {
         if (read > 1 && (token.isCancelled() || !co_await pause(platform.clock, readBackPause, token))) {
             scheduleRestore();
-            co_return {Delivery::unconfirmed, "cancelled while reading the field back"};
+            co_return {Delivery::unconfirmed,
+                       QStringLiteral("cancellation: cancelled while reading the field back")};
         }
+        QElapsedTimer readTimer;
+        readTimer.start();
         const Reading reading = co_await platform.blockingWork.compute<Reading>(readBack);
-        if (reading == Reading::confirmed) {
+        readingMs += readTimer.elapsed();
+        if (reading.confirmed) {
             scheduleRestore();
-            co_return {Delivery::inserted, "read back"};
+            co_return {Delivery::inserted,
+                       QStringLiteral("read back at read %1 after %2 ms; focus checks %3 ms, reads %4 ms")
+                           .arg(read)
+                           .arg(total.elapsed())
+                           .arg(checkingMs)
+                           .arg(readingMs)};
         }
-        if (reading == Reading::lost) {
+        lastValue = reading.value;
+        if (reading.lost) {
             scheduleRestore();
-            co_return {Delivery::unconfirmed, "the field lost the focus before the paste could be verified"};
+            co_return {Delivery::unconfirmed,
+                       QStringLiteral("read-back %1, before the paste could be verified, ").arg(read) +
+                           *reading.lost};
         }
     }
     co_await pause(platform.clock, readBackPause, token);
     scheduleRestore();
-    co_return {Delivery::unconfirmed, expectation
-                                          ? "the field never read back as expected"
-                                          : "the field's text or selection was unreadable at capture"};
+    if (!expectation)
+        co_return {Delivery::unconfirmed, missingExpectation(destination)};
+    if (!confirmable)
+        co_return {Delivery::unconfirmed,
+                   QStringLiteral("expectation: the text equals the selection it replaces, so the field "
+                                  "reads the same before and after")};
+    co_return {Delivery::unconfirmed,
+               QStringLiteral("read-back: after %1 reads the field holds ").arg(readBacks) +
+                   describeDifference(lastValue, expectation->expected, "expected")};
 }
 
 } // namespace
@@ -205,10 +358,14 @@ Look look(const DeliveryPlatform& platform)
         return {std::nullopt, false, QStringLiteral("capture: no field, this application is the active one")};
     platform.fullAccessibility.request(*pid);
     const FocusSearch search = accessibility.searchFocus(*pid);
+    // An application off the accessibility bus is named by its process.
+    QString application = search.application;
+    if (application.isEmpty())
+        application = platform.activeWindow.processName(*pid);
+    if (application.isEmpty())
+        application = QStringLiteral("unknown");
     const QString described =
-        QStringLiteral("capture: pid %1 (%2), %3")
-            .arg(*pid)
-            .arg(search.application.isEmpty() ? QStringLiteral("unknown") : search.application, search.how);
+        QStringLiteral("capture: pid %1 (%2), %3").arg(*pid).arg(application, search.how);
     if (!search.element)
         return {std::nullopt, search.nothingFocused, described + QStringLiteral(" -> no focused object")};
     if (const auto why = refusal(accessibility, *search.element))
@@ -249,7 +406,7 @@ QCoro::Task<std::optional<TextDestination>> TextDestination::captureInBackground
     }
     qCDebug(lcDelivery).noquote() << result.decision +
                                          QStringLiteral("; looking again once the keys are released");
-    for (int poll = 0; poll < releasePolls && modifiersHeld(platform); ++poll)
+    for (int poll = 0; poll < releasePolls && keysHeld(platform); ++poll)
         co_await platform.clock.sleep(releasePoll);
     for (int again = 0; again < refocusLooks && result.nothingFocused; ++again) {
         if (again > 0)
@@ -266,24 +423,21 @@ QCoro::Task<Delivery> TextDestination::insert(DeliveryPlatform platform, QString
     const TextDestination destination = *this;
     const Attempt attempt = co_await attemptInsert(destination, platform, std::move(text), std::move(token));
     static constexpr const char* names[] = {"inserted", "focusChanged", "unconfirmed"};
-    qCDebug(lcDelivery).noquote()
-        << QStringLiteral("delivery: pid %1 field %2 ->").arg(destination.pid).arg(destination.element.path)
-        << names[int(attempt.delivery)] << "(" << attempt.why << ")";
+    const QString line =
+        QStringLiteral("delivery: pid %1 field %2 -> %3 (%4)")
+            .arg(destination.pid)
+            .arg(destination.element.path, QLatin1String(names[int(attempt.delivery)]), attempt.why);
+    // A fallback is rare and the user sees it: its reason is always kept.
+    if (attempt.delivery == Delivery::inserted)
+        qCDebug(lcDelivery).noquote() << line;
+    else
+        qCInfo(lcDelivery).noquote() << line;
     co_return attempt.delivery;
 }
 
 bool TextDestination::isStillFocused(const DeliveryPlatform& platform) const
 {
-    if (!holdsFocus(platform, *this))
-        return false;
-    if (selection && platform.accessibility.selectedRange(element) != selection)
-        return false;
-    if (originalValue) {
-        const auto value = platform.accessibility.text(element);
-        if (!value || !text::canonicallyEqual(*value, *originalValue))
-            return false;
-    }
-    return true;
+    return !stillFocusedMismatch(platform, *this);
 }
 
 std::optional<InsertedRegion> TextDestination::insertedRegion() const
@@ -293,7 +447,7 @@ std::optional<InsertedRegion> TextDestination::insertedRegion() const
 
 std::optional<QString> TextDestination::currentText(const DeliveryPlatform& platform) const
 {
-    if (!holdsFocus(platform, *this))
+    if (focusLoss(platform, *this))
         return std::nullopt;
     return platform.accessibility.text(element);
 }

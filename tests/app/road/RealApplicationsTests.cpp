@@ -203,17 +203,22 @@ protected:
         return std::nullopt;
     }
 
-    // One dictation with the shortcut held for holdMs at both presses.
-    void dictate(TargetApplication& application, const Target& target, int holdMs, int number)
+    // One dictation with the shortcut held at both presses; the engine
+    // answers that long after the stop press went down.
+    struct Press {
+        int holdMs;
+        int answerMs;
+    };
+    void dictate(TargetApplication& application, const Target& target, Press press, int number)
     {
-        SCOPED_TRACE(::testing::Message() << target.name << " " << (target.pageField ? target.pageField : "")
-                                          << ", held " << holdMs << " ms");
+        const int holdMs = press.holdMs;
+        SCOPED_TRACE(::testing::Message()
+                     << target.name << " " << (target.pageField ? target.pageField : "") << ", held "
+                     << holdMs << " ms, answered after " << press.answerMs << " ms");
         const QString transcript =
             QStringLiteral("Words %1 for %2.").arg(number).arg(QLatin1String(target.name));
-        // The engine answers after the stop press was released, as a real
-        // one does; the paste would otherwise wait on the held keys.
         ASSERT_TRUE(m_installation->scriptServer(
-            {{QStringLiteral("transcript"), transcript}, {QStringLiteral("chatDelayMs"), holdMs + 300}}));
+            {{QStringLiteral("transcript"), transcript}, {QStringLiteral("chatDelayMs"), press.answerMs}}));
         std::optional<QString> before;
         // The page's fields start empty; they can be read once the first
         // dictation asked the browser for them. Other fields are read again
@@ -288,7 +293,10 @@ TEST_F(RealApplications, WordsLandInTextFieldsAndNeverInTerminals)
         {"chromium", false, Reading::accessibility, "password"},
         {"xterm", false, Reading::terminalOutput},
     };
-    const int holds[] = {0, 150, 600};
+    // Mostly the engine answers after the stop press was released, as a
+    // real one does; a quick one answers while a long press still holds
+    // the keys, and the words wait for their release.
+    const Press presses[] = {{0, 300}, {150, 450}, {600, 900}, {600, 0}};
     int number = 0;
     for (const Target& target : targets) {
         TargetApplication application;
@@ -296,8 +304,8 @@ TEST_F(RealApplications, WordsLandInTextFieldsAndNeverInTerminals)
         if (HasFatalFailure())
             return;
         m_firstDictationOfTarget = number + 1;
-        for (int hold : holds) {
-            dictate(application, target, hold, ++number);
+        for (const Press press : presses) {
+            dictate(application, target, press, ++number);
             if (HasFatalFailure())
                 return;
         }
@@ -326,7 +334,7 @@ TEST_F(RealApplications, FieldsOpenBeforeTheApplicationStartedAreFound)
         // The application's window came up in front; the user goes back.
         ASSERT_TRUE(display::activateWindowOf(application.pid(), stepTimeoutMs));
         m_firstDictationOfTarget = number + 1;
-        dictate(application, target, 150, ++number);
+        dictate(application, target, {150, 450}, ++number);
     }
 }
 
@@ -347,7 +355,7 @@ TEST_F(RealApplications, AShortcutHeldLikeAPersonPastesIntoQtAndGtkFields)
         startTarget(application, target);
         if (HasFatalFailure())
             return;
-        dictate(application, target, 150, ++number);
+        dictate(application, target, {150, 450}, ++number);
         if (HasFatalFailure())
             return;
     }

@@ -1,5 +1,7 @@
 #include "DeliveryFixture.h"
 
+#include <QLoggingCategory>
+#include <QStringList>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -107,6 +109,38 @@ TEST_F(Capture, FindsNothingWhereNoPasteMayGo)
         setField(QStringLiteral("Hello"), TextRange{5, 0});
         c.arrange();
         EXPECT_FALSE(TextDestination::capture(platform).has_value());
+    }
+}
+
+// A terminal, for one, is not on the accessibility bus: the log line says
+// which application it was by its process name.
+TEST_F(Capture, NamesAnApplicationOffTheAccessibilityBusByItsProcess)
+{
+    struct Case {
+        const char* name;
+        QString processName;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"named", QStringLiteral("xterm"),
+         "capture: pid 6021 (xterm), the process is not on the accessibility bus"},
+        {"gone", QString(), "capture: pid 6021 (unknown), the process is not on the accessibility bus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        activeWindow.setFrontmostProcessId(6021);
+        activeWindow.setProcessName(6021, c.processName);
+        static QStringList lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("olvarin.system.delivery.debug=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { lines << text; });
+        const auto destination = TextDestination::capture(platform);
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_FALSE(destination.has_value());
+        EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QLatin1String(c.logged)))
+            << lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 

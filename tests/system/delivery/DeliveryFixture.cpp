@@ -63,7 +63,7 @@ DeliveryFixture::Outcome DeliveryFixture::deliver(const TextDestination& destina
     Outcome outcome;
     auto runner = observe(destination.insert(platform, text, token), outcome.delivery);
     const QDateTime start = clock.now();
-    while (!outcome.delivery && start.msecsTo(clock.now()) < 5000)
+    while (!outcome.delivery && start.msecsTo(clock.now()) < 10000)
         clock.advance(std::chrono::milliseconds(5));
     outcome.elapsedMs = start.msecsTo(clock.now());
     return outcome;

@@ -1,5 +1,9 @@
 #include "DeliveryFixture.h"
 
+#include <QStringList>
+#include <functional>
+#include <ostream>
+
 using namespace olvarin;
 using namespace std::chrono_literals;
 using Delivery = TextDestination::Delivery;
@@ -103,26 +107,77 @@ TEST_F(Insert, FieldThatLosesTheFocusDuringTheReadBackIsUnconfirmed)
     EXPECT_EQ(keys.posted(), wholeChord);
 }
 
-TEST_F(Insert, HeldModifiersDelayThePasteUpToHalfASecond)
+// A person still holds the shortcut when a quick engine has answered: the
+// paste waits for every key to be up, however long the hold.
+TEST_F(Insert, HeldKeysDelayThePasteUntilTheyAreReleased)
 {
-    keys.setHeldModifiers(Qt::ControlModifier | Qt::ShiftModifier);
-    clock.schedule(100ms, [this] { keys.setHeldModifiers({}); });
-    const auto outcome = deliver(captureField(), QStringLiteral("dear "));
-    EXPECT_EQ(outcome.delivery, Delivery::inserted);
-    EXPECT_GE(outcome.elapsedMs, 100);
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool otherKey;
+        std::chrono::milliseconds releasedAfter;
+    };
+    const Case cases[] = {
+        {"modifiers tapped", Qt::ControlModifier | Qt::ShiftModifier, false, 100ms},
+        {"the shortcut held 600 ms", Qt::ControlModifier | Qt::AltModifier, true, 600ms},
+        {"its own key held after the modifiers", {}, true, 1500ms},
+        {"held almost 5 s", Qt::AltModifier, false, 4900ms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setField(QStringLiteral("Hello world"), TextRange{6, 0});
+        keys.setHeldModifiers(c.modifiers);
+        keys.setOtherKeyHeld(c.otherKey);
+        clock.schedule(c.releasedAfter, [this] {
+            keys.setHeldModifiers({});
+            keys.setOtherKeyHeld(false);
+        });
+        const QMetaObject::Connection watch =
+            QObject::connect(&keys, &FakePasteKeys::keyPosted, [this](PasteKey, qint64) {
+                EXPECT_FALSE(keys.heldModifiers() || keys.otherKeyHeld())
+                    << "a key went out while keys were held";
+            });
+        const auto outcome = deliver(captureField(), QStringLiteral("dear "));
+        EXPECT_EQ(outcome.delivery, Delivery::inserted);
+        EXPECT_GE(outcome.elapsedMs, c.releasedAfter.count());
+        EXPECT_EQ(fieldText(), QStringLiteral("Hello dear world"));
+        QObject::disconnect(watch);
+    }
 }
 
-TEST_F(Insert, ModifiersStillHeldAfterHalfASecondGiveFocusChangedWithoutTouchingTheClipboard)
+// While a grabbed shortcut key is down, GTK 3 reports its text view as not
+// focused; the field is judged once the keys are up.
+TEST_F(Insert, FieldReportedUnfocusedOnlyWhileTheKeysAreHeldIsPastedInto)
 {
-    for (const Qt::KeyboardModifiers held :
-         {Qt::KeyboardModifiers(Qt::MetaModifier), Qt::KeyboardModifiers(Qt::AltModifier),
-          Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
-        keys.setHeldModifiers(held);
+    const TextDestination destination = captureField();
+    keys.setHeldModifiers(Qt::ControlModifier | Qt::AltModifier);
+    keys.setOtherKeyHeld(true);
+    accessibility.setFocus(targetPid, std::nullopt);
+    clock.schedule(600ms, [this] {
+        keys.setHeldModifiers({});
+        keys.setOtherKeyHeld(false);
+        accessibility.setFocus(targetPid, field);
+    });
+    const auto outcome = deliver(destination, QStringLiteral("dear "));
+    EXPECT_EQ(outcome.delivery, Delivery::inserted);
+    EXPECT_EQ(fieldText(), QStringLiteral("Hello dear world"));
+}
+
+TEST_F(Insert, KeysStillHeldAfterFiveSecondsGiveFocusChangedWithoutTouchingTheClipboard)
+{
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        bool otherKey;
+    };
+    for (const Case c : {Case{Qt::MetaModifier, false}, Case{Qt::AltModifier, false},
+                         Case{Qt::ShiftModifier, false}, Case{{}, true}}) {
+        keys.setHeldModifiers(c.modifiers);
+        keys.setOtherKeyHeld(c.otherKey);
         const qint64 changesBefore = clipboard.changeCount();
         const auto outcome = deliver(captureField(), QStringLiteral("dear "));
         EXPECT_EQ(outcome.delivery, Delivery::focusChanged);
-        EXPECT_GE(outcome.elapsedMs, 500);
-        EXPECT_LT(outcome.elapsedMs, 530);
+        EXPECT_GE(outcome.elapsedMs, 5000);
+        EXPECT_LT(outcome.elapsedMs, 5030);
         EXPECT_TRUE(keys.posted().isEmpty());
         EXPECT_EQ(clipboard.changeCount(), changesBefore);
         EXPECT_EQ(fieldText(), QStringLiteral("Hello world"));
@@ -233,3 +288,207 @@ TEST_F(Insert, KeysThatCannotBeMadeLeaveTheClipboardUntouched)
     EXPECT_EQ(clipboard.changeCount(), changesBefore);
     EXPECT_TRUE(keys.posted().isEmpty());
 }
+
+namespace {
+
+// Collects the delivery's log lines while it lives.
+class DeliveryLog {
+public:
+    DeliveryLog()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(&collect);
+    }
+    ~DeliveryLog() { qInstallMessageHandler(m_previous); }
+    QString text() const { return lines().join(QLatin1Char('\n')); }
+
+private:
+    static QStringList& lines()
+    {
+        static QStringList collected;
+        return collected;
+    }
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QByteArray(context.category) == "olvarin.system.delivery")
+            lines().append(message);
+    }
+    QtMessageHandler m_previous = nullptr;
+};
+
+class FallbackLog;
+
+// One way a delivery falls back, and what its log line must say: the check
+// that failed and the values it compared.
+struct Fallback {
+    const char* name;
+    // The field as the capture finds it.
+    std::function<void(FallbackLog&)> atCapture;
+    // What changes between the capture and the delivery, or during it.
+    std::function<void(FallbackLog&)> afterCapture;
+    Delivery expected;
+    const char* logged;
+};
+
+void PrintTo(const Fallback& fallback, std::ostream* out)
+{
+    *out << fallback.name;
+}
+
+class FallbackLog : public DeliveryFixture, public ::testing::WithParamInterface<Fallback> {
+public:
+    using DeliveryFixture::accessibility;
+    using DeliveryFixture::activeWindow;
+    using DeliveryFixture::clipboard;
+    using DeliveryFixture::clock;
+    using DeliveryFixture::field;
+    using DeliveryFixture::keys;
+    using DeliveryFixture::onPaste;
+    using DeliveryFixture::otherField;
+    using DeliveryFixture::setField;
+    using DeliveryFixture::targetPid;
+    CancellationSource cancellation;
+};
+
+void readOnly(FallbackLog& test)
+{
+    FakeAccessibility::Field description = test.accessibility.field(test.field);
+    description.writable = false;
+    test.accessibility.setField(test.field, description);
+}
+
+const Fallback fallbacks[] = {
+    {"accessibility",
+     {},
+     [](FallbackLog& t) { t.accessibility.setTrusted(false); },
+     Delivery::focusChanged,
+     "-> focusChanged (before the paste, accessibility: desktop accessibility is off)"},
+    {"frontmost_process",
+     {},
+     [](FallbackLog& t) { t.activeWindow.setFrontmostProcessId(77); },
+     Delivery::focusChanged,
+     "-> focusChanged (before the paste, frontmost process: 77, captured 4242)"},
+    {"focused_element",
+     {},
+     [](FallbackLog& t) { t.accessibility.setFocus(t.targetPid, t.otherField); },
+     Delivery::focusChanged,
+     "-> focusChanged (before the paste, focused element: :1.42 /org/a11y/atspi/accessible/8 (set by the "
+     "test), captured :1.42 /org/a11y/atspi/accessible/7)"},
+    {"editable",
+     {},
+     readOnly,
+     Delivery::focusChanged,
+     "-> focusChanged (before the paste, editable: the field is now read-only)"},
+    {"selection",
+     {},
+     [](FallbackLog& t) {
+         t.setField(QStringLiteral("Hello world"), TextRange{0, 0});
+     },
+     Delivery::focusChanged,
+     "-> focusChanged (before the paste, selection: 0+0, captured 6+0)"},
+    {"text",
+     {},
+     [](FallbackLog& t) {
+         t.setField(QStringLiteral("Hello big world"), TextRange{6, 0});
+     },
+     Delivery::focusChanged,
+     "-> focusChanged (before the paste, text: 15 characters, captured 11, first difference at 6)"},
+    {"held_keys",
+     {},
+     [](FallbackLog& t) { t.keys.setHeldModifiers(Qt::ControlModifier | Qt::AltModifier); },
+     Delivery::focusChanged,
+     "-> focusChanged (held keys: Ctrl+Alt still held after 5000 ms)"},
+    {"cancellation",
+     {},
+     [](FallbackLog& t) { t.cancellation.cancel(); },
+     Delivery::focusChanged,
+     "-> focusChanged (cancellation: cancelled before the paste)"},
+    {"focus_lost_during_the_paste",
+     {},
+     [](FallbackLog& t) {
+         QObject::connect(&t.keys, &FakePasteKeys::keyPosted, &t.keys, [&t](PasteKey key, qint64) {
+             if (key == PasteKey::modifierDown)
+                 t.activeWindow.setFrontmostProcessId(77);
+         });
+     },
+     Delivery::focusChanged,
+     "-> focusChanged (during the paste, frontmost process: 77, captured 4242)"},
+    {"focus_lost_during_the_read_back",
+     {},
+     [](FallbackLog& t) {
+         t.onPaste = [&t](const QString&) {
+             t.clock.schedule(100ms, [&t] { t.accessibility.setFocus(t.targetPid, t.otherField); });
+         };
+     },
+     Delivery::unconfirmed,
+     "-> unconfirmed (read-back 3, before the paste could be verified, focused element: :1.42 "
+     "/org/a11y/atspi/accessible/8 (set by the test), captured :1.42 /org/a11y/atspi/accessible/7)"},
+    {"read_back_differs",
+     {},
+     [](FallbackLog& t) {
+         t.onPaste = [&t](const QString&) {
+             t.accessibility.replaceSelection(t.field, QStringLiteral("deer "));
+         };
+     },
+     Delivery::unconfirmed,
+     "-> unconfirmed (read-back: after 18 reads the field holds 16 characters, expected 16, first difference "
+     "at 8)"},
+    {"text_unreadable_at_capture",
+     [](FallbackLog& t) {
+         FakeAccessibility::Field description;
+         description.selection = TextRange{6, 0};
+         t.accessibility.setField(t.field, description);
+     },
+     {},
+     Delivery::unconfirmed,
+     "-> unconfirmed (expectation: the field's text was unreadable at capture)"},
+    {"selection_unreadable_at_capture",
+     [](FallbackLog& t) { t.setField(QStringLiteral("Hello world"), std::nullopt); },
+     {},
+     Delivery::unconfirmed,
+     "-> unconfirmed (expectation: the field's selection was unreadable at capture)"},
+    {"selection_outside_the_text",
+     [](FallbackLog& t) {
+         t.setField(QStringLiteral("Hi"), TextRange{6, 0});
+     },
+     {},
+     Delivery::unconfirmed,
+     "-> unconfirmed (expectation: the captured selection 6+0 lies outside the captured text of 2 "
+     "characters)"},
+    {"text_equal_to_the_selection",
+     [](FallbackLog& t) {
+         t.setField(QStringLiteral("Hello dear "), TextRange{6, 5});
+     },
+     {},
+     Delivery::unconfirmed,
+     "-> unconfirmed (expectation: the text equals the selection it replaces"},
+    {"clipboard",
+     {},
+     [](FallbackLog& t) { t.clipboard.setRefusesText(true); },
+     Delivery::unconfirmed,
+     "-> unconfirmed (clipboard: it refused the text)"},
+    {"paste_keys",
+     {},
+     [](FallbackLog& t) { t.keys.setChordAvailable(false); },
+     Delivery::unconfirmed,
+     "-> unconfirmed (paste keys: synthetic keys are unavailable)"},
+};
+
+} // namespace
+
+TEST_P(FallbackLog, NamesTheCheckAndTheValuesItCompared)
+{
+    const Fallback& fallback = GetParam();
+    if (fallback.atCapture)
+        fallback.atCapture(*this);
+    const TextDestination destination = captureField();
+    if (fallback.afterCapture)
+        fallback.afterCapture(*this);
+    DeliveryLog log;
+    const auto outcome = deliver(destination, QStringLiteral("dear "), cancellation.token());
+    EXPECT_EQ(outcome.delivery, fallback.expected);
+    EXPECT_TRUE(log.text().contains(QLatin1String(fallback.logged))) << log.text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Delivery, FallbackLog, ::testing::ValuesIn(fallbacks),
+                         [](const ::testing::TestParamInfo<Fallback>& info) { return info.param.name; });
