@@ -12,8 +12,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <vector>
 
 using namespace olvarin::road;
 
@@ -147,6 +149,61 @@ TEST_F(DictationRoad, ShortcutRecordsTranscribesPastesIntoTheFocusedFieldAndKeep
     EXPECT_TRUE(waitFor([&] { return !olvarin::test::processExists(server); }, stepTimeoutMs))
         << "the speech server outlived the application";
     EXPECT_EQ(m_target.textAtExit(stepTimeoutMs), QStringLiteral("Note: ") + transcript);
+}
+
+// Speech said while the microphone has nobody recording is gone, as with a
+// real microphone; a recording holds what was said while it ran, from its
+// first moment on.
+TEST_F(DictationRoad, TheRecordingHoldsWhatWasSaidWhileItRanAndNothingOlder)
+{
+    const auto installation = install(QStringLiteral("spoken"), PrivateInstallation::Runtime::standIn);
+    ASSERT_TRUE(installation->scriptServer({{QStringLiteral("transcript"), QStringLiteral("Spoken.")}}));
+    startApplication(m_application, *installation);
+    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
+        << "the speech engine never became ready";
+    focusTarget(m_target, QString());
+
+    // The loud steady tone plays for a while with nobody recording; then
+    // the room goes quiet and the dictation starts.
+    waitFor([] { return false; }, 3000);
+    m_microphone.say({});
+    ASSERT_TRUE(display::pressShortcut());
+    ASSERT_TRUE(waitFor([&] { return panelShows(m_application.pid(), listening); }, stepTimeoutMs))
+        << "the panel never showed the recording";
+    // A second of quieter speech, then a moment of silence before the stop.
+    constexpr int spokenAmplitude = 6000;
+    constexpr double spokenSeconds = 1.0;
+    std::vector<qint16> spoken(size_t(spokenSeconds * PipeMicrophone::sampleRate));
+    for (size_t i = 0; i < spoken.size(); ++i)
+        spoken[i] =
+            qint16(spokenAmplitude * std::sin(2 * M_PI * 330 * double(i) / PipeMicrophone::sampleRate));
+    m_microphone.say(spoken);
+    waitFor([] { return false; }, int(spokenSeconds * 1000) + 400);
+    ASSERT_TRUE(display::pressShortcut());
+
+    ASSERT_TRUE(waitFor(
+        [&] { return !installation->serverRequests(QStringLiteral("/v1/chat/completions")).isEmpty(); },
+        stepTimeoutMs))
+        << "the recording never reached the engine";
+    const auto requests = installation->serverRequests(QStringLiteral("/v1/chat/completions"));
+    const auto samples = samplesInRequest(installation->requestBody(requests.first()));
+    ASSERT_TRUE(samples.has_value()) << "the request carried no recording";
+    // Each 10 ms of the recording is the older loud tone, the speech, or
+    // silence, told apart by its loudest sample.
+    constexpr size_t window = PipeMicrophone::sampleRate / 100;
+    double older = 0;
+    double speech = 0;
+    for (size_t from = 0; from + window <= samples->size(); from += window) {
+        int peak = 0;
+        for (size_t i = from; i < from + window; ++i)
+            peak = std::max(peak, std::abs(int((*samples)[i])));
+        if (peak > spokenAmplitude + 2000)
+            older += 0.01;
+        else if (peak > spokenAmplitude / 2)
+            speech += 0.01;
+    }
+    EXPECT_LT(older, 0.1) << "the recording starts with audio from before it";
+    EXPECT_NEAR(speech, spokenSeconds, 0.1) << "of " << samples->size() << " samples";
 }
 
 // A new user's first press works: fresh settings give Ctrl+Alt+Space, the

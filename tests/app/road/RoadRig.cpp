@@ -30,6 +30,7 @@
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,6 +215,9 @@ namespace {
 constexpr int sampleRate = PipeMicrophone::sampleRate;
 // About the period at which a sound card hands over what it recorded.
 constexpr int feedPeriodMs = 10;
+// A recording takes the pipe's audio as it comes, so while one runs less
+// than a few periods wait there; more means nobody records.
+constexpr int unreadLimitBytes = 3 * feedPeriodMs * sampleRate / 1000 * int(sizeof(qint16));
 } // namespace
 
 PipeMicrophone::PipeMicrophone()
@@ -284,6 +288,15 @@ void PipeMicrophone::feed()
     const qint64 due = (QDateTime::currentMSecsSinceEpoch() - m_startedMs + feedPeriodMs) * sampleRate / 1000;
     if (due <= m_samplesWritten)
         return;
+    // The sound server reads the pipe only while something records from
+    // it; whatever waits there is heard by the next recording first. So
+    // nothing is written while earlier audio is still unread: time goes on
+    // and its audio is dropped, as a microphone nobody listens to drops it.
+    int unread = 0;
+    if (::ioctl(m_fd, FIONREAD, &unread) == 0 && unread > unreadLimitBytes) {
+        m_samplesWritten = due;
+        return;
+    }
     std::vector<qint16> block(size_t(due - m_samplesWritten));
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = sample(m_samplesWritten + qint64(i));
@@ -792,7 +805,7 @@ std::optional<QString> AccessibleTree::focusedText(qint64 pid)
 
 // MARK: request audio
 
-std::optional<RequestAudio> audioInRequest(const QByteArray& body)
+std::optional<std::vector<qint16>> samplesInRequest(const QByteArray& body)
 {
     const QJsonArray messages =
         QJsonDocument::fromJson(body).object().value(QStringLiteral("messages")).toArray();
@@ -806,18 +819,26 @@ std::optional<RequestAudio> audioInRequest(const QByteArray& body)
             const qsizetype data = wav.indexOf("data");
             if (!wav.startsWith("RIFF") || data < 0 || data + 8 > wav.size())
                 return std::nullopt;
-            RequestAudio result;
             const qsizetype start = data + 8;
-            const qsizetype samples = (wav.size() - start) / 2;
-            result.seconds = double(samples) / sampleRate;
-            for (qsizetype i = 0; i < samples; ++i) {
-                const int sample = qFromLittleEndian<qint16>(wav.constData() + start + 2 * i);
-                result.peak = std::max(result.peak, std::abs(sample));
-            }
-            return result;
+            std::vector<qint16> samples(size_t((wav.size() - start) / 2));
+            for (size_t i = 0; i < samples.size(); ++i)
+                samples[i] = qFromLittleEndian<qint16>(wav.constData() + start + 2 * qsizetype(i));
+            return samples;
         }
     }
     return std::nullopt;
+}
+
+std::optional<RequestAudio> audioInRequest(const QByteArray& body)
+{
+    const auto samples = samplesInRequest(body);
+    if (!samples)
+        return std::nullopt;
+    RequestAudio result;
+    result.seconds = double(samples->size()) / sampleRate;
+    for (const qint16 sample : *samples)
+        result.peak = std::max(result.peak, std::abs(int(sample)));
+    return result;
 }
 
 } // namespace olvarin::road

@@ -76,7 +76,9 @@ private:
 // A private sound server whose default input is a pipe this process feeds
 // in real time, with a steady 440 Hz tone unless told to say something
 // else, and whose output goes to a sink nobody hears ("speakers", whose
-// monitor can be recorded). The server lives in XDG_RUNTIME_DIR, which
+// monitor can be recorded). Like a real microphone it keeps no audio for
+// later: what nobody records while it is said is gone, so a recording holds
+// what was said while it ran. The server lives in XDG_RUNTIME_DIR, which
 // must be private.
 class PipeMicrophone {
 public:
@@ -208,5 +210,7 @@ struct RequestAudio {
     int peak = 0;
 };
 std::optional<RequestAudio> audioInRequest(const QByteArray& body);
+// The 16 kHz mono samples of that audio.
+std::optional<std::vector<qint16>> samplesInRequest(const QByteArray& body);
 
 } // namespace olvarin::road
