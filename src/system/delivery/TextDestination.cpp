@@ -23,8 +23,14 @@ namespace {
 constexpr auto keyReleasePoll = 25ms;
 constexpr int keyReleasePolls = 200;
 constexpr auto keyPause = 20ms;
-constexpr auto readBackPause = 60ms;
-constexpr int readBacks = 18;
+// The field is read back for about 1.1 s. Browsers show a paste in their
+// accessibility tree some tens of milliseconds after the keys, so it is
+// read often enough to confirm a paste soon after it lands.
+constexpr auto readBackPause = 10ms;
+constexpr int readBacks = 108;
+// Whether the field still has the focus takes several messages to learn;
+// a read that did not confirm asks it every 60 ms.
+constexpr int readsPerFocusLook = 6;
 constexpr auto restoreDelay = 800ms;
 // A field that no object holds while the shortcut is held is looked for
 // again after the keys' release (waited for up to 2 s), until the window
@@ -240,7 +246,12 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
     auto post = [&](PasteKey key) { platform.keys.post(key, destination.pid); };
 
     post(PasteKey::modifierDown);
-    if (!co_await pause(platform.clock, keyPause, token)) {
+    // The field is looked at again while the modifier settles: V goes down
+    // once both the pause and the look are over.
+    auto looking = mismatch();
+    const bool paused = co_await pause(platform.clock, keyPause, token);
+    const std::optional<QString> changed = co_await std::move(looking);
+    if (!paused) {
         post(PasteKey::modifierUp);
         scheduleRestore();
         co_return {Delivery::unconfirmed, QStringLiteral("cancellation: cancelled during the paste")};
@@ -250,7 +261,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
         scheduleRestore();
         co_return {Delivery::focusChanged, QStringLiteral("cancellation: cancelled during the paste")};
     }
-    if (const auto why = co_await mismatch()) {
+    if (const auto why = changed) {
         post(PasteKey::modifierUp);
         scheduleRestore();
         co_return {Delivery::focusChanged, QStringLiteral("during the paste, ") + *why};
@@ -276,7 +287,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
         std::optional<QString> lost;
         std::optional<QString> value;
     };
-    auto readBack = [&]() -> Reading {
+    auto readBack = [&](int read) -> Reading {
         Reading reading;
         if (confirmable) {
             reading.value = platform.accessibility.text(destination.element);
@@ -288,7 +299,8 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
                 return reading;
             }
         }
-        reading.lost = focusLoss(platform, destination);
+        if (read % readsPerFocusLook == 0)
+            reading.lost = focusLoss(platform, destination);
         return reading;
     };
     std::optional<QString> lastValue;
@@ -301,7 +313,8 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
         }
         QElapsedTimer readTimer;
         readTimer.start();
-        const Reading reading = co_await platform.blockingWork.compute<Reading>(readBack);
+        const Reading reading =
+            co_await platform.blockingWork.compute<Reading>([&] { return readBack(read); });
         readingMs += readTimer.elapsed();
         if (reading.confirmed) {
             scheduleRestore();

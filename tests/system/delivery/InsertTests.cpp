@@ -59,12 +59,13 @@ TEST_F(Insert, FieldThatAddsItsOwnTrailingLineBreakStillConfirms)
 TEST_F(Insert, FieldThatLateShowsThePasteIsConfirmedByALaterRead)
 {
     onPaste = [this](const QString& text) {
-        clock.schedule(200ms, [this, text] { accessibility.replaceSelection(field, text); });
+        clock.schedule(205ms, [this, text] { accessibility.replaceSelection(field, text); });
     };
     const auto outcome = deliver(captureField(), QStringLiteral("dear "));
     EXPECT_EQ(outcome.delivery, Delivery::inserted);
-    // V went down at 20 ms, the field changed 200 ms later: the fourth read sees it.
-    EXPECT_EQ(outcome.elapsedMs, 220);
+    // V went down at 20 ms and the field changed 205 ms later: the next
+    // read, 10 ms apart from the one before, sees it.
+    EXPECT_EQ(outcome.elapsedMs, 230);
 }
 
 TEST_F(Insert, PasteThatCannotBeProvenIsUnconfirmedOnceTheReadsAreUsedUp)
@@ -88,9 +89,9 @@ TEST_F(Insert, PasteThatCannotBeProvenIsUnconfirmedOnceTheReadsAreUsedUp)
         setField(c.text, c.selection);
         const auto outcome = deliver(captureField(), c.inserted);
         EXPECT_EQ(outcome.delivery, Delivery::unconfirmed);
-        // 40 ms of key pauses, then 18 reads 60 ms apart and one last pause.
-        EXPECT_GE(outcome.elapsedMs, 40 + 18 * 60);
-        EXPECT_LT(outcome.elapsedMs, 40 + 18 * 60 + 30);
+        // 40 ms of key pauses, then 108 reads 10 ms apart and one last pause.
+        EXPECT_GE(outcome.elapsedMs, 40 + 108 * 10);
+        EXPECT_LT(outcome.elapsedMs, 40 + 108 * 10 + 30);
         clock.advance(1s);
         EXPECT_EQ(clipboardText(), QStringLiteral("Earlier"));
     }
@@ -417,11 +418,11 @@ const Fallback fallbacks[] = {
      {},
      [](FallbackLog& t) {
          t.onPaste = [&t](const QString&) {
-             t.clock.schedule(100ms, [&t] { t.accessibility.setFocus(t.targetPid, t.otherField); });
+             t.clock.schedule(105ms, [&t] { t.accessibility.setFocus(t.targetPid, t.otherField); });
          };
      },
      Delivery::unconfirmed,
-     "-> unconfirmed (read-back 3, before the paste could be verified, focused element: :1.42 "
+     "-> unconfirmed (read-back 12, before the paste could be verified, focused element: :1.42 "
      "/org/a11y/atspi/accessible/8 (set by the test), captured :1.42 /org/a11y/atspi/accessible/7)"},
     {"read_back_differs",
      {},
@@ -431,7 +432,8 @@ const Fallback fallbacks[] = {
          };
      },
      Delivery::unconfirmed,
-     "-> unconfirmed (read-back: after 18 reads the field holds 16 characters, expected 16, first difference "
+     "-> unconfirmed (read-back: after 108 reads the field holds 16 characters, expected 16, first "
+     "difference "
      "at 8)"},
     {"text_unreadable_at_capture",
      [](FallbackLog& t) {
