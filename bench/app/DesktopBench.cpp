@@ -15,6 +15,9 @@
 //                          mapped on the screen and to the first audio
 //   answerToVerifiedPaste  the engine's answer (the transcript published) to
 //                          the paste confirmed in the target field
+//   answerToVerifiedPasteInto  the same into the applications people use:
+//                          mousepad (GTK 3), gnome-text-editor (GTK 4) and a
+//                          Chromium page's text area
 //   inputStartToFirstBuffer  the recorder alone, and a bare QAudioSource on
 //                          the same microphone, from start to first audio
 //   idleResidentMemory     the application's resident memory once idle
@@ -54,11 +57,13 @@
 #include <QQmlEngine>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,29 +268,65 @@ struct Desk {
         return display::activateWindowOf(target.pid(), 20000);
     }
 
-    // A GTK 3 editor, started once, brought to the front.
-    bool focusEditor()
+    // One of the applications people dictate into, started once, brought
+    // to the front.
+    enum class Application { mousepad, gnomeTextEditor, chromium };
+    bool focusApplication(Application which)
     {
-        if (editor.state() == QProcess::NotRunning) {
-            editor.setProcessEnvironment(installation->environment());
-            editor.setStandardOutputFile(QProcess::nullDevice());
-            editor.setStandardErrorFile(QProcess::nullDevice());
-            editor.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server")});
-            if (!editor.waitForStarted(10000))
+        QProcess& process = applications[int(which)];
+        if (process.state() == QProcess::NotRunning) {
+            process.setProcessEnvironment(installation->environment());
+            process.setStandardOutputFile(QProcess::nullDevice());
+            process.setStandardErrorFile(QProcess::nullDevice());
+            switch (which) {
+            case Application::mousepad:
+                process.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server")});
+                break;
+            case Application::gnomeTextEditor:
+                process.start(QStringLiteral("gnome-text-editor"),
+                              {QStringLiteral("--standalone"), QStringLiteral("--ignore-session")});
+                break;
+            case Application::chromium:
+                startBrowser(process);
+                break;
+            }
+            if (!process.waitForStarted(10000))
                 return false;
         }
-        return display::activateWindowOf(editor.processId(), 20000);
+        return display::activateWindowOf(process.processId(), 20000);
     }
 
     ~Desk()
     {
-        if (editor.state() != QProcess::NotRunning) {
-            editor.kill();
-            editor.waitForFinished(5000);
+        for (QProcess& process : applications) {
+            if (process.state() != QProcess::NotRunning) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
         }
     }
 
-    QProcess editor;
+    QProcess applications[3];
+
+private:
+    // A page whose text area has the focus, in a fresh profile, without an
+    // accessibility switch of its own.
+    void startBrowser(QProcess& process)
+    {
+        const QString folder = g_root + QStringLiteral("/browser");
+        QDir().mkpath(folder);
+        QFile page(folder + QStringLiteral("/page.html"));
+        if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            page.write("<!doctype html><html><head><title>Notes</title></head>"
+                       "<body onload=\"document.getElementById('notes').focus()\">"
+                       "<textarea id=\"notes\" rows=\"6\" cols=\"60\"></textarea></body></html>");
+        page.close();
+        process.start(QStringLiteral("chromium"),
+                      {QStringLiteral("--no-sandbox"),
+                       QStringLiteral("--user-data-dir=") + folder + "/profile",
+                       QStringLiteral("--no-first-run"), QStringLiteral("--password-store=basic"),
+                       QUrl::fromLocalFile(page.fileName()).toString()});
+    }
 };
 
 // Made after the application object and gone before it.
@@ -388,7 +429,8 @@ void heldPressIntoEditor(benchmark::State& state)
     if (!ready(state))
         return;
     DesktopSession session(desk().installation->runtimeFolder());
-    if (!waitFor([&] { return session.engineReady(); }, 30000) || !desk().focusEditor()) {
+    if (!waitFor([&] { return session.engineReady(); }, 30000) ||
+        !desk().focusApplication(Desk::Application::mousepad)) {
         state.SkipWithError("the engine or the editor did not come up");
         return;
     }
@@ -497,13 +539,12 @@ BENCHMARK(inputStartToFirstBuffer)
     ->Arg(0)
     ->Arg(1);
 
-void answerToVerifiedPaste(benchmark::State& state)
+// One dictation after another into the focused field, each timed from the
+// engine's answer to the verified paste. warmUp dictations go first, not
+// timed: a browser builds its page's accessibility tree when the first
+// dictation asks for it.
+void measureAnswerToPaste(benchmark::State& state, DesktopSession& session, int warmUp)
 {
-    if (!ready(state))
-        return;
-    DesktopSession session(desk().installation->runtimeFolder());
-    if (!cameUp(state, session))
-        return;
     Dictation& dictation = *session.dictation;
     qint64 answered = 0;
     qint64 pasted = 0;
@@ -514,17 +555,15 @@ void answerToVerifiedPaste(benchmark::State& state)
     });
     int take = 0;
     int unconfirmed = 0;
-    Samples samples;
-    for (auto _ : state) {
+    // Nothing but a verified paste counts; anything else ends the run.
+    const auto dictate = [&]() -> std::optional<QString> {
         // A new text each time: the transcript is published when it changes.
         desk().installation->scriptServer(
             {{QStringLiteral("transcript"), QStringLiteral("Take %1.").arg(++take)}});
         answered = pasted = 0;
         display::pressShortcut();
-        if (!waitFor([&] { return dictation.phase() == Dictation::Phase::listening; }, 10000)) {
-            state.SkipWithError("the recording did not start");
-            break;
-        }
+        if (!waitFor([&] { return dictation.phase() == Dictation::Phase::listening; }, 10000))
+            return QStringLiteral("the recording did not start");
         waitFor([] { return false; }, 300);
         display::pressShortcut();
         const bool ended = spinUntil(
@@ -533,9 +572,18 @@ void answerToVerifiedPaste(benchmark::State& state)
                        dictation.phase() == Dictation::Phase::readyToCopy;
             },
             20000);
-        if (!ended || pasted == 0 || answered == 0) {
-            state.SkipWithError(
-                qPrintable(QStringLiteral("no paste: %1 %2").arg(dictation.status(), dictation.error())));
+        if (!ended || pasted == 0 || answered == 0)
+            return QStringLiteral("no paste: %1 %2").arg(dictation.status(), dictation.error());
+        return std::nullopt;
+    };
+    for (int i = 0; i < warmUp; ++i) {
+        dictate();
+        waitFor([] { return false; }, 1000);
+    }
+    Samples samples;
+    for (auto _ : state) {
+        if (const auto failure = dictate()) {
+            state.SkipWithError(qPrintable(*failure));
             break;
         }
         if (dictation.detail() != QStringLiteral("Your transcript is also available in Olvarin."))
@@ -547,7 +595,42 @@ void answerToVerifiedPaste(benchmark::State& state)
     samples.report(state, "ms");
     state.counters["unconfirmed"] = unconfirmed;
 }
+
+void answerToVerifiedPaste(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    DesktopSession session(desk().installation->runtimeFolder());
+    if (!cameUp(state, session))
+        return;
+    measureAnswerToPaste(state, session, 0);
+}
 BENCHMARK(answerToVerifiedPaste)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Argument 0 is mousepad, 1 gnome-text-editor, 2 Chromium.
+void answerToVerifiedPasteInto(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const auto which = Desk::Application(state.range(0));
+    static const char* const names[] = {"mousepad", "gnome-text-editor", "chromium"};
+    state.SetLabel(names[state.range(0)]);
+    DesktopSession session(desk().installation->runtimeFolder());
+    if (!waitFor([&] { return session.engineReady(); }, 30000) || !desk().focusApplication(which)) {
+        state.SkipWithError("the engine or the application did not come up");
+        return;
+    }
+    // Its window shows before its field can take a paste.
+    waitFor([] { return false; }, 2000);
+    measureAnswerToPaste(state, session, which == Desk::Application::chromium ? 2 : 1);
+}
+BENCHMARK(answerToVerifiedPasteInto)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2);
 
 qint64 residentKilobytes(qint64 pid)
 {
