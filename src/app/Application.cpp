@@ -4,6 +4,7 @@
 #include "app/shell/OnboardingGate.h"
 #include "app/shell/ShellCommands.h"
 #include "app/shell/TrayMenu.h"
+#include "core/LineBreaks.h"
 #include "design/theme/DesignServices.h"
 #include "design/theme/OlvarinTheme.h"
 #include "onboarding/page/OnboardingServices.h"
@@ -21,6 +22,7 @@ Application::Application(bool servicesEnabled, QObject* parent)
       m_localization(m_settings, Localization::systemPreferredLanguages()), m_translator(m_localization)
 {
     Localization::setShared(&m_localization);
+    text::setDisplayLineBreaking(true);
     QCoreApplication::installTranslator(&m_translator);
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
     design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());

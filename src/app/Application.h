@@ -56,6 +56,7 @@ public:
     // After start().
     Dictation& dictation() { return *m_session->dictation; }
     TranscriptHistory& history() { return m_session->history; }
+    WordDictionary& dictionary() { return m_session->dictionary; }
     shell::TrayMenu& tray() { return *m_tray; }
     shell::OnboardingGate& onboarding() { return *m_gate; }
     QQuickWindow* mainWindow() const;

@@ -1,5 +1,7 @@
 #include "QmlHarness.h"
 
+#include "core/LineBreaks.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QQmlComponent>
@@ -12,6 +14,8 @@ namespace olvarin::test {
 QmlHarness::QmlHarness() : m_window(std::make_unique<QQuickWindow>())
 {
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // As the application does.
+    text::setDisplayLineBreaking(true);
 }
 
 QmlHarness::~QmlHarness()
