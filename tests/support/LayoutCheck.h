@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace olvarin::test {
+
+// What a person reads on a view: every visible text item (Text, TextEdit,
+// TextInput) under a root item, with the box its glyphs' ink covers in scene
+// coordinates and where each of its lines starts.
+struct TextOnScreen {
+    QQuickItem* item = nullptr;
+    QString text;                  // the text as laid out
+    QRectF painted;                // the ink of its glyphs, scene coordinates
+    std::vector<QRectF> lineBoxes; // each line's ink, scene coordinates
+    std::vector<QString> lines;    // each line's text
+    std::vector<qsizetype> starts; // each line's first offset into `text`
+    std::vector<bool> startsAtBreak; // whether ICU allows a line to start there
+    bool elided = false;           // cut with an ellipsis, or fewer lines than it has
+    bool cutSideways = false;      // a single-line field whose text is wider than it
+    QString describe() const;      // "“text…” (objectName)" for messages
+};
+
+// Visible texts under root: items hidden, fully transparent, or scrolled out
+// of a Flickable's viewport are left out.
+std::vector<TextOnScreen> textsOnScreen(QQuickItem* root);
+
+struct LayoutRules {
+    // Texts that may be cut with an ellipsis (a preview of user data).
+    std::function<bool(const QQuickItem*)> mayElide = [](const QQuickItem*) { return false; };
+    // Texts the check leaves out altogether (e.g. decoration under a
+    // deliberate overlay).
+    std::function<bool(const QQuickItem*)> ignore = [](const QQuickItem*) { return false; };
+    // How far two inks may run into each other before it counts, in points.
+    qreal tolerance = 1.0;
+};
+
+// The faults a person would see, one message each: a text's ink
+// overlapping another text's, running out of its card (the nearest
+// CardSurface or clipping ancestor) or out of the window, cut with an
+// ellipsis, or a line that starts where ICU's line breaker allows no break
+// (inside a word or a Burmese syllable). Empty when the view reads right.
+QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules = {});
+
+} // namespace olvarin::test
