@@ -9,12 +9,14 @@ namespace olvarin::window {
 
 // Everything the recorder card shows, as a value: what the card reads of the
 // session and its services goes in, the status line and actions come out.
+// Every member has its own initializer, so that designated initializers may
+// name only what they set.
 struct RecorderInputs {
     Dictation::Phase phase = Dictation::Phase::idle;
     LocalEngine::Status engine = LocalEngine::Status::starting;
-    QString engineMessage;
+    QString engineMessage{};
     bool comparing = false;
-    QString progress;
+    QString progress{};
     bool savingEnabled = false;
     bool guidedSavePending = false;
     bool guidedSelection = false;

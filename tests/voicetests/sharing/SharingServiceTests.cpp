@@ -401,10 +401,11 @@ TEST_F(Sharing, RecordingDeletedRightAfterTheCaptureIsSentWhole)
         writeAll(row.source, audio);
         if (row.name == rows[2].name && identity(row.source).device == identity(processRoot()).device)
             continue; // No second file system here.
-        if (!row.otherName.isEmpty())
+        if (!row.otherName.isEmpty()) {
             ASSERT_EQ(::link(QFile::encodeName(row.source).constData(),
                              QFile::encodeName(row.otherName).constData()),
                       0);
+        }
         const FileIdentity source = identity(row.source);
         const size_t before = backend.requests().size();
 
