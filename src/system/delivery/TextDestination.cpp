@@ -204,10 +204,16 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
     auto mismatch = [&]() -> QCoro::Task<std::optional<QString>> {
         QElapsedTimer checking;
         checking.start();
-        auto why = co_await platform.blockingWork.compute<std::optional<QString>>(
-            [&] { return stillFocusedMismatch(platform, destination); });
+        // The focus and the content are asked for at the same time: each
+        // takes a few messages, and slow applications answer them in turn.
+        auto focus = platform.blockingWork.compute<std::optional<QString>>(
+            [&] { return focusLoss(platform, destination); });
+        auto content = platform.blockingWork.compute<std::optional<QString>>(
+            [&] { return contentChange(platform, destination); });
+        std::optional<QString> lost = co_await std::move(focus);
+        std::optional<QString> changed = co_await std::move(content);
         checkingMs += checking.elapsed();
-        co_return why;
+        co_return lost ? lost : changed;
     };
 
     if (token.isCancelled())
