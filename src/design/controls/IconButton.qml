@@ -15,6 +15,8 @@ T.AbstractButton {
     property real iconSize: 16
     property real iconWeight: 1.5
     property string label
+    // The tooltip's text (translated by the caller); none when empty.
+    property string tip
 
     readonly property bool lit: hovered || down
     readonly property color iconColor: tint !== undefined ? tint
@@ -35,11 +37,19 @@ T.AbstractButton {
         NumberAnimation { duration: Motion.press.duration; easing: Motion.press.easing }
     }
 
+    HoverTip {
+        text: control.tip
+        shown: control.hovered
+    }
+
     background: Rectangle {
         objectName: "iconButtonBackground"
         Accessible.ignored: true
         radius: 0.3 * control.size
         color: control.lit && !control.active ? OlvarinTheme.hover : "transparent"
+        // The keyboard's place: a ring while focused from the keyboard.
+        border.width: control.visualFocus ? 2 : 0
+        border.color: OlvarinTheme.accent
         Behavior on color { ColorAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing } }
     }
 

@@ -6,11 +6,12 @@ import Olvarin.Design
 // a raised thumb that glides to the chosen one.
 //
 // options: [{ value: ..., title: "English title" }, ...]; icons maps a value
-// (as text) to an icon name. Without `choose`, a tap sets `selection` and
-// emits picked(value) for the caller to store. With `choose` set to a
-// function(value, point), a tap only calls it with the value and the centre of
-// the tapped segment in window coordinates; the caller changes `selection`
-// when it sees fit.
+// (as text) to an icon name. `selection` is the caller's value, bound in and
+// never written here, so the pill always shows what the caller holds.
+// Without `choose`, a tap emits picked(value) for the caller to store. With
+// `choose` set to a function(value, point), a tap only calls it with the
+// value and the centre of the tapped segment in window coordinates; the
+// caller changes its value when it sees fit.
 Item {
     id: pill
 
@@ -41,7 +42,6 @@ Item {
             choose(option.value, centre)
             return
         }
-        selection = option.value
         picked(option.value)
     }
 

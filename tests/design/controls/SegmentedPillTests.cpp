@@ -41,7 +41,17 @@ Item {
 
 TEST_F(SegmentedPill, TapWithoutChooseSelectsAndMovesTheThumb)
 {
-    QQuickItem* root = loadPill();
+    // The caller keeps the value, as every page does.
+    QQuickItem* root = loadDesign(R"(
+Item {
+    property string stored: "system"
+    SegmentedPill {
+        objectName: "pill"
+        selection: parent.stored
+        options: [{ value: "system", title: "System" }, { value: "light", title: "Light" }, { value: "dark", title: "Dark" }]
+        onPicked: value => parent.stored = value
+    }
+})");
     ASSERT_TRUE(root);
     QQuickItem* pill = child(root, "pill");
     QQuickItem* thumb = child(pill, "segmentedThumb");
@@ -49,8 +59,41 @@ TEST_F(SegmentedPill, TapWithoutChooseSelectsAndMovesTheThumb)
     EXPECT_EQ(pill->property("selectedIndex").toInt(), 0);
 
     click(child(pill, "segment2"));
-    EXPECT_EQ(pill->property("selection").toString(), QStringLiteral("dark"));
+    EXPECT_EQ(root->property("stored").toString(), QStringLiteral("dark"));
     EXPECT_EQ(pill->property("selectedIndex").toInt(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thumb->x() == child(pill, "segment2")->x() + 3; }, 2000))
+        << "the thumb glides under the chosen segment";
+}
+
+// The pill shows the caller's value at all times: a tap reports the choice
+// and leaves the value to its owner, so a later change of that value (a
+// page resetting its filter, the language changed elsewhere) still shows,
+// and a choice the owner refuses does not.
+TEST_F(SegmentedPill, FollowsTheCallersValueAfterATap)
+{
+    QQuickItem* root = loadDesign(R"(
+Item {
+    property string stored: "system"
+    property bool refuse: false
+    SegmentedPill {
+        objectName: "pill"
+        selection: parent.stored
+        options: [{ value: "system", title: "System" }, { value: "light", title: "Light" }, { value: "dark", title: "Dark" }]
+        onPicked: value => { if (!parent.refuse) parent.stored = value }
+    }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    click(child(pill, "segment1"));
+    EXPECT_EQ(pill->property("selectedIndex").toInt(), 1);
+    root->setProperty("stored", QStringLiteral("system"));
+    EXPECT_EQ(pill->property("selectedIndex").toInt(), 0) << "the owner's change shows after a tap";
+    EXPECT_TRUE(child(child(pill, "segment0"), "segmentTitle")->property("font").value<QFont>().weight() ==
+                QFont::DemiBold);
+
+    root->setProperty("refuse", true);
+    click(child(pill, "segment2"));
+    EXPECT_EQ(pill->property("selectedIndex").toInt(), 0) << "a refused choice is not shown";
 }
 
 TEST_F(SegmentedPill, TapWithChooseReportsTheCentreAndLeavesTheSelection)
