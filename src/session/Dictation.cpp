@@ -526,12 +526,21 @@ void Dictation::mainWindowBecameKey()
 
 void Dictation::openMicrophoneSettings()
 {
-    m_platform.settingsPanes.openMicrophone();
+    settingsPaneOpened(m_platform.settingsPanes.openMicrophone());
 }
 
 void Dictation::openAccessibilitySettings()
 {
-    m_platform.settingsPanes.openAccessibility();
+    settingsPaneOpened(m_platform.settingsPanes.openAccessibility());
+}
+
+void Dictation::settingsPaneOpened(bool opened)
+{
+    if (opened)
+        return;
+    // Said again at each press, also when the message is still set.
+    setError(QString());
+    setError(SettingsPanes::unavailableMessage());
 }
 
 void Dictation::shutdown()

@@ -208,6 +208,8 @@ private:
     // state
     void setPhase(Phase phase);
     void setError(const QString& error);
+    // A settings pane asked for; when none opened the user is told.
+    void settingsPaneOpened(bool opened);
     void setDetail(const QString& detail);
     void setTranscript(const QString& transcript);
     void setLatestEntryID(const std::optional<QUuid>& id);

@@ -46,8 +46,7 @@ QString TranscriptHistory::defaultFilePath()
 
 TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, QObject* parent)
     : QObject(parent), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
-      m_writer(m_filePath,
-               [this](HistoryWriter::Outcome failure) { setError(failure ? saveFailedMessage : QString()); })
+      m_writer(m_filePath, [this](HistoryWriter::Outcome failure) { written(failure); })
 {
     load();
     scheduleDayChange();
@@ -55,8 +54,7 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
 
 TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background)
     : QObject(nullptr), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
-      m_writer(m_filePath,
-               [this](HistoryWriter::Outcome failure) { setError(failure ? saveFailedMessage : QString()); })
+      m_writer(m_filePath, [this](HistoryWriter::Outcome failure) { written(failure); })
 {
     m_load = QtConcurrent::run(&TranscriptHistory::read, m_filePath);
     connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &TranscriptHistory::waitUntilLoaded);
@@ -274,6 +272,12 @@ void TranscriptHistory::entriesDidChange()
 {
     emit entriesChanged();
     clearInsights();
+}
+
+void TranscriptHistory::written(const HistoryWriter::Outcome& failure)
+{
+    setError(failure ? saveFailedMessage : QString());
+    emit writeFinished();
 }
 
 void TranscriptHistory::setError(const QString& error)

@@ -92,6 +92,8 @@ signals:
     // The figures may differ: the entries changed or a new day began.
     void insightsChanged();
     void loadingChanged();
+    // A background write of the file ended, written or failed.
+    void writeFinished();
 
 private:
     // What reading the file gave: its entries, nothing (no file), or the
@@ -109,6 +111,7 @@ private:
     void save();
     void sort();
     void entriesDidChange();
+    void written(const HistoryWriter::Outcome& failure);
     void setError(const QString& error);
     void setUnreadableFile(bool unreadable);
     void setDeletedEntry(std::optional<TranscriptEntry> entry);

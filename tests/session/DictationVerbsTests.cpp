@@ -260,6 +260,21 @@ TEST(DictationWindow, SettingsPagesOpenOnRequest)
     rig.dictation->openMicrophoneSettings();
     rig.dictation->openAccessibilitySettings();
     EXPECT_EQ(rig.panes.opened, QStringList({"microphone", "accessibility"}));
+    EXPECT_EQ(rig.dictation->error(), QString());
+}
+
+TEST(DictationWindow, SaysSoWhenNoSettingsProgramOpens)
+{
+    SessionRig rig;
+    rig.panes.missing = true;
+    QStringList said;
+    QObject::connect(rig.dictation.get(), &Dictation::errorChanged, [&] { said << rig.dictation->error(); });
+    rig.dictation->openAccessibilitySettings();
+    rig.dictation->openMicrophoneSettings();
+    const QString message = SettingsPanes::unavailableMessage();
+    EXPECT_EQ(said, (QStringList{message, QString(), message}))
+        << "the second press is announced again, not lost behind the first";
+    EXPECT_EQ(rig.dictation->phase(), Phase::idle) << "no dictation is disturbed";
 }
 
 TEST(DictationShutdown, WhileListeningTheRecordingIsDiscardedAndServicesStopInOrder)

@@ -32,7 +32,7 @@ private:
     QIcon m_icon;
 };
 
-// Sets the icon of every window of the application.
+// Sets the icon of every window of the application, open ones included.
 class QtRunningAppIcon final : public RunningAppIcon {
     Q_OBJECT
 public:

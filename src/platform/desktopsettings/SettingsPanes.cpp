@@ -30,30 +30,35 @@ std::vector<DesktopSettingsPanes::Command> DesktopSettingsPanes::soundInputComma
     };
 }
 
-void DesktopSettingsPanes::openMicrophone()
+QString SettingsPanes::unavailableMessage()
 {
-    openFirstInstalled(microphoneCommands());
+    return QStringLiteral(
+        "Couldn’t open your desktop’s settings. Open them yourself and allow Olvarin there.");
 }
 
-void DesktopSettingsPanes::openAccessibility()
+bool DesktopSettingsPanes::openMicrophone()
 {
-    openFirstInstalled(accessibilityCommands());
+    return openFirstInstalled(microphoneCommands());
 }
 
-void DesktopSettingsPanes::openSoundInput()
+bool DesktopSettingsPanes::openAccessibility()
 {
-    openFirstInstalled(soundInputCommands());
+    return openFirstInstalled(accessibilityCommands());
 }
 
-void DesktopSettingsPanes::openFirstInstalled(const std::vector<Command>& commands)
+bool DesktopSettingsPanes::openSoundInput()
+{
+    return openFirstInstalled(soundInputCommands());
+}
+
+bool DesktopSettingsPanes::openFirstInstalled(const std::vector<Command>& commands)
 {
     for (const Command& command : commands) {
         const QString path = QStandardPaths::findExecutable(command.program);
-        if (!path.isEmpty()) {
-            QProcess::startDetached(path, command.arguments);
-            return;
-        }
+        if (!path.isEmpty())
+            return QProcess::startDetached(path, command.arguments);
     }
+    return false;
 }
 
 } // namespace olvarin

@@ -68,19 +68,17 @@ TEST(DesktopSettingsPanes, OpensThePageInTheFirstInstalledSettingsProgram)
     for (const Row& row : rows) {
         SettingsPrograms programs(row.installed);
         DesktopSettingsPanes panes;
-        if (row.microphone)
-            panes.openMicrophone();
-        else
-            panes.openAccessibility();
+        EXPECT_TRUE(row.microphone ? panes.openMicrophone() : panes.openAccessibility());
         EXPECT_EQ(programs.called(), row.expected);
     }
 }
 
-TEST(DesktopSettingsPanes, WithoutASettingsProgramNothingHappens)
+TEST(DesktopSettingsPanes, WithoutASettingsProgramNothingStartsAndTheCallerIsTold)
 {
     SettingsPrograms programs({});
     DesktopSettingsPanes panes;
-    panes.openMicrophone();
-    panes.openAccessibility();
+    EXPECT_FALSE(panes.openMicrophone());
+    EXPECT_FALSE(panes.openAccessibility());
+    EXPECT_FALSE(panes.openSoundInput());
     EXPECT_FALSE(programs.anythingCalled());
 }
