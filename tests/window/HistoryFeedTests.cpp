@@ -204,5 +204,33 @@ TEST(HistoryFeedChanges, SearchingNarrowsWithoutRebuildingSmallLists)
     EXPECT_FALSE(log.take().contains(QStringLiteral("reset")));
 }
 
+TEST(HistoryFeedChanges, AWideSearchKeepsTheRowBeingEdited)
+{
+    HistoryRig rig;
+    // A month of dictations, one of which mentions the train.
+    for (int i = 0; i < 600; ++i)
+        rig.stored(i == 300 ? QStringLiteral("the train leaves at six") : QStringLiteral("note %1").arg(i),
+                   noon.addSecs(-3600 * i));
+    const TranscriptEntry edited = rig.history->entries()[20];
+    rig.page.perform(QStringLiteral("edit"), HistoryRig::key(edited));
+    HistoryFeed& feed = *rig.page.feed();
+    const QPersistentModelIndex editedRow = feed.index(feed.rowOf(edited.id));
+    ModelLog log(feed);
+
+    for (const QString& query : {QStringLiteral("train"), QString(), QStringLiteral("zebra")}) {
+        rig.page.setQuery(query);
+        const QStringList events = log.take();
+        EXPECT_FALSE(events.contains(QStringLiteral("reset"))) << query.toStdString();
+        ASSERT_TRUE(editedRow.isValid()) << query.toStdString() << ": the editor's row was rebuilt";
+        EXPECT_EQ(editedRow.row(), feed.rowOf(edited.id)) << query.toStdString();
+        EXPECT_EQ(feed.data(editedRow, HistoryFeed::IdRole).toString(), HistoryRig::key(edited));
+    }
+    EXPECT_EQ(rig.shownTexts(), QStringList{edited.text}) << "alone when nothing else matches";
+    rig.page.setQuery(QStringLiteral("train"));
+    EXPECT_EQ(rig.shownTexts(), (QStringList{edited.text, QStringLiteral("the train leaves at six")}));
+    for (const QString& row : layout(feed))
+        EXPECT_TRUE(row.endsWith(QStringLiteral(" first last"))) << row.toStdString() << ": a day of its own";
+}
+
 } // namespace
 } // namespace olvarin::test

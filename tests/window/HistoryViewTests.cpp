@@ -5,6 +5,10 @@
 #include "window/history/HistoryPage.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -126,6 +130,81 @@ protected:
             QStringLiteral("the cafe on strand road opens at eight"));
     }
 
+    // A history of count dictations over about a month, newest first, in
+    // English and Burmese; only a few mention a café or hold a "q".
+    void fillFeed(int count)
+    {
+        const QStringList sentences = {
+            QStringLiteral("Send Thiha the slides before the meeting tomorrow."),
+            QStringLiteral("မနက်ဖြန် ရုံးကို ကိုးနာရီ ရောက်မယ်။"),
+            QStringLiteral("Remind me to call the bank about the new card."),
+            QStringLiteral("The bus from Hledan was late again this morning."),
+            QStringLiteral("ဒီနေ့ ညနေ မိုးရွာနိုင်တယ်။"),
+            QStringLiteral("Add rice, eggs and chilli to the shopping list."),
+            QStringLiteral("Thanks for the notes, I will read them tonight."),
+            QStringLiteral("Book a table for six at the Shan noodle shop."),
+            QStringLiteral("စာအုပ်ကို ပြန်ပို့ဖို့ မမေ့နဲ့။"),
+            QStringLiteral("The report needs one more chart on page three."),
+        };
+        const QDateTime newest = QDateTime::currentDateTime().addSecs(-60);
+        for (int i = count - 1; i >= 0; --i) {
+            QString text = sentences[i % sentences.size()] + QStringLiteral(" (") + QString::number(i) +
+                           QLatin1Char(')');
+            if (i % 100 == 7)
+                text = QStringLiteral("Meet at the Café on Strand Road at eight (") + QString::number(i) +
+                       QLatin1Char(')');
+            if (i % 150 == 11)
+                text = QStringLiteral("The quarterly figures are due on Friday (") + QString::number(i) +
+                       QLatin1Char(')');
+            add(text, newest.addSecs(-qint64(i) * 2 * 3600));
+        }
+    }
+
+    // Lays the window out and draws it, as the next frame would.
+    void settle(int milliseconds = 0)
+    {
+        QQuickWindow& window = *application.mainWindow();
+        if (milliseconds > 0)
+            QTest::qWait(milliseconds);
+        window.grabWindow();
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks the middle of an item, as a person's pointer does.
+    void click(QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(application.mainWindow(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Types text key by key at a person's pace, the window drawing between.
+    void type(const QString& text, int pause = 120)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(application.mainWindow(), c.toLatin1());
+            settle(pause);
+        }
+    }
+
+    // The delegates of the feed that lie in its viewport.
+    std::vector<QQuickItem*> rowsInView()
+    {
+        QQuickItem* feed = find("feed");
+        std::vector<QQuickItem*> rows;
+        auto* content = feed ? feed->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (!content)
+            return rows;
+        const qreal top = feed->property("contentY").toReal();
+        const qreal bottom = top + feed->height();
+        for (QQuickItem* item : content->childItems()) {
+            if (!item->isVisible() || !item->property("model").isValid() || item->height() <= 0)
+                continue;
+            if (item->y() + item->height() > top && item->y() < bottom)
+                rows.push_back(item);
+        }
+        return rows;
+    }
+
     QString render(const QString& name)
     {
         QQuickWindow& window = *application.mainWindow();
@@ -203,6 +282,224 @@ TEST_F(HistoryView, SearchFieldWidensWhileFocusedOrHoldingText)
     EXPECT_TRUE(settlesAt(280)) << "text keeps it wide";
     page->clearSearch();
     EXPECT_TRUE(settlesAt(220));
+}
+
+TEST_F(HistoryView, TypingASearchWhileEditingKeepsTheFocusAndTheDraft)
+{
+    ASSERT_TRUE(started && page);
+    application.mainWindow()->resize(1000, 720);
+    fillFeed(300);
+    settle(300);
+    const TranscriptEntry edited = history->entries()[0];
+    page->perform(QStringLiteral("edit"), key(edited));
+    settle(300);
+    QQuickItem* editor = find("transcriptEditor");
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->hasActiveFocus()) << "Edit puts the caret in the editor";
+    const QString draft = page->draft();
+
+    QQuickItem* input = find("searchInput");
+    click(input);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->hasActiveFocus(); }, 2000));
+    // Few entries hold a "q": the first key narrows the feed to a handful.
+    type(QStringLiteral("quay"));
+
+    EXPECT_TRUE(input->hasActiveFocus()) << "the search field keeps the keyboard";
+    EXPECT_EQ(page->query(), QStringLiteral("quay"));
+    EXPECT_EQ(page->draft(), draft) << "no key reached the transcript being edited";
+    EXPECT_EQ(page->editingId(), key(edited));
+    editor = find("transcriptEditor");
+    ASSERT_TRUE(editor) << "the edited entry stays in the feed";
+    EXPECT_EQ(editor->property("text").toString(), draft);
+    page->save(key(edited));
+    EXPECT_EQ(history->entries()[0].text, edited.text) << "Save writes the transcript as it was";
+}
+
+TEST_F(HistoryView, EveryRowInViewIsOpaqueAfterASearchIsCleared)
+{
+    ASSERT_TRUE(started && page);
+    application.mainWindow()->resize(1000, 720);
+    fillFeed(300);
+    settle(300);
+    click(find("searchInput"));
+    // Each key narrows the feed while the rows that leave fade out.
+    type(QStringLiteral("cafe"), 700);
+    ASSERT_EQ(page->feed()->count(), 3);
+    click(find("clearSearchButton"));
+    settle(700);
+    ASSERT_EQ(page->feed()->count(), 300);
+    const auto allOpaque = [&] {
+        settle();
+        const std::vector<QQuickItem*> rows = rowsInView();
+        return !rows.empty() &&
+               std::all_of(rows.begin(), rows.end(), [](QQuickItem* row) { return row->opacity() == 1; });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(allOpaque, 3000)) << "a row left transparent still takes clicks";
+    render(QStringLiteral("search-cleared"));
+}
+
+TEST_F(HistoryView, ReturningToHistoryLeavesTheSearchFieldUnfocused)
+{
+    ASSERT_TRUE(started && page);
+    fillFeed(300);
+    settle(300);
+    QQuickItem* input = find("searchInput");
+    click(input);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return input->hasActiveFocus(); }, 2000));
+
+    model().setPage(Page::home);
+    settle(300);
+    model().setPage(Page::history);
+    settle(300);
+    EXPECT_FALSE(input->hasActiveFocus()) << "returning does not hand the field the keyboard";
+    EXPECT_FALSE(page->searchFocused());
+    QTest::keyClick(application.mainWindow(), 'x');
+    settle();
+    EXPECT_EQ(page->query(), QString()) << "a key pressed after coming back does not search";
+    QQuickItem* field = find("searchField");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(field->implicitWidth() - 220) < 0.5; }, 3000))
+        << "the field is drawn at rest, without its focus ring's width";
+}
+
+TEST_F(HistoryView, EveryTranscriptStartsAtTheSameX)
+{
+    ASSERT_TRUE(started && page);
+    application.mainWindow()->resize(1000, 900);
+    fillFeed(300);
+    settle(300);
+    std::vector<qreal> starts;
+    QStringList times;
+    for (QQuickItem* row : rowsInView()) {
+        QQuickItem* content = findIn(row, QStringLiteral("rowPresentation"));
+        QQuickItem* time = findIn(row, QStringLiteral("rowTime"));
+        if (!content || !time)
+            continue;
+        starts.push_back(content->mapToScene(QPointF(0, 0)).x());
+        times << time->property("text").toString();
+        QQuickItem* column = findIn(row, QStringLiteral("rowTimeColumn"));
+        EXPECT_TRUE(column && column->width() == 62) << "the time column is 62 wide";
+    }
+    ASSERT_GE(starts.size(), 4u);
+    times.removeDuplicates();
+    ASSERT_GE(times.size(), 4) << "times of different widths";
+    for (const qreal x : starts)
+        EXPECT_DOUBLE_EQ(x, starts.front()) << times.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(HistoryView, MenusAndTooltipsWearTheHouseLookInBothThemes)
+{
+    ASSERT_TRUE(started && page);
+    application.mainWindow()->resize(1000, 720);
+    fillFeed(300);
+    settle(300);
+    QQuickWindow* window = application.mainWindow();
+    const auto themeColour = [&](const char* role) {
+        QQmlExpression expression(qmlContext(view), view,
+                                  QStringLiteral("OlvarinTheme.") + QLatin1String(role));
+        return expression.evaluate().value<QColor>();
+    };
+    QObject* menu = view->findChild<QObject*>(QStringLiteral("entryMenu"));
+    ASSERT_TRUE(menu);
+    for (const char* appearance : {"light", "dark"}) {
+        application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
+        settle(800);
+        const std::vector<QQuickItem*> rows = rowsInView();
+        ASSERT_FALSE(rows.empty()) << appearance;
+        QQuickItem* row = rows.front();
+        QQuickItem* copy = findIn(row, QStringLiteral("copyButton"));
+        ASSERT_TRUE(copy);
+
+        // The pointer rests on the copy button: its tip says what it does,
+        // then, once clicked, that it copied.
+        const QPoint onCopy = copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint();
+        QTest::mouseMove(window, onCopy);
+        QObject* tip = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle();
+                QQuickItem* maker = findIn(copy, QStringLiteral("hoverTip"));
+                tip = maker ? maker->property("bubble").value<QObject*>() : nullptr;
+                return tip && tip->property("opened").toBool();
+            },
+            3000))
+            << appearance;
+        auto* bubble = tip->property("background").value<QQuickItem*>();
+        auto* words = tip->property("contentItem").value<QQuickItem*>();
+        EXPECT_EQ(bubble->property("color").value<QColor>(), themeColour("ink")) << appearance;
+        EXPECT_EQ(words->property("color").value<QColor>(), themeColour("onInk")) << appearance;
+        EXPECT_EQ(words->property("text").toString(), QStringLiteral("Copy transcript"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, onCopy);
+        settle();
+        EXPECT_EQ(words->property("text").toString(), QStringLiteral("Copied"))
+            << appearance << ": the tip follows the button";
+        render(QStringLiteral("tip-") + QLatin1String(appearance));
+
+        // The entry's menu: the house card, Delete in the destructive colour.
+        QTest::mouseClick(window, Qt::RightButton, {},
+                          row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 2000)) << appearance;
+        settle(200);
+        EXPECT_EQ(menu->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
+                  themeColour("card"))
+            << appearance;
+        QQuickItem* remove = view->findChild<QQuickItem*>(QStringLiteral("deleteItem"));
+        ASSERT_TRUE(remove);
+        EXPECT_EQ(remove->property("contentItem").value<QQuickItem*>()->property("color").value<QColor>(),
+                  themeColour("recording"))
+            << appearance;
+        render(QStringLiteral("entry-menu-") + QLatin1String(appearance));
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, 2000));
+        QTest::mouseMove(window, QPoint(5, 5));
+        settle(2200);
+    }
+    application.settings().setValue(QStringLiteral("appearance"), QStringLiteral("system"));
+}
+
+// The History page over a history file that cannot be read.
+class HistoryWithUnreadableFile : public WindowFixture {
+protected:
+    HistoryWithUnreadableFile()
+        : WindowFixture([](Application&) {
+              QFile file(TranscriptHistory::defaultFilePath());
+              QDir().mkpath(QFileInfo(file).absolutePath());
+              if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                  file.write("{ \"version\": 1, \"entries\": [ {\"id\": ");
+          })
+    {
+        if (started)
+            model().setPage(Page::history);
+    }
+    void settle(int milliseconds)
+    {
+        QTest::qWait(milliseconds);
+        application.mainWindow()->grabWindow();
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(HistoryWithUnreadableFile, TheNoticeStackClosesWhenRetryClearsTheError)
+{
+    ASSERT_TRUE(started);
+    QQuickItem* notices = find("notices");
+    ASSERT_TRUE(notices);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("storeNotice")->isVisible(); }, 5000))
+        << "the file's error shows";
+    settle(300);
+    EXPECT_GT(notices->height(), 40);
+
+    // The user moves the damaged file away and retries.
+    ASSERT_TRUE(QFile::remove(TranscriptHistory::defaultFilePath()));
+    QQuickItem* retry = find("storeRetry");
+    ASSERT_TRUE(retry);
+    const QPointF centre = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
+    QTest::mouseClick(application.mainWindow(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return application.history().error().isEmpty(); }, 5000));
+    settle(700);
+    EXPECT_FALSE(find("storeNotice")->isVisible());
+    EXPECT_EQ(notices->height(), 0) << "no blank band stays above the feed";
+    EXPECT_DOUBLE_EQ(find("noDictations")->parentItem()->y(), notices->y())
+        << "the feed's area starts where the notices did";
 }
 
 // The rows' and notices' motion, on a hand-stepped clock.

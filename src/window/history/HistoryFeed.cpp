@@ -202,8 +202,9 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         return wantedIds.contains(id);
     };
 
-    // A change as large as a new search is shown as a new list: row by row
-    // it would cost a move of the whole list per row.
+    // A change as large as a new search is shown as a new list (apart from
+    // the kept row): row by row it would cost a move of the whole list per
+    // row.
     size_t i = 0;
     while (i < wanted.size() && i < m_rows.size() && m_rows[i].entry.id == wanted[i].entry->id)
         ++i;
@@ -214,20 +215,7 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         ++tailMatch;
     const size_t changed = std::max(wanted.size(), m_rows.size()) - i - tailMatch;
     if (changed > 256) {
-        beginResetModel();
-        m_rows.clear();
-        m_rowIds.clear();
-        m_rows.reserve(wanted.size());
-        for (const Target& t : wanted) {
-            m_rows.push_back({*t.entry, t.day, false, false});
-            m_rowIds.insert(t.entry->id);
-        }
-        for (size_t k = 0; k < m_rows.size(); ++k) {
-            m_rows[k].first = k == 0 || m_rows[k - 1].day != m_rows[k].day;
-            m_rows[k].last = k + 1 == m_rows.size() || m_rows[k + 1].day != m_rows[k].day;
-        }
-        endResetModel();
-        emit idsChanged();
+        replaceAround(wanted);
         return;
     }
 
@@ -299,15 +287,60 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         emit idsChanged();
 }
 
+void HistoryFeed::replaceAround(const std::vector<Target>& wanted)
+{
+    // The kept entry's row stays where both lists hold it: its delegate (an
+    // open editor with the keyboard focus) must outlive the change. The rows
+    // around it go and come in one block each.
+    const int keptRow = m_kept ? rowOf(*m_kept) : -1;
+    const auto keptTarget = std::find_if(wanted.begin(), wanted.end(),
+                                         [&](const Target& t) { return m_kept && t.entry->id == *m_kept; });
+    if (keptRow < 0 || keptTarget == wanted.end()) {
+        beginResetModel();
+        m_rows.clear();
+        m_rowIds.clear();
+        m_rows.reserve(wanted.size());
+        for (size_t k = 0; k < wanted.size(); ++k)
+            m_rows.push_back(rowFor(wanted, k));
+        for (const Row& row : m_rows)
+            m_rowIds.insert(row.entry.id);
+        endResetModel();
+        emit idsChanged();
+        return;
+    }
+    const size_t keptAt = size_t(keptTarget - wanted.begin());
+    if (size_t(keptRow) + 1 < m_rows.size())
+        removeRows(keptRow + 1, int(m_rows.size()) - keptRow - 1);
+    if (keptRow > 0)
+        removeRows(0, keptRow);
+    if (keptAt > 0)
+        insertRows(0, wanted, 0, keptAt);
+    if (keptAt + 1 < wanted.size())
+        insertRows(int(keptAt) + 1, wanted, keptAt + 1, wanted.size() - keptAt - 1);
+    const Row kept = rowFor(wanted, keptAt);
+    Row& row = m_rows[keptAt];
+    if (!sameShown(row.entry, kept.entry) || row.day != kept.day || row.first != kept.first ||
+        row.last != kept.last) {
+        row = kept;
+        emit dataChanged(index(int(keptAt)), index(int(keptAt)));
+    }
+    emit idsChanged();
+}
+
+HistoryFeed::Row HistoryFeed::rowFor(const std::vector<Target>& wanted, size_t k)
+{
+    const bool first = k == 0 || wanted[k - 1].day != wanted[k].day;
+    const bool last = k + 1 == wanted.size() || wanted[k + 1].day != wanted[k].day;
+    return {*wanted[k].entry, wanted[k].day, first, last};
+}
+
 void HistoryFeed::insertRows(int at, const std::vector<Target>& wanted, size_t from, size_t count)
 {
     beginInsertRows({}, at, at + int(count) - 1);
     std::vector<Row> rows;
     rows.reserve(count);
     for (size_t k = from; k < from + count; ++k) {
-        const bool first = k == 0 || wanted[k - 1].day != wanted[k].day;
-        const bool last = k + 1 == wanted.size() || wanted[k + 1].day != wanted[k].day;
-        rows.push_back({*wanted[k].entry, wanted[k].day, first, last});
+        rows.push_back(rowFor(wanted, k));
         m_rowIds.insert(wanted[k].entry->id);
     }
     m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()),

@@ -85,6 +85,9 @@ private:
     void refresh();
     std::vector<Target> targets();
     void apply(std::vector<Target>& wanted);
+    // A change as large as a new search, in few steps.
+    void replaceAround(const std::vector<Target>& wanted);
+    static Row rowFor(const std::vector<Target>& wanted, size_t k);
     void insertRows(int at, const std::vector<Target>& wanted, size_t from, size_t count);
     void removeRows(int at, int count);
     static bool sameShown(const TranscriptEntry& a, const TranscriptEntry& b);

@@ -10,6 +10,7 @@
 #include "stores/WordDictionary.h"
 
 #include <cmath>
+#include <utility>
 
 namespace olvarin {
 
@@ -227,8 +228,10 @@ QString HistoryPage::deletedId() const
 
 void HistoryPage::pageChanged(bool shown)
 {
-    if (!shown)
-        setSearchFocused(false);
+    if (shown)
+        return;
+    setSearchFocused(false);
+    emit releaseSearchField();
 }
 
 void HistoryPage::searchRequested()
@@ -299,6 +302,7 @@ void HistoryPage::copy(const QString& id)
 
 void HistoryPage::setEditing(const std::optional<QUuid>& id, const QString& draft)
 {
+    m_editorFocusPending = id.has_value();
     setDraft(draft);
     setID(m_editingID, id, &HistoryPage::editingIdChanged);
     if (m_feed)
@@ -365,6 +369,11 @@ void HistoryPage::save(const QString& id)
     if (draft != entry.text)
         m_session->update(entry, draft, true);
     setEditing(std::nullopt, QString());
+}
+
+bool HistoryPage::takeEditorFocus()
+{
+    return std::exchange(m_editorFocusPending, false);
 }
 
 void HistoryPage::hideOriginal()

@@ -136,6 +136,10 @@ public:
     Q_INVOKABLE void cancelEdit();
     Q_INVOKABLE void save(const QString& id);
     Q_INVOKABLE void hideOriginal();
+    // True once after "Edit": the editor then made takes the keyboard focus.
+    // An editor made again later (scrolled back into view, rebuilt by the
+    // list) leaves the focus where the user put it.
+    Q_INVOKABLE bool takeEditorFocus();
     // The menu items above the separator and Delete, in order; each a map of
     // action, title (English) and enabled. withCopy adds the context menu's
     // "Copy" first.
@@ -184,6 +188,9 @@ signals:
     void dayStampChanged();
     // The view gives the search field keyboard focus.
     void focusSearchField();
+    // The window left the page: the search field lets the focus go for
+    // good, so that coming back does not hand it back.
+    void releaseSearchField();
     // The view scrolls the feed to its very top, animated.
     void scrollToTop();
 
@@ -215,6 +222,7 @@ private:
     std::optional<QUuid> m_originalID;
     std::optional<QUuid> m_editingID;
     QString m_draft;
+    bool m_editorFocusPending = false;
     std::optional<QUuid> m_copiedID;
     QString m_copyError;
     Clock::TimerId m_copyTask = 0;

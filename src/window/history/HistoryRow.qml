@@ -88,35 +88,46 @@ Item {
             arrived: entry.arrived
             pinned: entry.copied || entry.editing
 
-            time: Column {
-                width: 62
-                topPadding: 3
-                spacing: 5
+            // Exactly 62 wide, whatever the time's text, so that every
+            // transcript starts at the same x.
+            time: Item {
+                objectName: "rowTimeColumn"
+                implicitWidth: 62
+                implicitHeight: timeColumn.implicitHeight
 
-                Text {
-                    objectName: "rowTime"
-                    text: Formats.locale, Formats.clockTime(entry.createdAt)
-                    textFormat: Text.PlainText
-                    color: OlvarinTheme.secondary
-                    font.pixelSize: 12
-                    ToolTip.visible: timeHover.hovered
-                    ToolTip.delay: 700
-                    ToolTip.text: Formats.locale, entry.page.detail(entry.entryId)
-                    HoverHandler { id: timeHover }
-                }
-                ControlIcon {
-                    visible: entry.hasNote
-                    icon: "info"
-                    size: 14
-                    weight: 1.5
-                    color: OlvarinTheme.secondary
-                    Accessible.ignored: false
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: qsTr(entry.note)
-                    ToolTip.visible: noteHover.hovered
-                    ToolTip.delay: 700
-                    ToolTip.text: qsTr(entry.note)
-                    HoverHandler { id: noteHover }
+                Column {
+                    id: timeColumn
+                    width: 62
+                    topPadding: 3
+                    spacing: 5
+
+                    Text {
+                        objectName: "rowTime"
+                        text: Formats.locale, Formats.clockTime(entry.createdAt)
+                        textFormat: Text.PlainText
+                        color: OlvarinTheme.secondary
+                        font.pixelSize: 12
+                        HoverTip {
+                            text: Formats.locale, entry.page.detail(entry.entryId)
+                            shown: timeHover.hovered
+                        }
+                        HoverHandler { id: timeHover }
+                    }
+                    ControlIcon {
+                        visible: entry.hasNote
+                        icon: "info"
+                        size: 14
+                        weight: 1.5
+                        color: OlvarinTheme.secondary
+                        Accessible.ignored: false
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: qsTr(entry.note)
+                        HoverTip {
+                            text: qsTr(entry.note)
+                            shown: noteHover.hovered
+                        }
+                        HoverHandler { id: noteHover }
+                    }
                 }
             }
 
@@ -200,9 +211,7 @@ Item {
                     iconName: ""
                     label: entry.copied ? "Copied" : "Copy transcript"
                     enabled: !entry.editing
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 700
-                    ToolTip.text: text
+                    tip: text
                     onClicked: entry.page.copy(entry.entryId)
 
                     // The copy icon and the check swap with a fade and a
@@ -250,9 +259,7 @@ Item {
                     iconSize: 18
                     iconWeight: 1.5
                     label: Formats.locale, entry.page.moreLabel(entry.entryId)
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 700
-                    ToolTip.text: qsTr("More")
+                    tip: qsTr("More")
                     onClicked: entry.openMenu(entry.entryId, moreButton, false)
                 }
             }
@@ -337,7 +344,10 @@ Item {
                     background: null
                     Accessible.name: qsTr("Edit transcript")
                     onTextChanged: entry.page.draft = text
-                    Component.onCompleted: forceActiveFocus()
+                    Component.onCompleted: {
+                        if (entry.page.takeEditorFocus())
+                            forceActiveFocus()
+                    }
                     TextClamp {
                         target: editorText
                         lines: 1000000

@@ -25,6 +25,9 @@ Item {
             if (!field.page.searchFocused && input.activeFocus)
                 input.focus = false
         }
+        // The page may already be hidden, its field without active focus
+        // but still holding the focus it would take back when shown.
+        function onReleaseSearchField() { input.focus = false }
     }
 
     Rectangle {

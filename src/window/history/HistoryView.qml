@@ -69,18 +69,23 @@ Item {
 
         // The notices. Each slot holds its notice and the gap below it, so a
         // notice that slides in or out moves the ones below and the feed
-        // with it.
+        // with it. The stack is as high as its slots: a Column keeps its
+        // height when its last shown slot hides at once.
         Item {
+            objectName: "notices"
             Layout.fillWidth: true
-            implicitHeight: notices.implicitHeight
+            implicitHeight: storeSlot.implicitHeight + copySlot.implicitHeight + learnedSlot.implicitHeight
+                            + deletedSlot.implicitHeight
+            // Told to the page's layout directly: it does not always hear a
+            // child's implicit height fall to 0.
+            Layout.preferredHeight: implicitHeight
 
             Column {
-                id: notices
-                objectName: "notices"
                 x: (view.width - view.columnWidth) / 2 + 36
                 width: view.columnWidth - 72 - view.inset
 
                 NoticeSlot {
+                    id: storeSlot
                     shown: view.history.error !== ""
                     Notice {
                         objectName: "storeNotice"
@@ -89,6 +94,7 @@ Item {
                         icon: "alertCircle"
                         tint: OlvarinTheme.recording
                         trailing: PillButton {
+                            objectName: "storeRetry"
                             title: "Retry"
                             kind: PillButton.Soft
                             size: PillButton.Small
@@ -97,6 +103,7 @@ Item {
                     }
                 }
                 NoticeSlot {
+                    id: copySlot
                     shown: pageState.copyError !== ""
                     Notice {
                         objectName: "copyNotice"
@@ -107,6 +114,7 @@ Item {
                     }
                 }
                 NoticeSlot {
+                    id: learnedSlot
                     shown: pageState.hasLearned
                     slides: true
                     Notice {
@@ -129,6 +137,7 @@ Item {
                     }
                 }
                 NoticeSlot {
+                    id: deletedSlot
                     shown: pageState.deletedId !== ""
                     slides: true
                     Notice {
@@ -259,6 +268,11 @@ Item {
                     required property var model
                     width: feed.width
                     implicitHeight: row.implicitHeight
+                    // A row the remove transition faded out goes back to the
+                    // pool at opacity 0; a row taken from it is shown again,
+                    // whether or not an add transition plays (a new list
+                    // plays none).
+                    ListView.onReused: opacity = 1
 
                     HistoryRow {
                         id: row
@@ -307,7 +321,7 @@ Item {
 
     // The menu of an entry, shared by the rows' "More" buttons and their
     // context menus.
-    Menu {
+    PopupMenu {
         id: entryMenu
         objectName: "entryMenu"
 
@@ -326,7 +340,7 @@ Item {
 
         Instantiator {
             model: entryMenu.items
-            delegate: MenuItem {
+            delegate: PopupMenuItem {
                 required property var modelData
                 text: qsTr(modelData.title)
                 enabled: modelData.enabled
@@ -335,11 +349,11 @@ Item {
             onObjectAdded: (index, object) => entryMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => entryMenu.removeItem(object)
         }
-        MenuSeparator {}
-        MenuItem {
+        PopupMenuSeparator {}
+        PopupMenuItem {
             objectName: "deleteItem"
             text: qsTr("Delete")
-            palette.windowText: OlvarinTheme.recording
+            destructive: true
             onTriggered: pageState.perform("remove", entryMenu.entryId)
         }
     }

@@ -3,10 +3,10 @@ import QtQuick.Layouts
 import Olvarin.Design
 
 // One row of the feed in three columns: the time, the content and the
-// actions, which show only while the pointer is over the row or the row is
-// pinned. The caller draws the background (the arrival colour winning over
-// the hover colour) from `arrived` and `hovered`, and fills the columns
-// through `time`, `content` and `actions`.
+// actions, which show only while the pointer is over the row, the row is
+// pinned or the keyboard is on one of them. The caller draws the background
+// (the arrival colour winning over the hover colour) from `arrived` and
+// `hovered`, and fills the columns through `time`, `content` and `actions`.
 Item {
     id: row
 
@@ -53,13 +53,15 @@ Item {
             Layout.fillWidth: true
             implicitHeight: row.content ? row.content.implicitHeight : 0
         }
-        Item {
+        // A focus scope, so that it knows when the keyboard is on one of the
+        // actions: they show then too, never taking the focus unseen.
+        FocusScope {
             id: actionsSlot
             objectName: "rowActions"
             Layout.alignment: Qt.AlignTop
             implicitWidth: row.actions ? row.actions.implicitWidth : 0
             implicitHeight: row.actions ? row.actions.implicitHeight : 0
-            opacity: row.hovered || row.pinned ? 1 : 0
+            opacity: row.hovered || row.pinned || activeFocus ? 1 : 0
             Behavior on opacity {
                 NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing }
             }
