@@ -58,9 +58,7 @@ Item {
                 iconSize: 17
                 iconWeight: 1.5
                 label: "Open History"
-                ToolTip.visible: hovered
-                ToolTip.delay: 700
-                ToolTip.text: text
+                tip: text
                 onClicked: card.model.page = Dictation.Page.history
             }
         }

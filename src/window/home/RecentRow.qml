@@ -65,9 +65,7 @@ Item {
         iconWeight: 1.5
         label: flash.copied ? "Copied" : "Copy transcript"
         opacity: row.hovered || flash.copied ? 1 : 0.6
-        ToolTip.visible: hovered
-        ToolTip.delay: 700
-        ToolTip.text: qsTr(flash.copied ? "Copied" : "Copy")
+        tip: qsTr(flash.copied ? "Copied" : "Copy")
         onClicked: flash.copy(row.text)
 
         Behavior on opacity { NumberAnimation { duration: Motion.hover.duration; easing: Motion.hover.easing } }

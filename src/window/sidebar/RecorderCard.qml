@@ -137,9 +137,7 @@ CardSurface {
                     border.width: 1
                     border.color: OlvarinTheme.line
                 }
-                ToolTip.visible: hovered
-                ToolTip.delay: 700
-                ToolTip.text: text
+                tip: text
                 onClicked: card.model.copyTranscript()
             }
         }

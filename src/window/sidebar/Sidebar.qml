@@ -173,9 +173,10 @@ Rectangle {
                 implicitWidth: 36
                 implicitHeight: 36
                 Accessible.name: qsTr("Settings")
-                ToolTip.visible: hovered
-                ToolTip.delay: 700
-                ToolTip.text: qsTr("Settings")
+                HoverTip {
+                    text: qsTr("Settings")
+                    shown: settingsButton.hovered
+                }
 
                 contentItem: Item {
                     ControlIcon {

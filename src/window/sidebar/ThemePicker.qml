@@ -123,9 +123,7 @@ Item {
                     opacity: option.current && rules.open ? 1 : 0
                     Behavior on opacity { NumberAnimation { duration: picker.timing.duration; easing: picker.timing.easing } }
                 }
-                ToolTip.visible: hovered
-                ToolTip.delay: 700
-                ToolTip.text: Localization.language, rules.open, rules.tooltip(modelData.id)
+                tip: Localization.language, rules.open, rules.tooltip(modelData.id)
                 onClicked: {
                     report()
                     rules.pick(modelData.id)
