@@ -1,19 +1,34 @@
-// Speed goal of the Dictionary page: with 2,000 words of three heard-as
-// forms each, one keystroke in the search (the shown words filtered again and
-// the grid's rows brought up to date) takes under 5 ms.
+// Speed goals of the Dictionary page with 2,000 words of three heard-as forms
+// each: one keystroke in the search (the shown words filtered again and the
+// grid's rows brought up to date) takes under 5 ms; one keystroke to the
+// window's next frame, the cards brought up to date and drawn, under 16 ms.
 #include "pages/dictionary/DictionaryPage.h"
+
+#include "NextFrame.h"
+#include "Samples.h"
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
+#include "core/Localization.h"
 #include "core/ReferenceDate.h"
+#include "core/Settings.h"
+#include "design/theme/DesignServices.h"
 #include "platform/spelling/FixedEnglishWords.h"
+#include "platform/systemprefs/FakeSystemPrefs.h"
 #include "stores/VersionedArchive.h"
 #include "stores/WordDictionary.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace olvarin;
 
@@ -78,11 +93,83 @@ void BM_SearchKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The Dictionary page in a window of the main window's size, typing "kyaw 1"
+// and erasing it again key by key; each sample runs from the key to the
+// window's next frame.
+void SearchKeystrokeToFrame(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    StillClock clock;
+    FixedEnglishWords english{QStringList{}};
+    WordDictionary store(writeDictionary(folder.path(), 2000), clock, english);
+    Settings settings(folder.path() + QStringLiteral("/settings.json"));
+    Localization localization(settings, {QStringLiteral("en-GB")});
+    localization.setLanguage(AppLanguage::english);
+    Localization::setShared(&localization);
+    FakeSystemPrefs prefs;
+    design::DesignServices::setSystemPrefs(&prefs);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQuick\nimport Olvarin.Design\nimport Olvarin.Pages\n"
+        "Rectangle {\n    color: OlvarinTheme.window\n    property var store\n"
+        "    DictionaryView { anchors.fill: parent; model: null; dictionary: parent.store }\n}\n",
+        QUrl(QStringLiteral("qrc:/inline/Bench.qml")));
+    QQuickWindow window;
+    window.resize(836, 720);
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("store"), QVariant::fromValue<QObject*>(&store)}}));
+    auto* item = qobject_cast<QQuickItem*>(root.get());
+    if (!item) {
+        state.SkipWithError(component.errorString().toStdString().c_str());
+        return;
+    }
+    item->setParentItem(window.contentItem());
+    item->setSize(window.size());
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    // The page's arrival plays out first.
+    QTest::qWait(800);
+    QObject* rules =
+        item->findChild<QObject*>(QStringLiteral("dictionaryView"))->property("rules").value<QObject*>();
+    const QString typed = QStringLiteral("kyaw 1");
+    QStringList queries;
+    for (int i = 1; i <= typed.size(); ++i)
+        queries << typed.left(i);
+    for (int i = typed.size() - 1; i >= 0; --i)
+        queries << typed.left(i);
+    bench::Samples frames;
+    qsizetype next = 0;
+    for (auto _ : state) {
+        const QString query = queries[next];
+        next = (next + 1) % queries.size();
+        QElapsedTimer timer;
+        timer.start();
+        if (!bench::nextFrame(window, [&] { rules->setProperty("query", query); })) {
+            state.SkipWithError("no frame after the keystroke");
+            break;
+        }
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
+        // A person's pace: the cards' motion runs between keys.
+        state.PauseTiming();
+        QTest::qWait(120);
+        state.ResumeTiming();
+    }
+    frames.report(state, "key_to_frame_ms");
+    root.reset();
+    design::DesignServices::setSystemPrefs(nullptr);
+    Localization::setShared(nullptr);
+}
+BENCHMARK(SearchKeystrokeToFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

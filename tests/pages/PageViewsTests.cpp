@@ -2,16 +2,21 @@
 #include "design/DesignFixture.h"
 #include "design/ManualAnimationDriver.h"
 
+#include "core/AtomicFile.h"
 #include "pages/settings/SettingsPage.h"
 #include "pages/shared/PageServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "platform/spelling/FixedEnglishWords.h"
 #include "stores/TranscriptHistory.h"
+#include "stores/VersionedArchive.h"
 #include "stores/WordDictionary.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QFont>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -24,7 +29,6 @@ class PageViews : public DesignFixture {
 protected:
     PageViews()
     {
-        QFile::remove(dictionaryPath);
         pages::PageServices::install(&formats, &permissions);
         environment.settings = &settings;
         environment.history = &history;
@@ -38,7 +42,7 @@ protected:
         pages::PageServices::install(nullptr, nullptr);
     }
 
-    QQuickItem* loadPage(const QByteArray& page, QSize size)
+    QQuickItem* loadPage(const QByteArray& page, QSize size, WordDictionary* store = nullptr)
     {
         harness.reset();
         harness = std::make_unique<QmlHarness>();
@@ -49,14 +53,14 @@ protected:
             "    required property var store\n"
             "    required property var service\n" +
                 page + "\n}\n",
-            {{QStringLiteral("store"), QVariant::fromValue<QObject*>(&dictionary)},
+            {{QStringLiteral("store"), QVariant::fromValue<QObject*>(store ? store : &dictionary)},
              {QStringLiteral("service"), QVariant::fromValue<QObject*>(shortcut.service.get())}},
             size);
     }
-    QQuickItem* loadDictionary(QSize size = {900, 640})
+    QQuickItem* loadDictionary(QSize size = {900, 640}, WordDictionary* store = nullptr)
     {
         return loadPage("DictionaryView { anchors.fill: parent; model: null; dictionary: parent.store }",
-                        size);
+                        size, store);
     }
     QQuickItem* loadSettings(QSize size = {900, 2000})
     {
@@ -85,13 +89,27 @@ protected:
         setBurmese(false);
     }
 
+    static void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found)
+    {
+        if (item->objectName() == name)
+            found << item;
+        for (QQuickItem* child : item->childItems())
+            collect(child, name, found);
+    }
     bool shown(QQuickItem* root, const char* name)
     {
         QQuickItem* item = findItem(root, QString::fromLatin1(name));
         return item && item->isVisible();
     }
 
-    const QString dictionaryPath = processRoot() + QStringLiteral("/page-views-dictionary.json");
+    // Removed before the store below reads it: each test starts without words,
+    // whatever an earlier test of the process left there.
+    static QString removed(const QString& path)
+    {
+        QFile::remove(path);
+        return path;
+    }
+    const QString dictionaryPath = removed(processRoot() + QStringLiteral("/page-views-dictionary.json"));
     FakeClock clock;
     FixedEnglishWords english{QStringList{QStringLiteral("the")}};
     WordDictionary dictionary{dictionaryPath, clock, english};
@@ -153,13 +171,6 @@ protected:
         QList<QQuickItem*> found;
         collect(harness->window().contentItem(), QString::fromLatin1(name), found);
         return found;
-    }
-    static void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& found)
-    {
-        if (item->objectName() == name)
-            found << item;
-        for (QQuickItem* child : item->childItems())
-            collect(child, name, found);
     }
     QQuickItem* card(const QString& word)
     {
@@ -351,6 +362,264 @@ TEST_F(DictionaryMotion, AWordEndsInAnEllipsisAfterTwoLines)
     harness->renderToPng(root, QStringLiteral("dictionary-long-words-my-dark"));
     prefs.setDark(false);
     setBurmese(false);
+}
+
+// The pages driven as a person drives them: the pointer and the keyboard go
+// through the window, which draws between steps.
+class PagesInUse : public PageViews {
+protected:
+    QQuickItem* find(const char* name)
+    {
+        return findItem(harness->window().contentItem(), QString::fromLatin1(name));
+    }
+    void frame(int wait = 50)
+    {
+        QTest::qWait(wait);
+        harness->render(harness->window().contentItem());
+        QCoreApplication::processEvents();
+    }
+    void click(QQuickItem* item)
+    {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&harness->window(), Qt::LeftButton, {}, centre.toPoint());
+        frame();
+    }
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QTest::keyClick(&harness->window(), c.toLatin1());
+            frame(30);
+        }
+    }
+    // What a person sees of the item: its own opacity and its parents'.
+    static qreal shownOpacity(QQuickItem* item)
+    {
+        qreal opacity = 1;
+        for (; item; item = item->parentItem()) {
+            if (!item->isVisible())
+                return 0;
+            opacity *= item->opacity();
+        }
+        return opacity;
+    }
+};
+
+// The Dictionary page as a person uses it: 2,000 words, of which every third
+// was learned from an edit, most with a heard-as form or two; the pointer
+// and the keyboard go through the window.
+class DictionaryInUse : public PagesInUse {
+protected:
+    DictionaryInUse()
+    {
+        const QStringList names = {
+            QStringLiteral("Aung"),  QStringLiteral("Kyaw"), QStringLiteral("Thiha"),
+            QStringLiteral("Mya"),   QStringLiteral("Zaw"),  QStringLiteral("Hlaing"),
+            QStringLiteral("မင်း"),   QStringLiteral("သီဟ"),   QStringLiteral("ကျော်"),
+            QStringLiteral("Naing"), QStringLiteral("Soe"),  QStringLiteral("Thandar")};
+        std::vector<DictionaryWord> words;
+        for (int i = 0; i < 2000; ++i) {
+            const QString word = names[i % names.size()] + QLatin1Char(' ') +
+                                 names[(i / names.size()) % names.size()] + QString::number(i);
+            QStringList heard;
+            for (int form = 0; form < i % 3; ++form)
+                heard << word.toLower() + QString::number(form);
+            words.push_back(
+                {QUuid::createUuid(), word, heard, ReferenceDate::fromDateTime(clock.now()), i % 3 == 0});
+        }
+        writeFileAtomically(largePath,
+                            encodeVersionedArchive(words, QStringLiteral("words"),
+                                                   [](const DictionaryWord& w) { return toJson(w); }));
+        large.emplace(largePath, clock, english);
+    }
+    // The page goes before the store it shows.
+    ~DictionaryInUse() override { harness.reset(); }
+
+    QQuickItem* load(QSize size = {1000, 720})
+    {
+        QQuickItem* root = loadDictionary(size, &*large);
+        if (root)
+            frame();
+        return root;
+    }
+    QObject* rules() { return find("dictionaryView")->property("rules").value<QObject*>(); }
+
+    const QString largePath = processRoot() + QStringLiteral("/page-views-large-dictionary.json");
+    std::optional<WordDictionary> large;
+};
+
+TEST_F(DictionaryInUse, AddingWhileFilteredShowsAllInTheFilter)
+{
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    QQuickItem* filter = find("dictionaryFilter");
+    ASSERT_TRUE(filter);
+    click(child(filter, "segment1"));
+    EXPECT_EQ(filter->property("selectedIndex").toInt(), 1);
+    ASSERT_EQ(rules()->property("filter").toInt(), 1) << "Auto-added";
+
+    click(find("dictionaryWordField"));
+    type(QStringLiteral("Shwedagon"));
+    click(find("dictionaryAdd"));
+    EXPECT_EQ(rules()->property("filter").toInt(), 0) << "the page shows all words again";
+    EXPECT_EQ(filter->property("selectedIndex").toInt(), 0) << "and its filter says so";
+    QQuickItem* thumb = child(filter, "segmentedThumb");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thumb->x() == child(filter, "segment0")->x() + 3; }, 2000))
+        << "the thumb stands under All";
+    EXPECT_EQ(child(child(filter, "segment0"), "segmentTitle")->property("font").value<QFont>().weight(),
+              QFont::DemiBold);
+}
+
+TEST_F(DictionaryInUse, TabLandsOnlyOnControlsThatShow)
+{
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    click(find("dictionaryWordField"));
+    QQuickItem* remove = nullptr;
+    for (int step = 0; step < 40 && !remove; ++step) {
+        QTest::keyClick(&harness->window(), Qt::Key_Tab);
+        frame(20);
+        QQuickItem* focused = harness->window().activeFocusItem();
+        ASSERT_TRUE(focused) << "step " << step;
+        EXPECT_GT(shownOpacity(focused), 0.99)
+            << "step " << step << ": the keyboard is on " << focused->objectName().toStdString()
+            << ", which does not show";
+        if (focused->objectName() == QLatin1String("wordCardRemove"))
+            remove = focused;
+    }
+    ASSERT_TRUE(remove) << "a keyboard user reaches a word's remove button";
+    harness->renderToPng(root, QStringLiteral("dictionary-remove-focused"));
+    const qsizetype before = large->words().size();
+    QTest::keyClick(&harness->window(), Qt::Key_Space);
+    frame();
+    EXPECT_EQ(large->words().size(), before - 1) << "Space removes the word it shows";
+}
+
+TEST_F(DictionaryInUse, TheAddBarsFieldsShareTheWidthEqually)
+{
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    QQuickItem* word = find("dictionaryWordField");
+    QQuickItem* heard = find("dictionaryHeardField");
+    ASSERT_TRUE(word && heard);
+    EXPECT_DOUBLE_EQ(word->width(), heard->width());
+    click(word);
+    type(QStringLiteral("Thiha Aung Kyaw Zaw Min"));
+    EXPECT_DOUBLE_EQ(word->width(), heard->width()) << "typing does not move the split";
+    EXPECT_GT(word->width(), 300);
+}
+
+TEST_F(DictionaryInUse, AChipWiderThanItsCardKeepsItsRemoveButtonInReach)
+{
+    // 60 characters, the longest form the store keeps.
+    const QString form = QStringLiteral("Mandalay Hill Resort by the Kuthodaw Pagoda and the old moat");
+    ASSERT_EQ(form.size(), 60);
+    ASSERT_TRUE(large->add(QStringLiteral("Mandalay"), QStringLiteral("mandalay hill")));
+    ASSERT_TRUE(large->add(QStringLiteral("Mandalay"), form));
+    QQuickItem* root = load({760, 640});
+    ASSERT_TRUE(root);
+    rules()->setProperty("query", QStringLiteral("Mandalay Hill"));
+    frame(300);
+    QQuickItem* card = find("wordCard");
+    ASSERT_TRUE(card);
+    QList<QQuickItem*> texts;
+    collect(card, QStringLiteral("chipText"), texts);
+    ASSERT_EQ(texts.size(), 2);
+    QQuickItem* longText = texts[0]->property("text").toString() == form ? texts[0] : texts[1];
+    QQuickItem* shortText = longText == texts[0] ? texts[1] : texts[0];
+    EXPECT_TRUE(longText->property("truncated").toBool()) << "the long form ends in an ellipsis";
+    EXPECT_FALSE(shortText->property("truncated").toBool()) << "a form that fits is shown whole";
+    QQuickItem* remove = nullptr;
+    for (QQuickItem* item = longText->parentItem(); item && !remove; item = item->parentItem())
+        remove = findItem(item, QStringLiteral("chipRemove"));
+    ASSERT_TRUE(remove);
+    const QRectF button = remove->mapRectToScene(QRectF(0, 0, remove->width(), remove->height()));
+    const QRectF cardArea = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    EXPECT_LE(button.right(), cardArea.right() - 14) << "the × lies inside the card";
+    EXPECT_LE(button.right(), harness->window().width());
+    harness->renderToPng(root, QStringLiteral("dictionary-long-chip"));
+    click(remove);
+    EXPECT_EQ(large->words().front().heardAs, QStringList{QStringLiteral("mandalay hill")})
+        << "and removes that form";
+}
+
+// The Settings page over a history that has no file yet.
+class SettingsInUse : public PagesInUse {
+protected:
+    SettingsInUse()
+    {
+        QFile::remove(freshPath);
+        fresh.emplace(freshPath, clock);
+        environment.history = &*fresh;
+    }
+    ~SettingsInUse() override { harness.reset(); }
+
+    // Every element an assistive tool is offered, with its name, role and
+    // states, as the window's accessibility tree gives them.
+    struct Element {
+        QString name;
+        QAccessible::Role role;
+        QAccessible::State state;
+    };
+    std::vector<Element> accessibleElements()
+    {
+        std::vector<Element> found;
+        std::function<void(QAccessibleInterface*, int)> walk = [&](QAccessibleInterface* element, int depth) {
+            if (!element || depth > 60)
+                return;
+            found.push_back({element->text(QAccessible::Name), element->role(), element->state()});
+            for (int i = 0; i < element->childCount(); ++i)
+                walk(element->child(i), depth + 1);
+        };
+        walk(QAccessible::queryAccessibleInterface(&harness->window()), 0);
+        return found;
+    }
+
+    const QString freshPath = processRoot() + QStringLiteral("/page-views-fresh-history.json");
+    std::optional<TranscriptHistory> fresh;
+};
+
+TEST_F(SettingsInUse, ShowIsOfferedOnceTheFirstDictationIsWritten)
+{
+    QQuickItem* root = loadSettings();
+    ASSERT_TRUE(root);
+    QQuickItem* show = find("historyShow");
+    ASSERT_TRUE(show);
+    EXPECT_FALSE(show->isEnabled()) << "no file yet";
+    fresh->add(TranscriptEntry{QUuid::createUuid(), ReferenceDate::fromDateTime(clock.now()),
+                               QStringLiteral("The first dictation."), 2.0, std::nullopt, std::nullopt});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return show->isEnabled(); }, 5000))
+        << "enabled once the writer has written the file";
+    click(show);
+    EXPECT_EQ(reveal.revealed, QStringList{freshPath});
+}
+
+TEST_F(SettingsInUse, AssistiveToolsReadTheRowsAndTheChosenIcon)
+{
+    inputs.set(true);
+    accessibility.setEnabled(true);
+    permissions.refresh();
+    QQuickItem* root = loadSettings();
+    ASSERT_TRUE(root);
+    frame(300);
+    const std::vector<Element> elements = accessibleElements();
+    QStringList names;
+    for (const Element& element : elements)
+        names << element.name;
+    for (const char* title : {"Dictate", "Microphone", "Accessibility", "Speech engine", "History", "Theme",
+                              "Language", "Sounds", "Open at login"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(title))) << title << " is read out";
+    EXPECT_TRUE(names.contains(QStringLiteral("On"))) << "a granted permission says so";
+
+    int tiles = 0;
+    for (const Element& element : elements) {
+        if (element.role != QAccessible::RadioButton)
+            continue;
+        ++tiles;
+        const bool chosen = element.name == QStringLiteral("Olvarin");
+        EXPECT_EQ(bool(element.state.selected), chosen) << element.name.toStdString();
+        EXPECT_EQ(bool(element.state.checked), chosen) << element.name.toStdString();
+    }
+    EXPECT_EQ(tiles, 4) << "one radio button per icon";
 }
 
 TEST_F(PageViews, DictionaryRendersInBothLanguagesAndSchemes)

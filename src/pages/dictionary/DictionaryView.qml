@@ -37,6 +37,7 @@ Item {
     // slides from its old place, and one whose word left fades out there.
     // Moves while no such change is under way (a resize) just happen.
     property var places: ({})
+    readonly property var noWord: ({ id: "", word: "", heardAs: [], autoAdded: false })
     property int leavingCards: 0
     readonly property bool shownMoving: shownMotion.running
 
@@ -61,7 +62,7 @@ Item {
         return before !== undefined
     }
     function cardGone(entry) {
-        if (!rules || rules.isShown(entry.id))
+        if (!entry || entry.id === "" || !rules || rules.isShown(entry.id))
             return
         const place = places[entry.id]
         delete places[entry.id]
@@ -358,14 +359,19 @@ Item {
                         x: page.columnX
                         implicitHeight: childrenRect.height
 
+                        // One card per place of the row: when the row's
+                        // words change, its cards stay and show the new
+                        // words, so that a keystroke of the search builds
+                        // no cards.
                         Repeater {
-                            model: gridRow.cards
+                            model: gridRow.cards.length
 
                             WordCard {
                                 id: card
-                                required property var modelData
                                 required property int index
-                                entry: modelData
+                                // A place the row is about to drop shows
+                                // nothing meanwhile.
+                                entry: gridRow.cards[index] ?? page.noWord
                                 rules: page.rules
                                 width: (page.contentWidth - 10 * (page.rules.grid.columns - 1)) / page.rules.grid.columns
                                 x: index * (width + 10)
@@ -388,31 +394,62 @@ Item {
                                     arrival.start()
                                 }
 
-                                // Whether the card stood somewhere before it was
-                                // made; until its first turn is over, a card
-                                // that did not only settles into its place.
+                                // Whether the card's word stood somewhere before
+                                // the card showed it; until its first turn is
+                                // over, a word that did not only settles into
+                                // its place.
                                 property bool hadPlace: false
                                 property bool fresh: true
                                 property bool completed: false
+                                // The word the card showed last.
+                                property var shownEntry: null
 
                                 function moved() {
                                     if (completed)
                                         page.cardMoved(card, page.shownMoving && (hadPlace || !fresh))
                                 }
-
-                                Component.onCompleted: {
-                                    completed = true
+                                // The card shows a word here: one that stood
+                                // elsewhere slides from there, a new one fades
+                                // in.
+                                function placeWord() {
+                                    shownEntry = entry
+                                    if (entry.id === "")
+                                        return
                                     hadPlace = page.cardMoved(card, page.shownMoving)
                                     if (!hadPlace && page.shownMoving && page.rules.arrived(entry.id))
                                         enter()
                                 }
-                                Component.onDestruction: page.cardGone(entry)
+
+                                Component.onCompleted: {
+                                    completed = true
+                                    placeWord()
+                                }
+                                // Another word in this place: the one it showed
+                                // fades out where it stood if it left the grid.
+                                onEntryChanged: {
+                                    if (!completed || (shownEntry && shownEntry.id === entry.id))
+                                        return
+                                    const before = shownEntry
+                                    slide.stop()
+                                    arrival.stop()
+                                    shift.x = 0
+                                    shift.y = 0
+                                    opacity = 1
+                                    scale = 1
+                                    if (before)
+                                        page.cardGone(before)
+                                    fresh = true
+                                    freshness.restart()
+                                    placeWord()
+                                }
+                                Component.onDestruction: page.cardGone(shownEntry)
                                 onXChanged: moved()
                                 Connections {
                                     target: gridRow
                                     function onYChanged() { card.moved() }
                                 }
                                 Timer {
+                                    id: freshness
                                     running: true
                                     interval: 0
                                     onTriggered: card.fresh = false
@@ -489,7 +526,10 @@ Item {
 
         property string placeholder
 
+        // The two fields share the width the button leaves equally, whatever
+        // their text.
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         implicitHeight: 32
         leftPadding: 12
         rightPadding: 12

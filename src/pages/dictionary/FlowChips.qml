@@ -15,16 +15,22 @@ Wrap {
 
     spacing: 6
 
+    // One chip per place: chips stay when a reused card shows another word.
     Repeater {
-        model: chips.items
+        model: chips.items.length
 
         Item {
             id: chip
             objectName: "chip"
 
-            required property string modelData
+            required property int index
+            readonly property string modelData: chips.items[index] ?? ""
 
-            implicitWidth: row.implicitWidth + 8 + 3
+            // No wider than the line: a longer form ends in an ellipsis, so
+            // that its remove button stays in reach. Whole points, so that a
+            // form that fits is never cut by a fraction.
+            readonly property real fullWidth: Math.ceil(chipText.implicitWidth) + 4 + remove.implicitWidth + 8 + 3
+            implicitWidth: chips.width > 0 ? Math.min(fullWidth, chips.width) : fullWidth
             implicitHeight: row.implicitHeight + 4
 
             CapsuleSurface {
@@ -33,14 +39,20 @@ Wrap {
                 border: OlvarinTheme.field
                 lineWidth: 1
             }
-            RowLayout {
+            Item {
                 id: row
                 x: 8
                 y: 2
-                spacing: 4
+                width: chip.implicitWidth - 8 - 3
+                implicitHeight: Math.max(chipText.implicitHeight, remove.implicitHeight)
+                height: implicitHeight
 
                 Text {
+                    id: chipText
                     objectName: "chipText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(Math.ceil(implicitWidth), row.width - 4 - remove.width)
+                    elide: Text.ElideRight
                     text: chip.modelData
                     textFormat: Text.PlainText
                     color: OlvarinTheme.ink
@@ -51,16 +63,17 @@ Wrap {
                     Accessible.name: text
                 }
                 IconButton {
+                    id: remove
                     objectName: "chipRemove"
+                    x: chipText.width + 4
+                    anchors.verticalCenter: parent.verticalCenter
                     size: 16
                     iconName: "close"
                     iconSize: 10
                     iconWeight: 2
                     label: "Remove"
                     Accessible.name: qsTr("Remove") + " " + chip.modelData
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 700
-                    ToolTip.text: qsTr("Remove")
+                    tip: qsTr("Remove")
                     onClicked: chips.remove(chip.modelData)
                 }
             }

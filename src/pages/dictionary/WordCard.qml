@@ -23,17 +23,23 @@ CardSurface {
 
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onTapped: menuMaker.createObject(card).popup()
     }
 
-    Menu {
-        id: menu
-        objectName: "wordCardMenu"
+    // Made when asked for: a grid of cards holds no menus of its own.
+    Component {
+        id: menuMaker
 
-        MenuItem {
-            objectName: "wordCardMenuRemove"
-            text: qsTr("Remove word")
-            onTriggered: card.rules.removeWord(card.entry.id)
+        PopupMenu {
+            objectName: "wordCardMenu"
+            onClosed: destroy()
+
+            PopupMenuItem {
+                objectName: "wordCardMenuRemove"
+                text: qsTr("Remove word")
+                destructive: true
+                onTriggered: card.rules.removeWord(card.entry.id)
+            }
         }
     }
 
@@ -96,6 +102,7 @@ CardSurface {
             }
 
             IconButton {
+                id: removeButton
                 objectName: "wordCardRemove"
                 Layout.alignment: Qt.AlignTop
                 size: 26
@@ -103,11 +110,11 @@ CardSurface {
                 iconSize: 16
                 iconWeight: 1.5
                 label: "Remove word"
-                opacity: card.hovering ? 1 : 0
+                // Shown under the pointer, and while the keyboard is on it:
+                // a control never takes the focus unseen.
+                opacity: card.hovering || activeFocus ? 1 : 0
                 Accessible.name: qsTr("Remove word") + " " + card.entry.word
-                ToolTip.visible: hovered
-                ToolTip.delay: 700
-                ToolTip.text: qsTr("Remove word")
+                tip: qsTr("Remove word")
                 onClicked: card.rules.removeWord(card.entry.id)
             }
         }
@@ -135,9 +142,10 @@ CardSurface {
                 font.weight: Font.Medium
             }
             HoverHandler { id: badgeHover }
-            ToolTip.visible: badgeHover.hovered
-            ToolTip.delay: 700
-            ToolTip.text: qsTr("Learned from your edit in History")
+            HoverTip {
+                text: qsTr("Learned from your edit in History")
+                shown: badgeHover.hovered
+            }
         }
 
         ColumnLayout {

@@ -44,6 +44,8 @@ RowLayout {
             color: OlvarinTheme.secondary
             font.pointSize: 12.5 * 0.75
             font.weight: Font.Medium
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
@@ -55,9 +57,7 @@ RowLayout {
         iconSize: 17
         iconWeight: 1.5
         label: "Open system settings"
-        ToolTip.visible: hovered
-        ToolTip.delay: 700
-        ToolTip.text: text
+        tip: text
         onClicked: control.action()
     }
 }

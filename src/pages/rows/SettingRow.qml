@@ -54,6 +54,8 @@ Item {
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
                 ScriptLeading.size: 14
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
 
             TextEdit {

@@ -6,7 +6,7 @@ import Olvarin.Design
 // One tile of the icon picker: the icon on a rounded tile, ringed in the
 // accent colour while chosen or focused, a check badge when chosen, and its
 // name under it.
-T.AbstractButton {
+T.RadioButton {
     id: option
     objectName: "dockIconOption"
 
@@ -22,10 +22,14 @@ T.AbstractButton {
     padding: 0
     implicitHeight: column.implicitHeight
     text: name
-    Accessible.role: Accessible.RadioButton
+    // A radio button checked while chosen, for assistive tools: the
+    // button's own state is what they read, so it follows the choice, and a
+    // click never sets it apart from the choice.
+    autoExclusive: false
+    checked: selected
+    onToggled: checked = Qt.binding(() => option.selected)
     Accessible.name: name
-    Accessible.checkable: true
-    Accessible.checked: selected
+    Accessible.selected: selected
     onClicked: option.chosen()
 
     Column {

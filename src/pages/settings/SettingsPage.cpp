@@ -49,8 +49,12 @@ SettingsPage::SettingsPage(QObject* parent) : QObject(parent)
     }
     if (TestStore* tests = m_environment.tests)
         connect(tests, &TestStore::changed, this, &SettingsPage::busyChanged);
-    if (TranscriptHistory* history = m_environment.history)
+    // The file appears when the background writer has written it, some time
+    // after the entries changed.
+    if (TranscriptHistory* history = m_environment.history) {
         connect(history, &TranscriptHistory::entriesChanged, this, &SettingsPage::checkHistoryFile);
+        connect(history, &TranscriptHistory::writeFinished, this, &SettingsPage::checkHistoryFile);
+    }
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             refresh();

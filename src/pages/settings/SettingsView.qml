@@ -118,9 +118,10 @@ Item {
                         title: capturing ? "Press keys" : page.shortcut.shortcut.label
                         Accessible.name: qsTr("Dictation shortcut")
                         Accessible.description: capturing ? qsTr("Recording shortcut") : page.shortcut.shortcut.label
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 700
-                        ToolTip.text: qsTr("Change shortcut")
+                        HoverTip {
+                            text: qsTr("Change shortcut")
+                            shown: keyButton.hovered
+                        }
                         onClicked: page.shortcutRows.toggleCapture()
 
                         // The label swaps when capture starts or ends: the old one
@@ -526,9 +527,7 @@ Item {
                         iconWeight: 1.5
                         label: "Restart engine"
                         enabled: !page.settings.busy && page.settings.engineLine !== SettingsPage.EngineLine.starting
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 700
-                        ToolTip.text: text
+                        tip: text
                         onClicked: page.model.retryEngine()
                     }
                 }
