@@ -86,6 +86,28 @@ TEST(BurmeseTable, KeepsPlatformAndProductTermsInLatinScript)
     }
 }
 
+// Texts people met in English in the Burmese interface: the voice tests
+// page, the key cap read by a screen reader, and the mail's placeholder.
+TEST(BurmeseTable, TranslatesTheVoiceTestsPageTheKeyCapAndTheMailPlaceholder)
+{
+    const std::vector<std::pair<QString, QString>> rows{
+        {QStringLiteral("Compare"), QStringLiteral("နှိုင်းယှဉ်ရန်")},
+        {QStringLiteral("Speech models"), QStringLiteral("စကားသံ မော်ဒယ်များ")},
+        {QStringLiteral("No saved takes"), QStringLiteral("သိမ်းထားတဲ့ အသံ မရှိသေးပါ")},
+        {QStringLiteral("Record"), QStringLiteral("အသံသွင်းရန်")},
+        {QStringLiteral("Record again"), QStringLiteral("ထပ်အသံသွင်းရန်")},
+        {QStringLiteral("Play"), QStringLiteral("ဖွင့်ရန်")},
+        {QStringLiteral("Stop"), QStringLiteral("ရပ်ရန်")},
+        {QStringLiteral("Guided"), QStringLiteral("လမ်းညွှန်ချက်နဲ့")},
+        {QStringLiteral("Save test recordings"), QStringLiteral("စမ်းသပ်အသံများ သိမ်းရန်")},
+        {QStringLiteral("Key "), QStringLiteral("ခလုတ် ")},
+        {QStringLiteral("Write your message"), QStringLiteral("စာရေးရန်")},
+    };
+    for (const auto& [english, burmese] : rows)
+        EXPECT_EQ(TranslationTable::burmese().value(english), std::optional<QString>(burmese))
+            << english.toStdString();
+}
+
 // The texts that speak of this desktop rather than another system's.
 TEST(BurmeseTable, HoldsTheLinuxWordingInBothLanguages)
 {

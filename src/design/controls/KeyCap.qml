@@ -6,7 +6,7 @@ Item {
     id: cap
 
     property string label
-    readonly property string accessibleName: "Key " + label
+    readonly property string accessibleName: qsTr("Key ") + label
 
     implicitWidth: Math.max(28, caption.implicitWidth + 16)
     implicitHeight: 24
