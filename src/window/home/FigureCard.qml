@@ -13,6 +13,11 @@ Item {
 
     readonly property var parts: figure.parts || []
 
+    // Tall enough to keep the caption and the numbers apart: Myanmar glyphs
+    // come from a font with a taller line than the display font's.
+    implicitHeight: inner.anchors.topMargin + inner.anchors.bottomMargin + caption.implicitHeight + 8
+                    + values.implicitHeight * values.scale
+
     Accessible.role: Accessible.StaticText
     Accessible.name: figure.accessibleName || ""
 
@@ -30,6 +35,7 @@ Item {
         anchors.bottomMargin: 16 + 4 * card.grow
 
         Row {
+            id: caption
             objectName: "figureCaption"
             spacing: 6 + 2 * card.grow
             AppIcon {

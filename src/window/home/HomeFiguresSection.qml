@@ -24,7 +24,7 @@ ColumnLayout {
     RowLayout {
         objectName: "figureRow"
         Layout.fillWidth: true
-        Layout.preferredHeight: 72 * section.g + 88
+        Layout.preferredHeight: Math.max(72 * section.g + 88, implicitHeight)
         spacing: 12
         Repeater {
             model: 4
