@@ -112,7 +112,12 @@ void HistoryFirstFrame100k(benchmark::State& state)
     frames.report(state, "first_frame_ms");
     text::setDisplayLineBreaking(true);
 }
-BENCHMARK(HistoryFirstFrame100k)->Unit(benchmark::kMillisecond)->Iterations(20)->ArgName("icu")->Arg(0)->Arg(1);
+BENCHMARK(HistoryFirstFrame100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgName("icu")
+    ->Arg(0)
+    ->Arg(1);
 
 } // namespace
 

@@ -33,8 +33,7 @@ icu::BreakIterator* lineIterator()
 
 // Runs `use(iterator)` with this thread's iterator set on the text (not
 // copied), and afterwards leaves the iterator pointing at no text.
-template <typename Use>
-void withIterator(QStringView text, Use&& use)
+template <typename Use> void withIterator(QStringView text, Use&& use)
 {
     icu::BreakIterator* it = lineIterator();
     UErrorCode status = U_ZERO_ERROR;
@@ -52,8 +51,7 @@ void withIterator(QStringView text, Use&& use)
 }
 
 // Calls `visit(offset)` for every ICU break of the text, in order.
-template <typename Visit>
-void forEachBreak(QStringView text, Visit&& visit)
+template <typename Visit> void forEachBreak(QStringView text, Visit&& visit)
 {
     if (text.isEmpty())
         return;
@@ -106,8 +104,8 @@ __attribute__((visibility("default"))) void initCharAttributes(QStringView str, 
                                                                QCharAttributes* attributes,
                                                                CharAttributeOptions options)
 {
-    using Function = void (*)(QStringView, const ScriptItem*, qsizetype, QCharAttributes*,
-                              CharAttributeOptions);
+    using Function =
+        void (*)(QStringView, const ScriptItem*, qsizetype, QCharAttributes*, CharAttributeOptions);
     static const auto qtOwn = reinterpret_cast<Function>(
         dlvsym(RTLD_NEXT,
                "_ZN13QUnicodeTools18initCharAttributesE11QStringViewPKNS_10ScriptItemExP15QCharAttributes6"

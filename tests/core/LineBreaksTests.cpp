@@ -106,7 +106,8 @@ TEST(LineBreaks, LaidOutLinesStartOnlyWhereIcuAllows)
 TEST(LineBreaks, DocumentsBreakTheSameWay)
 {
     setDisplayLineBreaking(true);
-    const QString text = QString::fromUtf16(sentences[2]) + QLatin1Char('\n') + QString::fromUtf16(sentences[0]);
+    const QString text =
+        QString::fromUtf16(sentences[2]) + QLatin1Char('\n') + QString::fromUtf16(sentences[0]);
     QTextDocument document;
     QFont font;
     font.setPixelSize(15);
@@ -128,7 +129,8 @@ TEST(LineBreaks, DocumentsBreakTheSameWay)
 
 TEST(LineBreaks, EnglishWrapsAsQtWrapsIt)
 {
-    const QString english = QStringLiteral("The quick brown fox jumps over the lazy dog, then naps until noon.");
+    const QString english =
+        QStringLiteral("The quick brown fox jumps over the lazy dog, then naps until noon.");
     setDisplayLineBreaking(false);
     const Layout before = layOut(english, 120);
     setDisplayLineBreaking(true);

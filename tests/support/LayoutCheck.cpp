@@ -126,7 +126,8 @@ void collect(QQuickItem* item, const QRectF& viewport, std::vector<TextOnScreen>
     if (isFlickable(item))
         inner = viewport.intersected(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
 
-    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") || item->inherits("QQuickTextInput")) {
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") ||
+        item->inherits("QQuickTextInput")) {
         TextOnScreen shown;
         shown.item = item;
         const std::vector<Line> lines = linesOf(item, shown.text, shown.elided, shown.cutSideways);
@@ -209,7 +210,8 @@ QString overflow(const QRectF& inner, const QRectF& outer, qreal tolerance)
 QString TextOnScreen::describe() const
 {
     QString name = item ? item->objectName() : QString();
-    return QStringLiteral("“%1”%2").arg(shortened(text), name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name));
+    return QStringLiteral("“%1”%2").arg(shortened(text),
+                                        name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name));
 }
 
 std::vector<TextOnScreen> textsOnScreen(QQuickItem* root)
@@ -247,10 +249,10 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
         if (container.item) {
             const QString sides = overflow(t.painted, container.rect, rules.tolerance);
             if (!sides.isEmpty()) {
-                problems << t.describe() +
-                                QStringLiteral(" runs out of its %1 (%2)")
-                                    .arg(isCard(container.item) ? QStringLiteral("card") : QStringLiteral("clip"),
-                                         sides);
+                problems << t.describe() + QStringLiteral(" runs out of its %1 (%2)")
+                                               .arg(isCard(container.item) ? QStringLiteral("card")
+                                                                           : QStringLiteral("clip"),
+                                                    sides);
             }
         }
         QRectF outer = window;
@@ -280,7 +282,9 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
             }
             if (!worst.isEmpty()) {
                 problems << texts[a].describe() + QStringLiteral(" overlaps ") + texts[b].describe() +
-                                QStringLiteral(" (%1×%2)").arg(worst.width(), 0, 'f', 1).arg(worst.height(), 0, 'f', 1);
+                                QStringLiteral(" (%1×%2)")
+                                    .arg(worst.width(), 0, 'f', 1)
+                                    .arg(worst.height(), 0, 'f', 1);
             }
         }
     }

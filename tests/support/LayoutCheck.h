@@ -14,15 +14,15 @@ namespace olvarin::test {
 // coordinates and where each of its lines starts.
 struct TextOnScreen {
     QQuickItem* item = nullptr;
-    QString text;                  // the text as laid out
-    QRectF painted;                // the ink of its glyphs, scene coordinates
-    std::vector<QRectF> lineBoxes; // each line's ink, scene coordinates
-    std::vector<QString> lines;    // each line's text
-    std::vector<qsizetype> starts; // each line's first offset into `text`
+    QString text;                    // the text as laid out
+    QRectF painted;                  // the ink of its glyphs, scene coordinates
+    std::vector<QRectF> lineBoxes;   // each line's ink, scene coordinates
+    std::vector<QString> lines;      // each line's text
+    std::vector<qsizetype> starts;   // each line's first offset into `text`
     std::vector<bool> startsAtBreak; // whether ICU allows a line to start there
-    bool elided = false;           // cut with an ellipsis, or fewer lines than it has
-    bool cutSideways = false;      // a single-line field whose text is wider than it
-    QString describe() const;      // "“text…” (objectName)" for messages
+    bool elided = false;             // cut with an ellipsis, or fewer lines than it has
+    bool cutSideways = false;        // a single-line field whose text is wider than it
+    QString describe() const;        // "“text…” (objectName)" for messages
 };
 
 // Visible texts under root: items hidden, fully transparent, or scrolled out

@@ -47,8 +47,8 @@ TEST_F(DisplayLineBreaking, WrappedBurmeseLinesStartOnlyBetweenWordsAndSyllables
         EXPECT_EQ(text.text, burmese) << text.describe().toStdString();
         EXPECT_GE(text.lines.size(), 3u) << text.describe().toStdString() << " wraps";
         for (size_t i = 0; i < text.lines.size(); ++i) {
-            EXPECT_TRUE(text.startsAtBreak[i]) << text.describe().toStdString() << " line " << i << " starts “"
-                                                << text.lines[i].toStdString() << "”";
+            EXPECT_TRUE(text.startsAtBreak[i]) << text.describe().toStdString() << " line " << i
+                                               << " starts “" << text.lines[i].toStdString() << "”";
         }
         ++wrapped;
     }
