@@ -40,8 +40,9 @@ QString longText(int n)
 {
     const QString burmese = QStringLiteral("မနက်ဖြန် ညနေ ၅ နာရီ နောက်ပိုင်း ရုံးမှာ အစည်းအဝေး ရှိပါတယ်၊ "
                                            "အားလုံး အချိန်မီ ရောက်အောင် လာကြပါ။ ");
-    const QString english = QStringLiteral("Please bring the quarterly report and the slides for the Mandalay "
-                                           "office, we will go through every figure together. ");
+    const QString english =
+        QStringLiteral("Please bring the quarterly report and the slides for the Mandalay "
+                       "office, we will go through every figure together. ");
     QString text;
     for (int i = 0; i < 6; ++i)
         text += (i + n) % 2 ? burmese : english;
@@ -55,7 +56,8 @@ protected:
         QFile::remove(TranscriptHistory::defaultFilePath());
         QFile::remove(WordDictionary::defaultFilePath());
         application.settings().setValue(QStringLiteral("onboardingDone"), !GetParam().onboarding);
-        application.settings().setValue(QStringLiteral("onboardingStep"), GetParam().onboarding ? GetParam().step : 0);
+        application.settings().setValue(QStringLiteral("onboardingStep"),
+                                        GetParam().onboarding ? GetParam().step : 0);
         started = application.start();
     }
     ~ViewLayout() override { application.localization().setLanguage(AppLanguage::english); }
@@ -67,7 +69,8 @@ protected:
         for (int i = 0; i < (longData ? 30 : 3); ++i) {
             TranscriptEntry entry;
             entry.id = QUuid::createUuid();
-            entry.createdAt = ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-i).addSecs(-90));
+            entry.createdAt =
+                ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-i).addSecs(-90));
             entry.text = longData ? longText(i) : shortTexts[i % 3];
             entry.duration = longData ? 95 : 4;
             application.history().add(entry);
@@ -123,7 +126,8 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesSizesAndData)
         for (const QSize size : {QSize(880, 600), QSize(1060, 720)}) {
             window().resize(size);
             for (const char* appearance : {"light", "dark"}) {
-                application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
+                application.settings().setValue(QStringLiteral("appearance"),
+                                                QString::fromLatin1(appearance));
                 for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
                     application.localization().setLanguage(language);
                     settle();
