@@ -63,9 +63,16 @@ Dictation::Dictation(bool servicesEnabled, DictationServices services, Dictation
     connect(m_services.tests.get(), &TestStore::changed, this, &Dictation::servicesChanged);
     connect(m_services.tests.get(), &TestStore::changed, this, &Dictation::statusChanged);
 
-    restoreLatestFromHistory();
-
     const QPointer<Dictation> self(this);
+    // The history is read in the background: the window does not wait for it.
+    m_services.history->whenRead([self] {
+        if (!self)
+            return;
+        self->m_latestFromRead = true;
+        self->restoreLatestFromHistory();
+        self->m_latestFromRead = false;
+    });
+
     m_services.shortcut->setCallbacks({
         .press =
             [self] {

@@ -121,6 +121,9 @@ public:
     int searchRequest() const { return m_searchRequest; }
     void requestSearch();
     const std::optional<QUuid>& latestEntryID() const { return m_latestEntryID; }
+    // True while the latest entry is being taken from the history just
+    // read at start-up: it is no new arrival.
+    bool latestFromRead() const { return m_latestFromRead; }
     const QString& transcript() const { return m_transcript; }
     Phase phase() const { return m_phase; }
     bool working() const;
@@ -272,6 +275,7 @@ private:
     Page m_page = Page::home;
     int m_searchRequest = 0;
     std::optional<QUuid> m_latestEntryID;
+    bool m_latestFromRead = false;
     QString m_transcript;
     Phase m_phase = Phase::idle;
     bool m_overlayPresented = false;

@@ -128,6 +128,9 @@ struct HistoryEntry {
 class HistoryStore {
 public:
     virtual ~HistoryStore() = default;
+    // Calls read once the stored entries are in, at once when they are
+    // already; until then newest() knows only the entries added since.
+    virtual void whenRead(std::function<void()> read) = 0;
     virtual std::optional<HistoryEntry> newest() const = 0;
     virtual void add(HistoryEntry entry) = 0;
     virtual void update(const QUuid& id, const QString& text) = 0;

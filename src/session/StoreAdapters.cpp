@@ -2,10 +2,22 @@
 
 namespace olvarin {
 
+void TranscriptHistoryAdapter::whenRead(std::function<void()> read)
+{
+    if (!m_history->loading()) {
+        read();
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(m_history.get(), &TranscriptHistory::loadingChanged, m_history.get(),
+                             [once, read = std::move(read)] {
+                                 QObject::disconnect(*once);
+                                 read();
+                             });
+}
+
 std::optional<HistoryEntry> TranscriptHistoryAdapter::newest() const
 {
-    // The newest entry may still be in the file being read.
-    m_history->waitUntilLoaded();
     if (m_history->entries().empty())
         return std::nullopt;
     const TranscriptEntry& entry = m_history->entries().front();

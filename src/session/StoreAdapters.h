@@ -18,6 +18,7 @@ public:
     }
     TranscriptHistory& store() { return *m_history; }
 
+    void whenRead(std::function<void()> read) override;
     std::optional<HistoryEntry> newest() const override;
     void add(HistoryEntry entry) override;
     void update(const QUuid& id, const QString& text) override { m_history->update(id, text); }

@@ -29,10 +29,10 @@ HistoryWriter::HistoryWriter(QString filePath, std::function<void(Outcome)> writ
 
 HistoryWriter::~HistoryWriter() = default;
 
-void HistoryWriter::write(std::vector<TranscriptEntry> entries)
+void HistoryWriter::write(std::shared_ptr<const std::vector<TranscriptEntry>> entries)
 {
     m_writes.write([path = m_filePath, entries = std::move(entries)] {
-        Outcome outcome = writeHistory(path, entries);
+        Outcome outcome = writeHistory(path, *entries);
         if (outcome)
             qCWarning(lcStores) << "history not saved:" << *outcome;
         return outcome;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace olvarin {
@@ -26,7 +27,9 @@ public:
     // no longer reported.
     ~HistoryWriter() override;
 
-    void write(std::vector<TranscriptEntry> entries);
+    // The entries are shared, not copied: the owner copies before it
+    // changes a list a write still holds.
+    void write(std::shared_ptr<const std::vector<TranscriptEntry>> entries);
     // Returns once every state handed over is on disk (or failed), after
     // reporting the outcome of the last write.
     void flush();

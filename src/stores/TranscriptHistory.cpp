@@ -37,6 +37,31 @@ std::vector<TranscriptEntry> decodeArchive(QByteArray bytes)
         [](const QJsonValue& value) { return transcriptEntryFromJson(value); });
 }
 
+// Room for the dictations of a session beyond the entries read, so that an
+// add does not move a large list to a new block (and fault its pages in) on
+// the main thread.
+constexpr size_t addedRoom = 512;
+
+// One entry per id in file order, a later duplicate taking the place of
+// the earlier one.
+std::vector<TranscriptEntry> withoutDuplicates(std::vector<TranscriptEntry> entries)
+{
+    QHash<QUuid, size_t> position;
+    position.reserve(qsizetype(entries.size()));
+    std::vector<TranscriptEntry> kept;
+    kept.reserve(entries.size() + addedRoom);
+    for (TranscriptEntry& entry : entries) {
+        const auto it = position.constFind(entry.id);
+        if (it == position.constEnd()) {
+            position.insert(entry.id, kept.size());
+            kept.push_back(std::move(entry));
+        } else {
+            kept[*it] = std::move(entry);
+        }
+    }
+    return kept;
+}
+
 } // namespace
 
 QString TranscriptHistory::defaultFilePath()
@@ -56,7 +81,9 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
     : QObject(nullptr), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
       m_writer(m_filePath, [this](HistoryWriter::Outcome failure) { written(failure); })
 {
-    m_load = QtConcurrent::run(&TranscriptHistory::read, m_filePath);
+    // The figures' word counts are made on the worker too: counting is the
+    // costly part of the first figures of a long history.
+    m_load = QtConcurrent::run(&TranscriptHistory::read, m_filePath, Reading::withWordCounts);
     connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &TranscriptHistory::waitUntilLoaded);
     m_loadWatcher.setFuture(*m_load);
     scheduleDayChange();
@@ -92,8 +119,9 @@ void TranscriptHistory::add(TranscriptEntry entry)
 {
     // The list is always sorted, so inserting after every entry that sorts
     // before or with it is the same as appending and sorting stably.
-    const auto at = std::upper_bound(m_entries.begin(), m_entries.end(), entry, comesBefore);
-    m_entries.insert(at, std::move(entry));
+    std::vector<TranscriptEntry>& entries = changeEntries();
+    const auto at = std::upper_bound(entries.begin(), entries.end(), entry, comesBefore);
+    entries.insert(at, std::move(entry));
     entriesDidChange();
     save();
 }
@@ -102,12 +130,13 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
 {
     if (text::isBlank(text))
         return;
-    const auto it =
-        std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
-    if (it == m_entries.end())
+    const auto found =
+        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id == id; });
+    if (found == m_entries->end())
         return;
-    if (it->text != text) {
-        it->text = text;
+    if (found->text != text) {
+        const auto at = found - m_entries->begin();
+        changeEntries()[size_t(at)].text = text;
         entriesDidChange();
     }
     save();
@@ -116,11 +145,11 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
 void TranscriptHistory::deleteEntry(const QUuid& id)
 {
     const auto it =
-        std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == id; });
-    if (it == m_entries.end())
+        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id == id; });
+    if (it == m_entries->end())
         return;
     setDeletedEntry(*it);
-    std::erase_if(m_entries, [&](const TranscriptEntry& e) { return e.id == id; });
+    std::erase_if(changeEntries(), [&](const TranscriptEntry& e) { return e.id == id; });
     entriesDidChange();
     save();
 }
@@ -131,15 +160,27 @@ void TranscriptHistory::undoDelete()
         return;
     const TranscriptEntry restored = *m_deletedEntry;
     const bool present =
-        std::any_of(m_entries.begin(), m_entries.end(), [&](const auto& e) { return e.id == restored.id; });
+        std::any_of(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id == restored.id; });
     if (!present) {
-        m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), restored, comesBefore),
-                         restored);
+        std::vector<TranscriptEntry>& entries = changeEntries();
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), restored, comesBefore), restored);
         entriesDidChange();
     }
     setDeletedEntry(std::nullopt);
     sort();
     save();
+}
+
+std::vector<TranscriptEntry>& TranscriptHistory::changeEntries()
+{
+    // A write still holding the list keeps its state; this one moves on.
+    if (m_entries.use_count() > 1) {
+        auto copy = std::make_shared<std::vector<TranscriptEntry>>();
+        copy->reserve(m_entries->size() + addedRoom);
+        copy->assign(m_entries->begin(), m_entries->end());
+        m_entries = std::move(copy);
+    }
+    return *m_entries;
 }
 
 void TranscriptHistory::flush()
@@ -164,7 +205,7 @@ const Insights& TranscriptHistory::insights()
     if (!m_cachedInsights || m_insightsDay != day) {
         text::WordCounter counter;
         m_cachedInsights =
-            Insights::compute(m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
+            Insights::compute(*m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
                 auto known = m_wordCounts.find(entry.id);
                 if (known == m_wordCounts.end())
                     known = m_wordCounts.insert(entry.id, {entry.text, counter.count(entry.text)});
@@ -173,9 +214,9 @@ const Insights& TranscriptHistory::insights()
                 return known->second;
             });
         // Forget the counts of deleted entries once they pile up.
-        if (size_t(m_wordCounts.size()) > 2 * m_entries.size() + 64) {
-            QHash<QUuid, std::pair<QString, qint64>> kept;
-            for (const TranscriptEntry& entry : m_entries)
+        if (size_t(m_wordCounts.size()) > 2 * m_entries->size() + 64) {
+            WordCounts kept;
+            for (const TranscriptEntry& entry : *m_entries)
                 kept.insert(entry.id, m_wordCounts.value(entry.id));
             m_wordCounts = std::move(kept);
         }
@@ -184,23 +225,40 @@ const Insights& TranscriptHistory::insights()
     return *m_cachedInsights;
 }
 
-TranscriptHistory::ReadOutcome TranscriptHistory::read(const QString& filePath)
+TranscriptHistory::ReadOutcome TranscriptHistory::read(const QString& filePath, Reading reading)
 {
+    ReadOutcome outcome;
     try {
         std::optional<QByteArray> bytes = readStoreFile(filePath);
         if (!bytes)
             return {};
-        return {decodeArchive(std::move(*bytes)), std::nullopt};
+        outcome.stored = withoutDuplicates(decodeArchive(std::move(*bytes)));
     } catch (const std::exception& failure) {
-        return {std::nullopt, QString::fromUtf8(failure.what())};
+        return {std::nullopt, {}, QString::fromUtf8(failure.what())};
     }
+    std::vector<TranscriptEntry>& stored = *outcome.stored;
+    if (!std::is_sorted(stored.begin(), stored.end(), comesBefore))
+        std::stable_sort(stored.begin(), stored.end(), comesBefore);
+    if (reading == Reading::withWordCounts)
+        outcome.words = wordCounts(stored);
+    return outcome;
+}
+
+TranscriptHistory::WordCounts TranscriptHistory::wordCounts(const std::vector<TranscriptEntry>& entries)
+{
+    WordCounts words;
+    text::WordCounter counter;
+    words.reserve(qsizetype(entries.size()));
+    for (const TranscriptEntry& entry : entries)
+        words.insert(entry.id, {entry.text, counter.count(entry.text)});
+    return words;
 }
 
 void TranscriptHistory::load()
 {
     // Reading while this store is still writing could read its own old state.
     flush();
-    apply(read(m_filePath));
+    apply(read(m_filePath, Reading::entries));
 }
 
 void TranscriptHistory::apply(ReadOutcome outcome)
@@ -213,29 +271,27 @@ void TranscriptHistory::apply(ReadOutcome outcome)
     }
 
     if (outcome.stored) {
-        std::vector<TranscriptEntry>& stored = *outcome.stored;
-        // File entries first (a later duplicate wins), then the ones in memory
-        // over them, so nothing added while the file was unreadable or being
-        // read is lost.
-        std::vector<TranscriptEntry> merged;
-        merged.reserve(stored.size() + m_entries.size());
-        QHash<QUuid, size_t> position;
-        position.reserve(qsizetype(stored.size() + m_entries.size()));
-        const auto put = [&](TranscriptEntry&& entry) {
-            const auto it = position.constFind(entry.id);
-            if (it == position.constEnd()) {
-                position.insert(entry.id, merged.size());
-                merged.push_back(std::move(entry));
-            } else {
-                merged[*it] = std::move(entry);
+        // The file's entries, then the ones in memory over them, so nothing
+        // added while the file was unreadable or being read is lost.
+        std::vector<TranscriptEntry> merged = std::move(*outcome.stored);
+        if (!m_entries->empty()) {
+            QHash<QUuid, const TranscriptEntry*> inMemory;
+            inMemory.reserve(qsizetype(m_entries->size()));
+            for (const TranscriptEntry& entry : *m_entries)
+                inMemory.insert(entry.id, &entry);
+            for (TranscriptEntry& entry : merged) {
+                if (const TranscriptEntry* kept = inMemory.take(entry.id))
+                    entry = *kept;
             }
-        };
-        for (TranscriptEntry& entry : stored)
-            put(std::move(entry));
-        for (TranscriptEntry entry : m_entries)
-            put(std::move(entry));
-        if (merged != m_entries) {
-            m_entries = std::move(merged);
+            for (const TranscriptEntry& entry : *m_entries) {
+                if (inMemory.contains(entry.id))
+                    merged.push_back(entry);
+            }
+        }
+        if (m_wordCounts.isEmpty())
+            m_wordCounts = std::move(outcome.words);
+        if (merged != *m_entries) {
+            m_entries = std::make_shared<std::vector<TranscriptEntry>>(std::move(merged));
             entriesDidChange();
         }
     }
@@ -261,8 +317,9 @@ void TranscriptHistory::save()
 
 void TranscriptHistory::sort()
 {
-    if (!std::is_sorted(m_entries.begin(), m_entries.end(), comesBefore)) {
-        std::stable_sort(m_entries.begin(), m_entries.end(), comesBefore);
+    if (!std::is_sorted(m_entries->begin(), m_entries->end(), comesBefore)) {
+        std::vector<TranscriptEntry>& entries = changeEntries();
+        std::stable_sort(entries.begin(), entries.end(), comesBefore);
         entriesDidChange();
     }
     clearInsights();

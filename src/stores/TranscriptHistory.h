@@ -53,8 +53,8 @@ public:
     // Waits for the background read, if any, and applies it.
     ~TranscriptHistory() override;
 
-    const std::vector<TranscriptEntry>& entries() const { return m_entries; }
-    int count() const { return int(m_entries.size()); }
+    const std::vector<TranscriptEntry>& entries() const { return *m_entries; }
+    int count() const { return int(m_entries->size()); }
     const QString& error() const { return m_error; }
     const std::optional<TranscriptEntry>& deletedEntry() const { return m_deletedEntry; }
     bool hasDeletedEntry() const { return m_deletedEntry.has_value(); }
@@ -96,18 +96,25 @@ signals:
     void writeFinished();
 
 private:
-    // What reading the file gave: its entries, nothing (no file), or the
+    using WordCounts = QHash<QUuid, std::pair<QString, qint64>>;
+    // What reading the file gave: its entries (one per id, the later of
+    // duplicates, sorted) with their word counts, nothing (no file), or the
     // reason it could not be read.
     struct ReadOutcome {
         std::optional<std::vector<TranscriptEntry>> stored;
+        WordCounts words;
         std::optional<QString> failure;
     };
-    static ReadOutcome read(const QString& filePath);
+    enum class Reading { entries, withWordCounts };
+    static ReadOutcome read(const QString& filePath, Reading reading);
+    static WordCounts wordCounts(const std::vector<TranscriptEntry>& entries);
 
     struct Background {};
     TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background);
     void load();
     void apply(ReadOutcome outcome);
+    // The list to change: copied first while a write still holds it.
+    std::vector<TranscriptEntry>& changeEntries();
     void save();
     void sort();
     void entriesDidChange();
@@ -122,14 +129,17 @@ private:
     QString m_filePath;
     Clock& m_clock;
     QTimeZone m_zone;
-    std::vector<TranscriptEntry> m_entries;
+    // Shared with the writes under way, so handing the list to the writer
+    // copies nothing.
+    std::shared_ptr<std::vector<TranscriptEntry>> m_entries =
+        std::make_shared<std::vector<TranscriptEntry>>();
     QString m_error;
     std::optional<TranscriptEntry> m_deletedEntry;
     bool m_unreadableFile = false;
     std::optional<Insights> m_cachedInsights;
     // Words per entry text, kept across computations: counting is the
     // costly part of the figures and most texts never change.
-    QHash<QUuid, std::pair<QString, qint64>> m_wordCounts;
+    WordCounts m_wordCounts;
     QDate m_insightsDay;
     Clock::TimerId m_dayTimer = 0;
     // The background read while it runs.

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -94,4 +96,45 @@ TEST_F(FirstLaunch, UserWithDictationsNeverSeesTheOnboarding)
     EXPECT_TRUE(shows(application, "contentView"));
     EXPECT_FALSE(shows(application, "onboardingView"));
     EXPECT_EQ(application.settings().boolean(QStringLiteral("onboardingDone")), true);
+}
+
+TEST_F(FirstLaunch, TheWindowShowsBeforeASlowHistoryReadArrives)
+{
+    QDir().mkpath(QFileInfo(TranscriptHistory::defaultFilePath()).path());
+    QFile history(TranscriptHistory::defaultFilePath());
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(
+        R"({"version":1,"entries":[{"id":"5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10","createdAt":790000000,"text":"Earlier words"}]})");
+    history.close();
+
+    // The read waits behind a task that holds the only worker until the
+    // test lets it go (or 10 s pass, so a start that waits for the read
+    // still ends).
+    QThreadPool& workers = *QThreadPool::globalInstance();
+    const int threads = workers.maxThreadCount();
+    workers.setMaxThreadCount(1);
+    QSemaphore readMayGo;
+    workers.start([&readMayGo] { readMayGo.tryAcquire(1, 10000); });
+
+    Application application(false);
+    application.settings().setValue(QStringLiteral("onboardingDone"), true);
+    ASSERT_TRUE(application.start());
+    // The window is up with its content while the read is still held (the
+    // event loop stays still meanwhile: Qt's own image work needs the worker).
+    EXPECT_TRUE(application.mainWindow()->isVisible());
+    EXPECT_TRUE(shows(application, "contentView"));
+    EXPECT_TRUE(application.history().loading());
+    EXPECT_EQ(application.dictation().latestEntryID(), std::nullopt);
+
+    readMayGo.release();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(application.mainWindow()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !application.history().loading(); }, 10000));
+    workers.setMaxThreadCount(threads);
+    EXPECT_EQ(application.dictation().latestEntryID(), QUuid("5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10"));
+    EXPECT_EQ(application.dictation().transcript(), QStringLiteral("Earlier words"));
+    // The entry read is no new arrival on the History page.
+    QObject* page = application.mainWindow()->findChild<QObject*>(QStringLiteral("historyPage"));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("arrivedId").toString(), QString());
+    EXPECT_EQ(page->property("expandedId").toString(), QString());
 }

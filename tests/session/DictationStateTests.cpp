@@ -51,6 +51,26 @@ TEST(DictationConstruction, LatestTranscriptComesFromTheNewestHistoryEntry)
     EXPECT_EQ(filled.dictation->page(), Page::home);
 }
 
+TEST(DictationConstruction, TheLatestTranscriptArrivesWithTheHistoryReadWithoutWaitingForIt)
+{
+    const HistoryEntry newest = entry("newest words", 30);
+    SessionRig rig(true, {newest, entry("older words", 10)},
+                   [](SessionRig& r) { r.history->holdRead = true; });
+    // Made before the read: nothing known yet, and nothing waited for.
+    EXPECT_EQ(rig.dictation->transcript(), QString());
+    EXPECT_EQ(rig.dictation->latestEntryID(), std::nullopt);
+
+    std::vector<bool> fromRead;
+    QObject::connect(rig.dictation.get(), &Dictation::latestEntryIdChanged, rig.dictation.get(),
+                     [&] { fromRead.push_back(rig.dictation->latestFromRead()); });
+    rig.history->finishRead();
+    EXPECT_EQ(rig.dictation->transcript(), "newest words");
+    EXPECT_EQ(rig.dictation->latestEntryID(), newest.id);
+    // The page tells the read's latest entry from a new arrival.
+    EXPECT_EQ(fromRead, std::vector<bool>{true});
+    EXPECT_FALSE(rig.dictation->latestFromRead());
+}
+
 TEST(DictationConstruction, WithServicesItPreparesPanelChimesWarmUpAndTheEngineThenTheFormatter)
 {
     SessionRig rig;

@@ -270,6 +270,20 @@ private:
 class FakeHistory final : public HistoryStore {
 public:
     explicit FakeHistory(CallLog log) : m_log(std::move(log)) {}
+    // Calls at once unless the read is held back; finishRead() calls then.
+    void whenRead(std::function<void()> read) override
+    {
+        if (holdRead)
+            m_pendingRead = std::move(read);
+        else
+            read();
+    }
+    void finishRead()
+    {
+        holdRead = false;
+        if (m_pendingRead)
+            std::exchange(m_pendingRead, nullptr)();
+    }
     std::optional<HistoryEntry> newest() const override
     {
         return entries.empty() ? std::nullopt : std::optional<HistoryEntry>(entries.front());
@@ -302,9 +316,11 @@ public:
 
     std::vector<HistoryEntry> entries;
     std::optional<HistoryEntry> deleted;
+    bool holdRead = false;
 
 private:
     CallLog m_log;
+    std::function<void()> m_pendingRead;
 };
 
 class FakeDictionary final : public DictionaryStore {

@@ -522,6 +522,20 @@ TEST_F(BackgroundHistory, ChangesMadeWhileTheFileIsReadAreMergedOverItAndWritten
     }
 }
 
+TEST_F(BackgroundHistory, FiguresOfTheReadHistoryMatchTheOnesCountedFromItsEntries)
+{
+    test::writeBytes(path(), goldenFile);
+    auto history = openInBackground();
+    history->waitUntilLoaded();
+    TranscriptEntry edited = history->entries()[0];
+    const Insights read = history->insights();
+    EXPECT_EQ(read, Insights::compute(history->entries(), QTimeZone::utc(), m_clock.now()));
+    EXPECT_GT(read.words, 0);
+    // A text changed after the read is counted again.
+    history->update(edited.id, QStringLiteral("three more words"));
+    EXPECT_EQ(history->insights(), Insights::compute(history->entries(), QTimeZone::utc(), m_clock.now()));
+}
+
 TEST_F(BackgroundHistory, ClosingBeforeTheFileArrivedWritesTheChangesMergedOverIt)
 {
     test::writeBytes(path(), goldenFile);

@@ -48,6 +48,12 @@ HistoryFeed::HistoryFeed(const TranscriptHistory& history, QTimeZone zone, QObje
     : QAbstractListModel(parent), m_history(history), m_zone(std::move(zone))
 {
     connect(&history, &TranscriptHistory::entriesChanged, this, &HistoryFeed::refresh);
+    // A history read in the background arrives whole: its search forms are
+    // folded on the worker too, not at the first keystroke.
+    connect(&history, &TranscriptHistory::loadingChanged, this, [this] {
+        if (!m_history.loading())
+            m_folded.build(m_history.entries());
+    });
     m_folded.build(history.entries());
     refresh();
 }

@@ -85,8 +85,10 @@ void HistoryPage::attachToModel()
     connect(model, &Dictation::pageChanged, this,
             [this, model] { pageChanged(model->page() == Dictation::Page::history); });
     connect(model, &Dictation::searchRequestChanged, this, &HistoryPage::searchRequested);
-    connect(model, &Dictation::latestEntryIdChanged, this,
-            [this, model] { latestEntryChanged(model->latestEntryID()); });
+    connect(model, &Dictation::latestEntryIdChanged, this, [this, model] {
+        if (!model->latestFromRead())
+            latestEntryChanged(model->latestEntryID());
+    });
 }
 
 void HistoryPage::attach(Session session)
