@@ -5,6 +5,7 @@
 // replacer with 1,000 words on a 2,000-character transcript (under 2 ms) and
 // the learner on a 500-character edit (under 1 ms).
 #include "LargeHistory.h"
+#include "Samples.h"
 
 #include "stores/DictionaryReplacer.h"
 #include "stores/EditLearner.h"
@@ -74,7 +75,7 @@ void HistorySave100k(benchmark::State& state)
     HistoryWriter writer(path, [&](HistoryWriter::Outcome written) { outcome = std::move(written); });
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<TranscriptEntry> entries = largeHistory();
+        auto entries = std::make_shared<const std::vector<TranscriptEntry>>(largeHistory());
         state.ResumeTiming();
         writer.write(std::move(entries));
         writer.flush();
@@ -85,26 +86,29 @@ void HistorySave100k(benchmark::State& state)
 BENCHMARK(HistorySave100k)->Unit(benchmark::kMillisecond);
 
 // How long the main thread is held by one change of a store with 100,000
-// entries; the time is the change alone, and "longest_ms" the longest one.
-// The write it starts is finished between changes, outside the time.
-template <typename Change> void measureStalls(benchmark::State& state, Change change)
+// entries; the time is the change alone ("stall": min, median, p95, max,
+// and the main thread's own time beside it). The write it starts is
+// finished between changes, outside the time, unless overlapping is set:
+// then each change comes while the write of the one before still runs.
+template <typename Change>
+void measureStalls(benchmark::State& state, Change change, bool overlapping = false)
 {
     QTemporaryDir folder;
     StillClock clock;
     TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone::utc());
-    double longest = 0;
+    bench::StepTimes stalls;
     int round = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        stalls.begin();
         change(store, round++);
-        const std::chrono::duration<double> held = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(held.count());
-        longest = std::max(longest, held.count() * 1000);
-        store.flush();
+        state.SetIterationTime(stalls.end() / 1000);
+        if (!overlapping)
+            store.flush();
         if (!store.error().isEmpty())
             state.SkipWithError("history not saved");
     }
-    state.counters["longest_ms"] = longest;
+    store.flush();
+    stalls.report(state, "stall");
 }
 
 void HistoryAddStall100k(benchmark::State& state)
@@ -117,6 +121,21 @@ void HistoryAddStall100k(benchmark::State& state)
     });
 }
 BENCHMARK(HistoryAddStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// Adds in quick succession, each while the write of the one before runs.
+void HistoryAddBurstStall100k(benchmark::State& state)
+{
+    const double newest = ReferenceDate::fromDateTime(StillClock().now()).seconds;
+    measureStalls(
+        state,
+        [&](TranscriptHistory& store, int round) {
+            store.add(TranscriptEntry{newUuid(), ReferenceDate{newest + round},
+                                      QStringLiteral("one more dictation"), 3.0,
+                                      QStringLiteral("one more dictation"), std::nullopt});
+        },
+        true);
+}
+BENCHMARK(HistoryAddBurstStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void HistoryEditStall100k(benchmark::State& state)
 {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,53 @@ public:
 
 private:
     std::vector<double> m_values;
+};
+
+// Milliseconds on the monotonic clock.
+inline double wallMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Milliseconds of processor time the calling thread has used: its own work,
+// without the waits a busy machine adds to the wall time.
+inline double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Steps timed on the calling thread (the main thread): each step's wall
+// time and the thread's own time, reported side by side.
+class StepTimes {
+public:
+    void begin()
+    {
+        m_wallStart = wallMs();
+        m_cpuStart = threadCpuMs();
+    }
+    // Ends the step begun last; its wall time in milliseconds.
+    double end()
+    {
+        const double wall = wallMs() - m_wallStart;
+        m_wall.add(wall);
+        m_cpu.add(threadCpuMs() - m_cpuStart);
+        return wall;
+    }
+    void report(benchmark::State& state, const std::string& name)
+    {
+        m_wall.report(state, name + "_ms");
+        m_cpu.report(state, name + "_main_cpu_ms");
+    }
+
+private:
+    Samples m_wall;
+    Samples m_cpu;
+    double m_wallStart = 0;
+    double m_cpuStart = 0;
 };
 
 } // namespace olvarin::bench

@@ -6,6 +6,7 @@
 #include "window/history/HistoryFeed.h"
 
 #include "LargeHistory.h"
+#include "Samples.h"
 
 #include "core/Uuid.h"
 #include "stores/TranscriptHistory.h"
@@ -72,6 +73,7 @@ void Keystroke100k(benchmark::State& state)
     const QString queries[] = {QStringLiteral("thih"), QStringLiteral("thiha"), QStringLiteral("cafe"),
                                QStringLiteral(u"\u1005\u102C")};
     int next = 0;
+    bench::StepTimes keystrokes;
     for (auto _ : state) {
         if (!indexed) {
             state.PauseTiming();
@@ -79,9 +81,12 @@ void Keystroke100k(benchmark::State& state)
             feed.emplace(f.store, QTimeZone("Asia/Yangon"));
             state.ResumeTiming();
         }
+        keystrokes.begin();
         feed->setQuery(queries[next++ % 4]);
         benchmark::DoNotOptimize(feed->count());
+        keystrokes.end();
     }
+    keystrokes.report(state, "keystroke");
     state.counters["index_bytes"] = double(feed->foldedTexts().approximateBytes());
     state.counters["index_forms"] = double(feed->foldedTexts().size());
 }

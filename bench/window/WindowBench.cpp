@@ -72,6 +72,8 @@ int runWindowStart(int argc, char** argv)
     if (!nextFrame(window, [] {}))
         return 2;
     const qint64 firstFrame = monotonicNanoseconds();
+    // The main thread's own time up to the first frame.
+    const double mainCpu = bench::threadCpuMs();
     QTest::qWait(3000);
     qint64 residentKilobytes = -1;
     QFile status(QStringLiteral("/proc/self/status"));
@@ -81,8 +83,8 @@ int runWindowStart(int argc, char** argv)
                 residentKilobytes = line.mid(6).trimmed().split(' ').value(0).toLongLong();
         }
     }
-    std::printf("FRAME %lld\nRSS %lld\n", static_cast<long long>(firstFrame),
-                static_cast<long long>(residentKilobytes));
+    std::printf("FRAME %lld\nRSS %lld\nMAINCPU %f\n", static_cast<long long>(firstFrame),
+                static_cast<long long>(residentKilobytes), mainCpu);
     return 0;
 }
 
@@ -96,6 +98,7 @@ void WindowStart(benchmark::State& state)
     writeHistory(int(state.range(0)));
     Samples frames;
     Samples memory;
+    Samples mainCpu;
     for (auto _ : state) {
         QProcess child;
         const qint64 started = monotonicNanoseconds();
@@ -113,12 +116,15 @@ void WindowStart(benchmark::State& state)
                 frame = line.mid(6).toLongLong();
             if (line.startsWith("RSS "))
                 resident = line.mid(4).toLongLong();
+            if (line.startsWith("MAINCPU "))
+                mainCpu.add(line.mid(8).toDouble());
         }
         state.SetIterationTime(double(frame - started) / 1e9);
         frames.add(double(frame - started) / 1e6);
         memory.add(double(resident) / 1024);
     }
     frames.report(state, "first_frame_ms");
+    mainCpu.report(state, "first_frame_main_cpu_ms");
     memory.report(state, "idle_rss_MiB");
 }
 BENCHMARK(WindowStart)
@@ -165,6 +171,116 @@ BENCHMARK(PageSwitchToFirstFrame)
     ->Iterations(20)
     ->ArgName("entries")
     ->Arg(0)
+    ->Arg(100'000);
+
+// The application with its window shown and the history of argument 0
+// entries read, on the given page.
+struct ShownWindow {
+    Application application{false};
+    QQuickWindow* window = nullptr;
+
+    bool open(benchmark::State& state, Dictation::Page page)
+    {
+        writeHistory(int(state.range(0)));
+        if (!startWithWindow(application)) {
+            state.SkipWithError("the window did not start");
+            return false;
+        }
+        window = application.mainWindow();
+        QTest::qWaitForWindowExposed(window);
+        application.dictation().setPage(page);
+        if (!QTest::qWaitFor([&] { return application.history().count() == state.range(0); }, 20000)) {
+            state.SkipWithError("the history did not load");
+            return false;
+        }
+        // The page's arrival and the search forms folded in the background.
+        QTest::qWait(1500);
+        return true;
+    }
+};
+
+// A letter typed into the History page's search, and erased, to the
+// frame that shows the new feed: wall time and the main thread's own time.
+void SearchKeystrokeToFrame(benchmark::State& state)
+{
+    ShownWindow shown;
+    if (!shown.open(state, Dictation::Page::history))
+        return;
+    QObject* page = shown.window->findChild<QObject*>(QStringLiteral("historyPage"));
+    if (!page) {
+        state.SkipWithError("no History page");
+        return;
+    }
+    const QString queries[] = {
+        QStringLiteral("t"),   QStringLiteral("th"), QStringLiteral("thi"), QStringLiteral("thih"),
+        QStringLiteral("thi"), QStringLiteral("th"), QStringLiteral("t"),   QString()};
+    int next = 0;
+    bench::StepTimes keystrokes;
+    for (auto _ : state) {
+        keystrokes.begin();
+        if (!nextFrame(*shown.window,
+                       [&] { page->setProperty("query", queries[next++ % std::size(queries)]); })) {
+            state.SkipWithError("no frame after the keystroke");
+            break;
+        }
+        state.SetIterationTime(keystrokes.end() / 1000);
+    }
+    keystrokes.report(state, "keystroke");
+}
+BENCHMARK(SearchKeystrokeToFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(24)
+    ->ArgName("entries")
+    ->Arg(100'000);
+
+// The appearance reveal played over Home: every frame's interval while it
+// runs, the longest of each reveal reported, with the main thread's own
+// time over the whole reveal.
+void ThemeRevealFrames(benchmark::State& state)
+{
+    ShownWindow shown;
+    if (!shown.open(state, Dictation::Page::home))
+        return;
+    QQuickItem* content = shown.window->findChild<QQuickItem*>(QStringLiteral("contentView"));
+    if (!content) {
+        state.SkipWithError("no content view");
+        return;
+    }
+    Samples longest;
+    Samples frames;
+    bench::StepTimes reveals;
+    bool dark = true;
+    for (auto _ : state) {
+        double last = bench::wallMs();
+        double worst = 0;
+        const auto swapped = QObject::connect(shown.window, &QQuickWindow::frameSwapped, shown.window, [&] {
+            const double now = bench::wallMs();
+            worst = std::max(worst, now - last);
+            frames.add(now - last);
+            last = now;
+        });
+        reveals.begin();
+        QMetaObject::invokeMethod(content, "switchAppearance",
+                                  Q_ARG(QVariant, dark ? QStringLiteral("dark") : QStringLiteral("light")),
+                                  Q_ARG(QVariant, QPointF(980, 690)));
+        dark = !dark;
+        // The reveal lasts well under a second.
+        QTest::qWait(1200);
+        reveals.end();
+        QObject::disconnect(swapped);
+        longest.add(worst);
+        state.SetIterationTime(worst / 1000);
+    }
+    longest.report(state, "longest_frame_ms");
+    frames.report(state, "frame_ms");
+    reveals.report(state, "reveal_wall");
+}
+BENCHMARK(ThemeRevealFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(6)
+    ->ArgName("entries")
     ->Arg(100'000);
 
 // One frame of the veil at the window's ideal size: the 128-point blob, the
