@@ -3,6 +3,7 @@
 #include "window/sidebar/RecorderCardState.h"
 #include "window/sidebar/ThemePickerState.h"
 
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -131,9 +132,12 @@ protected:
                                       {160, 64});
         if (root)
             state = root->findChild<ThemePickerState*>();
-        // Installed once the window shows, as its render loop installs its own.
+        // Installed once the window has drawn, after its render loop
+        // installed its own.
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&harness->window())) << "the picker's window never showed";
-        QTest::qWait(20);
+        QSignalSpy drawn(&harness->window(), &QQuickWindow::frameSwapped);
+        harness->window().update();
+        EXPECT_TRUE(drawn.count() > 0 || drawn.wait(5000)) << "the picker's window never drew";
         restartClock();
         step(400);
         return root;

@@ -31,8 +31,9 @@ protected:
     void showPage(int width, int height)
     {
         window().resize(width + 224, height);
-        QTest::qWaitFor([&] { return qAbs(home()->width() - width) < 0.5 && home()->height() == height; },
-                        2000);
+        // The assertion below says how far off the page is when it never fits.
+        (void)QTest::qWaitFor(
+            [&] { return qAbs(home()->width() - width) < 0.5 && home()->height() == height; }, 2000);
         ASSERT_DOUBLE_EQ(home()->width(), width);
         settle();
     }
