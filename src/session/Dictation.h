@@ -265,7 +265,8 @@ private:
     void restoreLatestFromHistory();
 
     // guided takes
-    void finishGuided(const QString& file, const RecordingPrompt& prompt);
+    // By value: the take's members it is given from are reset on the way.
+    void finishGuided(QString file, RecordingPrompt prompt);
     QCoro::Task<void> transcribeGuided(QString file, QUuid take, QUuid session, CancellationToken cancel);
 
     const bool m_servicesEnabled;

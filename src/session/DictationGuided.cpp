@@ -21,7 +21,7 @@ void Dictation::retryGuidedSave()
         finishGuided(*m_audioFile, *m_guidedPrompt);
 }
 
-void Dictation::finishGuided(const QString& file, const RecordingPrompt& prompt)
+void Dictation::finishGuided(QString file, RecordingPrompt prompt)
 {
     const std::optional<QUuid> take = m_services.tests->save(file, m_recordedAt, m_elapsed, prompt);
     if (!take) {

@@ -117,6 +117,9 @@ TEST(DictationGuided, AFailedSaveWaitsForRetryWithoutResettingAndRefusesEveryPre
     EXPECT_TRUE(rig.dictation->latestGuidedRecordingID().has_value());
     EXPECT_EQ(rig.tests->saves.size(), 2u);
     EXPECT_EQ(rig.tests->saves.back().audio, file);
+    // The take's recording, not what was left of it once the take let go.
+    ASSERT_EQ(rig.engine->transcriptions.size(), 1u);
+    EXPECT_EQ(rig.engine->transcriptions.back().file, file);
     EXPECT_EQ(rig.dictation->phase(), Phase::idle);
     EXPECT_EQ(rig.dictation->detail(), "Audio saved. Review the exact words you said.");
     EXPECT_FALSE(QFile::exists(file));

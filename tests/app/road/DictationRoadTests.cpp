@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -487,5 +488,71 @@ TEST_F(DictationRoad, OnTheVoiceTestsPageTheShortcutRecordsAGuidedTake)
     EXPECT_TRUE(waitFor([&] { return !recording(); }, stepTimeoutMs)) << "Escape did not cancel the take";
     waitFor([] { return false; }, 1000);
     EXPECT_EQ(takes().size(), 2) << "a cancelled take was saved";
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
+}
+
+// A guided take whose save fails (its folder is a file) waits for the user;
+// once the folder can be made, "Retry saving" in the window saves it, and the
+// application carries on with the take's transcription.
+TEST_F(DictationRoad, RetryingAFailedGuidedSaveInTheWindowSavesTheTake)
+{
+    const auto installation = install(QStringLiteral("retry"), PrivateInstallation::Runtime::standIn);
+    ASSERT_TRUE(installation->scriptServer({{QStringLiteral("transcript"), QStringLiteral("မင်္ဂလာပါ")}}));
+    const QString takesFolder = installation->dataFolder() + QStringLiteral("/Olvarin/TestRecordings");
+    ASSERT_TRUE(QDir().mkpath(installation->dataFolder() + QStringLiteral("/Olvarin")));
+    QFile blocker(takesFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QProcessEnvironment environment = installation->environment();
+    environment.insert(QStringLiteral("OLVARIN_TEST_OPEN_PAGE"), QStringLiteral("tests"));
+    ASSERT_TRUE(m_application.start(*installation, environment));
+    ASSERT_TRUE(waitFor(
+        [&] { return display::windowViewable(m_application.pid(), QStringLiteral("Olvarin")) == true; },
+        startTimeoutMs))
+        << "the main window never came up";
+    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs));
+    // A busy window manager may not hand the new window the focus by itself.
+    if (!waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(m_application.pid()), QStringLiteral("--name"),
+                           QStringLiteral("^Olvarin$"), QStringLiteral("windowactivate"),
+                           QStringLiteral("--sync")});
+    ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
+        << "the main window never became active";
+    auto names = [&] {
+        return m_tree.namesInWindow(m_application.pid(), QStringLiteral("Olvarin")).value_or(QStringList());
+    };
+    auto takeFiles = [&] {
+        QStringList names =
+            QDir(installation->temporaryFolder()).entryList({QStringLiteral("olvarin-*.wav")}, QDir::Files);
+        names.removeIf(
+            [](const QString& name) { return name.startsWith(QStringLiteral("olvarin-warmup-")); });
+        return names;
+    };
+
+    ASSERT_TRUE(display::pressShortcut(150));
+    waitFor([] { return false; }, 1200);
+    ASSERT_TRUE(display::pressShortcut(150));
+    ASSERT_TRUE(waitFor([&] { return names().contains(QStringLiteral("Retry saving")); }, stepTimeoutMs))
+        << "the failed save offers no retry";
+
+    ASSERT_TRUE(QFile::remove(takesFolder));
+    ASSERT_TRUE(m_tree.press(m_application.pid(), QStringLiteral("Olvarin"), QStringLiteral("Retry saving")));
+    const bool saved = waitFor(
+        [&] {
+            const QStringList folders = QDir(takesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            return folders.size() == 1 && QFile::exists(takesFolder + QLatin1Char('/') + folders.first() +
+                                                        QStringLiteral("/audio.wav"));
+        },
+        stepTimeoutMs);
+    EXPECT_TRUE(saved) << "the retry saved no take";
+    // The transcription follows, and the recording leaves the temporary folder.
+    EXPECT_TRUE(waitFor([&] { return !m_application.running() || takeFiles().isEmpty(); }, stepTimeoutMs));
+    waitFor([] { return false; }, 1000);
+    ASSERT_TRUE(m_application.running()) << "the application ended after the retry:\n"
+                                         << m_application.output().toStdString();
+    EXPECT_TRUE(takeFiles().isEmpty()) << "left behind: " << takeFiles().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
 }

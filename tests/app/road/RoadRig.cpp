@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
@@ -737,6 +739,43 @@ struct AccessibleTree::Impl {
         return reply ? reply->arguments().constFirst().value<QDBusVariant>().variant().toString() : QString();
     }
 
+    // Shown on the screen (the states "showing" and "visible").
+    bool showing(const Element& element)
+    {
+        const auto reply = call(element, accessibleInterface, QStringLiteral("GetState"));
+        if (!reply || !reply->arguments().constFirst().canConvert<QDBusArgument>())
+            return false;
+        const auto argument = reply->arguments().constFirst().value<QDBusArgument>();
+        QList<quint32> words;
+        argument >> words;
+        constexpr quint32 showingBit = 1u << 25;
+        constexpr quint32 visibleBit = 1u << 30;
+        return !words.isEmpty() && (words.first() & showingBit) && (words.first() & visibleBit);
+    }
+
+    // Where it is on the screen.
+    std::optional<QRect> extents(const Element& element)
+    {
+        const auto reply = call(element, QStringLiteral("org.a11y.atspi.Component"),
+                                QStringLiteral("GetExtents"), {QVariant::fromValue(quint32(0))});
+        if (!reply || !reply->arguments().constFirst().canConvert<QDBusArgument>())
+            return std::nullopt;
+        const auto argument = reply->arguments().constFirst().value<QDBusArgument>();
+        qint32 x = 0;
+        qint32 y = 0;
+        qint32 width = 0;
+        qint32 height = 0;
+        argument.beginStructure();
+        argument >> x >> y >> width >> height;
+        argument.endStructure();
+        return QRect(x, y, width, height);
+    }
+
+    // Calls each with every named element inside that window, breadth
+    // first, until it returns false; false when there is no such window.
+    bool visit(qint64 pid, const QString& windowName,
+               const std::function<bool(const Element&, const QString&)>& each);
+
     std::optional<QString> applicationService(qint64 pid)
     {
         const Element registry{QStringLiteral("org.a11y.atspi.Registry"), rootPath};
@@ -771,28 +810,61 @@ AccessibleTree::~AccessibleTree()
     QDBusConnection::disconnectFromBus(QStringLiteral("olvarin-road-tree"));
 }
 
+bool AccessibleTree::Impl::visit(qint64 pid, const QString& windowName,
+                                 const std::function<bool(const Element&, const QString&)>& each)
+{
+    const auto service = applicationService(pid);
+    if (!service)
+        return false;
+    for (const Element& window : children({*service, rootPath})) {
+        if (name(window) != windowName)
+            continue;
+        QList<Element> pending = children(window);
+        for (int visited = 0; !pending.isEmpty() && visited < maximumVisited; ++visited) {
+            const Element element = pending.takeFirst();
+            const QString elementName = name(element);
+            if (!elementName.isEmpty() && !each(element, elementName))
+                return true;
+            pending += children(element);
+        }
+        return true;
+    }
+    return false;
+}
+
 std::optional<QStringList> AccessibleTree::namesInWindow(qint64 pid, const QString& windowName)
 {
     if (!m_connected)
         return std::nullopt;
-    const auto service = m_impl->applicationService(pid);
-    if (!service)
+    QStringList names;
+    const bool found = m_impl->visit(pid, windowName, [&](const Element&, const QString& name) {
+        names.append(name);
+        return true;
+    });
+    if (!found)
         return std::nullopt;
-    for (const Element& window : m_impl->children({*service, rootPath})) {
-        if (m_impl->name(window) != windowName)
-            continue;
-        QStringList names;
-        QList<Element> pending = m_impl->children(window);
-        for (int visited = 0; !pending.isEmpty() && visited < maximumVisited; ++visited) {
-            const Element element = pending.takeFirst();
-            const QString name = m_impl->name(element);
-            if (!name.isEmpty())
-                names.append(name);
-            pending += m_impl->children(element);
-        }
-        return names;
-    }
-    return std::nullopt;
+    return names;
+}
+
+bool AccessibleTree::press(qint64 pid, const QString& windowName, const QString& name)
+{
+    if (!m_connected)
+        return false;
+    // The first element of that name on screen, clicked in its middle as a
+    // person would.
+    std::optional<QRect> target;
+    m_impl->visit(pid, windowName, [&](const Element& element, const QString& elementName) {
+        if (elementName == name && m_impl->showing(element))
+            target = m_impl->extents(element);
+        return !target;
+    });
+    if (!target || target->isEmpty())
+        return false;
+    const QPoint middle = target->center();
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(middle.x()),
+                              QString::number(middle.y()), QStringLiteral("click"), QStringLiteral("1")}) ==
+           0;
 }
 
 std::optional<QString> AccessibleTree::focusedText(qint64 pid)

@@ -194,6 +194,9 @@ public:
     // whose name is windowName (the window's own name excluded); nullopt
     // when the process or the window cannot be found.
     std::optional<QStringList> namesInWindow(qint64 pid, const QString& windowName);
+    // Clicks the first element named name that shows inside that window, in
+    // its middle, with the pointer; false when there is none.
+    bool press(qint64 pid, const QString& windowName, const QString& name);
     // The text of the focused element of that process.
     std::optional<QString> focusedText(qint64 pid);
 
