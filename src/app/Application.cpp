@@ -68,6 +68,7 @@ bool Application::start()
                                  .interfaceSounds = &m_desktop.interfaceSounds(),
                                  .voices = &m_desktop.soundVoices(),
                                  .settingsPanes = &m_desktop.settingsPanes(),
+                                 .audioInputs = &m_desktop.audioInputs(),
                                  .accessibility = &m_desktop.accessibilityPermission(),
                                  .random = &m_onboardingRandom,
                                  .sharing = &m_session->sharing,

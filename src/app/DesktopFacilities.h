@@ -8,7 +8,6 @@
 #include "platform/audio/ClipPlayer.h"
 #include "platform/audio/SoundVoice.h"
 #include "platform/audio/TakePlayer.h"
-#include "platform/audioinputs/MediaAudioInputs.h"
 #include "platform/autostart/XdgAutostart.h"
 #include "platform/clipboard/QtClipboard.h"
 #include "platform/compositing/X11Compositing.h"
@@ -18,6 +17,7 @@
 #include "platform/hotkeys/X11HotKeyService.h"
 #include "platform/paste/XTestPasteKeys.h"
 #include "platform/processes/LinuxProcessProbe.h"
+#include "platform/recording/PulseAudioInputs.h"
 #include "platform/recording/PulseAudioRecorder.h"
 #include "platform/spelling/HunspellEnglishWords.h"
 #include "platform/systemprefs/PortalSystemPrefs.h"
@@ -104,7 +104,7 @@ private:
     AudioOutputVoiceFactory m_voices;
     XdgAutostart m_autostart;
     QtRunningAppIcon m_appIcon;
-    MediaAudioInputs m_audioInputs;
+    PulseAudioInputs m_audioInputs{m_audioInput};
 };
 
 } // namespace olvarin

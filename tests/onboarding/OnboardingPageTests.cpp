@@ -45,6 +45,7 @@ protected:
                                      .interfaceSounds = &interfaceSounds,
                                      .voices = &voices,
                                      .settingsPanes = &panes,
+                                     .audioInputs = &inputs,
                                      .random = &random,
                                      .practice = &practiceHost});
         pages::PageServices::install(nullptr, &permissions);
@@ -205,6 +206,55 @@ TEST_F(OnboardingPage, SoundButtonTogglesTheStoredSwitch)
     EXPECT_EQ(settings.boolean(QStringLiteral("onboardingSound")), true);
     EXPECT_EQ(button->property("label").toString(), QStringLiteral("Turn sound off"));
     QMetaObject::invokeMethod(button, "clicked");
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+// The window going away (closed to the tray) is the onboarding going away:
+// the meter stops listening, and starts again when the window comes back.
+TEST_F(OnboardingPage, HidingTheWindowStopsTheMeter)
+{
+    inputs.set(true);
+    for (const int stored : {2, 3}) {
+        SCOPED_TRACE(stored);
+        QQuickItem* page = loadPage(stored);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(inputs.openTaps(), 1) << "the meter listens on the step";
+        harness->window().hide();
+        EXPECT_EQ(inputs.openTaps(), 0) << "the meter listens with the window gone";
+        harness->window().show();
+        EXPECT_EQ(inputs.openTaps(), 1);
+        EXPECT_FALSE(stepView(page).isEmpty()) << "the step came back";
+    }
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+// The welcome step's language picker shares its whole track between its two
+// languages; the permission switches are the settings' own switch.
+TEST_F(OnboardingPage, TheWelcomePickerFillsItsTrackAndTheSwitchesAreTheHouseOnes)
+{
+    inputs.set(true);
+    QQuickItem* page = loadPage(0);
+    ASSERT_NE(page, nullptr);
+    QQuickItem* picker = child(page, "languagePicker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->width(), 220);
+    QQuickItem* first = child(picker, "segment0");
+    QQuickItem* second = child(picker, "segment1");
+    const qreal end = second->mapToItem(picker, QPointF(second->width(), 0)).x();
+    EXPECT_NEAR(end, picker->width() - 3, 1) << "the track is left empty after the last language";
+    EXPECT_NEAR(first->width(), second->width(), 1);
+
+    page = loadPage(1);
+    ASSERT_NE(page, nullptr);
+    for (const char* row : {"microphoneRow", "accessibilityRow"}) {
+        QQuickItem* toggle = findItem(child(page, row), QStringLiteral("permissionSwitch"));
+        ASSERT_NE(toggle, nullptr) << row;
+        EXPECT_TRUE(QString::fromLatin1(toggle->metaObject()->className()).startsWith("SettingSwitch"))
+            << toggle->metaObject()->className();
+    }
+    EXPECT_TRUE(findItem(child(page, "microphoneRow"), QStringLiteral("permissionSwitch"))
+                    ->property("checked")
+                    .toBool());
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 

@@ -1,5 +1,8 @@
 #include "onboarding/meter/MicrophoneMeter.h"
 #include "onboarding/meter/SpeechDetector.h"
+#include "platform/audioinputs/FakeAudioInputs.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +118,48 @@ TEST(LevelBlocks, OneLevelPerFullBlockAcrossUnevenReads)
     EXPECT_EQ(blocks.add(quiet.data(), quiet.size()), (std::vector<double>{mixed, 0.0}));
     EXPECT_TRUE(blocks.add(quiet.data(), 2).empty()) << "one sample was left over, three now wait";
     EXPECT_EQ(blocks.add(quiet.data(), 1), std::vector<double>{0.0});
+}
+
+// The meter over inputs that come and go: it listens only between start and
+// stop, moves to a new default input at once, and a level still on its way
+// from a closed tap never shows.
+TEST(MicrophoneMeter, ListensToTheDefaultInputBetweenStartAndStop)
+{
+    olvarin::FakeAudioInputs inputs;
+    inputs.set(true, QStringLiteral("Built-in Microphone"));
+    MicrophoneMeter meter(inputs);
+    EXPECT_EQ(inputs.openTaps(), 0) << "nothing is opened before start";
+
+    meter.start();
+    meter.start();
+    EXPECT_EQ(inputs.openTaps(), 1);
+    EXPECT_EQ(meter.deviceName(), QStringLiteral("Built-in Microphone"));
+    const std::vector<float> loud = sine(0.7f);
+    inputs.feed(loud);
+    EXPECT_EQ(meter.level(), 0) << "levels reach the meter on its own thread's turn";
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(meter.level(), 1.0, 0.01);
+
+    // Another input becomes the default: a new tap on it.
+    inputs.switchTo(QStringLiteral("USB Headset"));
+    EXPECT_EQ(meter.deviceName(), QStringLiteral("USB Headset"));
+    EXPECT_EQ(inputs.openTaps(), 1);
+    EXPECT_EQ(inputs.tapsOpened(), 2);
+
+    // The last input goes and comes back.
+    inputs.set(false);
+    EXPECT_EQ(inputs.openTaps(), 0);
+    EXPECT_TRUE(meter.deviceName().isEmpty());
+    inputs.set(true, QStringLiteral("USB Headset"));
+    EXPECT_EQ(inputs.openTaps(), 1);
+
+    // A level sent just before stop is dropped with the tap.
+    inputs.feed(loud);
+    meter.stop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inputs.openTaps(), 0);
+    EXPECT_EQ(meter.level(), 0);
+    EXPECT_EQ(meter.deviceName(), QStringLiteral("USB Headset")) << "the name stays after stop";
+    inputs.switchTo(QStringLiteral("Built-in Microphone"));
+    EXPECT_EQ(inputs.openTaps(), 0) << "a stopped meter follows no device";
 }

@@ -2,11 +2,6 @@
 
 #include "SpeechDetector.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
-
 namespace olvarin::onboarding {
 
 std::vector<double> LevelBlocks::add(const float* samples, std::size_t count)
@@ -25,33 +20,25 @@ std::vector<double> LevelBlocks::add(const float* samples, std::size_t count)
     return levels;
 }
 
-namespace {
-
-QString defaultInputName()
-{
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    return device.isNull() ? QString() : device.description();
-}
-
-} // namespace
-
-MicrophoneMeter::MicrophoneMeter(QObject* parent) : QObject(parent)
+MicrophoneMeter::MicrophoneMeter(AudioInputs& inputs, QObject* parent) : QObject(parent), m_inputs(inputs)
 {
     m_poll.setInterval(1000);
     connect(&m_poll, &QTimer::timeout, this, &MicrophoneMeter::pollDevice);
 }
 
-MicrophoneMeter::~MicrophoneMeter() = default;
+MicrophoneMeter::~MicrophoneMeter()
+{
+    closeTap();
+}
 
 void MicrophoneMeter::start()
 {
     if (m_running)
         return;
     m_running = true;
-    setDeviceName(defaultInputName());
+    setDeviceName(m_inputs.defaultName());
     run();
-    m_devices = new QMediaDevices(this);
-    connect(m_devices, &QMediaDevices::audioInputsChanged, this, &MicrophoneMeter::restart);
+    m_devicesWatch = connect(&m_inputs, &AudioInputs::devicesChanged, this, &MicrophoneMeter::restart);
     m_poll.start();
 }
 
@@ -61,60 +48,50 @@ void MicrophoneMeter::stop()
         return;
     m_running = false;
     m_poll.stop();
-    delete m_devices;
-    m_devices = nullptr;
-    m_source.reset();
-    m_input = nullptr;
-    m_blocks.clear();
+    disconnect(m_devicesWatch);
+    closeTap();
     setLevel(0);
 }
 
 void MicrophoneMeter::run()
 {
-    // Without an input device there is nothing to listen to: the meter stays flat until one appears.
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return;
-    QAudioFormat format;
-    format.setSampleRate(sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Float);
-    m_source = std::make_unique<QAudioSource>(device, format);
-    m_input = m_source->start();
-    if (!m_input) {
-        m_source.reset();
-        return;
-    }
-    connect(m_input, &QIODevice::readyRead, this, &MicrophoneMeter::readAvailable);
+    // Without an input there is nothing to listen to: the meter stays flat until one appears.
+    const quint64 generation = ++m_tapGeneration;
+    auto blocks = std::make_shared<LevelBlocks>(framesPerLevel);
+    // Called on the sound server's thread; the levels go to the main thread.
+    m_tap = m_inputs.tap([this, blocks, generation](std::span<const float> samples) {
+        for (const double level : blocks->add(samples.data(), samples.size())) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, level] {
+                    if (m_running && generation == m_tapGeneration)
+                        setLevel(level);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void MicrophoneMeter::closeTap()
+{
+    ++m_tapGeneration;
+    m_tap.reset();
 }
 
 void MicrophoneMeter::restart()
 {
     if (!m_running)
         return;
-    m_source.reset();
-    m_input = nullptr;
-    m_blocks.clear();
+    setDeviceName(m_inputs.defaultName());
+    closeTap();
     run();
 }
 
 void MicrophoneMeter::pollDevice()
 {
-    const QString before = m_deviceName;
-    setDeviceName(defaultInputName());
-    if (m_deviceName != before)
-        restart();
-}
-
-void MicrophoneMeter::readAvailable()
-{
-    if (!m_input)
-        return;
-    const QByteArray bytes = m_input->readAll();
-    const auto levels = m_blocks.add(reinterpret_cast<const float*>(bytes.constData()),
-                                     std::size_t(bytes.size()) / sizeof(float));
-    for (const double level : levels)
-        setLevel(level);
+    // A new default restarts the tap through devicesChanged.
+    m_inputs.refresh();
+    setDeviceName(m_inputs.defaultName());
 }
 
 void MicrophoneMeter::setLevel(double level)

@@ -2,15 +2,13 @@
 
 #include "onboarding/flow/StepOutputs.h"
 
+#include "platform/audioinputs/AudioInputs.h"
+
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
-
-class QAudioSource;
-class QIODevice;
-class QMediaDevices;
 
 namespace olvarin::onboarding {
 
@@ -28,7 +26,8 @@ private:
 };
 
 // The onboarding's own live input level (0 to 1) and the name of the input it
-// listens to. It follows device changes by itself; without an input it
+// listens to. It follows device changes by itself (the sound server's events,
+// and a look at the default input every second); without an input it
 // publishes nothing and says nothing.
 class MicrophoneMeter : public QObject, public StepMeter {
     Q_OBJECT
@@ -37,10 +36,9 @@ class MicrophoneMeter : public QObject, public StepMeter {
     Q_PROPERTY(double level READ level NOTIFY levelChanged)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceNameChanged)
 public:
-    static constexpr int sampleRate = 48000;
     static constexpr std::size_t framesPerLevel = 2048;
 
-    explicit MicrophoneMeter(QObject* parent = nullptr);
+    explicit MicrophoneMeter(AudioInputs& inputs, QObject* parent = nullptr);
     ~MicrophoneMeter() override;
 
     double level() const { return m_level; }
@@ -56,19 +54,20 @@ signals:
 private:
     void run();
     void restart();
+    void closeTap();
     void pollDevice();
-    void readAvailable();
     void setLevel(double level);
     void setDeviceName(const QString& name);
 
+    AudioInputs& m_inputs;
     bool m_running = false;
     double m_level = 0;
     QString m_deviceName;
-    QMediaDevices* m_devices = nullptr;
     QTimer m_poll;
-    std::unique_ptr<QAudioSource> m_source;
-    QIODevice* m_input = nullptr;
-    LevelBlocks m_blocks{framesPerLevel};
+    QMetaObject::Connection m_devicesWatch;
+    // Counts the taps opened: a level still on its way from a closed one is dropped.
+    quint64 m_tapGeneration = 0;
+    std::unique_ptr<InputTap> m_tap;
 };
 
 } // namespace olvarin::onboarding

@@ -23,7 +23,8 @@ const OnboardingServices::Parts& installedParts()
 
 OnboardingModel::OnboardingModel(QObject* parent)
     : QObject(parent), m_sharing(installedParts().sharing), m_panes(*installedParts().settingsPanes),
-      m_accessibility(installedParts().accessibility), m_meter(std::make_unique<MicrophoneMeter>())
+      m_accessibility(installedParts().accessibility),
+      m_meter(std::make_unique<MicrophoneMeter>(*installedParts().audioInputs))
 {
     const OnboardingServices::Parts& parts = installedParts();
     m_sound = std::make_unique<OnboardingSound>(*parts.settings, *parts.interfaceSounds, *parts.voices,

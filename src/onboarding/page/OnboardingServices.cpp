@@ -19,7 +19,7 @@ void OnboardingServices::install(const Parts& parts)
 bool OnboardingServices::installed()
 {
     return g_parts.settings && g_parts.interfaceSounds && g_parts.voices && g_parts.settingsPanes &&
-           g_parts.random && g_parts.practice;
+           g_parts.audioInputs && g_parts.random && g_parts.practice;
 }
 
 const OnboardingServices::Parts& OnboardingServices::parts()

@@ -3,6 +3,7 @@
 namespace olvarin {
 
 class AccessibilityPermission;
+class AudioInputs;
 class Clock;
 class ImprovementSharing;
 class InstalledApplications;
@@ -19,8 +20,8 @@ class RandomSource;
 // The process-wide services the onboarding's views read, installed by the
 // composition root (or a test) before QML is loaded. Without them the system
 // clock and the desktop entries of this session are used; the onboarding
-// page itself needs the settings, the sound output, the settings panes and
-// the practice host.
+// page itself needs the settings, the sound output, the settings panes, the
+// audio inputs and the practice host.
 class OnboardingServices {
 public:
     struct Parts {
@@ -28,6 +29,8 @@ public:
         const InterfaceSounds* interfaceSounds = nullptr;
         SoundVoiceFactory* voices = nullptr;
         SettingsPanes* settingsPanes = nullptr;
+        // What the microphone meter listens to.
+        AudioInputs* audioInputs = nullptr;
         // Turns desktop accessibility on; without it the settings open.
         AccessibilityPermission* accessibility = nullptr;
         onboarding::RandomSource* random = nullptr;

@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
 import Olvarin.Design
 import Olvarin.Session
 import Olvarin.Window
@@ -43,7 +45,13 @@ FocusScope {
         target: page.flow
         function onFinished() { page.finish() }
     }
-    Component.onCompleted: flow.appeared()
+    // The page is on screen while its window shows. When the window goes
+    // away the step view goes with it (the key test gives the shortcut
+    // back) and the flow stops the meter and the sound; when it comes back
+    // the current step starts afresh.
+    readonly property bool onScreen: Window.window !== null && Window.window.visible
+    onOnScreenChanged: onScreen ? flow.appeared() : flow.disappeared()
+    Component.onCompleted: if (onScreen) flow.appeared()
 
     WindowChrome {}
 
@@ -143,6 +151,7 @@ FocusScope {
                 width: page.widths[page.step]
                 height: item ? item.implicitHeight : 0
                 focus: true
+                active: page.onScreen
                 sourceComponent: [welcome, permissions, microphone, key, practice, improve, done][page.step]
                 onLoaded: {
                     entrance.from = page.flow.forward ? 12 : -12
@@ -185,6 +194,9 @@ FocusScope {
         iconWeight: 1.6
         tint: OlvarinTheme.secondary
         label: onboardingModel.sound.enabled ? "Turn sound off" : "Turn sound on"
+        ToolTip.visible: hovered
+        ToolTip.delay: 700
+        ToolTip.text: text
         onClicked: onboardingModel.sound.enabled = !onboardingModel.sound.enabled
     }
 

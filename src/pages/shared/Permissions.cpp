@@ -21,6 +21,7 @@ Permissions::Permissions(AudioInputs& inputs, AccessibilityPermission& accessibi
 
 void Permissions::refresh()
 {
+    m_inputs.refresh();
     m_accessibility.refresh();
 }
 

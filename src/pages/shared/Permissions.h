@@ -9,9 +9,9 @@ namespace olvarin::pages {
 
 // The two permissions the pages show. Microphone: an audio input exists,
 // followed as devices come and go (never "not determined"). Accessibility:
-// desktop accessibility is on, asked again without blocking by refresh(),
-// which a page calls when it is made and which runs whenever the
-// application becomes active.
+// desktop accessibility is on. refresh() reads both again without blocking;
+// a page calls it when it is made (the permissions step every second), and
+// it runs whenever the application becomes active.
 class Permissions : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool microphone READ microphone NOTIFY microphoneChanged)

@@ -6,8 +6,10 @@
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QTimer>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 
 namespace olvarin {
@@ -87,7 +89,26 @@ public:
 
     ~ThreadedVoice() override
     {
-        post([](Stream& stream) { stream.reset(); });
+        if (!m_released)
+            post([](Stream& stream) { stream.reset(); });
+    }
+
+    // The stream fades out and goes on the audio thread, whatever becomes
+    // of this voice meanwhile.
+    void release(double fadeSeconds)
+    {
+        m_released = true;
+        QObject* audio = m_audio;
+        const auto stream = m_stream;
+        const int closeAfterMs = int(std::lround(fadeSeconds * 1000)) + 100;
+        QMetaObject::invokeMethod(
+            m_audio,
+            [audio, stream, fadeSeconds, closeAfterMs] {
+                if (*stream)
+                    (*stream)->setVolume(0, fadeSeconds);
+                QTimer::singleShot(closeAfterMs, audio, [stream] { stream->reset(); });
+            },
+            Qt::QueuedConnection);
     }
 
     void setVolume(double volume, double fadeSeconds) override
@@ -135,6 +156,7 @@ private:
     std::chrono::steady_clock::duration m_length;
     std::optional<std::chrono::steady_clock::time_point> m_startedAt;
     bool m_looping = false;
+    bool m_released = false;
 };
 
 } // namespace
@@ -159,6 +181,12 @@ std::unique_ptr<SoundVoice> AudioOutputVoiceFactory::create(const QByteArray& wa
     if (!parsed || parsed->channels != 1 || parsed->bitsPerSample != 16 || parsed->sampleRate <= 0)
         return nullptr;
     return std::make_unique<ThreadedVoice>(*m_audio, parsed->samples, parsed->sampleRate);
+}
+
+void AudioOutputVoiceFactory::release(std::unique_ptr<SoundVoice> voice, double fadeSeconds)
+{
+    if (auto* threaded = dynamic_cast<ThreadedVoice*>(voice.get()))
+        threaded->release(fadeSeconds);
 }
 
 } // namespace olvarin

@@ -11,6 +11,8 @@ public:
     }
     ~FakeSoundVoice() override { m_voice->destroyed = true; }
 
+    void release() { m_voice->released = true; }
+
     void setVolume(double volume, double fadeSeconds) override
     {
         m_voice->volume = volume;
@@ -40,6 +42,13 @@ std::unique_ptr<SoundVoice> FakeSoundVoiceFactory::create(const QByteArray& wav)
     voice->wav = wav;
     voices.push_back(voice);
     return std::make_unique<FakeSoundVoice>(voice);
+}
+
+void FakeSoundVoiceFactory::release(std::unique_ptr<SoundVoice> voice, double fadeSeconds)
+{
+    voice->setVolume(0, fadeSeconds);
+    static_cast<FakeSoundVoice*>(voice.get())->release();
+    releasedVoices.push_back(std::move(voice));
 }
 
 } // namespace olvarin

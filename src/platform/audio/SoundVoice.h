@@ -27,6 +27,9 @@ public:
     virtual ~SoundVoiceFactory() = default;
     // nullptr when the bytes are not a 16-bit mono PCM WAV file the output can play.
     virtual std::unique_ptr<SoundVoice> create(const QByteArray& wav) = 0;
+    // Takes over a voice of this factory whose owner goes away: it fades to
+    // silence over fadeSeconds and stops a tenth of a second after that.
+    virtual void release(std::unique_ptr<SoundVoice> voice, double fadeSeconds) = 0;
 };
 
 // Plays through the default audio output. Opening an output stream can take
@@ -38,6 +41,7 @@ public:
     AudioOutputVoiceFactory();
     ~AudioOutputVoiceFactory() override;
     std::unique_ptr<SoundVoice> create(const QByteArray& wav) override;
+    void release(std::unique_ptr<SoundVoice> voice, double fadeSeconds) override;
 
 private:
     QThread m_thread;

@@ -2,12 +2,16 @@
 
 namespace olvarin {
 
-void AudioInputs::update(bool available)
+void AudioInputs::update(const State& state)
 {
-    if (m_available == available)
+    if (state == m_state)
         return;
-    m_available = available;
-    emit availableChanged();
+    const State before = std::exchange(m_state, state);
+    if (before.available != state.available)
+        emit availableChanged();
+    if (before.defaultName != state.defaultName)
+        emit defaultNameChanged();
+    emit devicesChanged();
 }
 
 } // namespace olvarin

@@ -100,6 +100,18 @@ double loudness(const std::vector<qint16>& samples, size_t from, size_t count)
     return std::sqrt(energy / double(std::max<size_t>(1, count)));
 }
 
+// How many streams of that process the sound server holds, of the given
+// kind ("source-outputs": recordings, "sink-inputs": playback).
+int streamsOf(qint64 pid, const QString& kind)
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), kind});
+    if (!pactl.waitForFinished(10000))
+        return -1;
+    const QString marker = QStringLiteral("application.process.id = \"%1\"").arg(pid);
+    return int(QString::fromUtf8(pactl.readAllStandardOutput()).count(marker));
+}
+
 class OnboardingRoad : public ::testing::Test {
 protected:
     void SetUp() override
@@ -271,4 +283,75 @@ TEST_F(OnboardingRoad, ThePracticeStepDictatesWithTheShortcutAndTakesTheResult)
     // and the user stays on the step with the clean-up card.
     EXPECT_TRUE(waitFor([&] { return !names().contains(QStringLiteral("Skip for now")); }, stepTimeoutMs));
     EXPECT_TRUE(names().contains(QStringLiteral("5 / 7")));
+}
+
+// Leaving the microphone step a moment after entering it, over and over: the
+// meter's stream is closed each time while the sound server may still be
+// delivering to it, and the application carries on.
+TEST_F(OnboardingRoad, LeavingTheMicrophoneStepAtOnceManyTimesKeepsTheApplicationUp)
+{
+    m_microphone.say({});
+    startAt(1);
+    ASSERT_TRUE(shows(QStringLiteral("Hear and type")));
+    // A click during a step's entrance may miss; a person clicks again.
+    const auto click = [&](const QString& button, const QString& then) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_tree.press(m_application.pid(), mainWindow, button);
+            if (showsWithin(then, 2000))
+                return true;
+        }
+        return false;
+    };
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        // Back as soon as the microphone step can be seen.
+        ASSERT_TRUE(click(QStringLiteral("Continue"), QStringLiteral("Say “hello”")));
+        ASSERT_TRUE(click(QStringLiteral("Back"), QStringLiteral("Hear and type")));
+        ASSERT_TRUE(m_application.running()) << m_application.output().toStdString();
+    }
+    EXPECT_TRUE(waitFor([&] { return streamsOf(m_application.pid(), QStringLiteral("source-outputs")) == 0; },
+                        stepTimeoutMs))
+        << "the meter still records on the permissions step";
+    EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
+}
+
+// Closing the window on the microphone or the key step stops the meter's
+// stream at once, and the shortcut dictates again (the key test gave it
+// back).
+TEST_F(OnboardingRoad, ClosingTheWindowMidStepStopsTheMeterAndGivesTheShortcutBack)
+{
+    m_microphone.say({});
+    for (const int step : {2, 3}) {
+        SCOPED_TRACE(step);
+        startAt(step);
+        ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs));
+        ASSERT_TRUE(shows(step == 2 ? QStringLiteral("Say “hello”") : QStringLiteral("Press Ctrl+Alt+D")));
+        ASSERT_TRUE(
+            waitFor([&] { return streamsOf(m_application.pid(), QStringLiteral("source-outputs")) == 1; },
+                    stepTimeoutMs))
+            << "the meter never listened";
+        ASSERT_TRUE(
+            waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs));
+
+        ASSERT_EQ(
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")}),
+            0);
+        ASSERT_TRUE(waitFor([&] { return display::windowViewable(m_application.pid(), mainWindow) != true; },
+                            stepTimeoutMs))
+            << "the window did not close";
+        EXPECT_TRUE(waitFor(
+            [&] { return streamsOf(m_application.pid(), QStringLiteral("source-outputs")) == 0; }, 3000))
+            << "the microphone stays open with the window gone";
+
+        ASSERT_TRUE(display::pressShortcut(150));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return display::windowViewable(m_application.pid(), QStringLiteral("Olvarin dictation")) ==
+                       true;
+            },
+            stepTimeoutMs))
+            << "the shortcut started no dictation";
+        display::pressEscape();
+        EXPECT_EQ(m_application.terminate(stepTimeoutMs), 0) << m_application.exitReport();
+    }
 }

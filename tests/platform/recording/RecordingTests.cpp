@@ -1,11 +1,14 @@
 #include "platform/audio/WavFormat.h"
+#include "platform/recording/PulseAudioInputs.h"
 #include "platform/recording/PulseAudioRecorder.h"
 #include "platform/recording/WavRecording.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 #include <atomic>
@@ -296,4 +299,100 @@ TEST_F(PipeMicrophone, WithoutAnInputNothingIsGrantedAndNoRecordingStarts)
         if (HasFatalFailure())
             return;
     }
+}
+
+namespace {
+
+// The source outputs (recording streams) the server holds, one line each.
+QStringList sourceOutputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+    pactl.waitForFinished();
+    return QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// What the onboarding's meter follows: the server's own events tell of an
+// input plugged in and made the default, unplugged again, and the last one
+// gone, while the application only waits on its event loop.
+TEST_F(PipeMicrophone, InputsFollowTheServersDevicesAndItsDefault)
+{
+    PulseAudioInputs inputs(*connection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputs.available(); }, 5000));
+    const QString pipe = inputs.defaultName();
+    EXPECT_FALSE(pipe.isEmpty());
+    QSignalSpy devices(&inputs, &AudioInputs::devicesChanged);
+
+    QProcess load;
+    load.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                                         QStringLiteral("source_name=headset"),
+                                         QStringLiteral("file=") + fifo + QStringLiteral(".headset"),
+                                         QStringLiteral("source_properties=device.description=USB-Headset")});
+    ASSERT_TRUE(load.waitForFinished());
+    const QString headsetModule = QString::fromUtf8(load.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(headsetModule.isEmpty()) << load.readAllStandardError().toStdString();
+    ASSERT_TRUE(pactl({QStringLiteral("set-default-source"), QStringLiteral("headset")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputs.defaultName() == QStringLiteral("USB-Headset"); }, 5000));
+    EXPECT_FALSE(devices.isEmpty());
+
+    devices.clear();
+    ASSERT_TRUE(pactl({QStringLiteral("unload-module"), headsetModule}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inputs.defaultName() == pipe; }, 5000))
+        << "the default is " << inputs.defaultName().toStdString();
+    EXPECT_TRUE(inputs.available());
+    EXPECT_FALSE(devices.isEmpty());
+
+    devices.clear();
+    ASSERT_TRUE(pactl({QStringLiteral("unload-module"), QStringLiteral("module-pipe-source")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !inputs.available(); }, 5000)) << "the last input went";
+    EXPECT_TRUE(inputs.defaultName().isEmpty());
+    EXPECT_FALSE(devices.isEmpty());
+
+    // A server that went away and came back is found by the next look.
+    QProcess::execute(QStringLiteral("pulseaudio"), {QStringLiteral("--kill")});
+    startServer();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            inputs.refresh();
+            return inputs.available();
+        },
+        5000));
+}
+
+// A tap hands over the fed samples as floats, and once it is closed the
+// server holds no stream of it and it is never called again, also when it
+// is closed a moment after it was opened, over and over.
+TEST_F(PipeMicrophone, ATapDeliversTheInputAndClosesAtOnce)
+{
+    PulseAudioInputs inputs(*connection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputs.available(); }, 5000));
+    feedTone(16000);
+    std::atomic<float> peak{0};
+    std::atomic<int> calls{0};
+    auto tap = inputs.tap([&](std::span<const float> samples) {
+        ++calls;
+        for (const float sample : samples)
+            peak = std::max(peak.load(), std::abs(sample));
+    });
+    ASSERT_TRUE(tap);
+    EXPECT_TRUE(waitFor([&] { return peak > 0.45f; })) << "peak " << peak.load();
+    EXPECT_LT(peak, 0.55f);
+    EXPECT_EQ(sourceOutputs().size(), 1);
+    tap.reset();
+    const int after = calls;
+    QThread::msleep(200);
+    EXPECT_EQ(calls, after);
+    EXPECT_TRUE(waitFor([] { return sourceOutputs().isEmpty(); }));
+
+    for (int round = 0; round < 30; ++round) {
+        auto quick = inputs.tap([&](std::span<const float>) { ++calls; });
+        ASSERT_TRUE(quick);
+        QThread::msleep(round % 5 * 20);
+    }
+    EXPECT_TRUE(waitFor([] { return sourceOutputs().isEmpty(); }));
 }
