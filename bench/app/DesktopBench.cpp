@@ -22,6 +22,8 @@
 //                          the same microphone, from start to first audio
 //   idleResidentMemory     the application's resident memory once idle
 //   idleCpu                the idle application's CPU use over 10 s
+//   practiceStepIdleCpu    the same on the onboarding's practice step, drawn
+//                          by the software renderer
 //   startupToTray          process start to the tray icon shown
 #include "Samples.h"
 #include "road/RoadRig.h"
@@ -688,6 +690,18 @@ double cpuSeconds(qint64 pid)
            double(::sysconf(_SC_CLK_TCK));
 }
 
+// Once the application has settled for 3 s, its CPU use over 10 s in
+// percent of one core.
+double settledCpuPercent(qint64 pid)
+{
+    waitFor([] { return false; }, 3000);
+    const double before = cpuSeconds(pid);
+    const qint64 from = monotonicNanoseconds();
+    waitFor([] { return false; }, 10000);
+    const double used = cpuSeconds(pid) - before;
+    return 100 * used / (double(monotonicNanoseconds() - from) / 1e9);
+}
+
 void idleCpu(benchmark::State& state)
 {
     if (!ready(state))
@@ -700,12 +714,7 @@ void idleCpu(benchmark::State& state)
             state.SkipWithError("the application did not come up");
             break;
         }
-        waitFor([] { return false; }, 3000);
-        const double before = cpuSeconds(application.pid());
-        const qint64 from = monotonicNanoseconds();
-        waitFor([] { return false; }, 10000);
-        const double used = cpuSeconds(application.pid()) - before;
-        const double percent = 100 * used / (double(monotonicNanoseconds() - from) / 1e9);
+        const double percent = settledCpuPercent(application.pid());
         state.SetIterationTime(percent);
         samples.add(percent);
         application.terminate(10000);
@@ -713,6 +722,38 @@ void idleCpu(benchmark::State& state)
     samples.report(state, "cpu_percent");
 }
 BENCHMARK(idleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+
+// The onboarding's practice step left alone (its backdrop's idle motion and
+// the caret) for 10 seconds, drawn by Qt Quick's software renderer: CPU
+// time in percent of one core.
+void practiceStepIdleCpu(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    PrivateInstallation onboarding(g_root + QStringLiteral("/practice"), QStringLiteral(OLVARIN_EXECUTABLE),
+                                   QStringLiteral(OLVARIN_STANDIN_PATH));
+    onboarding.writeSettings({{QStringLiteral("dictationShortcut"), storedShortcut()},
+                              {QStringLiteral("onboardingDone"), false},
+                              {QStringLiteral("onboardingStep"), 4},
+                              {QStringLiteral("onboardingSound"), false}});
+    QProcessEnvironment environment = onboarding.environment();
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    Samples samples;
+    for (auto _ : state) {
+        RunningApplication application;
+        if (!application.start(onboarding, environment) ||
+            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
+            state.SkipWithError("the application did not come up");
+            break;
+        }
+        const double percent = settledCpuPercent(application.pid());
+        state.SetIterationTime(percent);
+        samples.add(percent);
+        application.terminate(10000);
+    }
+    samples.report(state, "cpu_percent");
+}
+BENCHMARK(practiceStepIdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
 
 void startupToTray(benchmark::State& state)
 {

@@ -43,6 +43,19 @@ const std::vector<ModelComparison::Model>& ModelComparison::models()
     return list;
 }
 
+QString ModelComparison::missingFileMessage(const QString& missing) const
+{
+    QStringList needed;
+    for (const Model& model : models()) {
+        needed << model.folder + QLatin1Char('/') + model.modelFile
+               << model.folder + QLatin1Char('/') + model.projectorFile;
+    }
+    const QString last = needed.takeLast();
+    return QStringLiteral("%1 is missing. The comparison uses the speech engine’s runtime folder, %2, and "
+                          "needs %3 and %4 there. Add them, then compare again.")
+        .arg(missing, m_root, needed.join(QStringLiteral(", ")), last);
+}
+
 QString ModelComparison::decoding()
 {
     return QStringLiteral("temperature=0; seed=42; max_tokens=1024; context=4096; no prompt/cleanup");
@@ -108,10 +121,7 @@ QCoro::Task<void> ModelComparison::run(std::vector<TestRecording> samples, Audio
     for (const Model& model : models()) {
         for (const QString& file : {model.modelFile, model.projectorFile}) {
             if (!QFileInfo::exists(path(model, file)))
-                throw EngineError(
-                    file +
-                    QStringLiteral(" is missing. Run apps/macos/scripts/setup-comparison-model.sh, then "
-                                   "compare again."));
+                throw EngineError(missingFileMessage(model.folder + QLatin1Char('/') + file));
         }
     }
 

@@ -75,6 +75,9 @@ private:
     QCoro::Task<void> cleanUp(std::exception_ptr failure);
     bool isRunning() const;
     QString logPath() const;
+    // Says which file is missing, where the runtime folder is and what the
+    // comparison needs there.
+    QString missingFileMessage(const QString& missing) const;
 
     const QString m_root;
     Clock& m_clock;

@@ -3,12 +3,14 @@
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "core/Uuid.h"
 #include "platform/applications/InstalledApplications.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace olvarin;
@@ -19,9 +21,11 @@ namespace {
 // Desktop entries in two application folders, the user's first.
 class DesktopEntries {
 public:
+    // Folders of its own, so that the entries of one test never show in another.
     DesktopEntries()
-        : user(test::processRoot() + QStringLiteral("/entries/user")),
-          system(test::processRoot() + QStringLiteral("/entries/system"))
+        : user(test::processRoot() + QStringLiteral("/entries-") + uuidText(newUuid()) +
+               QStringLiteral("/user")),
+          system(QFileInfo(user).path() + QStringLiteral("/system"))
     {
         QDir().mkpath(user);
         QDir().mkpath(system);
@@ -47,6 +51,8 @@ class Typing : public testing::Test {
 protected:
     Typing() : settings(test::processRoot() + QStringLiteral("/s.json")), localization(settings, {"en"})
     {
+        // A test that switched to Burmese left it in the shared settings file.
+        localization.setLanguage(AppLanguage::english);
         Localization::setShared(&localization);
     }
     ~Typing() override { Localization::setShared(nullptr); }
@@ -116,6 +122,24 @@ TEST_F(Typing, SpotsFollowTheKindsAndTheirIdsCloseUp)
     EXPECT_EQ(typing.spotList()[0].graphemes.join(QString()), expected[0].second);
 }
 
+// An application whose icon cannot be drawn takes no column: the kind's next
+// candidate stands in, or the kind is left out.
+TEST_F(Typing, AnApplicationWithoutAnIconTakesNoColumn)
+{
+    entries.application(entries.system, "thunderbird");
+    entries.application(entries.system, "org.gnome.Evolution");
+    entries.application(entries.system, "firefox");
+    entries.application(entries.system, "org.gnome.gedit");
+    const auto finder = entries.finder();
+    const QStringList drawable = {QStringLiteral("org.gnome.Evolution"), QStringLiteral("org.gnome.gedit")};
+    EverywhereTyping typing(clock, finder, [&](const QString& icon) { return drawable.contains(icon); });
+    typing.load();
+    ASSERT_EQ(typing.spotList().size(), 2u);
+    EXPECT_EQ(typing.spotList()[0].icon, QStringLiteral("org.gnome.Evolution"));
+    EXPECT_EQ(typing.spotList()[1].icon, QStringLiteral("org.gnome.gedit"));
+    EXPECT_EQ(typing.spotList()[1].id, 1);
+}
+
 TEST_F(Typing, LinesAreTypedByGraphemeThenThePillMovesOnAndWraps)
 {
     entries.application(entries.system, "signal-desktop");
@@ -171,6 +195,32 @@ TEST_F(Typing, ReduceMotionShowsTheFirstLineWholeAndNothingMoves)
     EXPECT_EQ(clock.pendingTimers(), 0u);
     clock.advance(60s);
     EXPECT_EQ(typing.active(), 0);
+}
+
+// The desktop answers the Reduce Motion question after the strip started
+// (the application resumed on the last step): the loop stops as it would
+// have had the answer been there first, and starts again when it is off.
+TEST_F(Typing, ReduceMotionArrivingWhileTypingStopsTheLoop)
+{
+    entries.application(entries.system, "thunderbird");
+    entries.application(entries.system, "firefox");
+    const auto finder = entries.finder();
+    EverywhereTyping typing(clock, finder);
+    typing.load();
+    typing.play();
+    clock.advance(500ms);
+    ASSERT_TRUE(typing.talking());
+    ASSERT_GT(typing.typed(), 0);
+
+    typing.setReduceMotion(true);
+    EXPECT_EQ(typing.shownText(), QStringLiteral("Hi Kavo, the slides are attached."));
+    EXPECT_FALSE(typing.talking());
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    clock.advance(60s);
+    EXPECT_EQ(typing.active(), 0);
+
+    typing.setReduceMotion(false);
+    EXPECT_GT(clock.pendingTimers(), 0u) << "the loop runs again";
 }
 
 TEST_F(Typing, WithoutSpotsNothingRuns)

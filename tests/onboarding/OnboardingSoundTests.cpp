@@ -179,11 +179,24 @@ TEST_F(OnboardingSoundTest, AirFadesWithTheStepsAndStartsOnce)
     sound->stop();
     EXPECT_DOUBLE_EQ(air->volume, 0);
     EXPECT_DOUBLE_EQ(air->lastFade, 0.8);
-    clock.advance(899ms);
+    EXPECT_TRUE(air->released) << "the output stops the loop once it has faded";
+}
+
+// When the onboarding ends, its sound goes right after stop(): the air loop
+// still fades out over 0.8 s instead of being cut off with a click.
+TEST_F(OnboardingSoundTest, TheAirFadesOutAlsoWhenTheSoundGoesRightAfterStop)
+{
+    auto sound = make();
+    sound->page(6, true, true);
+    const auto air = airOnceRendered();
+    ASSERT_TRUE(air);
+    sound->stop();
+    sound.reset();
+    EXPECT_FALSE(air->destroyed) << "the loop was cut off";
+    EXPECT_TRUE(air->released);
     EXPECT_TRUE(air->playing);
-    clock.advance(1ms);
-    EXPECT_FALSE(air->playing);
-    EXPECT_TRUE(air->destroyed);
+    EXPECT_DOUBLE_EQ(air->volume, 0);
+    EXPECT_DOUBLE_EQ(air->lastFade, 0.8);
 }
 
 TEST_F(OnboardingSoundTest, LoopRenderedAfterStopIsDropped)

@@ -218,21 +218,27 @@ TEST(ModelComparisonRun, AMissingFileStopsTheRunBeforeAnyServerStarts)
         const char* missing;
     };
     const Row rows[] = {
-        {"second projector", {.secondProjector = false}, "mmproj-Qir-1.7B-Q8_0.gguf"},
+        {"second projector", {.secondProjector = false}, "qir-1.7b/mmproj-Qir-1.7B-Q8_0.gguf"},
         {"second model before its projector",
          {.secondModel = false, .secondProjector = false},
-         "Qir-1.7B-Q8_0.gguf"},
+         "qir-1.7b/Qir-1.7B-Q8_0.gguf"},
         {"first model's projector first",
          {.projector = false, .secondModel = false},
-         "mmproj-Qir-0.6B-Q8_0.gguf"},
+         "qir/mmproj-Qir-0.6B-Q8_0.gguf"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ComparisonRig rig(row.layout);
         rig.compare();
-        EXPECT_EQ(rig.store->error(),
-                  QString::fromUtf8(row.missing) +
-                      " is missing. Run apps/macos/scripts/setup-comparison-model.sh, then compare again.");
+        // Which file, where the runtime folder is and everything it needs.
+        EXPECT_EQ(
+            rig.store->error(),
+            QString::fromUtf8(row.missing) +
+                QStringLiteral(" is missing. The comparison uses the speech engine’s runtime folder, ") +
+                rig.runtime.root() +
+                QStringLiteral(", and needs qir/Qir-0.6B-Q8_0.gguf, qir/mmproj-Qir-0.6B-Q8_0.gguf, "
+                               "qir-1.7b/Qir-1.7B-Q8_0.gguf and qir-1.7b/mmproj-Qir-1.7B-Q8_0.gguf "
+                               "there. Add them, then compare again."));
         EXPECT_EQ(rig.store->progress(), QStringLiteral("Comparison stopped"));
         EXPECT_TRUE(rig.runtime.events(QStringLiteral("start")).isEmpty());
     }

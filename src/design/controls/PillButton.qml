@@ -22,7 +22,7 @@ T.AbstractButton {
     property real iconSize: 15
 
     readonly property real horizontalMargin: [11, 15, 18][size]
-    readonly property bool lit: hovered || down
+    readonly property bool lit: enabled && (hovered || down)
     readonly property color fillColor: {
         switch (kind) {
         case PillButton.Primary: return OlvarinTheme.accent

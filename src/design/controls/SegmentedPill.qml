@@ -30,7 +30,20 @@ Item {
         return -1
     }
 
-    implicitWidth: row.implicitWidth + 6
+    // The segments side by side at their own widths; a pill given more
+    // width than that shares it out, so that the track holds no empty end.
+    readonly property real naturalWidth: {
+        let total = 6 + row.spacing * Math.max(0, segments.count - 1)
+        for (let i = 0; i < segments.count; ++i) {
+            const segment = segments.itemAt(i)
+            if (segment)
+                total += segment.implicitWidth
+        }
+        return total
+    }
+    readonly property real sharedWidth: segments.count > 0
+                                        ? (width - 6 - row.spacing * (segments.count - 1)) / segments.count : 0
+    implicitWidth: naturalWidth
     implicitHeight: row.implicitHeight + 6
     opacity: enabled ? 1 : 0.5
 
@@ -117,6 +130,7 @@ Item {
                 leftPadding: iconName !== "" ? 11 : 14
                 rightPadding: 14
                 implicitWidth: leftPadding + content.implicitWidth + rightPadding
+                width: pill.width > pill.naturalWidth ? Math.max(implicitWidth, pill.sharedWidth) : implicitWidth
                 implicitHeight: 28
                 // 12.5 points; Qt Quick sets text at 96 logical dots per inch.
                 font.pointSize: 12.5 * 0.75
@@ -132,7 +146,7 @@ Item {
                     implicitHeight: content.implicitHeight
                     Row {
                         id: content
-                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.centerIn: parent
                         spacing: 6
                         ControlIcon {
                             objectName: "segmentIcon"

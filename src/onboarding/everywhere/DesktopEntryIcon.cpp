@@ -11,15 +11,19 @@ DesktopEntryIcon::DesktopEntryIcon(QQuickItem* parent) : QQuickPaintedItem(paren
     setAntialiasing(true);
 }
 
+QIcon DesktopEntryIcon::lookUp(const QString& name)
+{
+    if (QFileInfo(name).isAbsolute())
+        return QFileInfo::exists(name) ? QIcon(name) : QIcon();
+    return QIcon::fromTheme(name);
+}
+
 void DesktopEntryIcon::setName(const QString& name)
 {
     if (name == m_name)
         return;
     m_name = name;
-    if (QFileInfo(name).isAbsolute())
-        m_icon = QFileInfo::exists(name) ? QIcon(name) : QIcon();
-    else
-        m_icon = QIcon::fromTheme(name);
+    m_icon = lookUp(name);
     emit nameChanged();
     update();
 }

@@ -16,6 +16,9 @@ class DesktopEntryIcon : public QQuickPaintedItem {
 public:
     explicit DesktopEntryIcon(QQuickItem* parent = nullptr);
 
+    // The icon a desktop entry names, null when it cannot be found.
+    static QIcon lookUp(const QString& name);
+
     const QString& name() const { return m_name; }
     void setName(const QString& name);
     bool found() const { return !m_icon.isNull(); }

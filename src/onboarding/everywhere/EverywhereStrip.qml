@@ -72,7 +72,7 @@ Item {
                 y: 0
                 Behavior on x {
                     enabled: !Motion.reduceMotion
-                    NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
+                    NumberAnimation { duration: Motion.content.duration; easing: Motion.content.easing }
                 }
             }
         }

@@ -1,5 +1,7 @@
 #include "EverywhereTyping.h"
 
+#include "DesktopEntryIcon.h"
+
 #include "onboarding/page/OnboardingServices.h"
 
 #include "core/Clock.h"
@@ -37,12 +39,15 @@ const std::vector<EverywhereTyping::Kind>& EverywhereTyping::kinds()
 }
 
 EverywhereTyping::EverywhereTyping(QObject* parent)
-    : EverywhereTyping(OnboardingServices::clock(), OnboardingServices::applications(), parent)
+    : EverywhereTyping(
+          OnboardingServices::clock(), OnboardingServices::applications(),
+          [](const QString& icon) { return !DesktopEntryIcon::lookUp(icon).isNull(); }, parent)
 {
 }
 
-EverywhereTyping::EverywhereTyping(Clock& clock, const InstalledApplications& applications, QObject* parent)
-    : QObject(parent), m_clock(clock), m_applications(applications)
+EverywhereTyping::EverywhereTyping(Clock& clock, const InstalledApplications& applications,
+                                   std::function<bool(const QString&)> iconFound, QObject* parent)
+    : QObject(parent), m_clock(clock), m_applications(applications), m_iconFound(std::move(iconFound))
 {
 }
 
@@ -89,6 +94,9 @@ void EverywhereTyping::setReduceMotion(bool reduce)
         return;
     m_reduceMotion = reduce;
     emit reduceMotionChanged();
+    // The desktop's answer may come after the loop started.
+    if (m_loop)
+        play();
 }
 
 void EverywhereTyping::setTyped(int typed)
@@ -107,7 +115,8 @@ void EverywhereTyping::load()
     const bool burmese = Localization::shared() && Localization::shared()->isBurmese();
     for (const Kind& kind : kinds()) {
         for (const QString& candidate : kind.candidates) {
-            if (const auto application = m_applications.find(candidate)) {
+            const auto application = m_applications.find(candidate);
+            if (application && (!m_iconFound || m_iconFound(application->icon))) {
                 m_spots.push_back({int(m_spots.size()), application->icon,
                                    text::graphemes(burmese ? kind.burmese : kind.english)});
                 break;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -51,7 +52,10 @@ public:
 
     // Uses the onboarding's installed services.
     explicit EverywhereTyping(QObject* parent = nullptr);
-    EverywhereTyping(Clock& clock, const InstalledApplications& applications, QObject* parent = nullptr);
+    // iconFound: whether an entry's icon can be drawn; an application
+    // without one leaves no empty column (by default every icon counts).
+    EverywhereTyping(Clock& clock, const InstalledApplications& applications,
+                     std::function<bool(const QString&)> iconFound = {}, QObject* parent = nullptr);
     ~EverywhereTyping() override;
 
     const std::vector<Spot>& spotList() const { return m_spots; }
@@ -82,6 +86,7 @@ private:
 
     Clock& m_clock;
     const InstalledApplications& m_applications;
+    std::function<bool(const QString&)> m_iconFound;
     std::vector<Spot> m_spots;
     bool m_loaded = false;
     int m_active = 0;

@@ -89,21 +89,10 @@ void OnboardingSound::stop()
     cancelBells();
     ++m_airGeneration;
     m_started = false;
-    if (!m_air)
-        return;
-    m_air->setVolume(0, 0.8);
-    SoundVoice* old = m_air.get();
-    m_fading.push_back(std::move(m_air));
-    m_pending.push_back(m_clock.schedule(900ms, [this, alive = m_alive, old] {
-        if (!*alive)
-            return;
-        const auto found = std::find_if(m_fading.begin(), m_fading.end(),
-                                        [old](const auto& voice) { return voice.get() == old; });
-        if (found == m_fading.end())
-            return;
-        (*found)->stop();
-        m_fading.erase(found);
-    }));
+    // The output keeps the loop for its fade, also when this object goes
+    // right after (the onboarding finished).
+    if (m_air)
+        m_voiceFactory.release(std::move(m_air), 0.8);
 }
 
 void OnboardingSound::apply()

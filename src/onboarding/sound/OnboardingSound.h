@@ -83,7 +83,6 @@ private:
     bool m_started = false;
     quint64 m_airGeneration = 0;
     std::unique_ptr<SoundVoice> m_air;
-    std::vector<std::unique_ptr<SoundVoice>> m_fading;
     std::vector<std::unique_ptr<SoundVoice>> m_voices;
     std::optional<Clock::TimerId> m_bells;
     std::vector<Clock::TimerId> m_pending;

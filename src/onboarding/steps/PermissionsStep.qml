@@ -99,15 +99,15 @@ FocusScope {
                 color: OlvarinTheme.secondary
                 font.pixelSize: 13
             }
-            Switch {
+            // Shows the permission; turning it on asks for it.
+            SettingSwitch {
                 objectName: "permissionSwitch"
                 anchors.verticalCenter: parent.verticalCenter
-                checked: row.granted
-                Accessible.name: qsTr(row.title)
-                onToggled: {
-                    if (checked && !row.granted)
+                on: row.granted
+                label: row.title
+                onSwitched: value => {
+                    if (value && !row.granted)
                         row.action()
-                    checked = Qt.binding(() => row.granted)
                 }
             }
         }

@@ -145,19 +145,13 @@ ColumnLayout {
                     id: promptTexts
                     width: parent.width
                     spacing: 18
-                    Text {
+                    SelectableText {
                         id: promptText
                         objectName: "promptText"
-                        textFormat: Text.PlainText
                         text: recorder.promptText
-                        wrapMode: Text.Wrap
                         Layout.fillWidth: true
                         font.pixelSize: 26
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: Math.ceil(font.pixelSize * 1.6) + 8
-                        color: OlvarinTheme.ink
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                        ScriptLeading.size: 26
                         Accessible.description: recorder.promptHint
                     }
                     Text {

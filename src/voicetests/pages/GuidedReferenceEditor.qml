@@ -102,8 +102,12 @@ ColumnLayout {
         Item { Layout.fillWidth: true }
         RowLayout {
             spacing: 5
+            // Always laid out, shown only once reviewed: a layout that
+            // learns of a child turning visible late draws it over its
+            // neighbour.
             AppIcon {
-                visible: review.reviewed
+                objectName: "reviewedCheck"
+                opacity: review.reviewed ? 1 : 0
                 icon: "checkCircle"
                 size: 16
                 weight: 1.7
@@ -148,16 +152,13 @@ ColumnLayout {
                 }
             }
         }
-        Text {
+        SelectableText {
+            objectName: "originalRecognitionText"
             visible: disclosure.open
-            textFormat: Text.PlainText
             text: review.originalTranscript
-            wrapMode: Text.Wrap
             Layout.fillWidth: true
             font.pixelSize: 14
-            lineHeightMode: Text.FixedHeight
-            lineHeight: Math.ceil(font.pixelSize * 1.3) + 5
-            color: OlvarinTheme.ink
+            ScriptLeading.size: 14
         }
     }
 }

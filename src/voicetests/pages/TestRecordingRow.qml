@@ -33,13 +33,9 @@ Item {
         font.weight: Font.DemiBold
         color: OlvarinTheme.secondary
     }
-    component Body: Text {
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+    component Body: SelectableText {
         font.pixelSize: 14
-        lineHeightMode: Text.FixedHeight
-        lineHeight: Math.ceil(font.pixelSize * 1.3) + 4
-        color: OlvarinTheme.ink
+        ScriptLeading.size: 14
         Layout.fillWidth: true
     }
     component Small: Text {
@@ -58,15 +54,16 @@ Item {
     }
     // The timing of a comparison and the button that copies its text.
     component Footer: RowLayout {
+        id: footer
         property string timing
-        property string copied
+        property string copyText
         width: parent.width
         Small {
-            text: timing
+            text: footer.timing
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        CopyButton { text: copied }
+        CopyButton { text: footer.copyText }
     }
 
     CardSurface {
@@ -306,13 +303,14 @@ Item {
                     Half {
                         FieldLabel { text: "Raw" }
                         HalfText {
+                            objectName: "rawText"
                             visible: modelData.rawText !== undefined
                             text: modelData.rawText || ""
                         }
                         Footer {
                             visible: modelData.rawText !== undefined
                             timing: modelData.rawTiming || ""
-                            copied: modelData.rawText || ""
+                            copyText: modelData.rawText || ""
                         }
                         HalfText {
                             visible: modelData.compared && modelData.rawText === undefined
@@ -328,13 +326,14 @@ Item {
                             text: modelData.polishedLabel || ""
                         }
                         HalfText {
+                            objectName: "polishedText"
                             visible: modelData.polishedText !== undefined
                             text: modelData.polishedText || ""
                         }
                         Footer {
                             visible: modelData.polishedText !== undefined
                             timing: modelData.polishedTiming || ""
-                            copied: modelData.polishedText || ""
+                            copyText: modelData.polishedText || ""
                         }
                         Text {
                             visible: (modelData.note || "") !== ""

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineF>
 #include <QSignalSpy>
+#include <QTransform>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -91,6 +93,45 @@ TEST(GrainScene, IdleMotionsAndTheirStillPoses)
         const GrainPose pose = phased.pose(time, true, backdrop);
         EXPECT_NEAR(pose.frame.y(), -10 + (0.5 - c) * 300, 1e-9);
         EXPECT_NEAR(pose.opacity, c / 0.15, 1e-9);
+    }
+}
+
+// Between two idle frames no corner of any layer moves more than about a
+// point, however the motion is phased, and a scene without idle motion asks
+// for the fewest frames.
+TEST(GrainScene, IdleFramesComeAsOftenAsTheMotionNeedsAndNoMore)
+{
+    const auto corners = [](const GrainPose& pose) {
+        const QTransform turn = QTransform()
+                                    .translate(pose.frame.center().x(), pose.frame.top())
+                                    .rotateRadians(pose.angle)
+                                    .translate(-pose.frame.center().x(), -pose.frame.top());
+        return std::array{turn.map(pose.frame.topLeft()), turn.map(pose.frame.topRight()),
+                          turn.map(pose.frame.bottomLeft()), turn.map(pose.frame.bottomRight())};
+    };
+    for (const GrainScene scene : {GrainScene::stupa, GrainScene::lotus, GrainScene::bell, GrainScene::harp,
+                                   GrainScene::hintha, GrainScene::lanterns}) {
+        SCOPED_TRACE(rawValue(scene).toStdString());
+        const double step = std::chrono::duration<double>(idleFrameInterval(scene)).count();
+        if (!hasIdleMotion(scene)) {
+            EXPECT_EQ(idleFrameInterval(scene), std::chrono::milliseconds(250));
+            continue;
+        }
+        EXPECT_GE(step, 0.1) << "a frame every " << step << " s";
+        double farthest = 0;
+        for (const GrainLayer& layer : grainLayers(scene)) {
+            for (double t = 0; t < 60; t += 0.05) {
+                const auto before = corners(layer.pose(t, false, backdrop));
+                const auto after = corners(layer.pose(t + step, false, backdrop));
+                for (size_t i = 0; i < before.size(); ++i) {
+                    // A rise starting its cycle again jumps back on purpose.
+                    if (std::abs(after[i].y() - before[i].y()) < 100)
+                        farthest = std::max(farthest, QLineF(before[i], after[i]).length());
+                }
+            }
+        }
+        EXPECT_LE(farthest, 1.05);
+        EXPECT_GT(farthest, 0.4) << "frames come more often than the motion needs";
     }
 }
 

@@ -141,6 +141,22 @@ TEST_F(PracticeViews, AClippedMailBodyAndALongReply)
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 
+// Selected text in the mail and note bodies stays readable.
+TEST_F(PracticeViews, SelectedTextInTheDocumentsStaysInk)
+{
+    for (const QString& practice : {u"email"_s, u"list"_s}) {
+        QQuickItem* scene =
+            load(QStringLiteral(R"(PracticeScene { practice: "%1"; hasResult: true; result: "Eggs" })")
+                     .arg(practice)
+                     .toUtf8());
+        ASSERT_TRUE(scene);
+        QQuickItem* body = child(scene, "landingBody");
+        EXPECT_EQ(body->property("selectedTextColor").value<QColor>(),
+                  body->property("color").value<QColor>())
+            << practice.toStdString();
+    }
+}
+
 TEST_F(PracticeViews, CleanupCardsShowTheAnalysisOfTheirKind)
 {
     struct Card {
@@ -223,11 +239,25 @@ TEST_F(PracticeViews, ScriptCardFollowsThePhase)
             render(card, u"script-%1-%2"_s.arg(int(c.phase)).arg(look.name()));
         }
     }
-    // Not ready: the button shows but cannot be pressed.
-    QQuickItem* card = load(R"(TryScript { practice: "list"; key: "Ctrl+Alt+Space"; ready: false })");
-    ASSERT_TRUE(card);
-    EXPECT_TRUE(child(card, "startButton")->isVisible());
-    EXPECT_FALSE(child(card, "startButton")->isEnabled());
+    // Not ready: the button shows, looks disabled and cannot be pressed.
+    // What a person sees is the opacity of the button and all it sits in.
+    auto seenOpacity = [](QQuickItem* item) {
+        double opacity = 1;
+        for (; item; item = item->parentItem())
+            opacity *= item->opacity();
+        return opacity;
+    };
+    for (const bool ready : {false, true}) {
+        QQuickItem* card =
+            load(QStringLiteral(R"(TryScript { practice: "list"; key: "Ctrl+Alt+Space"; ready: %1 })")
+                     .arg(ready ? "true" : "false")
+                     .toUtf8());
+        ASSERT_TRUE(card);
+        QQuickItem* start = child(card, "startButton");
+        EXPECT_TRUE(start->isVisible());
+        EXPECT_EQ(start->isEnabled(), ready);
+        EXPECT_NEAR(seenOpacity(start), ready ? 1.0 : 0.42, 0.01) << "ready " << ready;
+    }
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 
@@ -265,7 +295,7 @@ TEST_F(PracticeViews, ScriptCardSpringsBetweenStagesOnly)
             card->setProperty("phase", int(Phase::listening));
             driver.step(16);
             EXPECT_EQ(listening->opacity(), 1);
-            EXPECT_EQ(child(card, "finishButton")->opacity(), 1);
+            EXPECT_EQ(child(card, "finishButton")->parentItem()->opacity(), 1);
         }
         {
             // Listening to working: the quote dims with the spring.

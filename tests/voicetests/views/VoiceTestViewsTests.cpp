@@ -247,6 +247,33 @@ TEST_F(VoiceTestViews, EveryKeystrokeInTheGuidedEditorIsWrittenByOneEditor)
     EXPECT_EQ(store->recordings().front().reference, QStringLiteral("မင်္ဂလာ"));
 }
 
+// Picking an earlier, reviewed take shows its check beside "Reviewed", not
+// over it.
+TEST_F(VoiceTestViews, AfterPickingAReviewedTakeItsCheckStandsBesideTheWord)
+{
+    const RecordingPrompt prompt = RecordingPrompt::trainingBurmese().front();
+    const QUuid reviewed = saveTake(prompt);
+    store->reviewReference(reviewed, QStringLiteral("မင်္ဂလာပါ"));
+    saveTake(prompt);
+    ASSERT_TRUE(loadPage());
+    settle();
+    QQuickItem* picker = child(page, "takePicker");
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->isVisible());
+    bool picked = false;
+    for (int row = 0; row < 2 && !picked; ++row) {
+        QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, row));
+        settle();
+        picked = child(page, "reviewBadge")->property("text").toString() == QStringLiteral("Reviewed");
+    }
+    ASSERT_TRUE(picked) << "no row of the picker shows the reviewed take";
+    QQuickItem* check = child(page, "reviewedCheck");
+    QQuickItem* badge = child(page, "reviewBadge");
+    EXPECT_EQ(check->opacity(), 1);
+    EXPECT_LE(check->mapToScene(QPointF(check->width(), 0)).x(), badge->mapToScene(QPointF(0, 0)).x())
+        << "the check is drawn over the word";
+}
+
 // In guided mode a new prompt brings the recorder to the top at once, and a
 // newly saved take brings its review card to the top.
 TEST_F(VoiceTestViews, GuidedChangesScrollThePage)
@@ -312,6 +339,62 @@ TEST_F(VoiceTestViews, ACopiedResultIsConfirmedByACheckThatFadesAway)
     EXPECT_FALSE(copy->property("copied").toBool());
     EXPECT_TRUE(findItem(copy, QStringLiteral("copyCheck"))) << "the check fades before it goes";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !findItem(copy, QStringLiteral("copyCheck")); }, 10000));
+}
+
+// The raw and polished texts of a pair each have a copy button that copies
+// that text, and both can be selected for copying by hand.
+TEST_F(VoiceTestViews, ThePairsCopyTheirOwnTextsAndTheTakeTextsCanBeSelected)
+{
+    const QUuid take = saveTake(std::nullopt);
+    store->setOriginal(take, QStringLiteral("meeting at 3 pm ကို ပြောင်းမယ်"));
+    store->reviewReference(take, QStringLiteral("Meeting at 3 pm ကို ပြောင်းမယ်"));
+    FormattingTestResult polished;
+    polished.raw = result(large, QStringLiteral("meeting at 3 pm ကို ပြောင်းမယ်"), 1.5);
+    polished.text = QStringLiteral("Meeting at 3 PM ကို ပြောင်းမယ်။");
+    polished.formattingSeconds = 0.42;
+    polished.createdAt = ReferenceDate::fromDateTime(session.clock.now());
+    store->addFormattingResult(take, polished);
+    ASSERT_TRUE(loadPage());
+    page->setProperty("guided", false);
+    settle();
+    const QList<QQuickItem*> rows = rowsOf(page);
+    ASSERT_EQ(rows.size(), 1);
+
+    QList<QQuickItem*> copies;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        for (QQuickItem* each : item->childItems()) {
+            if (each->objectName() == QLatin1String("copyButton") && each->isVisible())
+                copies.append(each);
+            walk(each);
+        }
+    };
+    walk(rows.front());
+    ASSERT_EQ(copies.size(), 2) << "one under the raw text, one under the polished text";
+    const QString expected[] = {*polished.raw.text, *polished.text};
+    for (int i = 0; i < 2; ++i) {
+        QMetaObject::invokeMethod(copies[i], "clicked");
+        EXPECT_EQ(session.clipboard.text(), expected[i]);
+        EXPECT_TRUE(copies[i]->property("copied").toBool());
+    }
+
+    for (const char* name : {"rawText", "polishedText"}) {
+        SCOPED_TRACE(name);
+        // The shown one: the pair of the model not compared holds hidden ones.
+        QQuickItem* text = nullptr;
+        std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+            for (QQuickItem* each : item->childItems()) {
+                if (!text && each->objectName() == QLatin1String(name) && each->isVisible())
+                    text = each;
+                find(each);
+            }
+        };
+        find(rows.front());
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->property("selectByMouse").toBool());
+        QMetaObject::invokeMethod(text, "selectAll");
+        EXPECT_EQ(text->property("selectedText").toString(), text->property("text").toString());
+        EXPECT_FALSE(text->property("selectedText").toString().isEmpty());
+    }
 }
 
 TEST_F(VoiceTestViews, ALongExplanationWrapsInItsColumn)

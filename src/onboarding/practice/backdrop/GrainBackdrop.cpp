@@ -76,6 +76,12 @@ QString GrainBackdrop::leavingText() const
     return textOf(m_transition.leaving());
 }
 
+int GrainBackdrop::idleInterval() const
+{
+    const std::optional<GrainScene> shown = m_transition.shown();
+    return shown ? int(idleFrameInterval(*shown).count()) : 250;
+}
+
 void GrainBackdrop::tick()
 {
     const QDateTime now = m_clock.now();

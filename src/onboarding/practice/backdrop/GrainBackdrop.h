@@ -24,6 +24,8 @@ class GrainBackdrop : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString leaving READ leavingText NOTIFY stateChanged)
     Q_PROPERTY(bool settled READ settled NOTIFY stateChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY stateChanged)
+    // Milliseconds between the frames the shown scene's idle motion needs.
+    Q_PROPERTY(int idleInterval READ idleInterval NOTIFY stateChanged)
     // Per frame: seconds since 2001-01-01, the dissolve's progress and its
     // eased form.
     Q_PROPERTY(double time READ time NOTIFY frameChanged)
@@ -44,6 +46,7 @@ public:
     QString leavingText() const;
     bool settled() const { return m_transition.settled(); }
     bool animating() const { return m_transition.animating(m_reduceMotion); }
+    int idleInterval() const;
     double time() const { return m_time; }
     double progress() const { return m_progress; }
     double eased() const { return BackdropTransition::eased(m_progress); }

@@ -92,6 +92,36 @@ bool hasIdleMotion(GrainScene scene)
     return std::any_of(layers.begin(), layers.end(), [](const GrainLayer& l) { return l.idle.has_value(); });
 }
 
+std::chrono::milliseconds idleFrameInterval(GrainScene scene)
+{
+    // Points per second at the fastest point of each motion: a bob of 4
+    // points at 0.5 radians a second, a sway of 0.018 radians at 0.55 a
+    // second about the top (fastest at the bottom corners), a rise at its
+    // speed.
+    double fastest = 0;
+    for (const GrainLayer& layer : grainLayers(scene)) {
+        if (!layer.idle)
+            continue;
+        switch (layer.idle->kind) {
+        case GrainIdle::Kind::bob:
+            fastest = std::max(fastest, 4 * 0.5);
+            break;
+        case GrainIdle::Kind::sway:
+            fastest =
+                std::max(fastest, 0.018 * 0.55 * std::hypot(layer.width / 2, layer.width * grainAspect));
+            break;
+        case GrainIdle::Kind::rise:
+            fastest = std::max(fastest, layer.idle->speed);
+            break;
+        }
+    }
+    constexpr std::chrono::milliseconds longest{250};
+    if (fastest <= 0)
+        return longest;
+    return std::clamp(std::chrono::milliseconds(qint64(1000 / fastest)), std::chrono::milliseconds(16),
+                      longest);
+}
+
 GrainPose GrainLayer::pose(double t, bool still, QSizeF size) const
 {
     double left = 0;

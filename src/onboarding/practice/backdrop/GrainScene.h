@@ -3,6 +3,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -65,5 +66,9 @@ inline constexpr double grainAspect = 1.1428571428571428;
 // The layers of each scene in drawing order.
 const std::vector<GrainLayer>& grainLayers(GrainScene scene);
 bool hasIdleMotion(GrainScene scene);
+// How often the scene's idle motion needs a new frame: the time in which
+// its fastest point moves about a point, at most a quarter of a second.
+// The motions are slow, so this spares most of the display's frames.
+std::chrono::milliseconds idleFrameInterval(GrainScene scene);
 
 } // namespace olvarin::onboarding

@@ -29,8 +29,16 @@ Item {
         reduceMotion: Motion.reduceMotion
     }
 
+    // A dissolve runs at the display's rate; the idle motion alone moves a
+    // few points a second and gets a frame only as often as it needs one.
     FrameAnimation {
-        running: grain.animating && backdrop.visible
+        running: grain.animating && backdrop.visible && grain.progress < 1
+        onTriggered: grain.tick()
+    }
+    Timer {
+        interval: grain.idleInterval
+        repeat: true
+        running: grain.animating && backdrop.visible && grain.progress >= 1
         onTriggered: grain.tick()
     }
 

@@ -50,6 +50,7 @@ Item {
         selectByMouse: true
         color: OlvarinTheme.ink
         selectionColor: OlvarinTheme.selection
+        selectedTextColor: OlvarinTheme.ink
         font.pixelSize: landing.size
         wrapMode: TextEdit.Wrap
         ScriptLeading.size: landing.size

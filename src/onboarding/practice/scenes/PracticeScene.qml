@@ -51,9 +51,21 @@ Item {
 
     Rectangle {
         id: window
+        objectName: "sceneWindow"
         anchors.fill: parent
         radius: 12
-        clip: true
+        // A clip is a box; the content is cut to the rounded corners by a
+        // shader. The software renderer draws no shaders: there the box clip
+        // is all there is.
+        clip: !rounded
+        readonly property bool rounded: GraphicsInfo.api !== GraphicsInfo.Software
+                                        && GraphicsInfo.api !== GraphicsInfo.Unknown
+        layer.enabled: rounded
+        layer.effect: ShaderEffect {
+            property size itemSize: Qt.size(window.width, window.height)
+            property real radius: window.radius
+            fragmentShader: "qrc:/scenes/shaders/roundedClip.frag.qsb"
+        }
         color: frame.practice === "email" ? colors.mail : frame.practice === "list" ? colors.note : "transparent"
 
         Loader {

@@ -85,31 +85,39 @@ ColumnLayout {
             implicitWidth: [startButton, finishButton, startButton][script.stage].implicitWidth
             implicitHeight: Math.max(startButton.implicitHeight, finishButton.implicitHeight)
 
-            PillButton {
-                id: startButton
-                objectName: "startButton"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                kind: PillButton.Soft
-                title: "Start"
-                enabled: script.ready
+            // Each button fades in its own slot, so that its own dimmed
+            // look while disabled still shows.
+            Item {
+                anchors.fill: parent
                 opacity: script.stage === PracticeTexts.Stage.Rest ? 1 : 0
                 visible: opacity > 0
-                onClicked: script.toggle()
                 Behavior on opacity { StageAnimation {} }
+                PillButton {
+                    id: startButton
+                    objectName: "startButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    kind: PillButton.Soft
+                    title: "Start"
+                    enabled: script.ready
+                    onClicked: script.toggle()
+                }
             }
-            PillButton {
-                id: finishButton
-                objectName: "finishButton"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                kind: PillButton.Soft
-                title: "Finish"
-                enabled: script.ready
+            Item {
+                anchors.fill: parent
                 opacity: script.stage === PracticeTexts.Stage.Listening ? 1 : 0
                 visible: opacity > 0
-                onClicked: script.toggle()
                 Behavior on opacity { StageAnimation {} }
+                PillButton {
+                    id: finishButton
+                    objectName: "finishButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    kind: PillButton.Soft
+                    title: "Finish"
+                    enabled: script.ready
+                    onClicked: script.toggle()
+                }
             }
         }
     }
