@@ -165,6 +165,8 @@ TEST_F(LocalizationTest, BurmeseTranslatesWholeKeysExactly)
          QStringLiteral("ကူးလို့ မရပါ။ Olvarin ထဲက စာသားကို ရွေးပြီး Ctrl+C နှိပ်ပါ။")},
         {QStringLiteral("The speech engine isn’t ready yet. Check it in Settings."),
          QStringLiteral("စကားသံ အင်ဂျင် အသင့်မဖြစ်သေးပါ။ ဆက်တင်များမှာ စစ်ကြည့်ပါ။")},
+        {QStringLiteral("Couldn’t open your desktop’s settings. Open them yourself and allow Olvarin there."),
+         QStringLiteral("သင့်စနစ်ရဲ့ ဆက်တင်များကို ဖွင့်လို့ မရပါ။ ကိုယ်တိုင် ဖွင့်ပြီး အဲဒီမှာ Olvarin ကို ခွင့်ပြုပါ။")},
         {QStringLiteral("Press %@ to start, and again when you’re done."),
          QStringLiteral("စဖို့ %@ ကိုနှိပ်ပါ၊ ပြီးရင် ထပ်နှိပ်ပါ။")},
         {QStringLiteral("Say “hello”"), QStringLiteral("“မင်္ဂလာပါ” လို့ ပြောကြည့်ပါ")},
