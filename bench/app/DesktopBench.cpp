@@ -702,14 +702,15 @@ double settledCpuPercent(qint64 pid)
     return 100 * used / (double(monotonicNanoseconds() - from) / 1e9);
 }
 
-void idleCpu(benchmark::State& state)
+// Starts the application once per iteration and records the CPU time it
+// takes once settled, in percent of one core.
+void measureSettledCpu(benchmark::State& state, const PrivateInstallation& installation,
+                       const QProcessEnvironment& environment)
 {
-    if (!ready(state))
-        return;
     Samples samples;
     for (auto _ : state) {
         RunningApplication application;
-        if (!application.start(*desk().installation, desk().installation->environment()) ||
+        if (!application.start(installation, environment) ||
             !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
             state.SkipWithError("the application did not come up");
             break;
@@ -720,6 +721,13 @@ void idleCpu(benchmark::State& state)
         application.terminate(10000);
     }
     samples.report(state, "cpu_percent");
+}
+
+void idleCpu(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    measureSettledCpu(state, *desk().installation, desk().installation->environment());
 }
 BENCHMARK(idleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
 
@@ -738,20 +746,7 @@ void practiceStepIdleCpu(benchmark::State& state)
                               {QStringLiteral("onboardingSound"), false}});
     QProcessEnvironment environment = onboarding.environment();
     environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    Samples samples;
-    for (auto _ : state) {
-        RunningApplication application;
-        if (!application.start(onboarding, environment) ||
-            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
-            state.SkipWithError("the application did not come up");
-            break;
-        }
-        const double percent = settledCpuPercent(application.pid());
-        state.SetIterationTime(percent);
-        samples.add(percent);
-        application.terminate(10000);
-    }
-    samples.report(state, "cpu_percent");
+    measureSettledCpu(state, onboarding, environment);
 }
 BENCHMARK(practiceStepIdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5);
 
