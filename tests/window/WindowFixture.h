@@ -69,6 +69,9 @@ protected:
         if (beforeStart)
             beforeStart(application);
         started = application.start();
+        // The window shows before the history file is read; a person meets the
+        // page once it has arrived.
+        started = started && QTest::qWaitFor([&] { return !application.history().loading(); }, 10000);
     }
 
     QQuickItem* find(const char* name) const
