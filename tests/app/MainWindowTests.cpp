@@ -45,6 +45,16 @@ class FirstLaunch : public ::testing::Test {
 protected:
     FirstLaunch() { QFile::remove(TranscriptHistory::defaultFilePath()); }
 
+    static void writeHistoryOfOneDictation()
+    {
+        QDir().mkpath(QFileInfo(TranscriptHistory::defaultFilePath()).path());
+        QFile history(TranscriptHistory::defaultFilePath());
+        ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+        history.write(
+            R"({"version":1,"entries":[{"id":"5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10","createdAt":790000000,"text":"Earlier words"}]})");
+        history.close();
+    }
+
     static QQuickItem* find(Application& application, const char* name)
     {
         return application.mainWindow()->findChild<QQuickItem*>(QString::fromLatin1(name));
@@ -83,12 +93,7 @@ TEST_F(FirstLaunch, EmptyHistoryShowsTheOnboardingUntilItIsFinished)
 
 TEST_F(FirstLaunch, UserWithDictationsNeverSeesTheOnboarding)
 {
-    QDir().mkpath(QFileInfo(TranscriptHistory::defaultFilePath()).path());
-    QFile history(TranscriptHistory::defaultFilePath());
-    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-    history.write(
-        R"({"version":1,"entries":[{"id":"5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10","createdAt":790000000,"text":"Earlier words"}]})");
-    history.close();
+    ASSERT_NO_FATAL_FAILURE(writeHistoryOfOneDictation());
 
     Application application(false);
     application.settings().remove(QStringLiteral("onboardingDone"));
@@ -100,12 +105,7 @@ TEST_F(FirstLaunch, UserWithDictationsNeverSeesTheOnboarding)
 
 TEST_F(FirstLaunch, TheWindowShowsBeforeASlowHistoryReadArrives)
 {
-    QDir().mkpath(QFileInfo(TranscriptHistory::defaultFilePath()).path());
-    QFile history(TranscriptHistory::defaultFilePath());
-    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
-    history.write(
-        R"({"version":1,"entries":[{"id":"5F0C3F2A-3C5B-4E7A-9C55-1B6B7C3D2E10","createdAt":790000000,"text":"Earlier words"}]})");
-    history.close();
+    ASSERT_NO_FATAL_FAILURE(writeHistoryOfOneDictation());
 
     // The read waits behind a task that holds the only worker until the
     // test lets it go (or 10 s pass, so a start that waits for the read

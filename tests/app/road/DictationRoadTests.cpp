@@ -33,6 +33,23 @@ constexpr int stepTimeoutMs = 15000;
 
 class DictationRoad : public ::testing::Test {
 protected:
+    // Starts the application on the Voice tests page and makes its window the
+    // active one once the speech engine is ready.
+    void openOnTheVoiceTestsPage(const PrivateInstallation& installation)
+    {
+        QProcessEnvironment environment = installation.environment();
+        environment.insert(QStringLiteral("OLVARIN_TEST_OPEN_PAGE"), QStringLiteral("tests"));
+        ASSERT_TRUE(m_application.start(installation, environment));
+        ASSERT_TRUE(waitFor(
+            [&] { return display::windowViewable(m_application.pid(), QStringLiteral("Olvarin")) == true; },
+            startTimeoutMs))
+            << "the main window never came up";
+        ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
+            << "the speech engine never became ready";
+        ASSERT_TRUE(display::activateWindowOf(m_application.pid(), stepTimeoutMs))
+            << "the main window never became active";
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_microphone.start()) << m_microphone.error().toStdString();
@@ -418,17 +435,7 @@ TEST_F(DictationRoad, OnTheVoiceTestsPageTheShortcutRecordsAGuidedTake)
     const auto installation = install(QStringLiteral("guided"), PrivateInstallation::Runtime::standIn);
     const QString transcript = QStringLiteral("မင်္ဂလာပါ ခင်ဗျာ");
     ASSERT_TRUE(installation->scriptServer({{QStringLiteral("transcript"), transcript}}));
-    QProcessEnvironment environment = installation->environment();
-    environment.insert(QStringLiteral("OLVARIN_TEST_OPEN_PAGE"), QStringLiteral("tests"));
-    ASSERT_TRUE(m_application.start(*installation, environment));
-    ASSERT_TRUE(waitFor(
-        [&] { return display::windowViewable(m_application.pid(), QStringLiteral("Olvarin")) == true; },
-        startTimeoutMs))
-        << "the main window never came up";
-    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs))
-        << "the speech engine never became ready";
-    ASSERT_TRUE(display::activateWindowOf(m_application.pid(), stepTimeoutMs))
-        << "the main window never became active";
+    ASSERT_NO_FATAL_FAILURE(openOnTheVoiceTestsPage(*installation));
 
     const QString takesFolder = installation->dataFolder() + QStringLiteral("/Olvarin/TestRecordings");
     auto takes = [&] {
@@ -504,23 +511,7 @@ TEST_F(DictationRoad, RetryingAFailedGuidedSaveInTheWindowSavesTheTake)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    QProcessEnvironment environment = installation->environment();
-    environment.insert(QStringLiteral("OLVARIN_TEST_OPEN_PAGE"), QStringLiteral("tests"));
-    ASSERT_TRUE(m_application.start(*installation, environment));
-    ASSERT_TRUE(waitFor(
-        [&] { return display::windowViewable(m_application.pid(), QStringLiteral("Olvarin")) == true; },
-        startTimeoutMs))
-        << "the main window never came up";
-    ASSERT_TRUE(m_application.waitForOutput(engineReadyLine, startTimeoutMs));
-    // A busy window manager may not hand the new window the focus by itself.
-    if (!waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                           QString::number(m_application.pid()), QStringLiteral("--name"),
-                           QStringLiteral("^Olvarin$"), QStringLiteral("windowactivate"),
-                           QStringLiteral("--sync")});
-    ASSERT_TRUE(waitFor([&] { return display::activeWindowPid() == m_application.pid(); }, stepTimeoutMs))
-        << "the main window never became active";
+    ASSERT_NO_FATAL_FAILURE(openOnTheVoiceTestsPage(*installation));
     auto names = [&] {
         return m_tree.namesInWindow(m_application.pid(), QStringLiteral("Olvarin")).value_or(QStringList());
     };
