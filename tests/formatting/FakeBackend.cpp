@@ -112,6 +112,11 @@ void FakeBackend::read(QTcpSocket* socket)
     } else if (const auto fallback = m_fallbacks.find(request.path); fallback != m_fallbacks.end()) {
         response = fallback->second;
     }
+    if (response.raw) {
+        socket->write(*response.raw);
+        socket->disconnectFromHost();
+        return;
+    }
     if (response.hold) {
         m_held.append(socket);
         return;

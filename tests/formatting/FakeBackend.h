@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <deque>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace olvarin::test {
@@ -30,13 +31,36 @@ public:
         // The status line and headers at once, then one byte of the body per
         // drip() (a server that keeps the answer coming, slowly).
         bool drip = false;
+        // Sent as they are instead of a built answer, then the connection
+        // closes; empty: closed without an answer.
+        std::optional<QByteArray> raw;
 
-        static Response json(int status, const QByteArray& body) { return {status, body, {}, false}; }
+        static Response json(int status, const QByteArray& body)
+        {
+            Response response;
+            response.status = status;
+            response.body = body;
+            return response;
+        }
         static Response redirect(const QByteArray& location)
         {
-            return {302, {}, {{"Location", location}}, false};
+            Response response = json(302, {});
+            response.headers = {{"Location", location}};
+            return response;
         }
-        static Response held() { return {200, "{}", {}, true}; }
+        static Response held()
+        {
+            Response response = json(200, "{}");
+            response.hold = true;
+            return response;
+        }
+        static Response rawBytes(const QByteArray& bytes)
+        {
+            Response response;
+            response.raw = bytes;
+            return response;
+        }
+        static Response closed() { return rawBytes({}); }
         static Response dripping(int status, const QByteArray& body)
         {
             Response response = json(status, body);

@@ -6,6 +6,7 @@
 #include "core/BlockingWork.h"
 #include "core/EngineError.h"
 #include "core/Settings.h"
+#include "formatting/OneShotHttp.h"
 #include "formatting/PolishBackend.h"
 #include "formatting/PolishService.h"
 
@@ -290,7 +291,7 @@ QCoro::Task<HttpRequest> ImprovementSharing::buildUpload(Take take, QUrl base, Q
 }
 
 QCoro::Task<HttpResponse>
-ImprovementSharing::withDeviceToken(std::function<QCoro::Task<HttpRequest>(QString)> request)
+ImprovementSharing::withDeviceToken(std::function<QCoro::Task<HttpRequest>(QString)> request, Sending sending)
 {
     const CancellationToken cancel = m_shutdown.token();
     std::optional<QString> refused;
@@ -301,7 +302,8 @@ ImprovementSharing::withDeviceToken(std::function<QCoro::Task<HttpRequest>(QStri
         auto building = request(token);
         HttpRequest built = co_await std::move(building);
         cancel.throwIfCancelled();
-        auto exchange = performHttp(*m_session, std::move(built), m_clock, cancel);
+        auto exchange = sending == Sending::once ? performHttpOnce(std::move(built), m_clock, cancel)
+                                                 : performHttp(*m_session, std::move(built), m_clock, cancel);
         HttpResponse response = co_await exchange;
         if (response.status != 401 || refused)
             co_return response;
@@ -340,8 +342,11 @@ QCoro::Task<bool> ImprovementSharing::deleteShared()
             co_await m_sendsSettled.wait();
             shutdown.throwIfCancelled();
         }
+        // One request reaches the backend once, even when the connection
+        // closes before the answer.
         auto exchange = withDeviceToken(
-            [base = *m_base](QString token) { return readyRequest(deletionRequest(base, token)); });
+            [base = *m_base](QString token) { return readyRequest(deletionRequest(base, token)); },
+            Sending::once);
         const HttpResponse response = co_await exchange;
         confirmed = response.status == 200;
     } catch (const CancellationError&) {

@@ -153,9 +153,13 @@ private:
     QCoro::Task<void> sendFix(QString text, QString recording);
     QCoro::Task<bool> runDeletion();
     QCoro::Task<UploadOutcome> upload(const Take& take);
+    // How a request travels: through the session, which sends it again when
+    // its connection closes before an answer, or exactly once on its own.
+    enum class Sending { session, once };
     // The response to a request made with a device token, with one renewal
     // of a refused token.
-    QCoro::Task<HttpResponse> withDeviceToken(std::function<QCoro::Task<HttpRequest>(QString)> request);
+    QCoro::Task<HttpResponse> withDeviceToken(std::function<QCoro::Task<HttpRequest>(QString)> request,
+                                              Sending sending = Sending::session);
     // The upload of a take, read and built on a worker thread: a long take
     // would hold up the main thread.
     static QCoro::Task<HttpRequest> buildUpload(Take take, QUrl base, QString token, QString uiLanguage);

@@ -254,6 +254,21 @@ TEST_F(Sharing, ConfirmedDeletionEmptiesTheLedgerAndAFailedOneKeepsIt)
     EXPECT_EQ(deletes[2].header("Authorization"), "Bearer " + renewedToken.toUtf8());
 }
 
+TEST_F(Sharing, DeletionOnAConnectionClosedWithoutAnAnswerIsSentOnceAndFails)
+{
+    writeLedger({{QUuid::createUuid(), QStringLiteral("rec-7")}});
+    const QByteArray kept = readAll(ledgerPath);
+    auto sharing = makeSharing();
+    backend.enqueue(recordingsPath, Response::closed());
+    // A deletion sent again would be confirmed.
+    backend.setFallback(recordingsPath, Response::json(200, "{}"));
+    EXPECT_EQ(finish(sharing->deleteShared()).value, false);
+    QTest::qWait(50);
+    EXPECT_EQ(deletions(), 1u);
+    EXPECT_EQ(readAll(ledgerPath), kept);
+    EXPECT_FALSE(sharing->deleting());
+}
+
 TEST_F(Sharing, SecondDeletionWhileOneRunsReturnsFalseAtOnce)
 {
     auto sharing = makeSharing();
