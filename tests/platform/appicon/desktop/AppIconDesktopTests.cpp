@@ -4,6 +4,7 @@
 #include "platform/appicon/RunningAppIcon.h"
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -51,17 +52,22 @@ std::optional<QColor> iconCentre(Display* display, WId window)
     return centre;
 }
 
-TEST(AppIconOnDesktop, AnOpenWindowShowsTheNewIconAtOnce)
+// As in the application: its Qt Quick windows are open before the saved icon
+// is applied at launch, and the user then picks another one in Settings. A
+// window that opened with the icon already set follows later choices by
+// itself; these kept the launch icon until a restart.
+TEST(AppIconOnDesktop, EveryOpenWindowShowsTheNewIconAtOnce)
 {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    QtRunningAppIcon appIcon;
-    appIcon.setImage(filled(Qt::blue));
-    QWindow window;
-    window.resize(320, 200);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    const auto shows = [&](QColor colour) {
+    QQuickWindow main;
+    QQuickWindow panel;
+    for (QQuickWindow* window : {&main, &panel}) {
+        window->resize(320, 200);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    const auto shows = [&](QWindow& window, QColor colour) {
         return QTest::qWaitFor(
             [&] {
                 XSync(display, False);
@@ -69,10 +75,13 @@ TEST(AppIconOnDesktop, AnOpenWindowShowsTheNewIconAtOnce)
             },
             3000);
     };
-    EXPECT_TRUE(shows(Qt::blue)) << "the icon the window opened with";
+    QtRunningAppIcon appIcon;
+    appIcon.setImage(filled(Qt::blue));
+    EXPECT_TRUE(shows(main, Qt::blue)) << "the saved icon applied at launch";
 
     appIcon.setImage(filled(Qt::red));
-    EXPECT_TRUE(shows(Qt::red)) << "the open window follows the choice without a restart";
+    EXPECT_TRUE(shows(main, Qt::red)) << "the main window follows the choice without a restart";
+    EXPECT_TRUE(shows(panel, Qt::red)) << "so does every other open window";
     XCloseDisplay(display);
 }
 
