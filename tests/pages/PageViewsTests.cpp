@@ -15,7 +15,10 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFont>
+#include <QPointer>
 #include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -492,6 +495,36 @@ TEST_F(DictionaryInUse, TabLandsOnlyOnControlsThatShow)
     QTest::keyClick(&harness->window(), Qt::Key_Space);
     frame();
     EXPECT_EQ(large->words().size(), before - 1) << "Space removes the word it shows";
+}
+
+// A search keystroke builds no cards: the cards in view stay and show the
+// words that now stand in their places (making every card again took a
+// quarter of a second a key with 2,000 words).
+TEST_F(DictionaryInUse, ASearchKeystrokeKeepsTheCardsInView)
+{
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    const auto cardsInView = [&] {
+        QList<QQuickItem*> found;
+        collect(find("dictionaryGrid"), QStringLiteral("wordCard"), found);
+        std::vector<QPointer<QQuickItem>> cards;
+        for (QQuickItem* card : found)
+            if (card->isVisible())
+                cards.emplace_back(card);
+        return cards;
+    };
+    click(find("dictionarySearchField"));
+    // Each key still leaves far more words than the view holds.
+    for (const char* query : {"a", "an", "ang"}) {
+        const std::vector<QPointer<QQuickItem>> before = cardsInView();
+        ASSERT_GT(before.size(), 6u) << query;
+        QTest::keyClick(&harness->window(), query[std::strlen(query) - 1]);
+        frame(300);
+        ASSERT_EQ(rules()->property("query").toString(), QString::fromLatin1(query));
+        const auto kept =
+            std::count_if(before.begin(), before.end(), [](const auto& card) { return !card.isNull(); });
+        EXPECT_EQ(size_t(kept), before.size()) << query << ": the cards in view stay";
+    }
 }
 
 TEST_F(DictionaryInUse, TheAddBarsFieldsShareTheWidthEqually)

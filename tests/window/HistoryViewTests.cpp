@@ -321,20 +321,24 @@ TEST_F(HistoryView, EveryRowInViewIsOpaqueAfterASearchIsCleared)
     application.mainWindow()->resize(1000, 720);
     fillFeed(300);
     settle(300);
-    click(find("searchInput"));
-    // Each key narrows the feed while the rows that leave fade out.
-    type(QStringLiteral("cafe"), 700);
-    ASSERT_EQ(page->feed()->count(), 3);
-    click(find("clearSearchButton"));
-    settle(700);
-    ASSERT_EQ(page->feed()->count(), 300);
     const auto allOpaque = [&] {
         settle();
         const std::vector<QQuickItem*> rows = rowsInView();
         return !rows.empty() &&
                std::all_of(rows.begin(), rows.end(), [](QQuickItem* row) { return row->opacity() == 1; });
     };
-    EXPECT_TRUE(QTest::qWaitFor(allOpaque, 3000)) << "a row left transparent still takes clicks";
+    // Typed at a person's pace and cleared at once: the rows that faded out
+    // with each key wait in the list's pool when the full list comes back.
+    for (const int pause : {120, 700}) {
+        click(find("searchInput"));
+        type(QStringLiteral("cafe"), pause);
+        ASSERT_EQ(page->feed()->count(), 3) << pause;
+        click(find("clearSearchButton"));
+        settle(pause);
+        ASSERT_EQ(page->feed()->count(), 300);
+        EXPECT_TRUE(QTest::qWaitFor(allOpaque, 3000))
+            << "typed with " << pause << " ms pauses: a row left transparent still takes clicks";
+    }
     render(QStringLiteral("search-cleared"));
 }
 
@@ -367,23 +371,29 @@ TEST_F(HistoryView, EveryTranscriptStartsAtTheSameX)
     application.mainWindow()->resize(1000, 900);
     fillFeed(300);
     settle(300);
-    std::vector<qreal> starts;
-    QStringList times;
-    for (QQuickItem* row : rowsInView()) {
-        QQuickItem* content = findIn(row, QStringLiteral("rowPresentation"));
-        QQuickItem* time = findIn(row, QStringLiteral("rowTime"));
-        if (!content || !time)
-            continue;
-        starts.push_back(content->mapToScene(QPointF(0, 0)).x());
-        times << time->property("text").toString();
-        QQuickItem* column = findIn(row, QStringLiteral("rowTimeColumn"));
-        EXPECT_TRUE(column && column->width() == 62) << "the time column is 62 wide";
+    // Burmese times have as many digits as the hour needs.
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
+        application.localization().setLanguage(language);
+        settle(300);
+        std::vector<qreal> starts;
+        QStringList times;
+        for (QQuickItem* row : rowsInView()) {
+            QQuickItem* content = findIn(row, QStringLiteral("rowPresentation"));
+            QQuickItem* time = findIn(row, QStringLiteral("rowTime"));
+            if (!content || !time)
+                continue;
+            starts.push_back(content->mapToScene(QPointF(0, 0)).x());
+            times << time->property("text").toString();
+            QQuickItem* column = findIn(row, QStringLiteral("rowTimeColumn"));
+            EXPECT_TRUE(column && column->width() == 62) << "the time column is 62 wide";
+        }
+        ASSERT_GE(starts.size(), 4u);
+        times.removeDuplicates();
+        ASSERT_GE(times.size(), 4) << "times of different widths";
+        for (const qreal x : starts)
+            EXPECT_DOUBLE_EQ(x, starts.front()) << times.join(QStringLiteral(", ")).toStdString();
     }
-    ASSERT_GE(starts.size(), 4u);
-    times.removeDuplicates();
-    ASSERT_GE(times.size(), 4) << "times of different widths";
-    for (const qreal x : starts)
-        EXPECT_DOUBLE_EQ(x, starts.front()) << times.join(QStringLiteral(", ")).toStdString();
+    application.localization().setLanguage(AppLanguage::english);
 }
 
 TEST_F(HistoryView, MenusAndTooltipsWearTheHouseLookInBothThemes)
@@ -498,7 +508,8 @@ TEST_F(HistoryWithUnreadableFile, TheNoticeStackClosesWhenRetryClearsTheError)
     settle(700);
     EXPECT_FALSE(find("storeNotice")->isVisible());
     EXPECT_EQ(notices->height(), 0) << "no blank band stays above the feed";
-    EXPECT_DOUBLE_EQ(find("noDictations")->parentItem()->y(), notices->y())
+    const auto sceneTop = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    EXPECT_DOUBLE_EQ(sceneTop(find("noDictations")->parentItem()), sceneTop(notices))
         << "the feed's area starts where the notices did";
 }
 
