@@ -5,8 +5,12 @@
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "design/theme/DesignServices.h"
+#include "platform/systemprefs/FakeSystemPrefs.h"
 #include "support/QmlHarness.h"
 
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -279,6 +283,65 @@ TEST_F(HudFixture, ButtonsAskTheSessionForTheirActions)
     pill.setPhase(Phase::learned);
     click("undoChip");
     EXPECT_EQ(undo.count(), 1);
+}
+
+// The pointer resting on a button or chip of the pill shows what it does in
+// the house tooltip (an ink capsule), in the light scheme and the dark one,
+// never in Qt's pale default box.
+TEST_F(HudFixture, TooltipsAreTheHouseTipInBothSchemes)
+{
+    FakeSystemPrefs prefs;
+    design::DesignServices::setSystemPrefs(&prefs);
+    struct Case {
+        Phase phase;
+        const char* control;
+        // The control's property holding what it does.
+        const char* says;
+    };
+    const Case cases[] = {
+        {Phase::listening, "cancelButton", "label"},
+        {Phase::readyToCopy, "copyChip", "tip"},
+    };
+    for (const bool dark : {false, true}) {
+        prefs.setDark(dark);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.control) + (dark ? " dark" : " light"));
+            QQuickItem* hud = load(c.phase);
+            ASSERT_TRUE(hud);
+            QTest::qWait(300);
+            QQuickItem* control = child(hud, c.control);
+            ASSERT_TRUE(control);
+            QTest::mouseMove(&harness.window(), QPoint(1, 1));
+            QTest::mouseMove(
+                &harness.window(),
+                control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint());
+            QObject* bubble = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QQuickItem* maker = child(control, "hoverTip");
+                    bubble = maker ? maker->property("bubble").value<QObject*>() : nullptr;
+                    return bubble && bubble->property("opened").toBool();
+                },
+                3000))
+                << "the house tip shows";
+            const auto themeColour = [&](const char* role) {
+                QQmlExpression expression(qmlContext(bubble), bubble,
+                                          QStringLiteral("OlvarinTheme.") + QLatin1String(role));
+                return expression.evaluate().value<QColor>();
+            };
+            auto* capsule = bubble->property("background").value<QQuickItem*>();
+            auto* words = bubble->property("contentItem").value<QQuickItem*>();
+            EXPECT_EQ(capsule->property("color").value<QColor>(), themeColour("ink"));
+            EXPECT_EQ(words->property("color").value<QColor>(), themeColour("onInk"));
+            const QString says = control->property(c.says).toString();
+            EXPECT_FALSE(says.isEmpty());
+            EXPECT_EQ(words->property("text").toString(), says);
+            harness.renderToPng(
+                harness.window().contentItem(),
+                QStringLiteral("pill-tip-%1-%2").arg(QLatin1String(c.control), dark ? "dark" : "light"));
+        }
+    }
+    design::DesignServices::setSystemPrefs(nullptr);
 }
 
 TEST_F(HudFixture, IncreasedContrastRingIsWhite)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Olvarin.Design as Design
 
 // A round icon button of the pill: white and bold when prominent, a quiet
@@ -52,7 +51,8 @@ Item {
         id: tap
         onTapped: button.clicked()
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 700
-    ToolTip.text: label
+    Design.HoverTip {
+        text: button.label
+        shown: hover.hovered
+    }
 }

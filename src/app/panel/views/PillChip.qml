@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Olvarin.Design as Design
 
 // A white capsule button of the pill's result rows, with dark text.
@@ -58,7 +57,8 @@ Item {
         id: tap
         onTapped: chip.clicked()
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.delay: 700
-    ToolTip.text: tip
+    Design.HoverTip {
+        text: chip.tip
+        shown: hover.hovered
+    }
 }
