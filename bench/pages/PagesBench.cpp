@@ -18,7 +18,6 @@
 #include "stores/VersionedArchive.h"
 #include "stores/WordDictionary.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -139,24 +138,25 @@ void SearchKeystrokeToFrame(benchmark::State& state)
         queries << typed.left(i);
     for (int i = typed.size() - 1; i >= 0; --i)
         queries << typed.left(i);
-    bench::Samples frames;
+    // The software renderer draws on the main thread: its own time is the
+    // keystroke's work and the frame's drawing, without a busy machine's waits.
+    bench::StepTimes frames;
     qsizetype next = 0;
     for (auto _ : state) {
         const QString query = queries[next];
         next = (next + 1) % queries.size();
-        QElapsedTimer timer;
-        timer.start();
+        frames.begin();
         if (!bench::nextFrame(window, [&] { rules->setProperty("query", query); })) {
             state.SkipWithError("no frame after the keystroke");
             break;
         }
-        frames.add(double(timer.nsecsElapsed()) / 1e6);
+        frames.end();
         // A person's pace: the cards' motion runs between keys.
         state.PauseTiming();
         QTest::qWait(120);
         state.ResumeTiming();
     }
-    frames.report(state, "key_to_frame_ms");
+    frames.report(state, "key_to_frame");
     root.reset();
     design::DesignServices::setSystemPrefs(nullptr);
     Localization::setShared(nullptr);

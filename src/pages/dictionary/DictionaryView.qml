@@ -340,6 +340,10 @@ Item {
                 bottomMargin: 28
                 boundsBehavior: Flickable.StopAtBounds
                 model: page.rules.grid
+                // A search that drops rows and brings them back (a key typed
+                // and erased) takes rows from the pool instead of building
+                // their cards again.
+                reuseItems: true
                 Component.onCompleted: page.rules.grid.width = Qt.binding(() => page.contentWidth)
 
                 ScrollBar.vertical: ScrollBar {
@@ -353,6 +357,17 @@ Item {
 
                     width: grid.width
                     implicitHeight: cardsRow.implicitHeight
+                    // In the pool the row's cards let their words go, as
+                    // cards that are destroyed do; taken back, they show the
+                    // words of their new place.
+                    ListView.onPooled: {
+                        for (let i = 0; i < rowCards.count; ++i)
+                            rowCards.itemAt(i).letGo()
+                    }
+                    ListView.onReused: {
+                        for (let i = 0; i < rowCards.count; ++i)
+                            rowCards.itemAt(i).takeUp()
+                    }
 
                     Item {
                         id: cardsRow
@@ -364,6 +379,7 @@ Item {
                         // words, so that a keystroke of the search builds
                         // no cards.
                         Repeater {
+                            id: rowCards
                             model: gridRow.cards.length
 
                             WordCard {
@@ -418,6 +434,15 @@ Item {
                                     hadPlace = page.cardMoved(card, page.shownMoving)
                                     if (!hadPlace && page.shownMoving && page.rules.arrived(entry.id))
                                         enter()
+                                }
+
+                                function letGo() {
+                                    page.cardGone(shownEntry)
+                                    shownEntry = null
+                                }
+                                function takeUp() {
+                                    if (shownEntry === null)
+                                        placeWord()
                                 }
 
                                 Component.onCompleted: {
