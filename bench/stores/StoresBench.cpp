@@ -141,7 +141,7 @@ void HistoryEditStall100k(benchmark::State& state)
 {
     measureStalls(state, [](TranscriptHistory& store, int round) {
         const TranscriptEntry& entry = store.entries()[size_t(round) * 997 % store.entries().size()];
-        store.update(entry.id, entry.text + QStringLiteral(" edited"));
+        store.update(entry.id(), entry.text() + QStringLiteral(" edited"));
     });
 }
 BENCHMARK(HistoryEditStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
@@ -149,7 +149,7 @@ BENCHMARK(HistoryEditStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark
 void HistoryDeleteStall100k(benchmark::State& state)
 {
     measureStalls(state, [](TranscriptHistory& store, int round) {
-        store.deleteEntry(store.entries()[size_t(round) * 997 % store.entries().size()].id);
+        store.deleteEntry(store.entries()[size_t(round) * 997 % store.entries().size()].id());
     });
 }
 BENCHMARK(HistoryDeleteStall100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

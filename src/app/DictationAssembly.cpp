@@ -24,8 +24,8 @@ std::unique_ptr<onboarding::PracticeHost> makePracticeHost(Dictation& dictation,
         dictation,
         [&history](const QUuid& id) -> std::optional<onboarding::PracticeTake> {
             for (const TranscriptEntry& entry : history.entries()) {
-                if (entry.id == id)
-                    return onboarding::PracticeTake{entry.text, entry.originalText};
+                if (entry.id() == id)
+                    return onboarding::PracticeTake{entry.text(), entry.originalText()};
             }
             return std::nullopt;
         },

@@ -33,7 +33,7 @@ void appendNumber(QByteArray& out, double value)
 
 // True when the text is written as its UTF-8 bytes alone: nothing to
 // escape and no surrogates (an unpaired one is replaced the way toUtf8() does).
-bool needsNoEscape(const QString& text, bool escapeSlashes)
+bool needsNoEscape(QStringView text, bool escapeSlashes)
 {
     return std::none_of(text.begin(), text.end(), [escapeSlashes](QChar c) {
         const char16_t u = c.unicode();
@@ -41,7 +41,7 @@ bool needsNoEscape(const QString& text, bool escapeSlashes)
     });
 }
 
-void appendString(QByteArray& out, const QString& text, bool escapeSlashes)
+void appendString(QByteArray& out, QStringView text, bool escapeSlashes)
 {
     out += '"';
     if (needsNoEscape(text, escapeSlashes)) {
@@ -165,7 +165,7 @@ QByteArray writeJson(const JsonValue& value, JsonWriteOptions options)
     return out;
 }
 
-void appendJsonString(QByteArray& out, const QString& text, JsonWriteOptions options)
+void appendJsonString(QByteArray& out, QStringView text, JsonWriteOptions options)
 {
     appendString(out, text, options.escapeSlashes);
 }

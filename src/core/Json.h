@@ -70,7 +70,7 @@ QByteArray writeJson(const JsonValue& value, JsonWriteOptions options = {});
 
 // The pieces writeJson() writes strings and doubles with, for writers that
 // stream a large document instead of building its JsonValue tree first.
-void appendJsonString(QByteArray& out, const QString& text, JsonWriteOptions options = {});
+void appendJsonString(QByteArray& out, QStringView text, JsonWriteOptions options = {});
 // Throws JsonFormatError for a non-finite value.
 void appendJsonNumber(QByteArray& out, double value);
 

@@ -78,7 +78,7 @@ public:
     WordCounter(const WordCounter&) = delete;
     WordCounter& operator=(const WordCounter&) = delete;
 
-    qint64 count(const QString& text);
+    qint64 count(QStringView text);
 
 private:
     // At most this many pieces of at most this length are remembered.

@@ -106,7 +106,7 @@ bool isCut(QStringView text, qsizetype at)
 
 } // namespace
 
-qint64 WordCounter::count(const QString& text)
+qint64 WordCounter::count(QStringView text)
 {
     // The text can be cut just after spaces where the word break rules always
     // break and start afresh, so its words are the words of its pieces. All
@@ -114,7 +114,7 @@ qint64 WordCounter::count(const QString& text)
     // piece with another character (or an underscore) has its plain count
     // replaced by the break iterator's, remembered since the same words come
     // back in text after text.
-    const QStringView all(text);
+    const QStringView all = text;
     const char16_t* const characters = all.utf16();
     const qsizetype size = all.size();
     qint64 words = asciiWords(characters, 0, size);

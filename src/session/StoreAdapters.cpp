@@ -21,13 +21,13 @@ std::optional<HistoryEntry> TranscriptHistoryAdapter::newest() const
     if (m_history->entries().empty())
         return std::nullopt;
     const TranscriptEntry& entry = m_history->entries().front();
-    return HistoryEntry{entry.id,       entry.createdAt.toDateTime(), entry.text,
-                        entry.duration, entry.originalText,           entry.formattingNote};
+    return HistoryEntry{entry.id(),       entry.createdAt().toDateTime(), entry.text(),
+                        entry.duration(), entry.originalText(),           entry.formattingNote()};
 }
 
 void TranscriptHistoryAdapter::add(HistoryEntry entry)
 {
-    m_history->add(TranscriptEntry{
+    m_history->add(TranscriptEntry::Fields{
         .id = entry.id,
         .createdAt = ReferenceDate::fromDateTime(entry.createdAt),
         .text = std::move(entry.text),

@@ -78,7 +78,7 @@ private:
 
     TranscriptEntry entry()
     {
-        TranscriptEntry entry;
+        TranscriptEntry::Fields fields;
         unsigned seen = 0;
         const auto once = [&seen](unsigned member) {
             if (seen & member)
@@ -91,32 +91,32 @@ private:
                 const std::optional<QUuid> id = parseUuid(string());
                 if (!id)
                     throw NotPlain{};
-                entry.id = *id;
+                fields.id = *id;
             } else if (name == "createdAt") {
                 once(2);
-                entry.createdAt = ReferenceDate{number()};
+                fields.createdAt = ReferenceDate{number()};
             } else if (name == "text") {
                 once(4);
-                entry.text = string();
+                fields.text = string();
             } else if (name == "duration") {
                 once(8);
                 if (!null())
-                    entry.duration = number();
+                    fields.duration = number();
             } else if (name == "originalText") {
                 once(16);
                 if (!null())
-                    entry.originalText = string();
+                    fields.originalText = string();
             } else if (name == "formattingNote") {
                 once(32);
                 if (!null())
-                    entry.formattingNote = string();
+                    fields.formattingNote = string();
             } else {
                 skipValue(0);
             }
         });
         if ((seen & 7) != 7)
             throw NotPlain{};
-        return entry;
+        return TranscriptEntry(fields);
     }
 
     template <typename OnMember> void object(OnMember onMember)

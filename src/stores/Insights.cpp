@@ -46,7 +46,7 @@ Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QT
 {
     text::WordCounter counter;
     return compute(entries, zone, now,
-                   [&](const TranscriptEntry& entry) { return counter.count(entry.text); });
+                   [&](const TranscriptEntry& entry) { return counter.count(entry.textView()); });
 }
 
 Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone,
@@ -59,12 +59,12 @@ Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QT
     for (const TranscriptEntry& entry : entries) {
         const qint64 words = wordCount(entry);
         figures.words += words;
-        if (entry.duration && *entry.duration > 0) {
-            figures.speaking += *entry.duration;
+        if (const std::optional<double> duration = entry.duration(); duration && *duration > 0) {
+            figures.speaking += *duration;
             timedWords += words;
         }
         // Entries come newest first, so most fall on the day of the one before.
-        const QDate day = days.dayOf(entry.createdAt);
+        const QDate day = days.dayOf(entry.createdAt());
         if (lastDay == figures.perDay.end() || lastDay->first != day)
             lastDay = figures.perDay.try_emplace(day, 0).first;
         ++lastDay->second;

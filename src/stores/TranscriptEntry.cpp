@@ -4,16 +4,77 @@
 #include "core/Uuid.h"
 
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace olvarin {
 
+// The fields, followed by the characters of the text, the original and the
+// note, one after another.
+struct TranscriptEntry::Block {
+    static constexpr quint32 absent = std::numeric_limits<quint32>::max();
+
+    std::atomic<int> references{1};
+    quint32 textLength = 0;
+    quint32 originalLength = absent;
+    quint32 noteLength = absent;
+    // The text's word count once counted; -1 before.
+    mutable std::atomic<qint64> words{-1};
+    QUuid id;
+    ReferenceDate createdAt;
+    double duration = 0;
+    bool hasDuration = false;
+
+    const char16_t* characters() const { return reinterpret_cast<const char16_t*>(this + 1); }
+    char16_t* characters() { return reinterpret_cast<char16_t*>(this + 1); }
+    QStringView text() const { return {characters(), qsizetype(textLength)}; }
+    std::optional<QStringView> original() const
+    {
+        if (originalLength == absent)
+            return std::nullopt;
+        return QStringView(characters() + textLength, qsizetype(originalLength));
+    }
+    std::optional<QStringView> note() const
+    {
+        if (noteLength == absent)
+            return std::nullopt;
+        const quint32 at = textLength + (originalLength == absent ? 0 : originalLength);
+        return QStringView(characters() + at, qsizetype(noteLength));
+    }
+};
+
 namespace {
-bool sameText(const std::optional<QString>& a, const std::optional<QString>& b)
+
+quint32 storedLength(qsizetype length)
+{
+    if (length < 0 || length >= qsizetype(std::numeric_limits<quint32>::max() / 4))
+        throw std::length_error("history text too long");
+    return quint32(length);
+}
+
+std::optional<QString> toString(std::optional<QStringView> view)
+{
+    if (!view)
+        return std::nullopt;
+    return view->toString();
+}
+
+std::optional<QStringView> toView(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    return QStringView(*text);
+}
+
+bool sameText(std::optional<QStringView> a, std::optional<QStringView> b)
 {
     if (a.has_value() != b.has_value())
         return false;
-    return !a || text::canonicallyEqual(*a, *b);
+    return !a || *a == *b || text::canonicallyEqual(a->toString(), b->toString());
 }
 
 // The id's 16 bytes in the order its canonical text prints them, so that
@@ -27,48 +88,204 @@ std::array<unsigned char, 16> idBytes(const QUuid& id)
 }
 } // namespace
 
+TranscriptEntry::Block* TranscriptEntry::makeBlock(const QUuid& id, ReferenceDate createdAt, QStringView text,
+                                                   std::optional<double> duration,
+                                                   std::optional<QStringView> originalText,
+                                                   std::optional<QStringView> formattingNote)
+{
+    const quint32 textLength = storedLength(text.size());
+    const quint32 originalLength = originalText ? storedLength(originalText->size()) : Block::absent;
+    const quint32 noteLength = formattingNote ? storedLength(formattingNote->size()) : Block::absent;
+    const size_t characters =
+        size_t(textLength) + (originalText ? originalLength : 0) + (formattingNote ? noteLength : 0);
+    void* memory = ::operator new(sizeof(Block) + characters * sizeof(char16_t));
+    auto* block = new (memory) Block;
+    block->textLength = textLength;
+    block->originalLength = originalLength;
+    block->noteLength = noteLength;
+    block->id = id;
+    block->createdAt = createdAt;
+    block->hasDuration = duration.has_value();
+    block->duration = duration.value_or(0);
+    char16_t* at = block->characters();
+    for (const std::optional<QStringView>& part : {std::optional(text), originalText, formattingNote}) {
+        if (part && !part->isEmpty()) {
+            std::memcpy(at, part->utf16(), size_t(part->size()) * sizeof(char16_t));
+            at += part->size();
+        }
+    }
+    return block;
+}
+
+TranscriptEntry::TranscriptEntry(const Fields& fields)
+    : TranscriptEntry(fields.id, fields.createdAt, fields.text, fields.duration, fields.originalText,
+                      fields.formattingNote)
+{
+}
+
+TranscriptEntry::TranscriptEntry(const QUuid& id, ReferenceDate createdAt, QStringView text,
+                                 std::optional<double> duration, const std::optional<QString>& originalText,
+                                 const std::optional<QString>& formattingNote)
+    : m_block(makeBlock(id, createdAt, text, duration, toView(originalText), toView(formattingNote)))
+{
+}
+
+TranscriptEntry::TranscriptEntry(const TranscriptEntry& other) noexcept : m_block(other.m_block)
+{
+    if (m_block)
+        m_block->references.fetch_add(1, std::memory_order_relaxed);
+}
+
+TranscriptEntry& TranscriptEntry::operator=(const TranscriptEntry& other) noexcept
+{
+    if (other.m_block)
+        other.m_block->references.fetch_add(1, std::memory_order_relaxed);
+    release();
+    m_block = other.m_block;
+    return *this;
+}
+
+TranscriptEntry& TranscriptEntry::operator=(TranscriptEntry&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_block = std::exchange(other.m_block, nullptr);
+    }
+    return *this;
+}
+
+TranscriptEntry::~TranscriptEntry()
+{
+    release();
+}
+
+void TranscriptEntry::release() noexcept
+{
+    if (m_block && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        m_block->~Block();
+        ::operator delete(m_block);
+    }
+    m_block = nullptr;
+}
+
+QUuid TranscriptEntry::id() const
+{
+    return m_block ? m_block->id : QUuid();
+}
+
+ReferenceDate TranscriptEntry::createdAt() const
+{
+    return m_block ? m_block->createdAt : ReferenceDate{};
+}
+
+QStringView TranscriptEntry::textView() const
+{
+    return m_block ? m_block->text() : QStringView();
+}
+
+std::optional<double> TranscriptEntry::duration() const
+{
+    if (!m_block || !m_block->hasDuration)
+        return std::nullopt;
+    return m_block->duration;
+}
+
+std::optional<QString> TranscriptEntry::originalText() const
+{
+    return toString(originalTextView());
+}
+
+std::optional<QStringView> TranscriptEntry::originalTextView() const
+{
+    return m_block ? m_block->original() : std::nullopt;
+}
+
+std::optional<QString> TranscriptEntry::formattingNote() const
+{
+    return toString(formattingNoteView());
+}
+
+std::optional<QStringView> TranscriptEntry::formattingNoteView() const
+{
+    return m_block ? m_block->note() : std::nullopt;
+}
+
+bool TranscriptEntry::hasRawTranscript() const
+{
+    const std::optional<QStringView> original = originalTextView();
+    return original && *original != textView();
+}
+
+TranscriptEntry::Fields TranscriptEntry::fields() const
+{
+    return {id(), createdAt(), text(), duration(), originalText(), formattingNote()};
+}
+
+TranscriptEntry TranscriptEntry::withText(QStringView text) const
+{
+    TranscriptEntry changed;
+    changed.m_block =
+        makeBlock(id(), createdAt(), text, duration(), originalTextView(), formattingNoteView());
+    return changed;
+}
+
+qint64 TranscriptEntry::wordCount(text::WordCounter& counter) const
+{
+    if (!m_block)
+        return 0;
+    qint64 words = m_block->words.load(std::memory_order_relaxed);
+    if (words < 0) {
+        words = counter.count(m_block->text());
+        m_block->words.store(words, std::memory_order_relaxed);
+    }
+    return words;
+}
+
 bool operator==(const TranscriptEntry& a, const TranscriptEntry& b)
 {
-    return a.id == b.id && a.createdAt.seconds == b.createdAt.seconds &&
-           text::canonicallyEqual(a.text, b.text) && a.duration == b.duration &&
-           sameText(a.originalText, b.originalText) && sameText(a.formattingNote, b.formattingNote);
+    if (a.sharesFieldsWith(b))
+        return true;
+    return a.id() == b.id() && a.createdAt().seconds == b.createdAt().seconds &&
+           sameText(a.textView(), b.textView()) && a.duration() == b.duration() &&
+           sameText(a.originalTextView(), b.originalTextView()) &&
+           sameText(a.formattingNoteView(), b.formattingNoteView());
 }
 
 JsonValue toJson(const TranscriptEntry& entry)
 {
     JsonValue::Object object{
-        {QStringLiteral("id"), JsonValue::uuid(entry.id)},
-        {QStringLiteral("createdAt"), JsonValue::date(entry.createdAt)},
-        {QStringLiteral("text"), entry.text},
+        {QStringLiteral("id"), JsonValue::uuid(entry.id())},
+        {QStringLiteral("createdAt"), JsonValue::date(entry.createdAt())},
+        {QStringLiteral("text"), entry.text()},
     };
-    if (entry.duration)
-        object.emplace_back(QStringLiteral("duration"), *entry.duration);
-    if (entry.originalText)
-        object.emplace_back(QStringLiteral("originalText"), *entry.originalText);
-    if (entry.formattingNote)
-        object.emplace_back(QStringLiteral("formattingNote"), *entry.formattingNote);
+    if (const std::optional<double> duration = entry.duration())
+        object.emplace_back(QStringLiteral("duration"), *duration);
+    if (std::optional<QString> original = entry.originalText())
+        object.emplace_back(QStringLiteral("originalText"), std::move(*original));
+    if (std::optional<QString> note = entry.formattingNote())
+        object.emplace_back(QStringLiteral("formattingNote"), std::move(*note));
     return object;
 }
 
 void appendJson(QByteArray& out, const TranscriptEntry& entry)
 {
     out += "{\"id\":";
-    appendJsonString(out, uuidText(entry.id));
+    appendJsonString(out, uuidText(entry.id()));
     out += ",\"createdAt\":";
-    appendJsonNumber(out, entry.createdAt.seconds);
+    appendJsonNumber(out, entry.createdAt().seconds);
     out += ",\"text\":";
-    appendJsonString(out, entry.text);
-    if (entry.duration) {
+    appendJsonString(out, entry.textView());
+    if (const std::optional<double> duration = entry.duration()) {
         out += ",\"duration\":";
-        appendJsonNumber(out, *entry.duration);
+        appendJsonNumber(out, *duration);
     }
-    if (entry.originalText) {
+    if (const std::optional<QStringView> original = entry.originalTextView()) {
         out += ",\"originalText\":";
-        appendJsonString(out, *entry.originalText);
+        appendJsonString(out, *original);
     }
-    if (entry.formattingNote) {
+    if (const std::optional<QStringView> note = entry.formattingNoteView()) {
         out += ",\"formattingNote\":";
-        appendJsonString(out, *entry.formattingNote);
+        appendJsonString(out, *note);
     }
     out += '}';
 }
@@ -76,21 +293,21 @@ void appendJson(QByteArray& out, const TranscriptEntry& entry)
 TranscriptEntry transcriptEntryFromJson(const QJsonValue& value)
 {
     const QJsonObject object = json::asObject(value);
-    TranscriptEntry entry;
-    entry.id = json::requireUuid(object, QStringLiteral("id"));
-    entry.createdAt = json::requireDate(object, QStringLiteral("createdAt"));
-    entry.text = json::requireString(object, QStringLiteral("text"));
-    entry.duration = json::optionalNumber(object, QStringLiteral("duration"));
-    entry.originalText = json::optionalString(object, QStringLiteral("originalText"));
-    entry.formattingNote = json::optionalString(object, QStringLiteral("formattingNote"));
-    return entry;
+    return TranscriptEntry(json::requireUuid(object, QStringLiteral("id")),
+                           json::requireDate(object, QStringLiteral("createdAt")),
+                           json::requireString(object, QStringLiteral("text")),
+                           json::optionalNumber(object, QStringLiteral("duration")),
+                           json::optionalString(object, QStringLiteral("originalText")),
+                           json::optionalString(object, QStringLiteral("formattingNote")));
 }
 
 bool comesBefore(const TranscriptEntry& a, const TranscriptEntry& b)
 {
-    if (a.createdAt.seconds != b.createdAt.seconds)
-        return a.createdAt.seconds > b.createdAt.seconds;
-    return idBytes(a.id) < idBytes(b.id);
+    const double aSeconds = a.createdAt().seconds;
+    const double bSeconds = b.createdAt().seconds;
+    if (aSeconds != bSeconds)
+        return aSeconds > bSeconds;
+    return idBytes(a.id()) < idBytes(b.id());
 }
 
 } // namespace olvarin

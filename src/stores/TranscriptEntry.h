@@ -4,27 +4,85 @@
 #include "core/ReferenceDate.h"
 
 #include <QString>
+#include <QStringView>
 #include <QUuid>
 #include <optional>
 
 namespace olvarin {
 
-// One finished dictation in the history.
-struct TranscriptEntry {
-    QUuid id;
-    // When the recording began.
-    ReferenceDate createdAt;
-    // The transcript as delivered; the only field that changes later (edits).
-    QString text;
-    // Length of the recording in seconds; absent when it was not positive.
-    std::optional<double> duration;
-    // The engine's raw transcript, before dictionary replacements and polishing.
-    std::optional<QString> originalText;
-    // Why the unpolished text was kept, when it was.
-    std::optional<QString> formattingNote;
+namespace text {
+class WordCounter;
+}
+
+// One finished dictation in the history. Its fields live in one immutable
+// block that every copy shares (a copy costs a reference count), so a long
+// history takes one allocation per entry, and the feed's rows, the writer's
+// state and the deleted entry share the store's entries instead of copying
+// their texts. Copies may cross threads.
+class TranscriptEntry {
+public:
+    // The fields one by one, to make or take apart an entry.
+    struct Fields {
+        QUuid id;
+        // When the recording began.
+        ReferenceDate createdAt;
+        // The transcript as delivered; the only field that changes later (edits).
+        QString text;
+        // Length of the recording in seconds; absent when it was not positive.
+        std::optional<double> duration;
+        // The engine's raw transcript, before dictionary replacements and polishing.
+        std::optional<QString> originalText;
+        // Why the unpolished text was kept, when it was.
+        std::optional<QString> formattingNote;
+    };
+
+    // A null id at the reference date, an empty text and no other field.
+    TranscriptEntry() = default;
+    TranscriptEntry(const Fields& fields);
+    TranscriptEntry(const QUuid& id, ReferenceDate createdAt, QStringView text,
+                    std::optional<double> duration = std::nullopt,
+                    const std::optional<QString>& originalText = std::nullopt,
+                    const std::optional<QString>& formattingNote = std::nullopt);
+    TranscriptEntry(const TranscriptEntry& other) noexcept;
+    TranscriptEntry(TranscriptEntry&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    TranscriptEntry& operator=(const TranscriptEntry& other) noexcept;
+    TranscriptEntry& operator=(TranscriptEntry&& other) noexcept;
+    ~TranscriptEntry();
+
+    QUuid id() const;
+    ReferenceDate createdAt() const;
+    QString text() const { return textView().toString(); }
+    QStringView textView() const;
+    std::optional<double> duration() const;
+    std::optional<QString> originalText() const;
+    std::optional<QStringView> originalTextView() const;
+    std::optional<QString> formattingNote() const;
+    std::optional<QStringView> formattingNoteView() const;
+    // The original is present and differs from the text.
+    bool hasRawTranscript() const;
+    Fields fields() const;
+
+    // This entry with another text, every other field kept.
+    TranscriptEntry withText(QStringView text) const;
+    // Both hold the same block (a copy of one another): equal without comparing.
+    bool sharesFieldsWith(const TranscriptEntry& other) const { return m_block == other.m_block; }
+
+    // The words of the text as counter counts them, counted once per entry
+    // and remembered with it: most texts of a long history never change,
+    // and a table beside the entries would hold their texts a second time.
+    qint64 wordCount(text::WordCounter& counter) const;
 
     // All six fields equal; texts compare as canonically equivalent.
     friend bool operator==(const TranscriptEntry& a, const TranscriptEntry& b);
+
+private:
+    struct Block;
+    static Block* makeBlock(const QUuid& id, ReferenceDate createdAt, QStringView text,
+                            std::optional<double> duration, std::optional<QStringView> originalText,
+                            std::optional<QStringView> formattingNote);
+    void release() noexcept;
+
+    Block* m_block = nullptr;
 };
 
 // The entry object of "history.json": members in the stored order, optional

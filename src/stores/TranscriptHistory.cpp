@@ -51,9 +51,9 @@ std::vector<TranscriptEntry> withoutDuplicates(std::vector<TranscriptEntry> entr
     std::vector<TranscriptEntry> kept;
     kept.reserve(entries.size() + addedRoom);
     for (TranscriptEntry& entry : entries) {
-        const auto it = position.constFind(entry.id);
+        const auto it = position.constFind(entry.id());
         if (it == position.constEnd()) {
-            position.insert(entry.id, kept.size());
+            position.insert(entry.id(), kept.size());
             kept.push_back(std::move(entry));
         } else {
             kept[*it] = std::move(entry);
@@ -81,8 +81,9 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
     : QObject(nullptr), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
       m_writer(m_filePath, [this](HistoryWriter::Outcome failure) { written(failure); })
 {
-    // The figures' word counts are made on the worker too: counting is the
-    // costly part of the first figures of a long history.
+    // The figures' word counts are made on the worker too (each entry keeps
+    // its own): counting is the costly part of the first figures of a long
+    // history.
     m_load = QtConcurrent::run(&TranscriptHistory::read, m_filePath, Reading::withWordCounts);
     connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &TranscriptHistory::waitUntilLoaded);
     m_loadWatcher.setFuture(*m_load);
@@ -131,12 +132,13 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
     if (text::isBlank(text))
         return;
     const auto found =
-        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id == id; });
+        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id() == id; });
     if (found == m_entries->end())
         return;
-    if (found->text != text) {
-        const auto at = found - m_entries->begin();
-        changeEntries()[size_t(at)].text = text;
+    if (found->textView() != text) {
+        const auto at = size_t(found - m_entries->begin());
+        TranscriptEntry changed = found->withText(text);
+        changeEntries()[at] = std::move(changed);
         entriesDidChange();
     }
     save();
@@ -145,11 +147,11 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
 void TranscriptHistory::deleteEntry(const QUuid& id)
 {
     const auto it =
-        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id == id; });
+        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id() == id; });
     if (it == m_entries->end())
         return;
     setDeletedEntry(*it);
-    std::erase_if(changeEntries(), [&](const TranscriptEntry& e) { return e.id == id; });
+    std::erase_if(changeEntries(), [&](const TranscriptEntry& e) { return e.id() == id; });
     entriesDidChange();
     save();
 }
@@ -159,8 +161,8 @@ void TranscriptHistory::undoDelete()
     if (!m_deletedEntry)
         return;
     const TranscriptEntry restored = *m_deletedEntry;
-    const bool present =
-        std::any_of(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id == restored.id; });
+    const bool present = std::any_of(m_entries->begin(), m_entries->end(),
+                                     [&](const auto& e) { return e.id() == restored.id(); });
     if (!present) {
         std::vector<TranscriptEntry>& entries = changeEntries();
         entries.insert(std::upper_bound(entries.begin(), entries.end(), restored, comesBefore), restored);
@@ -205,21 +207,8 @@ const Insights& TranscriptHistory::insights()
     if (!m_cachedInsights || m_insightsDay != day) {
         text::WordCounter counter;
         m_cachedInsights =
-            Insights::compute(*m_entries, m_zone, m_clock.now(), [&](const TranscriptEntry& entry) {
-                auto known = m_wordCounts.find(entry.id);
-                if (known == m_wordCounts.end())
-                    known = m_wordCounts.insert(entry.id, {entry.text, counter.count(entry.text)});
-                else if (known->first != entry.text)
-                    *known = {entry.text, counter.count(entry.text)};
-                return known->second;
-            });
-        // Forget the counts of deleted entries once they pile up.
-        if (size_t(m_wordCounts.size()) > 2 * m_entries->size() + 64) {
-            WordCounts kept;
-            for (const TranscriptEntry& entry : *m_entries)
-                kept.insert(entry.id, m_wordCounts.value(entry.id));
-            m_wordCounts = std::move(kept);
-        }
+            Insights::compute(*m_entries, m_zone, m_clock.now(),
+                              [&](const TranscriptEntry& entry) { return entry.wordCount(counter); });
         m_insightsDay = day;
     }
     return *m_cachedInsights;
@@ -234,24 +223,17 @@ TranscriptHistory::ReadOutcome TranscriptHistory::read(const QString& filePath, 
             return {};
         outcome.stored = withoutDuplicates(decodeArchive(std::move(*bytes)));
     } catch (const std::exception& failure) {
-        return {std::nullopt, {}, QString::fromUtf8(failure.what())};
+        return {std::nullopt, QString::fromUtf8(failure.what())};
     }
     std::vector<TranscriptEntry>& stored = *outcome.stored;
     if (!std::is_sorted(stored.begin(), stored.end(), comesBefore))
         std::stable_sort(stored.begin(), stored.end(), comesBefore);
-    if (reading == Reading::withWordCounts)
-        outcome.words = wordCounts(stored);
+    if (reading == Reading::withWordCounts) {
+        text::WordCounter counter;
+        for (const TranscriptEntry& entry : stored)
+            entry.wordCount(counter);
+    }
     return outcome;
-}
-
-TranscriptHistory::WordCounts TranscriptHistory::wordCounts(const std::vector<TranscriptEntry>& entries)
-{
-    WordCounts words;
-    text::WordCounter counter;
-    words.reserve(qsizetype(entries.size()));
-    for (const TranscriptEntry& entry : entries)
-        words.insert(entry.id, {entry.text, counter.count(entry.text)});
-    return words;
 }
 
 void TranscriptHistory::load()
@@ -278,18 +260,16 @@ void TranscriptHistory::apply(ReadOutcome outcome)
             QHash<QUuid, const TranscriptEntry*> inMemory;
             inMemory.reserve(qsizetype(m_entries->size()));
             for (const TranscriptEntry& entry : *m_entries)
-                inMemory.insert(entry.id, &entry);
+                inMemory.insert(entry.id(), &entry);
             for (TranscriptEntry& entry : merged) {
-                if (const TranscriptEntry* kept = inMemory.take(entry.id))
+                if (const TranscriptEntry* kept = inMemory.take(entry.id()))
                     entry = *kept;
             }
             for (const TranscriptEntry& entry : *m_entries) {
-                if (inMemory.contains(entry.id))
+                if (inMemory.contains(entry.id()))
                     merged.push_back(entry);
             }
         }
-        if (m_wordCounts.isEmpty())
-            m_wordCounts = std::move(outcome.words);
         if (merged != *m_entries) {
             m_entries = std::make_shared<std::vector<TranscriptEntry>>(std::move(merged));
             entriesDidChange();

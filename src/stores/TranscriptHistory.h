@@ -96,18 +96,15 @@ signals:
     void writeFinished();
 
 private:
-    using WordCounts = QHash<QUuid, std::pair<QString, qint64>>;
     // What reading the file gave: its entries (one per id, the later of
-    // duplicates, sorted) with their word counts, nothing (no file), or the
-    // reason it could not be read.
+    // duplicates, sorted), nothing (no file), or the reason it could not be
+    // read.
     struct ReadOutcome {
         std::optional<std::vector<TranscriptEntry>> stored;
-        WordCounts words;
         std::optional<QString> failure;
     };
     enum class Reading { entries, withWordCounts };
     static ReadOutcome read(const QString& filePath, Reading reading);
-    static WordCounts wordCounts(const std::vector<TranscriptEntry>& entries);
 
     struct Background {};
     TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background);
@@ -137,9 +134,6 @@ private:
     std::optional<TranscriptEntry> m_deletedEntry;
     bool m_unreadableFile = false;
     std::optional<Insights> m_cachedInsights;
-    // Words per entry text, kept across computations: counting is the
-    // costly part of the figures and most texts never change.
-    WordCounts m_wordCounts;
     QDate m_insightsDay;
     Clock::TimerId m_dayTimer = 0;
     // The background read while it runs.

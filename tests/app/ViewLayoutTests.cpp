@@ -67,13 +67,10 @@ protected:
     void fill(bool longData)
     {
         for (int i = 0; i < (longData ? 30 : 3); ++i) {
-            TranscriptEntry entry;
-            entry.id = QUuid::createUuid();
-            entry.createdAt =
-                ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-i).addSecs(-90));
-            entry.text = longData ? longText(i) : shortTexts[i % 3];
-            entry.duration = longData ? 95 : 4;
-            application.history().add(entry);
+            application.history().add(TranscriptEntry(
+                QUuid::createUuid(),
+                ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-i).addSecs(-90)),
+                longData ? longText(i) : shortTexts[i % 3], longData ? 95 : 4));
         }
         if (longData) {
             application.dictionary().add(QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis"),

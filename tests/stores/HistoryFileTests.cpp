@@ -38,12 +38,12 @@ void expectIdentical(const std::vector<TranscriptEntry>& a, const std::vector<Tr
 {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
-        EXPECT_EQ(a[i].id, b[i].id);
-        EXPECT_TRUE(sameBits(a[i].createdAt.seconds, b[i].createdAt.seconds)) << a[i].createdAt.seconds;
-        EXPECT_EQ(a[i].text, b[i].text);
-        EXPECT_TRUE(sameBits(a[i].duration, b[i].duration));
-        EXPECT_EQ(a[i].originalText, b[i].originalText);
-        EXPECT_EQ(a[i].formattingNote, b[i].formattingNote);
+        EXPECT_EQ(a[i].id(), b[i].id());
+        EXPECT_TRUE(sameBits(a[i].createdAt().seconds, b[i].createdAt().seconds)) << a[i].createdAt().seconds;
+        EXPECT_EQ(a[i].text(), b[i].text());
+        EXPECT_TRUE(sameBits(a[i].duration(), b[i].duration()));
+        EXPECT_EQ(a[i].originalText(), b[i].originalText());
+        EXPECT_EQ(a[i].formattingNote(), b[i].formattingNote());
     }
 }
 
@@ -181,19 +181,15 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
     const double numbers[] = {0, 787654321.125, 0.1, 1e21, 1e15, 123456789012345.0, -2.5, 1.5e-7, 3};
     std::vector<TranscriptEntry> entries;
     for (size_t i = 0; i < 40; ++i) {
-        TranscriptEntry entry{newUuid(),
-                              ReferenceDate{numbers[i % std::size(numbers)] + double(i)},
-                              texts[i % std::size(texts)],
-                              std::nullopt,
-                              std::nullopt,
-                              std::nullopt};
+        TranscriptEntry::Fields entry{newUuid(), ReferenceDate{numbers[i % std::size(numbers)] + double(i)},
+                                      texts[i % std::size(texts)]};
         if (i % 2)
             entry.duration = numbers[(i / 2) % std::size(numbers)];
         if (i % 3)
             entry.originalText = texts[(i + 1) % std::size(texts)];
         if (i % 5 == 0)
             entry.formattingNote = texts[(i + 2) % std::size(texts)];
-        entries.push_back(std::move(entry));
+        entries.emplace_back(entry);
     }
 
     QTemporaryDir folder;

@@ -58,8 +58,7 @@ TEST(Insights, EntriesDatedBeyondAnyCalendarStillCountOnce)
     const QDateTime now = local(2026, 3, 14, 9, 0);
     std::vector<TranscriptEntry> entries = onMarchDays({14});
     for (const double seconds : {1e300, -1e300}) {
-        entries.push_back(at(now));
-        entries.back().createdAt = ReferenceDate{seconds};
+        entries.push_back(TranscriptEntry(newUuid(), ReferenceDate{seconds}, QStringLiteral("word")));
     }
     const Insights figures = Insights::compute(entries, berlin, now);
     EXPECT_EQ(figures.dictations, 3);

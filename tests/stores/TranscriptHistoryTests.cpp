@@ -36,7 +36,7 @@ std::vector<QUuid> idsOf(const std::vector<TranscriptEntry>& entries)
 {
     std::vector<QUuid> ids;
     for (const auto& e : entries)
-        ids.push_back(e.id);
+        ids.push_back(e.id());
     return ids;
 }
 
@@ -69,10 +69,9 @@ const QByteArray goldenFile =
 
 std::vector<TranscriptEntry> goldenEntries()
 {
-    TranscriptEntry b = entry(idB, 787654321.125, QStringLiteral("Send it to a/b \"now\""));
-    b.duration = 3.5;
-    b.originalText = QStringLiteral("send it to a/b now");
-    b.formattingNote = QStringLiteral("Kept the original.");
+    const TranscriptEntry b{
+        id(idB), ReferenceDate{787654321.125},         QStringLiteral("Send it to a/b \"now\""),
+        3.5,     QStringLiteral("send it to a/b now"), QStringLiteral("Kept the original.")};
     return {b, entry(idA, 787600000, burmeseHello)};
 }
 
@@ -221,8 +220,8 @@ TEST_F(TranscriptHistoryTest, MergeOnLoadKeepsTheLaterDuplicateOfTheFileAndTheEn
     history->retry();
     history->flush();
     ASSERT_EQ(history->entries().size(), 2u);
-    EXPECT_EQ(history->entries()[0].text, QStringLiteral("B in memory"));
-    EXPECT_EQ(history->entries()[1].text, QStringLiteral("A second"));
+    EXPECT_EQ(history->entries()[0].text(), QStringLiteral("B in memory"));
+    EXPECT_EQ(history->entries()[1].text(), QStringLiteral("A second"));
     EXPECT_EQ(open()->entries(), history->entries());
 }
 
@@ -234,7 +233,7 @@ TEST_F(TranscriptHistoryTest, DuplicateIdsInTheFileYieldTheLaterOne)
                      R"({"id":"0A1B2C3D-0000-4000-8000-00000000000A","createdAt":5,"text":"later"}]})");
     auto history = open();
     ASSERT_EQ(history->entries().size(), 1u);
-    EXPECT_EQ(history->entries()[0].text, QStringLiteral("later"));
+    EXPECT_EQ(history->entries()[0].text(), QStringLiteral("later"));
 }
 
 TEST_F(TranscriptHistoryTest, NewestFirstAndEqualInstantsByIdText)
@@ -248,15 +247,15 @@ TEST_F(TranscriptHistoryTest, NewestFirstAndEqualInstantsByIdText)
     history->add(entry("00000000-0000-4000-8000-00000000000F", 200, QStringLiteral("new")));
     std::vector<QString> texts;
     for (const auto& e : history->entries())
-        texts.push_back(e.text);
+        texts.push_back(e.text());
     EXPECT_EQ(texts, (std::vector<QString>{"new", "9", "a", "f", "old"}));
 }
 
 TEST_F(TranscriptHistoryTest, UpdateKeepsTheTextAsPassedAndIgnoresBlankTextAndUnknownIds)
 {
     auto history = open();
-    TranscriptEntry original = entry(idA, 10, QStringLiteral("helo"));
-    original.originalText = QStringLiteral("helo");
+    const TranscriptEntry original{id(idA), ReferenceDate{10}, QStringLiteral("helo"), std::nullopt,
+                                   QStringLiteral("helo")};
     history->add(original);
     history->flush();
     const QByteArray before = test::fileBytes(path());
@@ -270,10 +269,10 @@ TEST_F(TranscriptHistoryTest, UpdateKeepsTheTextAsPassedAndIgnoresBlankTextAndUn
 
     history->update(id(idA), QStringLiteral("  hello \n"));
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(history->entries()[0].text, QStringLiteral("  hello \n"));
-    EXPECT_EQ(history->entries()[0].originalText, QStringLiteral("helo"));
+    EXPECT_EQ(history->entries()[0].text(), QStringLiteral("  hello \n"));
+    EXPECT_EQ(history->entries()[0].originalText(), QStringLiteral("helo"));
     history->flush();
-    EXPECT_EQ(open()->entries()[0].text, QStringLiteral("  hello \n"));
+    EXPECT_EQ(open()->entries()[0].text(), QStringLiteral("  hello \n"));
 }
 
 TEST_F(TranscriptHistoryTest, DeleteKeepsOnlyTheLastDeletionForUndo)
@@ -287,7 +286,7 @@ TEST_F(TranscriptHistoryTest, DeleteKeepsOnlyTheLastDeletionForUndo)
     history->deleteEntry(id(idB));
     history->deleteEntry(id("0A1B2C3D-0000-4000-8000-0000000000FF")); // unknown: keeps B
     ASSERT_TRUE(history->deletedEntry());
-    EXPECT_EQ(history->deletedEntry()->id, id(idB));
+    EXPECT_EQ(history->deletedEntry()->id(), id(idB));
     history->flush();
     EXPECT_EQ(idsOf(open()->entries()), std::vector{id(idC)});
 
@@ -316,7 +315,7 @@ TEST_F(TranscriptHistoryTest, UndoAfterTheSameIdCameBackAddsNothingButStillSaves
     history->flush();
     EXPECT_FALSE(history->deletedEntry());
     ASSERT_EQ(history->entries().size(), 1u);
-    EXPECT_EQ(history->entries()[0].text, QStringLiteral("a again"));
+    EXPECT_EQ(history->entries()[0].text(), QStringLiteral("a again"));
     EXPECT_TRUE(QFileInfo::exists(path()));
 }
 
@@ -400,8 +399,8 @@ TEST_F(HistoryWrites, ABurstOfAddsEndsInOneFileHoldingTheLastState)
     auto history = open();
     for (int i = 0; i < 100; ++i)
         history->add(numbered(i));
-    history->update(history->entries()[50].id, QStringLiteral("edited in the burst"));
-    history->deleteEntry(history->entries()[10].id);
+    history->update(history->entries()[50].id(), QStringLiteral("edited in the burst"));
+    history->deleteEntry(history->entries()[10].id());
     history->flush();
 
     EXPECT_EQ(test::fileBytes(path()), archiveOf(history->entries()));
@@ -416,7 +415,7 @@ TEST_F(HistoryWrites, ClosingRightAfterAChangeLosesNothing)
         auto history = open();
         for (int i = 0; i < 20; ++i)
             history->add(numbered(i, 20'000));
-        history->deleteEntry(history->entries()[3].id);
+        history->deleteEntry(history->entries()[3].id());
         expected = history->entries();
     }
     EXPECT_EQ(open()->entries(), expected);
@@ -466,8 +465,7 @@ protected:
 TEST_F(BackgroundHistory, ChangesMadeWhileTheFileIsReadAreMergedOverItAndWrittenOnlyAfterIt)
 {
     const TranscriptEntry later = entry(idC, 787700000, QStringLiteral("added while loading"));
-    TranscriptEntry renamed = goldenEntries()[1];
-    renamed.text = QStringLiteral("the same id, newer text");
+    const TranscriptEntry renamed = goldenEntries()[1].withText(QStringLiteral("the same id, newer text"));
     struct Case {
         const char* name;
         std::optional<QByteArray> file;
@@ -483,7 +481,7 @@ TEST_F(BackgroundHistory, ChangesMadeWhileTheFileIsReadAreMergedOverItAndWritten
         {"an add deleted again", goldenFile,
          [&](TranscriptHistory& history) {
              history.add(later);
-             history.deleteEntry(later.id);
+             history.deleteEntry(later.id());
          },
          goldenEntries()},
         {"an entry in memory over the file's",
@@ -532,7 +530,7 @@ TEST_F(BackgroundHistory, FiguresOfTheReadHistoryMatchTheOnesCountedFromItsEntri
     EXPECT_EQ(read, Insights::compute(history->entries(), QTimeZone::utc(), m_clock.now()));
     EXPECT_GT(read.words, 0);
     // A text changed after the read is counted again.
-    history->update(edited.id, QStringLiteral("three more words"));
+    history->update(edited.id(), QStringLiteral("three more words"));
     EXPECT_EQ(history->insights(), Insights::compute(history->entries(), QTimeZone::utc(), m_clock.now()));
 }
 

@@ -54,7 +54,7 @@ TEST(HistoryFeedSearch, GivesTheSameAnswerBeforeAndAfterTheIndexAndAfterAnEdit)
     feed.setQuery(QStringLiteral("creme"));
     EXPECT_EQ(feed.count(), 1);
 
-    rig.history->update(first.id, QStringLiteral("Tarte tatin"));
+    rig.history->update(first.id(), QStringLiteral("Tarte tatin"));
     EXPECT_EQ(feed.count(), 0) << "the old text's form must not answer for the new text";
     feed.setQuery(QStringLiteral("TATIN"));
     EXPECT_EQ(feed.count(), 1);
@@ -174,10 +174,10 @@ TEST(HistoryFeedChanges, AreAppliedRowByRowById)
     EXPECT_EQ(log.take(), (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("change 1-1")}))
         << "the old first row is no longer the first of its day";
 
-    rig.history->update(entries[2].id, QStringLiteral("edited"));
+    rig.history->update(entries[2].id(), QStringLiteral("edited"));
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("change 3-3")});
 
-    rig.history->deleteEntry(entries[0].id);
+    rig.history->deleteEntry(entries[0].id());
     EXPECT_EQ(log.take(), (QStringList{QStringLiteral("remove 5-5"), QStringLiteral("change 4-4")}))
         << "the new last row closes the card";
 
@@ -186,7 +186,7 @@ TEST(HistoryFeedChanges, AreAppliedRowByRowById)
 
     rig.history->flush();
     EXPECT_EQ(feed.count(), 6);
-    EXPECT_EQ(feed.entryAt(0).text, QStringLiteral("newest"));
+    EXPECT_EQ(feed.entryAt(0).text(), QStringLiteral("newest"));
 }
 
 TEST(HistoryFeedChanges, SearchingNarrowsWithoutRebuildingSmallLists)
@@ -214,7 +214,7 @@ TEST(HistoryFeedChanges, AWideSearchKeepsTheRowBeingEdited)
     const TranscriptEntry edited = rig.history->entries()[20];
     rig.page.perform(QStringLiteral("edit"), HistoryRig::key(edited));
     HistoryFeed& feed = *rig.page.feed();
-    const QPersistentModelIndex editedRow = feed.index(feed.rowOf(edited.id));
+    const QPersistentModelIndex editedRow = feed.index(feed.rowOf(edited.id()));
     ModelLog log(feed);
 
     for (const QString& query : {QStringLiteral("train"), QString(), QStringLiteral("zebra")}) {
@@ -222,12 +222,12 @@ TEST(HistoryFeedChanges, AWideSearchKeepsTheRowBeingEdited)
         const QStringList events = log.take();
         EXPECT_FALSE(events.contains(QStringLiteral("reset"))) << query.toStdString();
         ASSERT_TRUE(editedRow.isValid()) << query.toStdString() << ": the editor's row was rebuilt";
-        EXPECT_EQ(editedRow.row(), feed.rowOf(edited.id)) << query.toStdString();
+        EXPECT_EQ(editedRow.row(), feed.rowOf(edited.id())) << query.toStdString();
         EXPECT_EQ(feed.data(editedRow, HistoryFeed::IdRole).toString(), HistoryRig::key(edited));
     }
-    EXPECT_EQ(rig.shownTexts(), QStringList{edited.text}) << "alone when nothing else matches";
+    EXPECT_EQ(rig.shownTexts(), QStringList{edited.text()}) << "alone when nothing else matches";
     rig.page.setQuery(QStringLiteral("train"));
-    EXPECT_EQ(rig.shownTexts(), (QStringList{edited.text, QStringLiteral("the train leaves at six")}));
+    EXPECT_EQ(rig.shownTexts(), (QStringList{edited.text(), QStringLiteral("the train leaves at six")}));
     for (const QString& row : layout(feed))
         EXPECT_TRUE(row.endsWith(QStringLiteral(" first last"))) << row.toStdString() << ": a day of its own";
 }

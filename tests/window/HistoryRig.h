@@ -44,17 +44,17 @@ public:
             .formats = &formats,
             .update =
                 [this](const TranscriptEntry& entry, const QString& text, bool learn) {
-                    updates.push_back({entry.id, text, learn});
-                    history->update(entry.id, text);
+                    updates.push_back({entry.id(), text, learn});
+                    history->update(entry.id(), text);
                     if (learn)
-                        dictionary->learn(entry.text, text);
+                        dictionary->learn(entry.text(), text);
                 },
             .remove =
                 [this](const TranscriptEntry& entry) {
                     removedWhileEditing.push_back(page.editingID().has_value());
                     removedWithDraft.push_back(page.draft());
-                    history->deleteEntry(entry.id);
-                    if (latest == entry.id)
+                    history->deleteEntry(entry.id());
+                    if (latest == entry.id())
                         restoreLatest();
                 },
             .undoDelete =
@@ -79,7 +79,7 @@ public:
     {
         TranscriptEntry entry{QUuid::createUuid(), ReferenceDate::fromDateTime(at), text, 3.0, original, {}};
         history->add(entry);
-        setLatest(entry.id);
+        setLatest(entry.id());
         return entry;
     }
     // Adds an entry that is not the latest dictation (loaded earlier).
@@ -100,15 +100,15 @@ public:
     }
     void restoreLatest()
     {
-        setLatest(history->entries().empty() ? std::nullopt : std::optional(history->entries().front().id));
+        setLatest(history->entries().empty() ? std::nullopt : std::optional(history->entries().front().id()));
     }
 
-    static QString key(const TranscriptEntry& entry) { return entry.id.toString(QUuid::WithoutBraces); }
+    static QString key(const TranscriptEntry& entry) { return entry.id().toString(QUuid::WithoutBraces); }
     QStringList shownTexts() const
     {
         QStringList texts;
         for (int row = 0; row < page.feed()->count(); ++row)
-            texts << page.feed()->entryAt(row).text;
+            texts << page.feed()->entryAt(row).text();
         return texts;
     }
 

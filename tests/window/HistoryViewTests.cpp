@@ -114,7 +114,7 @@ protected:
         history->add(entry);
         return entry;
     }
-    static QString key(const TranscriptEntry& entry) { return entry.id.toString(QUuid::WithoutBraces); }
+    static QString key(const TranscriptEntry& entry) { return entry.id().toString(QUuid::WithoutBraces); }
 
     void fill()
     {
@@ -312,7 +312,7 @@ TEST_F(HistoryView, TypingASearchWhileEditingKeepsTheFocusAndTheDraft)
     ASSERT_TRUE(editor) << "the edited entry stays in the feed";
     EXPECT_EQ(editor->property("text").toString(), draft);
     page->save(key(edited));
-    EXPECT_EQ(history->entries()[0].text, edited.text) << "Save writes the transcript as it was";
+    EXPECT_EQ(history->entries()[0].text(), edited.text()) << "Save writes the transcript as it was";
 }
 
 TEST_F(HistoryView, EveryRowInViewIsOpaqueAfterASearchIsCleared)

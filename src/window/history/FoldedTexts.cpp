@@ -4,13 +4,6 @@
 
 namespace olvarin {
 
-namespace {
-bool sameText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-} // namespace
-
 FoldedTexts::FoldedTexts(QObject* parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcher<Forms>::finished, this, [this] { adopt(m_watcher.result()); });
@@ -18,22 +11,18 @@ FoldedTexts::FoldedTexts(QObject* parent) : QObject(parent)
 
 FoldedTexts::~FoldedTexts()
 {
-    // The work holds its own copies of the texts; nothing here waits for it.
+    // The work holds its own references to the entries; nothing here waits for it.
     m_watcher.disconnect();
 }
 
 void FoldedTexts::build(const std::vector<TranscriptEntry>& entries)
 {
-    std::vector<std::pair<QUuid, QString>> texts;
-    texts.reserve(entries.size());
-    for (const TranscriptEntry& entry : entries)
-        texts.emplace_back(entry.id, entry.text);
     m_ready = false;
-    m_watcher.setFuture(QtConcurrent::run([texts = std::move(texts)] {
+    m_watcher.setFuture(QtConcurrent::run([entries] {
         Forms forms;
-        forms.reserve(qsizetype(texts.size()));
-        for (const auto& [id, text] : texts)
-            forms.insert(id, Form{text, pages::TextContainment::fold(text)});
+        forms.reserve(qsizetype(entries.size()));
+        for (const TranscriptEntry& entry : entries)
+            forms.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
         return forms;
     }));
 }
@@ -61,11 +50,11 @@ bool FoldedTexts::contains(const TranscriptEntry& entry, const pages::TextContai
 {
     if (query.emptyQuery())
         return true;
-    auto found = m_forms.find(entry.id);
+    auto found = m_forms.find(entry.id());
     if (found == m_forms.end())
-        found = m_forms.insert(entry.id, Form{entry.text, pages::TextContainment::fold(entry.text)});
-    else if (!sameText(found->text, entry.text))
-        *found = Form{entry.text, pages::TextContainment::fold(entry.text)};
+        found = m_forms.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
+    else if (!found->source.sharesFieldsWith(entry) && found->source.textView() != entry.textView())
+        *found = Form{entry, pages::TextContainment::fold(entry.text())};
     return query.isInFolded(found->folded);
 }
 

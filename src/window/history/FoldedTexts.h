@@ -38,7 +38,8 @@ signals:
 
 private:
     struct Form {
-        QString text;
+        // The entry folded, sharing its text with the store.
+        TranscriptEntry source;
         QString folded;
     };
     using Forms = QHash<QUuid, Form>;

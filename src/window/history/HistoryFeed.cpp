@@ -7,16 +7,6 @@
 namespace olvarin {
 
 namespace {
-bool sameText(const QString& a, const QString& b)
-{
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
-}
-
-bool sameOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
-{
-    return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
-}
-
 // The calendar day of an instant in a zone, converting only when the instant
 // leaves the day found last: the feed's entries come mostly day by day.
 class DayFinder {
@@ -71,11 +61,11 @@ QVariant HistoryFeed::data(const QModelIndex& index, int role) const
     const TranscriptEntry& entry = row.entry;
     switch (role) {
     case IdRole:
-        return entry.id.toString(QUuid::WithoutBraces);
+        return entry.id().toString(QUuid::WithoutBraces);
     case TextRole:
-        return entry.text;
+        return entry.text();
     case CreatedAtRole:
-        return entry.createdAt.toDateTime();
+        return entry.createdAt().toDateTime();
     case DayRole:
         return row.day.toString(Qt::ISODate);
     case DayStartRole:
@@ -85,15 +75,15 @@ QVariant HistoryFeed::data(const QModelIndex& index, int role) const
     case LastOfDayRole:
         return row.last;
     case NoteRole:
-        return entry.formattingNote.value_or(QString());
+        return entry.formattingNote().value_or(QString());
     case HasNoteRole:
-        return entry.formattingNote.has_value();
+        return entry.formattingNoteView().has_value();
     case OriginalRole:
-        return entry.originalText.value_or(QString());
+        return entry.originalText().value_or(QString());
     case HasOriginalRole:
-        return entry.originalText.has_value();
+        return entry.originalTextView().has_value();
     case HasRawTranscriptRole:
-        return entry.originalText.has_value() && *entry.originalText != entry.text;
+        return entry.hasRawTranscript();
     default:
         return {};
     }
@@ -122,7 +112,7 @@ int HistoryFeed::rowOf(const QUuid& id) const
     if (!m_rowIds.contains(id))
         return -1;
     const auto it =
-        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.id == id; });
+        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.id() == id; });
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }
 
@@ -157,16 +147,17 @@ std::vector<HistoryFeed::Target> HistoryFeed::targets()
     // Rows already shown keep their day while their instant is unchanged.
     size_t shown = 0;
     for (const TranscriptEntry& entry : entries) {
-        if (searching() && !(m_kept && entry.id == *m_kept) && !m_folded.contains(entry, m_search))
+        if (searching() && !(m_kept && entry.id() == *m_kept) && !m_folded.contains(entry, m_search))
             continue;
         QDate day;
-        while (shown < m_rows.size() && m_rows[shown].entry.createdAt > entry.createdAt)
+        const ReferenceDate createdAt = entry.createdAt();
+        while (shown < m_rows.size() && m_rows[shown].entry.createdAt() > createdAt)
             ++shown;
-        if (shown < m_rows.size() && m_rows[shown].entry.id == entry.id &&
-            m_rows[shown].entry.createdAt == entry.createdAt)
+        if (shown < m_rows.size() && m_rows[shown].entry.id() == entry.id() &&
+            m_rows[shown].entry.createdAt() == createdAt)
             day = m_rows[shown].day;
         else
-            day = days.dayOf(entry.createdAt);
+            day = days.dayOf(createdAt);
         wanted.push_back({&entry, day});
     }
     // Days follow the instants, so this is already in order unless a
@@ -188,9 +179,9 @@ void HistoryFeed::refresh()
 
 bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
 {
-    return a.createdAt == b.createdAt && sameText(a.text, b.text) && a.duration == b.duration &&
-           sameOptionalText(a.originalText, b.originalText) &&
-           sameOptionalText(a.formattingNote, b.formattingNote);
+    return a.sharesFieldsWith(b) ||
+           (a.createdAt() == b.createdAt() && a.textView() == b.textView() && a.duration() == b.duration() &&
+            a.originalTextView() == b.originalTextView() && a.formattingNoteView() == b.formattingNoteView());
 }
 
 void HistoryFeed::apply(std::vector<Target>& wanted)
@@ -202,7 +193,7 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         if (!wantedIdsMade) {
             wantedIds.reserve(qsizetype(wanted.size()));
             for (const Target& t : wanted)
-                wantedIds.insert(t.entry->id);
+                wantedIds.insert(t.entry->id());
             wantedIdsMade = true;
         }
         return wantedIds.contains(id);
@@ -212,12 +203,13 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
     // the kept row): row by row it would cost a move of the whole list per
     // row.
     size_t i = 0;
-    while (i < wanted.size() && i < m_rows.size() && m_rows[i].entry.id == wanted[i].entry->id)
+    while (i < wanted.size() && i < m_rows.size() && m_rows[i].entry.id() == wanted[i].entry->id())
         ++i;
     const size_t unmatched = std::max(wanted.size(), m_rows.size()) - i;
     size_t tailMatch = 0;
     while (tailMatch < unmatched && tailMatch < wanted.size() - i && tailMatch < m_rows.size() - i &&
-           m_rows[m_rows.size() - 1 - tailMatch].entry.id == wanted[wanted.size() - 1 - tailMatch].entry->id)
+           m_rows[m_rows.size() - 1 - tailMatch].entry.id() ==
+               wanted[wanted.size() - 1 - tailMatch].entry->id())
         ++tailMatch;
     const size_t changed = std::max(wanted.size(), m_rows.size()) - i - tailMatch;
     if (changed > 256) {
@@ -230,13 +222,13 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
     i = 0;
     while (i < wanted.size()) {
         const Target& target = wanted[i];
-        if (i < m_rows.size() && m_rows[i].entry.id == target.entry->id) {
+        if (i < m_rows.size() && m_rows[i].entry.id() == target.entry->id()) {
             ++i;
             continue;
         }
-        if (!m_rowIds.contains(target.entry->id)) {
+        if (!m_rowIds.contains(target.entry->id())) {
             size_t run = 1;
-            while (i + run < wanted.size() && !m_rowIds.contains(wanted[i + run].entry->id))
+            while (i + run < wanted.size() && !m_rowIds.contains(wanted[i + run].entry->id()))
                 ++run;
             insertRows(int(i), wanted, i, run);
             i += run;
@@ -245,13 +237,13 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         }
         // The wanted entry is further down: the row here goes, or moves.
         size_t run = 0;
-        while (i + run < m_rows.size() && m_rows[i + run].entry.id != target.entry->id &&
-               !isWanted(m_rows[i + run].entry.id))
+        while (i + run < m_rows.size() && m_rows[i + run].entry.id() != target.entry->id() &&
+               !isWanted(m_rows[i + run].entry.id()))
             ++run;
         if (run > 0) {
             removeRows(int(i), int(run));
         } else {
-            const int from = rowOf(target.entry->id);
+            const int from = rowOf(target.entry->id());
             removeRows(from, 1);
             insertRows(int(i), wanted, i, 1);
             ++i;
@@ -300,7 +292,7 @@ void HistoryFeed::replaceAround(const std::vector<Target>& wanted)
     // around it go and come in one block each.
     const int keptRow = m_kept ? rowOf(*m_kept) : -1;
     const auto keptTarget = std::find_if(wanted.begin(), wanted.end(),
-                                         [&](const Target& t) { return m_kept && t.entry->id == *m_kept; });
+                                         [&](const Target& t) { return m_kept && t.entry->id() == *m_kept; });
     if (keptRow < 0 || keptTarget == wanted.end()) {
         beginResetModel();
         m_rows.clear();
@@ -309,7 +301,7 @@ void HistoryFeed::replaceAround(const std::vector<Target>& wanted)
         for (size_t k = 0; k < wanted.size(); ++k)
             m_rows.push_back(rowFor(wanted, k));
         for (const Row& row : m_rows)
-            m_rowIds.insert(row.entry.id);
+            m_rowIds.insert(row.entry.id());
         endResetModel();
         emit idsChanged();
         return;
@@ -347,7 +339,7 @@ void HistoryFeed::insertRows(int at, const std::vector<Target>& wanted, size_t f
     rows.reserve(count);
     for (size_t k = from; k < from + count; ++k) {
         rows.push_back(rowFor(wanted, k));
-        m_rowIds.insert(wanted[k].entry->id);
+        m_rowIds.insert(wanted[k].entry->id());
     }
     m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()),
                   std::make_move_iterator(rows.end()));
@@ -358,7 +350,7 @@ void HistoryFeed::removeRows(int at, int count)
 {
     beginRemoveRows({}, at, at + count - 1);
     for (int k = at; k < at + count; ++k)
-        m_rowIds.remove(m_rows[size_t(k)].entry.id);
+        m_rowIds.remove(m_rows[size_t(k)].entry.id());
     m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
     endRemoveRows();
 }

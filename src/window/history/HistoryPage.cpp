@@ -20,8 +20,8 @@ const QString copyOriginalFailed = QStringLiteral("Couldn\u2019t copy the origin
 
 HistoryEntry toHistoryEntry(const TranscriptEntry& entry)
 {
-    return HistoryEntry{entry.id,       entry.createdAt.toDateTime(), entry.text,
-                        entry.duration, entry.originalText,           entry.formattingNote};
+    return HistoryEntry{entry.id(),       entry.createdAt().toDateTime(), entry.text(),
+                        entry.duration(), entry.originalText(),           entry.formattingNote()};
 }
 } // namespace
 
@@ -224,7 +224,7 @@ QString HistoryPage::learnedText() const
 
 QString HistoryPage::deletedId() const
 {
-    return m_session && m_session->history.deletedEntry() ? text(m_session->history.deletedEntry()->id)
+    return m_session && m_session->history.deletedEntry() ? text(m_session->history.deletedEntry()->id())
                                                           : QString();
 }
 
@@ -289,13 +289,13 @@ void HistoryPage::copy(const QString& id)
     if (!entry)
         return;
     setCopyError(QString());
-    if (!writeClipboard(entry->text)) {
+    if (!writeClipboard(entry->text())) {
         setCopyError(copyFailed);
         return;
     }
     if (m_copyTask)
         m_session->clock.cancel(m_copyTask);
-    setID(m_copiedID, entry->id, &HistoryPage::copiedIdChanged);
+    setID(m_copiedID, entry->id(), &HistoryPage::copiedIdChanged);
     m_copyTask = m_session->clock.schedule(copiedLength, [this] {
         m_copyTask = 0;
         setID(m_copiedID, std::nullopt, &HistoryPage::copiedIdChanged);
@@ -318,37 +318,37 @@ void HistoryPage::perform(const QString& action, const QString& id)
         return;
     // The entry as the row holds it: the calls below may change the feed.
     const TranscriptEntry entry = *found;
-    const bool hasRaw = entry.originalText && *entry.originalText != entry.text;
+    const bool hasRaw = entry.hasRawTranscript();
     if (action == QLatin1String("copyText")) {
-        if (!writeClipboard(entry.text))
+        if (!writeClipboard(entry.text()))
             setCopyError(copyFailed);
         else
             setCopyError(QString());
     } else if (action == QLatin1String("edit")) {
         if (!m_editingID)
-            setEditing(entry.id, entry.text);
+            setEditing(entry.id(), entry.text());
     } else if (action == QLatin1String("toggleOriginal")) {
         if (hasRaw && !m_editingID)
-            setID(m_originalID, m_originalID == entry.id ? std::nullopt : std::optional(entry.id),
+            setID(m_originalID, m_originalID == entry.id() ? std::nullopt : std::optional(entry.id()),
                   &HistoryPage::originalIdChanged);
     } else if (action == QLatin1String("copyOriginal")) {
         if (!hasRaw)
             return;
-        if (!writeClipboard(*entry.originalText))
+        if (!writeClipboard(*entry.originalText()))
             setCopyError(copyOriginalFailed);
         else
             setCopyError(QString());
     } else if (action == QLatin1String("restoreOriginal")) {
         if (!hasRaw || m_editingID)
             return;
-        m_session->update(entry, *entry.originalText, false);
+        m_session->update(entry, *entry.originalText(), false);
         setID(m_originalID, std::nullopt, &HistoryPage::originalIdChanged);
     } else if (action == QLatin1String("remove")) {
-        if (m_editingID == entry.id)
+        if (m_editingID == entry.id())
             setEditing(std::nullopt, QString());
-        if (m_originalID == entry.id)
+        if (m_originalID == entry.id())
             setID(m_originalID, std::nullopt, &HistoryPage::originalIdChanged);
-        if (m_expandedID == entry.id)
+        if (m_expandedID == entry.id())
             setID(m_expandedID, std::nullopt, &HistoryPage::expandedIdChanged);
         m_session->remove(entry);
     }
@@ -362,13 +362,13 @@ void HistoryPage::cancelEdit()
 void HistoryPage::save(const QString& id)
 {
     const TranscriptEntry* found = shown(id);
-    if (!found || m_editingID != found->id || !canSave())
+    if (!found || m_editingID != found->id() || !canSave())
         return;
     const TranscriptEntry entry = *found;
     const QString draft = m_draft;
     // An unchanged text would go to sharing as a correction and to the
     // learner: only the editor closes.
-    if (draft != entry.text)
+    if (draft != entry.textView())
         m_session->update(entry, draft, true);
     setEditing(std::nullopt, QString());
 }
@@ -398,9 +398,9 @@ QVariantList HistoryPage::menuItems(const QString& id, bool withCopy) const
     if (withCopy)
         items.append(item("copyText", "Copy", true));
     items.append(item("edit", "Edit", !editing));
-    if (entry->originalText && *entry->originalText != entry->text) {
-        items.append(
-            item("toggleOriginal", m_originalID == entry->id ? "Hide original" : "View original", !editing));
+    if (entry->hasRawTranscript()) {
+        items.append(item("toggleOriginal", m_originalID == entry->id() ? "Hide original" : "View original",
+                          !editing));
         items.append(item("copyOriginal", "Copy original", true));
         items.append(item("restoreOriginal", "Restore original", !editing));
     }
@@ -417,7 +417,7 @@ void HistoryPage::undoDelete()
 {
     if (!m_session || !m_session->history.deletedEntry())
         return;
-    const QUuid restored = m_session->history.deletedEntry()->id;
+    const QUuid restored = m_session->history.deletedEntry()->id();
     m_session->undoDelete();
     if (!m_editingID)
         setID(m_expandedID, restored, &HistoryPage::expandedIdChanged);
@@ -459,8 +459,9 @@ QString HistoryPage::detail(const QString& id) const
     if (!entry || !m_session->formats)
         return {};
     using Style = pages::InterfaceFormats::DateStyle;
-    QString detail = m_session->formats->dateTime(entry->createdAt.toDateTime(), Style::Full, Style::Medium);
-    if (const std::optional<qint64> seconds = wholeSeconds(entry->duration)) {
+    QString detail =
+        m_session->formats->dateTime(entry->createdAt().toDateTime(), Style::Full, Style::Medium);
+    if (const std::optional<qint64> seconds = wholeSeconds(entry->duration())) {
         detail += QStringLiteral(" \u00B7 ") + olvarin::digits(QString::number(*seconds)) + QLatin1Char(' ') +
                   olvarin::tr(QStringLiteral("sec"));
     }
@@ -474,7 +475,7 @@ QString HistoryPage::moreLabel(const QString& id) const
         return olvarin::tr(QStringLiteral("More"));
     using Style = pages::InterfaceFormats::DateStyle;
     return olvarin::tr(QStringLiteral("More")) + QStringLiteral(" \u00B7 ") +
-           m_session->formats->dateTime(entry->createdAt.toDateTime(), Style::Medium, Style::Short);
+           m_session->formats->dateTime(entry->createdAt().toDateTime(), Style::Medium, Style::Short);
 }
 
 QString HistoryPage::dayTitle(const QDateTime& day) const

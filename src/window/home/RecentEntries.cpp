@@ -85,8 +85,9 @@ void RecentEntries::update()
         const std::vector<TranscriptEntry>& entries = m_history->entries();
         const size_t shown = std::min(entries.size(), size_t(std::max(m_limit, 0)));
         for (size_t i = 0; i < shown; ++i) {
-            const QDateTime createdAt = entries[i].createdAt.toDateTime();
-            wanted.push_back({entries[i].id, entries[i].text, createdAt, recentWhen(createdAt, m_formats)});
+            const QDateTime createdAt = entries[i].createdAt().toDateTime();
+            wanted.push_back(
+                {entries[i].id(), entries[i].text(), createdAt, recentWhen(createdAt, m_formats)});
         }
     }
     const int before = rowCount();

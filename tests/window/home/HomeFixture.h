@@ -46,13 +46,10 @@ protected:
     QUuid addEntry(const QDateTime& createdAt, const QString& text = QStringLiteral("one two three"),
                    std::optional<double> duration = 5)
     {
-        TranscriptEntry entry;
-        entry.id = QUuid::createUuid();
-        entry.createdAt = ReferenceDate::fromDateTime(createdAt);
-        entry.text = text;
-        entry.duration = duration;
+        const TranscriptEntry entry(QUuid::createUuid(), ReferenceDate::fromDateTime(createdAt), text,
+                                    duration);
         history->add(entry);
-        return entry.id;
+        return entry.id();
     }
 
     Settings settings;

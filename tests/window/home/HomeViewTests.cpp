@@ -44,14 +44,12 @@ protected:
     }
     QUuid addEntry(const QString& text, int daysAgo = 0)
     {
-        TranscriptEntry entry;
-        entry.id = QUuid::createUuid();
-        entry.createdAt =
-            ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-daysAgo).addSecs(-60));
-        entry.text = text;
-        entry.duration = 12;
+        const TranscriptEntry entry(
+            QUuid::createUuid(),
+            ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-daysAgo).addSecs(-60)), text,
+            12);
         history()->add(entry);
-        return entry.id;
+        return entry.id();
     }
     void addWeeks()
     {
