@@ -36,6 +36,12 @@ FloatingSessionPanel::~FloatingSessionPanel()
 void FloatingSessionPanel::createView(QQmlEngine& engine, platform::Compositing* compositing)
 {
     QQmlComponent component(&engine, viewUrl());
+    // Qt 6.4 crashes making a component that did not load.
+    if (!component.isReady()) {
+        m_viewError = component.errorString();
+        qCWarning(panelLog) << "The dictation pill could not be made:" << m_viewError;
+        return;
+    }
     m_view.reset(component.createWithInitialProperties(
         {{QStringLiteral("pill"), QVariant::fromValue<QObject*>(&m_pill)},
          {QStringLiteral("presence"), QVariant::fromValue<QObject*>(&m_panel.presence())},

@@ -86,8 +86,6 @@ namespace {
 
 class FloatingPanelFixture : public ::testing::Test {
 protected:
-    FloatingPanelFixture() { views.addImportPath(QStringLiteral("qrc:/qt/qml")); }
-
     QQuickItem* view() { return panel.window().contentItem()->childItems().value(0); }
 
     SessionRig rig;
@@ -95,7 +93,11 @@ protected:
     FixedEnglishWords englishWords{{"please", "call", "now", "brain"}};
     WordDictionary dictionary{QDir::temp().filePath(QStringLiteral("panel-dictionary.json")), rig.clock,
                               englishWords};
-    QQmlEngine views;
+    // The engine finds the application's modules before the panel makes its
+    // view, as the application's does.
+    struct Views : QQmlEngine {
+        Views() { addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    } views;
     FloatingSessionPanel panel{{*rig.dictation, views, rig.clock, prefs, &dictionary}};
 };
 
