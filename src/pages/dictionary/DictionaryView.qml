@@ -66,7 +66,10 @@ Item {
             return
         const place = places[entry.id]
         delete places[entry.id]
-        if (place === undefined)
+        // Only a card in sight fades out: one in the list's cache above or
+        // below the view would cost a card for nothing.
+        if (place === undefined || place.y + place.height <= grid.contentY
+                || place.y >= grid.contentY + grid.height)
             return
         leavingCards += 1
         leavingCard.createObject(grid.contentItem, {
