@@ -291,12 +291,13 @@ public:
             connect(m_socket.get(), &QAbstractSocket::connected, this, [this] { m_socket->write(m_wire); });
         connect(m_socket.get(), &QIODevice::readyRead, this, [this] { read(); });
         connect(m_socket.get(), &QAbstractSocket::disconnected, this, [this] { closed(); });
-        connect(m_socket.get(), &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-            if (error == QAbstractSocket::RemoteHostClosedError)
-                closed();
-            else
-                fail(transportKind(error), m_socket->errorString());
-        });
+        connect(m_socket.get(), &QAbstractSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError error) {
+                    if (error == QAbstractSocket::RemoteHostClosedError)
+                        closed();
+                    else
+                        fail(transportKind(error), m_socket->errorString());
+                });
         if (m_idleTimeout) {
             connect(m_socket.get(), &QIODevice::bytesWritten, this, [this] { restartTimer(); });
             if (secure)
@@ -415,7 +416,8 @@ private:
         // Resumed from the event loop: the awaiting coroutine destroys the
         // socket, which may be emitting a signal right now.
         if (m_handle)
-            QMetaObject::invokeMethod(this, [handle = m_handle] { handle.resume(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [handle = m_handle] { handle.resume(); }, Qt::QueuedConnection);
     }
 
     QByteArray m_wire;

@@ -150,8 +150,13 @@ void TranscriptHistory::deleteEntry(const QUuid& id)
         std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id() == id; });
     if (it == m_entries->end())
         return;
+    const auto at = it - m_entries->begin();
     setDeletedEntry(*it);
-    std::erase_if(changeEntries(), [&](const TranscriptEntry& e) { return e.id() == id; });
+    // One pass over the list: reading each entry's id is a visit to its block.
+    std::vector<TranscriptEntry>& entries = changeEntries();
+    entries.erase(std::remove_if(entries.begin() + at, entries.end(),
+                                 [&](const TranscriptEntry& e) { return e.id() == id; }),
+                  entries.end());
     entriesDidChange();
     save();
 }
