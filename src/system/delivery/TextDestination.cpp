@@ -23,11 +23,11 @@ namespace {
 constexpr auto keyReleasePoll = 25ms;
 constexpr int keyReleasePolls = 200;
 constexpr auto keyPause = 20ms;
-// The field is read back for about 1.1 s. Browsers show a paste in their
-// accessibility tree some tens of milliseconds after the keys, so it is
-// read often enough to confirm a paste soon after it lands.
+// The field is read back from V's press for about 1.1 s. Browsers show a
+// paste in their accessibility tree some tens of milliseconds after the
+// keys, so it is read often enough to confirm a paste soon after it lands.
 constexpr auto readBackPause = 10ms;
-constexpr int readBacks = 108;
+constexpr int readBacks = 110;
 // Whether the field still has the focus takes several messages to learn;
 // a read that did not confirm asks it every 60 ms.
 constexpr int readsPerFocusLook = 6;
@@ -273,18 +273,16 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
         co_return {Delivery::focusChanged, QStringLiteral("during the paste, ") + *why};
     }
     post(PasteKey::vDown);
-    if (!co_await pause(platform.clock, keyPause, token)) {
-        post(PasteKey::vUp);
-        post(PasteKey::modifierUp);
-        scheduleRestore();
-        co_return {Delivery::unconfirmed, QStringLiteral("cancellation: cancelled during the paste")};
-    }
-    post(PasteKey::vUp);
-    post(PasteKey::modifierUp);
-    if (token.isCancelled()) {
-        scheduleRestore();
-        co_return {Delivery::unconfirmed, QStringLiteral("cancellation: cancelled after the paste")};
-    }
+    // Applications paste on V's press: the field is read back from then on,
+    // while V is held for the key pause, and the keys go up after it or at
+    // once when a read confirmed the paste.
+    bool keysUp = false;
+    auto releaseKeys = [&] {
+        if (!std::exchange(keysUp, true)) {
+            post(PasteKey::vUp);
+            post(PasteKey::modifierUp);
+        }
+    };
 
     const bool confirmable = expectation && expectation->expected != expectation->before;
     struct Reading {
@@ -313,16 +311,20 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
     qint64 readingMs = 0;
     for (int read = 1; read <= readBacks; ++read) {
         if (read > 1 && (token.isCancelled() || !co_await pause(platform.clock, readBackPause, token))) {
+            releaseKeys();
             scheduleRestore();
             co_return {Delivery::unconfirmed,
                        QStringLiteral("cancellation: cancelled while reading the field back")};
         }
+        if ((read - 1) * readBackPause >= keyPause)
+            releaseKeys();
         QElapsedTimer readTimer;
         readTimer.start();
         const Reading reading =
             co_await platform.blockingWork.compute<Reading>([&] { return readBack(read); });
         readingMs += readTimer.elapsed();
         if (reading.confirmed) {
+            releaseKeys();
             scheduleRestore();
             co_return {Delivery::inserted,
                        QStringLiteral("read back at read %1 after %2 ms; focus checks %3 ms, reads %4 ms")
@@ -333,6 +335,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
         }
         lastValue = reading.value;
         if (reading.lost) {
+            releaseKeys();
             scheduleRestore();
             co_return {Delivery::unconfirmed,
                        QStringLiteral("read-back %1, before the paste could be verified, ").arg(read) +

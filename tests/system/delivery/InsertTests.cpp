@@ -432,7 +432,7 @@ const Fallback fallbacks[] = {
          };
      },
      Delivery::unconfirmed,
-     "-> unconfirmed (read-back: after 108 reads the field holds 16 characters, expected 16, first "
+     "-> unconfirmed (read-back: after 110 reads the field holds 16 characters, expected 16, first "
      "difference "
      "at 8)"},
     {"text_unreadable_at_capture",
