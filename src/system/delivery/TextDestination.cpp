@@ -22,7 +22,11 @@ namespace {
 // with them, and a held shortcut key keeps the keyboard grabbed.
 constexpr auto keyReleasePoll = 25ms;
 constexpr int keyReleasePolls = 200;
-constexpr auto keyPause = 20ms;
+// The X server handles synthetic keys in order and gives V's press the
+// modifier's state, so V needs no long wait after the modifier; V itself is
+// held a while, as a person would.
+constexpr auto modifierPause = 10ms;
+constexpr auto vHold = 20ms;
 // The field is read back from V's press for about 1.1 s. Browsers show a
 // paste in their accessibility tree some tens of milliseconds after the
 // keys, so it is read often enough to confirm a paste soon after it lands.
@@ -255,7 +259,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
     // The field is looked at again while the modifier settles: V goes down
     // once both the pause and the look are over.
     auto looking = mismatch();
-    const bool paused = co_await pause(platform.clock, keyPause, token);
+    const bool paused = co_await pause(platform.clock, modifierPause, token);
     const std::optional<QString> changed = co_await std::move(looking);
     if (!paused) {
         post(PasteKey::modifierUp);
@@ -274,8 +278,8 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
     }
     post(PasteKey::vDown);
     // Applications paste on V's press: the field is read back from then on,
-    // while V is held for the key pause, and the keys go up after it or at
-    // once when a read confirmed the paste.
+    // while V is held, and the keys go up after the hold or at once when a
+    // read confirmed the paste.
     bool keysUp = false;
     auto releaseKeys = [&] {
         if (!std::exchange(keysUp, true)) {
@@ -316,7 +320,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
             co_return {Delivery::unconfirmed,
                        QStringLiteral("cancellation: cancelled while reading the field back")};
         }
-        if ((read - 1) * readBackPause >= keyPause)
+        if ((read - 1) * readBackPause >= vHold)
             releaseKeys();
         QElapsedTimer readTimer;
         readTimer.start();

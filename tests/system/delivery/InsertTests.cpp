@@ -26,7 +26,7 @@ TEST_F(Insert, VerifiedPasteIsInsertedAndTheClipboardComesBackLater)
     EXPECT_EQ(outcome.delivery, Delivery::inserted);
     EXPECT_EQ(fieldText(), QStringLiteral("Hello dear world"));
     EXPECT_EQ(keys.posted(), wholeChord);
-    EXPECT_LT(outcome.elapsedMs, 100); // two key pauses and the first read
+    EXPECT_LT(outcome.elapsedMs, 100); // the modifier's pause and the first read
     EXPECT_EQ(clipboardText(), QStringLiteral("dear "));
     EXPECT_GT(clipboard.changeCount(), changesBefore);
 
@@ -63,9 +63,9 @@ TEST_F(Insert, FieldThatLateShowsThePasteIsConfirmedByALaterRead)
     };
     const auto outcome = deliver(captureField(), QStringLiteral("dear "));
     EXPECT_EQ(outcome.delivery, Delivery::inserted);
-    // V went down at 20 ms and the field changed 205 ms later: the next
+    // V went down at 10 ms and the field changed 205 ms later: the next
     // read, 10 ms apart from the one before, sees it.
-    EXPECT_EQ(outcome.elapsedMs, 230);
+    EXPECT_EQ(outcome.elapsedMs, 220);
 }
 
 TEST_F(Insert, PasteThatCannotBeProvenIsUnconfirmedOnceTheReadsAreUsedUp)
@@ -89,9 +89,10 @@ TEST_F(Insert, PasteThatCannotBeProvenIsUnconfirmedOnceTheReadsAreUsedUp)
         setField(c.text, c.selection);
         const auto outcome = deliver(captureField(), c.inserted);
         EXPECT_EQ(outcome.delivery, Delivery::unconfirmed);
-        // 40 ms of key pauses, then 108 reads 10 ms apart and one last pause.
-        EXPECT_GE(outcome.elapsedMs, 40 + 108 * 10);
-        EXPECT_LT(outcome.elapsedMs, 40 + 108 * 10 + 30);
+        // The modifier's 10 ms, then 110 reads 10 ms apart from V's press
+        // and one last pause.
+        EXPECT_GE(outcome.elapsedMs, 10 + 110 * 10);
+        EXPECT_LT(outcome.elapsedMs, 10 + 110 * 10 + 30);
         clock.advance(1s);
         EXPECT_EQ(clipboardText(), QStringLiteral("Earlier"));
     }
@@ -248,7 +249,7 @@ TEST_F(Insert, CancellationBeforeThePasteSendsNoV)
         {"already cancelled", std::nullopt, false, Delivery::focusChanged, {}},
         {"during the modifier wait", 60ms, true, Delivery::unconfirmed, {}},
         {"between the modifier and V",
-         10ms,
+         5ms,
          false,
          Delivery::unconfirmed,
          {PasteKey::modifierDown, PasteKey::modifierUp}},
