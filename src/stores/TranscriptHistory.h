@@ -54,6 +54,9 @@ public:
     ~TranscriptHistory() override;
 
     const std::vector<TranscriptEntry>& entries() const { return *m_entries; }
+    // The entries as they are now, for work on another thread: a change made
+    // while it holds them changes a copy.
+    std::shared_ptr<const std::vector<TranscriptEntry>> sharedEntries() const { return m_entries; }
     int count() const { return int(m_entries->size()); }
     const QString& error() const { return m_error; }
     const std::optional<TranscriptEntry>& deletedEntry() const { return m_deletedEntry; }

@@ -1,6 +1,9 @@
 #include "HistoryRig.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace olvarin::test {
@@ -36,7 +39,7 @@ TEST(HistoryFeedSearch, FindsTextsAsPeopleSpellThem)
         {"no match", QStringLiteral("tea"), {}},
     };
     for (const Case& c : cases) {
-        rig.page.setQuery(c.query);
+        rig.search(c.query);
         EXPECT_EQ(rig.shownTexts(), c.found) << c.name;
     }
 }
@@ -48,15 +51,18 @@ TEST(HistoryFeedSearch, GivesTheSameAnswerBeforeAndAfterTheIndexAndAfterAnEdit)
     rig.stored(QStringLiteral("plain toast"), noon.addSecs(-60));
     HistoryFeed& feed = *rig.page.feed();
     feed.setQuery(QStringLiteral("brulee"));
+    rig.settle();
     EXPECT_EQ(feed.count(), 1) << "before the background index arrives";
     const_cast<FoldedTexts&>(feed.foldedTexts()).waitForBuild();
     EXPECT_TRUE(feed.foldedTexts().ready());
     feed.setQuery(QStringLiteral("creme"));
+    rig.settle();
     EXPECT_EQ(feed.count(), 1);
 
     rig.history->update(first.id(), QStringLiteral("Tarte tatin"));
     EXPECT_EQ(feed.count(), 0) << "the old text's form must not answer for the new text";
     feed.setQuery(QStringLiteral("TATIN"));
+    rig.settle();
     EXPECT_EQ(feed.count(), 1);
 }
 
@@ -66,23 +72,24 @@ TEST(HistoryFeedSearch, KeepsTheEditedEntryWhateverTheQuery)
     const TranscriptEntry edited = rig.stored(QStringLiteral("apples"), noon);
     rig.stored(QStringLiteral("pears"), noon.addSecs(-60));
     rig.page.perform(QStringLiteral("edit"), HistoryRig::key(edited));
-    rig.page.setQuery(QStringLiteral("zebra"));
+    rig.search(QStringLiteral("zebra"));
     EXPECT_EQ(rig.shownTexts(), QStringList{QStringLiteral("apples")});
     EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::none);
-    rig.page.setQuery(QStringLiteral("pears"));
+    rig.search(QStringLiteral("pears"));
     EXPECT_EQ(rig.shownTexts(), (QStringList{QStringLiteral("apples"), QStringLiteral("pears")}));
     rig.page.cancelEdit();
+    rig.settle();
     EXPECT_EQ(rig.shownTexts(), QStringList{QStringLiteral("pears")});
 }
 
 TEST(HistoryFeedSearch, EmptyHistoryIsNotANoMatch)
 {
     HistoryRig rig;
-    rig.page.setQuery(QStringLiteral("anything"));
+    rig.search(QStringLiteral("anything"));
     EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::noDictations);
     rig.stored(QStringLiteral("something"), noon);
     EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::noMatches);
-    rig.page.setQuery(QStringLiteral("   "));
+    rig.search(QStringLiteral("   "));
     EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::none);
 }
 
@@ -196,10 +203,10 @@ TEST(HistoryFeedChanges, SearchingNarrowsWithoutRebuildingSmallLists)
         rig.stored(i % 2 ? QStringLiteral("odd %1").arg(i) : QStringLiteral("even %1").arg(i),
                    noon.addSecs(60 * i));
     ModelLog log(*rig.page.feed());
-    rig.page.setQuery(QStringLiteral("odd"));
+    rig.search(QStringLiteral("odd"));
     EXPECT_EQ(rig.shownTexts(), (QStringList{"odd 5", "odd 3", "odd 1"}));
     EXPECT_FALSE(log.take().contains(QStringLiteral("reset")));
-    rig.page.setQuery(QString());
+    rig.search(QString());
     EXPECT_EQ(rig.page.feed()->count(), 6);
     EXPECT_FALSE(log.take().contains(QStringLiteral("reset")));
 }
@@ -218,7 +225,7 @@ TEST(HistoryFeedChanges, AWideSearchKeepsTheRowBeingEdited)
     ModelLog log(feed);
 
     for (const QString& query : {QStringLiteral("train"), QString(), QStringLiteral("zebra")}) {
-        rig.page.setQuery(query);
+        rig.search(query);
         const QStringList events = log.take();
         EXPECT_FALSE(events.contains(QStringLiteral("reset"))) << query.toStdString();
         ASSERT_TRUE(editedRow.isValid()) << query.toStdString() << ": the editor's row was rebuilt";
@@ -226,10 +233,90 @@ TEST(HistoryFeedChanges, AWideSearchKeepsTheRowBeingEdited)
         EXPECT_EQ(feed.data(editedRow, HistoryFeed::IdRole).toString(), HistoryRig::key(edited));
     }
     EXPECT_EQ(rig.shownTexts(), QStringList{edited.text()}) << "alone when nothing else matches";
-    rig.page.setQuery(QStringLiteral("train"));
+    rig.search(QStringLiteral("train"));
     EXPECT_EQ(rig.shownTexts(), (QStringList{edited.text(), QStringLiteral("the train leaves at six")}));
     for (const QString& row : layout(feed))
         EXPECT_TRUE(row.endsWith(QStringLiteral(" first last"))) << row.toStdString() << ": a day of its own";
+}
+
+// Keeps every worker thread of the shared pool busy until letGo(), so that
+// work started meanwhile waits.
+class HeldWorkers {
+public:
+    HeldWorkers() : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+    }
+    ~HeldWorkers() { letGo(); }
+    void letGo()
+    {
+        m_release.release(std::exchange(m_count, 0));
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int m_count;
+    QSemaphore m_release;
+};
+
+// A search is worked out on a worker thread; whatever happens before its
+// answer arrives, the feed shows only the answer to the newest question, in
+// one swap.
+TEST(HistoryFeedChanges, OnlyTheAnswerToTheNewestSearchIsApplied)
+{
+    struct Case {
+        const char* name;
+        // Done after "tea" is typed, before its answer can arrive.
+        std::function<void(HistoryRig&, const TranscriptEntry& coffee)> meanwhile;
+        QString firstShown;
+        int count;
+        // A new list is one reset; the row being edited stays, the others
+        // go and come around it.
+        int resets;
+    };
+    const std::vector<Case> cases = {
+        {"a newer keystroke",
+         [](HistoryRig& rig, const TranscriptEntry&) { rig.page.setQuery(QStringLiteral("coffee")); },
+         QStringLiteral("coffee 1"), 400, 1},
+        {"a dictation that matches",
+         [](HistoryRig& rig, const TranscriptEntry&) {
+             rig.stored(QStringLiteral("tea at five"), noon.addSecs(60));
+         },
+         QStringLiteral("tea at five"), 201, 1},
+        {"an edit begins",
+         [](HistoryRig& rig, const TranscriptEntry& coffee) {
+             rig.page.perform(QStringLiteral("edit"), HistoryRig::key(coffee));
+         },
+         QStringLiteral("tea 0"), 201, 0},
+    };
+    for (const Case& c : cases) {
+        HistoryRig rig;
+        for (int i = 0; i < 600; ++i)
+            rig.stored((i % 3 ? QStringLiteral("coffee %1") : QStringLiteral("tea %1")).arg(i),
+                       noon.addSecs(-600 * i));
+        HistoryFeed& feed = *rig.page.feed();
+        const TranscriptEntry coffee = feed.entryAt(1);
+        const QPersistentModelIndex coffeeRow = feed.index(1);
+        ModelLog log(feed);
+        QList<int> counts;
+        QObject::connect(&feed, &HistoryFeed::countChanged, [&] { counts << feed.count(); });
+
+        {
+            HeldWorkers held;
+            rig.page.setQuery(QStringLiteral("tea"));
+            EXPECT_TRUE(feed.updating()) << c.name;
+            c.meanwhile(rig, coffee);
+        }
+        ASSERT_TRUE(rig.settle()) << c.name;
+        EXPECT_EQ(feed.count(), c.count) << c.name;
+        EXPECT_EQ(feed.entryAt(0).text(), c.firstShown) << c.name;
+        EXPECT_FALSE(counts.contains(200)) << c.name << ": the answer to \"tea\" alone was shown";
+        EXPECT_EQ(log.take().count(QStringLiteral("reset")), c.resets) << c.name;
+        if (c.resets == 0) {
+            EXPECT_TRUE(coffeeRow.isValid()) << c.name << ": the editor's row was rebuilt";
+        }
+    }
 }
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(HistoryArrival, ExpandsHighlightsAndScrollsOnlyWhenItShould)
         const TranscriptEntry old = rig.stored(QStringLiteral("an older train"), noon.addSecs(-600));
         if (c.editing)
             rig.page.perform(QStringLiteral("edit"), HistoryRig::key(old));
-        rig.page.setQuery(c.query);
+        rig.search(c.query);
         QSignalSpy scrolled(&rig.page, &HistoryPage::scrollToTop);
         const TranscriptEntry fresh = rig.dictate(QStringLiteral("the train is late"), noon);
         const QString expected = c.expanded ? HistoryRig::key(fresh) : QString();

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <memory>
 
 namespace olvarin::test {
@@ -101,6 +102,19 @@ public:
     void restoreLatest()
     {
         setLatest(history->entries().empty() ? std::nullopt : std::optional(history->entries().front().id()));
+    }
+
+    // Types a search and waits for its rows.
+    void search(const QString& query)
+    {
+        page.setQuery(query);
+        settle();
+    }
+    // Waits until the feed shows the rows of the search and the edited entry
+    // asked for last.
+    bool settle()
+    {
+        return QTest::qWaitFor([&] { return !page.feed()->updating(); }, 10000);
     }
 
     static QString key(const TranscriptEntry& entry) { return entry.id().toString(QUuid::WithoutBraces); }

@@ -160,6 +160,13 @@ protected:
         }
     }
 
+    // Sets the search and waits for its rows.
+    void search(const QString& query)
+    {
+        page->setQuery(query);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->feed()->updating(); }, 10000));
+    }
+
     // Lays the window out and draws it, as the next frame would.
     void settle(int milliseconds = 0)
     {
@@ -252,7 +259,7 @@ TEST_F(HistoryView, EmptyStatesFollowTheHistoryAndTheSearch)
     fill();
     EXPECT_FALSE(find("noDictations")->isVisible());
     EXPECT_TRUE(find("feed")->isVisible());
-    page->setQuery(QStringLiteral("zebra"));
+    search(QStringLiteral("zebra"));
     EXPECT_TRUE(find("noMatches")->isVisible());
     EXPECT_TRUE(find("clearSearchButton")->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor([&] { return find("clearSearchButton")->opacity() == 1; }, 2000))

@@ -23,6 +23,9 @@ public:
     // For texts folded beforehand with fold().
     bool isInFolded(const QString& foldedText) const { return foldedText.contains(m_query); }
 
+    // The same folded query.
+    friend bool operator==(const TextContainment& a, const TextContainment& b) = default;
+
     static bool contains(const QString& text, const QString& query)
     {
         return TextContainment(query).isIn(text);

@@ -1,8 +1,28 @@
 #include "FoldedTexts.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+#include <array>
 
 namespace olvarin {
+
+namespace {
+// The current form of the entry's text in recent or built, or null.
+const FoldedTexts::Form* currentForm(const TranscriptEntry& entry, const FoldedTexts::Forms& recent,
+                                     const FoldedTexts::Forms& built)
+{
+    for (const FoldedTexts::Forms* forms : {&recent, &built}) {
+        const auto found = forms->constFind(entry.id());
+        if (found != forms->cend() &&
+            (found->source.sharesFieldsWith(entry) || found->source.textView() == entry.textView()))
+            return &*found;
+    }
+    return nullptr;
+}
+
+// More forms than a person's edits and dictations of a session: a search
+// that ran before the background build arrived.
+constexpr qsizetype keptFormsAtMost = 4096;
+} // namespace
 
 FoldedTexts::FoldedTexts(QObject* parent) : QObject(parent)
 {
@@ -38,10 +58,7 @@ void FoldedTexts::adopt(Forms built)
 {
     if (m_ready)
         return;
-    // Forms folded here meanwhile are at least as new as the built ones.
-    for (auto it = m_forms.cbegin(); it != m_forms.cend(); ++it)
-        built.insert(it.key(), it.value());
-    m_forms = std::move(built);
+    m_built = std::make_shared<const Forms>(std::move(built));
     m_ready = true;
     emit builtChanged();
 }
@@ -50,26 +67,62 @@ bool FoldedTexts::contains(const TranscriptEntry& entry, const pages::TextContai
 {
     if (query.emptyQuery())
         return true;
-    auto found = m_forms.find(entry.id());
-    if (found == m_forms.end())
-        found = m_forms.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
-    else if (!found->source.sharesFieldsWith(entry) && found->source.textView() != entry.textView())
-        *found = Form{entry, pages::TextContainment::fold(entry.text())};
-    return query.isInFolded(found->folded);
+    if (const Form* form = currentForm(entry, m_recent, *m_built))
+        return query.isInFolded(form->folded);
+    const auto made = m_recent.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
+    return query.isInFolded(made->folded);
+}
+
+FoldedTexts::Snapshot FoldedTexts::snapshot() const
+{
+    Snapshot snapshot;
+    snapshot.m_built = m_built;
+    snapshot.m_recent = m_recent;
+    return snapshot;
+}
+
+bool FoldedTexts::Snapshot::contains(const TranscriptEntry& entry, const pages::TextContainment& query,
+                                     Forms& made) const
+{
+    if (query.emptyQuery())
+        return true;
+    if (const Form* form = currentForm(entry, m_recent, *m_built))
+        return query.isInFolded(form->folded);
+    const auto form = made.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
+    return query.isInFolded(form->folded);
+}
+
+void FoldedTexts::keep(const Forms& made)
+{
+    if (made.size() > keptFormsAtMost)
+        return;
+    for (auto it = made.cbegin(); it != made.cend(); ++it)
+        m_recent.insert(it.key(), it.value());
+}
+
+qsizetype FoldedTexts::size() const
+{
+    qsizetype count = m_built->size();
+    for (auto it = m_recent.cbegin(); it != m_recent.cend(); ++it)
+        count += m_built->contains(it.key()) ? 0 : 1;
+    return count;
 }
 
 qsizetype FoldedTexts::approximateBytes() const
 {
-    qsizetype characters = 0;
-    for (const Form& form : m_forms) {
+    const qsizetype node = qsizetype(sizeof(QUuid) + sizeof(Form));
+    qsizetype bytes = 0;
+    for (const Forms* forms : std::array<const Forms*, 2>{m_built.get(), &m_recent}) {
+        qsizetype characters = 0;
         // A folded form equal to its text (already lower-case ASCII) may
         // still be its own copy; count every form.
-        characters += form.folded.capacity();
+        for (const Form& form : *forms)
+            characters += form.folded.capacity();
+        // Each allocated string also carries a header of about 16 bytes.
+        bytes += characters * qsizetype(sizeof(QChar)) + forms->size() * (node + 16) +
+                 forms->capacity() * qsizetype(sizeof(void*));
     }
-    const qsizetype node = qsizetype(sizeof(QUuid) + sizeof(Form));
-    // Each allocated string also carries a header of about 16 bytes.
-    return characters * qsizetype(sizeof(QChar)) + m_forms.size() * (node + 16) +
-           m_forms.capacity() * qsizetype(sizeof(void*));
+    return bytes;
 }
 
 } // namespace olvarin

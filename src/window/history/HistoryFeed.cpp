@@ -2,7 +2,11 @@
 
 #include "stores/TranscriptHistory.h"
 
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <qcoro/qcorofuture.h>
 
 namespace olvarin {
 
@@ -124,9 +128,11 @@ const TranscriptEntry* HistoryFeed::entry(const QUuid& id) const
 
 void HistoryFeed::setQuery(const QString& query)
 {
-    pages::TextContainment search(query.trimmed());
-    m_search = std::move(search);
-    refresh();
+    pages::TextContainment wanted(query.trimmed());
+    if (wanted == m_wantedSearch)
+        return;
+    m_wantedSearch = std::move(wanted);
+    search();
 }
 
 void HistoryFeed::setKept(const std::optional<QUuid>& id)
@@ -134,8 +140,77 @@ void HistoryFeed::setKept(const std::optional<QUuid>& id)
     if (id == m_kept)
         return;
     m_kept = id;
-    if (searching())
-        refresh();
+    if (searching() || m_updating)
+        search();
+}
+
+void HistoryFeed::setUpdating(bool updating)
+{
+    if (updating == m_updating)
+        return;
+    m_updating = updating;
+    emit updatingChanged();
+}
+
+QCoro::Task<> HistoryFeed::search()
+{
+    const QPointer<HistoryFeed> self(this);
+    // A search still under way gives up: its answer would be stale.
+    m_stale->store(true);
+    m_stale = std::make_shared<std::atomic_bool>(false);
+    const QUuid generation = m_generation.renew();
+    setUpdating(true);
+    // Shared, so that handing the answer back copies no row.
+    const std::shared_ptr<Selection> selected = co_await QtConcurrent::run(
+        &HistoryFeed::select, m_history.sharedEntries(), m_folded.snapshot(), m_wantedSearch, m_kept, m_zone,
+        std::shared_ptr<const std::atomic_bool>(m_stale));
+    if (self && m_generation.isCurrent(generation)) {
+        m_folded.keep(selected->folded);
+        m_search = m_wantedSearch;
+        const int before = count();
+        apply(selected->targets, selected.get());
+        setUpdating(false);
+        if (count() != before)
+            emit countChanged();
+    }
+    // A stale answer, or the rows the feed no longer holds, are freed on a
+    // worker too.
+    QThreadPool::globalInstance()->start([dropped = std::move(*selected)] {});
+}
+
+std::shared_ptr<HistoryFeed::Selection>
+HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries, FoldedTexts::Snapshot forms,
+                    pages::TextContainment search, std::optional<QUuid> kept, QTimeZone zone,
+                    std::shared_ptr<const std::atomic_bool> stale)
+{
+    auto made = std::make_shared<Selection>();
+    Selection& selected = *made;
+    DayFinder days(zone);
+    std::vector<Target> wanted;
+    wanted.reserve(search.emptyQuery() ? entries->size() : 64);
+    size_t tested = 0;
+    for (const TranscriptEntry& entry : *entries) {
+        if (++tested % 4096 == 0 && stale->load(std::memory_order_relaxed))
+            return made;
+        if (!search.emptyQuery() && !(kept && entry.id() == *kept) &&
+            !forms.contains(entry, search, selected.folded))
+            continue;
+        wanted.push_back({&entry, days.dayOf(entry.createdAt())});
+    }
+    const auto laterDayFirst = [](const Target& a, const Target& b) { return a.day > b.day; };
+    if (!std::is_sorted(wanted.begin(), wanted.end(), laterDayFirst))
+        std::stable_sort(wanted.begin(), wanted.end(), laterDayFirst);
+    selected.rows.reserve(wanted.size());
+    selected.ids.reserve(qsizetype(wanted.size()));
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        selected.rows.push_back(rowFor(wanted, k));
+        selected.ids.insert(wanted[k].entry->id());
+    }
+    // The targets point at the rows, which outlive the snapshot of the store.
+    for (size_t k = 0; k < wanted.size(); ++k)
+        wanted[k].entry = &selected.rows[k].entry;
+    selected.targets = std::move(wanted);
+    return made;
 }
 
 std::vector<HistoryFeed::Target> HistoryFeed::targets()
@@ -175,6 +250,9 @@ void HistoryFeed::refresh()
     apply(wanted);
     if (count() != before)
         emit countChanged();
+    // A search under way works on the entries as they were.
+    if (m_updating)
+        search();
 }
 
 bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
@@ -184,12 +262,14 @@ bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
             a.originalTextView() == b.originalTextView() && a.formattingNoteView() == b.formattingNoteView());
 }
 
-void HistoryFeed::apply(std::vector<Target>& wanted)
+void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected)
 {
     bool idsMoved = false;
     QSet<QUuid> wantedIds;
     bool wantedIdsMade = false;
     const auto isWanted = [&](const QUuid& id) {
+        if (selected)
+            return selected->ids.contains(id);
         if (!wantedIdsMade) {
             wantedIds.reserve(qsizetype(wanted.size()));
             for (const Target& t : wanted)
@@ -213,7 +293,7 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         ++tailMatch;
     const size_t changed = std::max(wanted.size(), m_rows.size()) - i - tailMatch;
     if (changed > 256) {
-        replaceAround(wanted);
+        replaceAround(wanted, selected);
         return;
     }
 
@@ -285,7 +365,7 @@ void HistoryFeed::apply(std::vector<Target>& wanted)
         emit idsChanged();
 }
 
-void HistoryFeed::replaceAround(const std::vector<Target>& wanted)
+void HistoryFeed::replaceAround(const std::vector<Target>& wanted, Selection* selected)
 {
     // The kept entry's row stays where both lists hold it: its delegate (an
     // open editor with the keyboard focus) must outlive the change. The rows
@@ -295,13 +375,19 @@ void HistoryFeed::replaceAround(const std::vector<Target>& wanted)
                                          [&](const Target& t) { return m_kept && t.entry->id() == *m_kept; });
     if (keptRow < 0 || keptTarget == wanted.end()) {
         beginResetModel();
-        m_rows.clear();
-        m_rowIds.clear();
-        m_rows.reserve(wanted.size());
-        for (size_t k = 0; k < wanted.size(); ++k)
-            m_rows.push_back(rowFor(wanted, k));
-        for (const Row& row : m_rows)
-            m_rowIds.insert(row.entry.id());
+        if (selected) {
+            // The worker's rows are swapped in; the old ones leave with it.
+            std::swap(m_rows, selected->rows);
+            std::swap(m_rowIds, selected->ids);
+        } else {
+            m_rows.clear();
+            m_rowIds.clear();
+            m_rows.reserve(wanted.size());
+            for (size_t k = 0; k < wanted.size(); ++k)
+                m_rows.push_back(rowFor(wanted, k));
+            for (const Row& row : m_rows)
+                m_rowIds.insert(row.entry.id());
+        }
         endResetModel();
         emit idsChanged();
         return;

@@ -2,13 +2,17 @@
 
 #include "FoldedTexts.h"
 
+#include "core/Cancellation.h"
 #include "stores/TranscriptEntry.h"
 
 #include <QAbstractListModel>
 #include <QDate>
 #include <QSet>
 #include <QTimeZone>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <vector>
 
 namespace olvarin {
@@ -17,12 +21,16 @@ class TranscriptHistory;
 
 // The rows of the History feed: the entries of the history that contain the
 // search text (and the entry being edited, whatever its text), in the
-// store's order, grouped by calendar day, newest day first. Every change is
-// applied row by row by entry id, so rows that stay keep their delegates and
-// the list keeps its scroll position. Main thread.
+// store's order, grouped by calendar day, newest day first. A change of the
+// store is applied at once; a new search or kept entry is worked out on a
+// worker thread and applied when it ends, unless something changed since.
+// Small changes are applied row by row by entry id, so rows that stay keep
+// their delegates and the list keeps its scroll position; large ones in one
+// swap. Main thread.
 class HistoryFeed : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool updating READ updating NOTIFY updatingChanged)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -61,7 +69,11 @@ public:
     void setQuery(const QString& query);
     // The entry that stays in the feed whatever the search.
     void setKept(const std::optional<QUuid>& id);
+    // The rows shown are those of a search.
     bool searching() const { return !m_search.emptyQuery(); }
+    // A new search or kept entry is being worked out; the rows are still
+    // those of the one before.
+    bool updating() const { return m_updating; }
 
     const FoldedTexts& foldedTexts() const { return m_folded; }
 
@@ -69,6 +81,7 @@ signals:
     void countChanged();
     // The sequence of ids shown changed (rows came, went or moved).
     void idsChanged();
+    void updatingChanged();
 
 private:
     struct Row {
@@ -82,11 +95,27 @@ private:
         QDate day;
     };
 
+    // The rows a worker worked out, with targets pointing into them: never
+    // copied.
+    struct Selection {
+        std::vector<Row> rows;
+        std::vector<Target> targets;
+        QSet<QUuid> ids;
+        // Forms folded on the way.
+        FoldedTexts::Forms folded;
+    };
+
     void refresh();
     std::vector<Target> targets();
-    void apply(std::vector<Target>& wanted);
+    QCoro::Task<> search();
+    static std::shared_ptr<Selection> select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
+                                             FoldedTexts::Snapshot forms, pages::TextContainment search,
+                                             std::optional<QUuid> kept, QTimeZone zone,
+                                             std::shared_ptr<const std::atomic_bool> stale);
+    void setUpdating(bool updating);
+    void apply(std::vector<Target>& wanted, Selection* selected = nullptr);
     // A change as large as a new search, in few steps.
-    void replaceAround(const std::vector<Target>& wanted);
+    void replaceAround(const std::vector<Target>& wanted, Selection* selected);
     static Row rowFor(const std::vector<Target>& wanted, size_t k);
     void insertRows(int at, const std::vector<Target>& wanted, size_t from, size_t count);
     void removeRows(int at, int count);
@@ -95,8 +124,14 @@ private:
     const TranscriptHistory& m_history;
     QTimeZone m_zone;
     FoldedTexts m_folded;
+    // The search of the rows shown, and the one asked for.
     pages::TextContainment m_search{QString()};
+    pages::TextContainment m_wantedSearch{QString()};
     std::optional<QUuid> m_kept;
+    // Renewed by every change a search under way has not seen.
+    Generation m_generation;
+    std::shared_ptr<std::atomic_bool> m_stale = std::make_shared<std::atomic_bool>(false);
+    bool m_updating = false;
     std::vector<Row> m_rows;
     QSet<QUuid> m_rowIds;
 };
