@@ -3,6 +3,7 @@
 #include "design/artwork/DitherScene.h"
 
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -44,11 +45,19 @@ signals:
     void colorChanged();
 
 private:
+    // The dots' coverage at this many pixels, kept while the picture's shape
+    // stays: a change of colour (the appearance) only tints it again.
+    const QImage& coverage(const QSize& pixels, qreal ratio);
+
     QString m_sceneName;
     std::optional<DitherScene> m_scene;
     qreal m_pitch = 2.5;
     qreal m_dot = 2;
     QColor m_color = Qt::black;
+    QImage m_coverage;
+    QString m_coverageKey;
+    QImage m_tinted;
+    QColor m_tint;
 };
 
 } // namespace olvarin
