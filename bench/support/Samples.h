@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,6 +76,57 @@ private:
     Samples m_cpu;
     double m_wallStart = 0;
     double m_cpuStart = 0;
+};
+
+// The longest the main thread went without turning its event loop, between
+// start() and stop(): a timer due every millisecond notes each gap's wall
+// time and the thread's own time over it.
+class StallProbe {
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longestWall = m_longestCpu = 0;
+        m_lastWall = wallMs();
+        m_lastCpu = threadCpuMs();
+        m_timer.start();
+    }
+    void stop()
+    {
+        tick();
+        m_timer.stop();
+        m_wall.add(m_longestWall);
+        m_cpu.add(m_longestCpu);
+    }
+    void report(benchmark::State& state, const std::string& name)
+    {
+        m_wall.report(state, name + "_ms");
+        m_cpu.report(state, name + "_main_cpu_ms");
+    }
+
+private:
+    void tick()
+    {
+        const double wall = wallMs();
+        const double cpu = threadCpuMs();
+        m_longestWall = std::max(m_longestWall, wall - m_lastWall);
+        m_longestCpu = std::max(m_longestCpu, cpu - m_lastCpu);
+        m_lastWall = wall;
+        m_lastCpu = cpu;
+    }
+
+    QTimer m_timer;
+    double m_lastWall = 0;
+    double m_lastCpu = 0;
+    double m_longestWall = 0;
+    double m_longestCpu = 0;
+    Samples m_wall;
+    Samples m_cpu;
 };
 
 } // namespace olvarin::bench

@@ -1,8 +1,10 @@
 // Speed and memory goals of the main window: a start of the application to
 // the main window's first frame within 500 ms and its idle resident memory
 // within 120 MB, with an empty history and with 100,000 entries; a page
-// change to its first frame within 100 ms with 100,000 entries; one frame of
-// the appearance reveal's veil within 8 ms at the window's ideal size.
+// change to its first frame within 100 ms with 100,000 entries; a search
+// keystroke and the appearance reveal without a frame or main-thread stall
+// over 16 ms with 20,000 and 100,000 entries; one frame of the appearance
+// reveal's veil within 8 ms at the window's ideal size.
 //
 // The program keeps its own application data: it points the user's folders
 // at a temporary one before anything reads them.
@@ -199,15 +201,19 @@ struct ShownWindow {
     }
 };
 
-// A letter typed into the History page's search, and erased, to the
-// frame that shows the new feed: wall time and the main thread's own time.
+// A letter typed into the History page's search, and erased, to the frame
+// that shows the feed of the new search: wall time, the main thread's own
+// time over it, and its longest stall (the longest the main thread went
+// without turning its event loop).
 void SearchKeystrokeToFrame(benchmark::State& state)
 {
     ShownWindow shown;
     if (!shown.open(state, Dictation::Page::history))
         return;
     QObject* page = shown.window->findChild<QObject*>(QStringLiteral("historyPage"));
-    if (!page) {
+    // A feed that searches on a worker says so while it does.
+    QObject* feed = page ? page->property("feed").value<QObject*>() : nullptr;
+    if (!feed) {
         state.SkipWithError("no History page");
         return;
     }
@@ -216,22 +222,28 @@ void SearchKeystrokeToFrame(benchmark::State& state)
         QStringLiteral("thi"), QStringLiteral("th"), QStringLiteral("t"),   QString()};
     int next = 0;
     bench::StepTimes keystrokes;
+    bench::StallProbe stalls;
     for (auto _ : state) {
         keystrokes.begin();
-        if (!nextFrame(*shown.window,
-                       [&] { page->setProperty("query", queries[next++ % std::size(queries)]); })) {
-            state.SkipWithError("no frame after the keystroke");
+        stalls.start();
+        page->setProperty("query", queries[next++ % std::size(queries)]);
+        if (!QTest::qWaitFor([&] { return !feed->property("updating").toBool(); }, 10000) ||
+            !nextFrame(*shown.window, [] {})) {
+            state.SkipWithError("the search did not show");
             break;
         }
+        stalls.stop();
         state.SetIterationTime(keystrokes.end() / 1000);
     }
     keystrokes.report(state, "keystroke");
+    stalls.report(state, "stall");
 }
 BENCHMARK(SearchKeystrokeToFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(24)
     ->ArgName("entries")
+    ->Arg(20'000)
     ->Arg(100'000);
 
 // The appearance reveal played over Home: every frame's interval while it
@@ -250,8 +262,13 @@ void ThemeRevealFrames(benchmark::State& state)
     Samples longest;
     Samples frames;
     bench::StepTimes reveals;
+    bench::StallProbe stalls;
+    // The change of look with the snapshot, and the first frame after it.
+    bench::StepTimes switches;
+    bench::StepTimes firstFrames;
     bool dark = true;
     for (auto _ : state) {
+        stalls.start();
         double last = bench::wallMs();
         double worst = 0;
         const auto swapped = QObject::connect(shown.window, &QQuickWindow::frameSwapped, shown.window, [&] {
@@ -261,13 +278,19 @@ void ThemeRevealFrames(benchmark::State& state)
             last = now;
         });
         reveals.begin();
+        switches.begin();
         QMetaObject::invokeMethod(content, "switchAppearance",
                                   Q_ARG(QVariant, dark ? QStringLiteral("dark") : QStringLiteral("light")),
                                   Q_ARG(QVariant, QPointF(980, 690)));
+        switches.end();
+        firstFrames.begin();
+        nextFrame(*shown.window, [] {});
+        firstFrames.end();
         dark = !dark;
         // The reveal lasts well under a second.
         QTest::qWait(1200);
         reveals.end();
+        stalls.stop();
         QObject::disconnect(swapped);
         longest.add(worst);
         state.SetIterationTime(worst / 1000);
@@ -275,12 +298,16 @@ void ThemeRevealFrames(benchmark::State& state)
     longest.report(state, "longest_frame_ms");
     frames.report(state, "frame_ms");
     reveals.report(state, "reveal_wall");
+    switches.report(state, "switch");
+    firstFrames.report(state, "first_frame");
+    stalls.report(state, "stall");
 }
 BENCHMARK(ThemeRevealFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(6)
     ->ArgName("entries")
+    ->Arg(20'000)
     ->Arg(100'000);
 
 // One frame of the veil at the window's ideal size: the 128-point blob, the
