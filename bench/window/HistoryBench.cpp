@@ -1,7 +1,8 @@
 // Speed goals of the History page with 100,000 entries: the feed built from
 // the store on the main thread (under 100 ms; the search forms are folded on
 // a worker meanwhile), a keystroke of the search to the updated feed (under
-// 30 ms, also before the forms have arrived), a new entry at the top (under
+// 30 ms, also before the forms have arrived; the main thread's own time
+// beside it), a new entry at the top (under
 // 5 ms), and the memory the search forms hold.
 #include "window/history/HistoryFeed.h"
 
@@ -12,6 +13,7 @@
 #include "stores/TranscriptHistory.h"
 
 #include <QCoreApplication>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -83,6 +85,9 @@ void Keystroke100k(benchmark::State& state)
         }
         keystrokes.begin();
         feed->setQuery(queries[next++ % 4]);
+        // The feed is worked out on a worker and swapped in from the loop.
+        while (feed->updating())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         benchmark::DoNotOptimize(feed->count());
         keystrokes.end();
     }
@@ -104,14 +109,16 @@ void NewEntryAtTop100k(benchmark::State& state)
     const double newest = ReferenceDate::fromDateTime(clock.now()).seconds;
     int round = 0;
     double storeAlone = 0;
-    // The feed is brought up to date by hand, to time it apart from the store.
-    QObject::disconnect(&store, &TranscriptHistory::entriesChanged, &feed, nullptr);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        store.add(TranscriptEntry{newUuid(), ReferenceDate{newest + ++round}, QStringLiteral("one more"), 3.0,
-                                  std::nullopt, std::nullopt});
+        {
+            // The feed hears of the change by hand, to time it apart from the store.
+            const QSignalBlocker quiet(store);
+            store.add(TranscriptEntry{newUuid(), ReferenceDate{newest + ++round}, QStringLiteral("one more"),
+                                      3.0, std::nullopt, std::nullopt});
+        }
         const auto stored = std::chrono::steady_clock::now();
-        feed.setQuery(QString());
+        emit store.entriesChanged();
         const auto shown = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(shown - stored).count());
         storeAlone += std::chrono::duration<double>(stored - start).count();
