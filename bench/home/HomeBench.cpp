@@ -118,11 +118,14 @@ void HomeToFirstFrame(benchmark::State& state)
     }
     QQuickWindow* window = application.mainWindow();
     window->resize(1200, 870);
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     application.dictation().setPage(Dictation::Page::home);
     QQuickItem* home = nullptr;
-    QTest::qWaitFor([&] { return (home = findItem(window->contentItem(), QStringLiteral("homeView"))); },
-                    3000);
+    (void)QTest::qWaitFor(
+        [&] { return (home = findItem(window->contentItem(), QStringLiteral("homeView"))); }, 3000);
     auto* history = home ? home->property("history").value<TranscriptHistory*>() : nullptr;
     // The history arrives from its file after the window shows.
     if (!history || !QTest::qWaitFor([&] { return history->count() == 100'000; }, 20000)) {

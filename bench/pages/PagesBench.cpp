@@ -127,7 +127,10 @@ void SearchKeystrokeToFrame(benchmark::State& state)
     item->setParentItem(window.contentItem());
     item->setSize(window.size());
     window.show();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     // The page's arrival plays out first.
     QTest::qWait(800);
     QObject* rules =

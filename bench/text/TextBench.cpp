@@ -90,7 +90,10 @@ void HistoryFirstFrame100k(benchmark::State& state)
     }
     text::setDisplayLineBreaking(state.range(0) != 0);
     QQuickWindow& window = *application.mainWindow();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     if (!QTest::qWaitFor([&] { return application.history().count() == 100'000; }, 30000)) {
         state.SkipWithError("the history did not load");
         return;

@@ -148,7 +148,10 @@ void PageSwitchToFirstFrame(benchmark::State& state)
         return;
     }
     QQuickWindow& window = *application.mainWindow();
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     // The history arrives from its file after the window shows.
     if (!QTest::qWaitFor([&] { return application.history().count() == state.range(0); }, 20000)) {
         state.SkipWithError("the history did not load");
@@ -189,7 +192,10 @@ struct ShownWindow {
             return false;
         }
         window = application.mainWindow();
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window)) {
+            state.SkipWithError("the window was never shown");
+            return false;
+        }
         application.dictation().setPage(page);
         if (!QTest::qWaitFor([&] { return application.history().count() == state.range(0); }, 20000)) {
             state.SkipWithError("the history did not load");

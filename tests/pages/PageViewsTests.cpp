@@ -355,8 +355,9 @@ TEST_F(DictionaryMotion, AWordEndsInAnEllipsisAfterTwoLines)
         EXPECT_EQ(selectable->isVisible(), !c.shortened) << c.word.toStdString();
         EXPECT_EQ(shortened->property("text").toString(), c.word)
             << "the full word stays for assistive tools";
-        if (c.shortened)
+        if (c.shortened) {
             EXPECT_LE(shortened->property("lineCount").toInt(), 2) << c.word.toStdString();
+        }
     }
     harness->renderToPng(root, QStringLiteral("dictionary-long-words"));
     setBurmese(true);

@@ -137,7 +137,7 @@ TEST(GrainScene, IdleFramesComeAsOftenAsTheMotionNeedsAndNoMore)
 
 TEST(GrainScene, MotifNames)
 {
-    for (const QString name : {u"stupa"_s, u"lotus"_s, u"bell"_s, u"harp"_s, u"hintha"_s, u"lantern"_s})
+    for (const QString& name : {u"stupa"_s, u"lotus"_s, u"bell"_s, u"harp"_s, u"hintha"_s, u"lantern"_s})
         EXPECT_EQ(rawValue(*grainMotifFromRaw(name)), name);
     EXPECT_EQ(grainMotifFromRaw(u"lanterns"_s), std::nullopt);
     EXPECT_EQ(grainMotifFromRaw(u"Stupa"_s), std::nullopt);

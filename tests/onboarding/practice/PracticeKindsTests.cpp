@@ -33,7 +33,7 @@ TEST(PracticeKinds, RawValuesRoundTripAndNothingElseMakesAKind)
 {
     for (const Practice practice : allPractices())
         EXPECT_EQ(practiceFromRaw(rawValue(practice)), practice);
-    for (const QString raw : {u"Email"_s, u""_s, u" list"_s, u"lists"_s})
+    for (const QString& raw : {u"Email"_s, u""_s, u" list"_s, u"lists"_s})
         EXPECT_EQ(practiceFromRaw(raw), std::nullopt) << raw.toStdString();
 }
 
