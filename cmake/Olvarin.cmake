@@ -11,11 +11,18 @@ endfunction()
 # olvarin_add_test(<name> SOURCES <files...> LIBS <targets...> [QML_MODULES <Module>...])
 # One test executable with the shared test main; each case runs as its own
 # CTest test in a private environment (see tests/support/test_main.cpp).
+# The CTest test "<name>:whole" (label "whole") runs the program once more
+# with all its cases in one process, in a random order (the seed is in its
+# output), the way a developer runs it: a case that leans on what another
+# left behind fails there.
 function(olvarin_add_test name)
   _olvarin_test_executable(${name} ${ARGN})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
+  add_test(NAME ${name}:whole COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}:whole PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS "${name};whole")
 endfunction()
 
 # olvarin_import_qml_modules(<target> <Module>...)

@@ -475,9 +475,11 @@ TEST_F(PracticeInThePage, ATallStepScrollsToItsButtons)
         ASSERT_NE(page, nullptr);
         harness->window().resize(1060, c.height);
         page->setHeight(c.height);
-        QTest::qWait(400);
+        // A rendered frame lays the step out at its new height.
+        harness->render(page);
         QQuickItem* scroller = child(page, "stepScroller");
-        EXPECT_EQ(scroller->property("interactive").toBool(), c.scrolls);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->property("interactive").toBool() == c.scrolls; }))
+            << "scrolls: " << !c.scrolls;
         scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
         QQuickItem* next = findItem(page, QStringLiteral("stepNext"));
         ASSERT_NE(next, nullptr);

@@ -51,10 +51,11 @@ protected:
                                                  [] { return airImage; });
     }
 
-    // The air loop renders on a worker; wait until it is installed.
+    // The air loop renders on a worker; wait until it is installed (on a
+    // busy machine the worker may start late: the bound is generous).
     std::shared_ptr<Voice> airOnceRendered()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return air() != nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return air() != nullptr; }, 30000));
         return air();
     }
 

@@ -4,8 +4,9 @@
 
 namespace olvarin::test {
 
-// The private folder this test process runs in. TMPDIR and the XDG_* folders
-// point inside it (children inherit them), and it is removed at exit.
+// The private folder of the running test (before the first test, of the
+// process): every test gets a fresh one as it starts. TMPDIR and the XDG_*
+// folders point inside it (children inherit them); all are removed at exit.
 QString processRoot();
 
 // Called by the test main before any Qt object exists.

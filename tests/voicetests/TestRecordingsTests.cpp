@@ -8,10 +8,13 @@
 #include "platform/audio/FakeTakePlayer.h"
 #include "support/DamagedFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -33,6 +36,26 @@ int mode(const QString& path)
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << qPrintable(path);
     return int(info.st_mode & 07777);
 }
+
+// Holds the thread pool's only worker until it goes out of scope.
+class HeldWorkers {
+public:
+    HeldWorkers() : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+    }
+    ~HeldWorkers()
+    {
+        m_release.release();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_threads);
+    }
+
+private:
+    const int m_threads;
+    QSemaphore m_release;
+};
 
 QStringList rootEntries(const QString& root)
 {
@@ -454,8 +477,14 @@ TEST(TestRecordingsDrafts, AFailedWriteKeepsTheDraftUnsavedUntilAWriteSucceeds)
         ReadOnlyFolder locked(rig.folder(*take));
         if (!locked.holds())
             GTEST_SKIP() << "this file system lets the test write into a read-only folder";
-        rig.store->keepReferenceDraft(*take, QStringLiteral("ထမင်း"));
-        EXPECT_TRUE(rig.store->unsavedReferenceDrafts().isEmpty()) << "not failed while it is written";
+        {
+            // The write waits behind a task that holds the only worker, so
+            // that it cannot have failed yet when the keystroke returns.
+            HeldWorkers held;
+            rig.store->keepReferenceDraft(*take, QStringLiteral("ထမင်း"));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(rig.store->unsavedReferenceDrafts().isEmpty()) << "not failed while it is written";
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.store->unsavedReferenceDrafts().isEmpty(); }, 5000));
         EXPECT_EQ(rig.store->unsavedReferenceDrafts().value(*take), QStringLiteral("ထမင်း"));
         EXPECT_TRUE(rig.store->error().startsWith(QStringLiteral("Couldn’t save test details: ")));

@@ -48,7 +48,9 @@ protected:
             QTest::qWait(5);
             clock.advance(5s);
             moved += 5s;
-            QTest::qWait(5);
+            // What a step ends may finish on a worker: a busy machine must
+            // not make it look as if the next step were needed.
+            (void)QTest::qWaitFor(done, 100);
         }
         return moved;
     }
