@@ -43,14 +43,25 @@ endfunction()
 
 # olvarin_add_qml_module(<target> <Module> [qt_add_qml_module arguments...])
 # The QML module Olvarin.<Module> backed by <target>, its files under
-# qrc:/qt/qml/Olvarin/<Module>/.
+# qrc:/qt/qml/Olvarin/<Module>/. Its C++ types build on Qt Quick's, which the
+# QML tools must know to follow them.
 function(olvarin_add_qml_module target module)
   qt_add_qml_module(${target}
     URI Olvarin.${module}
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml
     OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Olvarin/${module}
+    DEPENDENCIES QtQuick
     ${ARGN})
+endfunction()
+
+# olvarin_export_qml_types(<target>)
+# A library without a QML module of its own whose types reach QML through the
+# modules above it (as property types, base classes or singletons): their
+# type data goes into those modules' type descriptions, so that the QML tools
+# see the properties instead of an unknown type.
+function(olvarin_export_qml_types target)
+  qt_extract_metatypes(${target})
 endfunction()
 
 # olvarin_add_desktop_test(<name> SOURCES <files...> LIBS <targets...> [QML_MODULES ...])

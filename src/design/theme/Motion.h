@@ -37,11 +37,11 @@ class Motion : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
-    Q_PROPERTY(MotionTiming* appear READ appear NOTIFY reduceMotionChanged)
-    Q_PROPERTY(MotionTiming* hover READ hover NOTIFY reduceMotionChanged)
-    Q_PROPERTY(MotionTiming* press READ press NOTIFY reduceMotionChanged)
-    Q_PROPERTY(MotionTiming* content READ content NOTIFY reduceMotionChanged)
-    Q_PROPERTY(MotionTiming* reduced READ reduced CONSTANT)
+    Q_PROPERTY(olvarin::design::MotionTiming* appear READ appear NOTIFY reduceMotionChanged)
+    Q_PROPERTY(olvarin::design::MotionTiming* hover READ hover NOTIFY reduceMotionChanged)
+    Q_PROPERTY(olvarin::design::MotionTiming* press READ press NOTIFY reduceMotionChanged)
+    Q_PROPERTY(olvarin::design::MotionTiming* content READ content NOTIFY reduceMotionChanged)
+    Q_PROPERTY(olvarin::design::MotionTiming* reduced READ reduced CONSTANT)
 public:
     explicit Motion(SystemPrefs* prefs, QObject* parent = nullptr);
     static Motion* create(QQmlEngine*, QJSEngine*);

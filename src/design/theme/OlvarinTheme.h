@@ -14,12 +14,12 @@ namespace olvarin::design {
 // The house palette for QML: every colour role of the scheme in use, plus the
 // display font. The scheme follows the desktop unless the window chose light
 // or dark; increased contrast always follows the desktop.
-class OlvarinTheme : public ThemePalette {
+class OlvarinTheme : public olvarin::design::ThemePalette {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(ColorScheme colorScheme READ colorScheme WRITE setColorScheme NOTIFY colorSchemeChanged)
-    Q_PROPERTY(ThemePalette* darkScheme READ darkScheme CONSTANT)
+    Q_PROPERTY(olvarin::design::ThemePalette* darkScheme READ darkScheme CONSTANT)
     Q_PROPERTY(QString displayFamily READ displayFamily CONSTANT)
 public:
     enum class ColorScheme { System, Light, Dark };

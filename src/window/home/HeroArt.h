@@ -12,7 +12,7 @@ namespace olvarin::window::home {
 // with the hero's. The fade is painted with the picture, so it needs no
 // shader and works with the software renderer. The faded picture is kept
 // between pages, so a return to Home only draws it again.
-class HeroArt : public DitherArt {
+class HeroArt : public olvarin::DitherArt {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
