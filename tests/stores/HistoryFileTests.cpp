@@ -181,8 +181,12 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
     const double numbers[] = {0, 787654321.125, 0.1, 1e21, 1e15, 123456789012345.0, -2.5, 1.5e-7, 3};
     std::vector<TranscriptEntry> entries;
     for (size_t i = 0; i < 40; ++i) {
-        TranscriptEntry::Fields entry{newUuid(), ReferenceDate{numbers[i % std::size(numbers)] + double(i)},
-                                      texts[i % std::size(texts)]};
+        TranscriptEntry::Fields entry{newUuid(),
+                                      ReferenceDate{numbers[i % std::size(numbers)] + double(i)},
+                                      texts[i % std::size(texts)],
+                                      std::nullopt,
+                                      std::nullopt,
+                                      std::nullopt};
         if (i % 2)
             entry.duration = numbers[(i / 2) % std::size(numbers)];
         if (i % 3)

@@ -46,7 +46,9 @@ struct FieldsCase {
 };
 
 const FieldsCase fieldCases[] = {
-    {"only the required", {newUuid(), ReferenceDate{787654321.125}, QStringLiteral("hello")}},
+    {"only the required",
+     {newUuid(), ReferenceDate{787654321.125}, QStringLiteral("hello"), std::nullopt, std::nullopt,
+      std::nullopt}},
     {"Burmese with every field",
      {newUuid(), ReferenceDate{0.1 + 0.2}, burmese + u' ' + burmese, 1.0 / 3.0, burmese,
       QStringLiteral("Kept the original.")}},
@@ -56,7 +58,8 @@ const FieldsCase fieldCases[] = {
     {"lone surrogates and NUL",
      {newUuid(), ReferenceDate{1.5e-7}, QString(QChar(0xD800)) + QChar(0) + QChar(0xDC00), -0.0,
       QStringLiteral("raw\n\ttext"), std::nullopt}},
-    {"negative zero date, no duration", {QUuid(), ReferenceDate{-0.0}, QStringLiteral("  spaced  ")}},
+    {"negative zero date, no duration",
+     {QUuid(), ReferenceDate{-0.0}, QStringLiteral("  spaced  "), std::nullopt, std::nullopt, std::nullopt}},
 };
 
 } // namespace
