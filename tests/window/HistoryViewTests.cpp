@@ -62,6 +62,31 @@ TEST_F(ClampedTranscript, OffersTheLinkOnlyPastFiveLines)
     }
 }
 
+// A row is placed by its height the moment it gets its text. A height
+// without the line spacing, corrected a moment later, kept the feed
+// handing a pooled row back and forth between two places without end.
+TEST_F(ClampedTranscript, ANewTextGoesStraightToItsSpacedHeight)
+{
+    QQuickItem* item = load(QStringLiteral("zero\none\ntwo\nthree\nfour\nfive\nsix"), 400);
+    ASSERT_TRUE(item);
+    QQuickItem* clip = child(item, "transcriptClip");
+    std::vector<qreal> heights;
+    QObject::connect(clip, &QQuickItem::heightChanged, clip, [&] { heights.push_back(clip->height()); });
+    const QString texts[] = {
+        QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven"),
+        QStringLiteral("မနက်ဖြန်\nညနေ ၅ နာရီ\nနောက်ပိုင်း\nရုံးမှာ\nအစည်းအဝေး\nရှိပါတယ်၊\nအားလုံး"),
+        QStringLiteral("Please bring\nthe quarterly report\nand the slides\nfor the\nMandalay\noffice"),
+    };
+    for (const QString& text : texts) {
+        heights.clear();
+        item->setProperty("text", text);
+        QTest::qWait(20);
+        ASSERT_TRUE(linkShown(item)) << text.toStdString();
+        for (const qreal height : heights)
+            EXPECT_EQ(height, shownHeight(item)) << text.toStdString() << ": on its way to its height";
+    }
+}
+
 TEST_F(ClampedTranscript, FollowsTheWidth)
 {
     const QString fourLines =

@@ -65,21 +65,47 @@ QTextDocument* TextClamp::document() const
     return handle ? handle->textDocument() : nullptr;
 }
 
+QTextBlockFormat TextClamp::spacingFormat() const
+{
+    QTextBlockFormat format;
+    if (m_spacing > 0)
+        format.setLineHeight(m_spacing, QTextBlockFormat::LineDistanceHeight);
+    else
+        format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+    return format;
+}
+
+// Whether every paragraph already has the spacing: a new text arrives in
+// paragraphs of the default format.
+bool TextClamp::spacingApplied(QTextDocument* doc) const
+{
+    const QTextBlockFormat wanted = spacingFormat();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.lineHeightType() != wanted.lineHeightType() ||
+            !qFuzzyCompare(format.lineHeight() + 1, wanted.lineHeight() + 1))
+            return false;
+    }
+    return true;
+}
+
 void TextClamp::applySpacing()
 {
     QTextDocument* doc = document();
     if (!doc || m_applying)
         return;
-    {
+    if (!spacingApplied(doc)) {
         QScopedValueRollback guard(m_applying, true);
-        QTextBlockFormat format;
-        if (m_spacing > 0)
-            format.setLineHeight(m_spacing, QTextBlockFormat::LineDistanceHeight);
-        else
-            format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        // A cursor per paragraph: selecting the whole document would lay it
+        // out once more just to place the cursor.
+        const QTextBlockFormat format = spacingFormat();
         QTextCursor cursor(doc);
-        cursor.select(QTextCursor::Document);
-        cursor.mergeBlockFormat(format);
+        cursor.beginEditBlock();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            QTextCursor at(block);
+            at.mergeBlockFormat(format);
+        }
+        cursor.endEditBlock();
     }
     measure();
 }
@@ -89,6 +115,14 @@ void TextClamp::measure()
     QTextDocument* doc = document();
     if (!doc)
         return;
+    // A new text is measured once it has its spacing, never in between:
+    // a list would place its rows by the height without it.
+    if (m_applying)
+        return;
+    if (!spacingApplied(doc)) {
+        applySpacing();
+        return;
+    }
     int count = 0;
     qreal clamped = -1;
     QAbstractTextDocumentLayout* layout = doc->documentLayout();

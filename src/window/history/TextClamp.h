@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QTextBlockFormat>
 #include <QtQml/qqmlregistration.h>
 
 class QTextDocument;
@@ -50,6 +51,8 @@ private slots:
 private:
     void followContentSize();
     QTextDocument* document() const;
+    QTextBlockFormat spacingFormat() const;
+    bool spacingApplied(QTextDocument* doc) const;
 
     QPointer<QQuickItem> m_target;
     int m_lines = 5;
