@@ -18,6 +18,7 @@ const char16_t* const sentences[] = {
     u"ကျေးဇူးတင်ပါတယ်ခင်ဗျာ။ နောက်တစ်ခေါက် ထပ်တွေ့ကြတာပေါ့။",
     u"ဆရာမကြီးရဲ့အိမ်ကိုသွားပြီးစာအုပ်တွေယူခဲ့ပါ",
     u"Please send the report by Friday, ပြီးရင် ကျွန်မကို email ပို့ပေးပါ။",
+    u"သင့်စနစ်ရဲ့ ဆက်တင်များကို ဖွင့်လို့ မရပါ။ ကိုယ်တိုင် ဖွင့်ပြီး အဲဒီမှာ Olvarin ကို ခွင့်ပြုပါ။",
 };
 
 struct Layout {
@@ -76,6 +77,9 @@ TEST(LineBreaks, BurmeseBreaksBetweenWordsAndSyllablesOnly)
                 continue;
             const QChar next = text.at(at);
             EXPECT_FALSE(next.isMark()) << text.toStdString() << " at " << at;
+            // A sentence's mark stays with its last word.
+            EXPECT_NE(next, QChar(u'။')) << text.toStdString() << " at " << at;
+            EXPECT_NE(next, QChar(u'၊')) << text.toStdString() << " at " << at;
             EXPECT_TRUE(isLineBreak(text, at));
         }
         EXPECT_FALSE(isLineBreak(evening, 14)) << "inside နောက်";

@@ -87,8 +87,9 @@ TEST(BurmeseTable, KeepsPlatformAndProductTermsInLatinScript)
 }
 
 // Texts people met in English in the Burmese interface: the voice tests
-// page, the key cap read by a screen reader, and the mail's placeholder.
-TEST(BurmeseTable, TranslatesTheVoiceTestsPageTheKeyCapAndTheMailPlaceholder)
+// page, the key cap read by a screen reader, the mail's placeholder, the
+// message when no microphone is found and the status while a take is saved.
+TEST(BurmeseTable, TranslatesTheTextsOnceShownInEnglish)
 {
     const std::vector<std::pair<QString, QString>> rows{
         {QStringLiteral("Compare"), QStringLiteral("နှိုင်းယှဉ်ရန်")},
@@ -102,6 +103,10 @@ TEST(BurmeseTable, TranslatesTheVoiceTestsPageTheKeyCapAndTheMailPlaceholder)
         {QStringLiteral("Save test recordings"), QStringLiteral("စမ်းသပ်အသံများ သိမ်းရန်")},
         {QStringLiteral("Key "), QStringLiteral("ခလုတ် ")},
         {QStringLiteral("Write your message"), QStringLiteral("စာရေးရန်")},
+        {QStringLiteral("No microphone was found. Connect one and try again."),
+         QStringLiteral("မိုက်ခရိုဖုန်း မတွေ့ပါ။ တစ်ခု ချိတ်ဆက်ပြီး ပြန်ကြိုးစားပါ။")},
+        {QStringLiteral("Listening · Saving test audio"),
+         QStringLiteral("နားထောင်နေပါတယ် · စမ်းသပ်အသံ သိမ်းနေပါတယ်")},
     };
     for (const auto& [english, burmese] : rows)
         EXPECT_EQ(TranslationTable::burmese().value(english), std::optional<QString>(burmese))
