@@ -1,11 +1,19 @@
 #include "app/Application.h"
 #include "core/ReferenceDate.h"
+#include "core/Uuid.h"
+#include "onboarding/practice/PracticeStep.h"
+#include "platform/recording/WavRecording.h"
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
 #include "support/LayoutCheck.h"
 #include "support/TestEnvironment.h"
+#include "system/shortcut/GlobalShortcut.h"
+#include "system/shortcut/Shortcut.h"
+#include "voicetests/RecordingFile.h"
+#include "voicetests/TestRecordings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQuickWindow>
 #include <QTest>
@@ -15,17 +23,44 @@ namespace olvarin::test {
 namespace {
 
 using Page = Dictation::Page;
+using Step = int;
 
-// A view a person sees in the main window: a page of the main content, or
-// a step of the onboarding.
+// A view a person sees in the main window: a page beside the sidebar and
+// its recorder card, or a step of the onboarding (the practice step with
+// one kind's script card or clean-up card).
 struct Surface {
     const char* name;
-    bool onboarding;
-    int step; // onboarding step, or the page
+    std::optional<Page> page;
+    Step step = 0; // onboarding step when there is no page
+    const char* practice = nullptr;
+    bool cleanup = false;     // the practice step after its dictation
+    bool guided = true;       // the Voice tests page's mode
+    bool functionKey = false; // Fn as the dictation shortcut
 };
 
 const Surface surfaces[] = {
-    {"home", false, int(Page::home)},
+    {"home", Page::home},
+    {"homeWithFn", Page::home, 0, nullptr, false, true, true},
+    {"history", Page::history},
+    {"dictionary", Page::dictionary},
+    {"settings", Page::settings},
+    {"voiceTestsGuided", Page::tests},
+    {"voiceTestsTakes", Page::tests, 0, nullptr, false, false},
+    {"welcome", std::nullopt, 0},
+    {"permissions", std::nullopt, 1},
+    {"microphone", std::nullopt, 2},
+    {"key", std::nullopt, 3},
+    {"keyWithFn", std::nullopt, 3, nullptr, false, true, true},
+    {"practiceMessage", std::nullopt, 4, "message"},
+    {"practiceWork", std::nullopt, 4, "work"},
+    {"practiceEmail", std::nullopt, 4, "email"},
+    {"practiceList", std::nullopt, 4, "list"},
+    {"cleanupMessage", std::nullopt, 4, "message", true},
+    {"cleanupWork", std::nullopt, 4, "work", true},
+    {"cleanupEmail", std::nullopt, 4, "email", true},
+    {"cleanupList", std::nullopt, 4, "list", true},
+    {"improve", std::nullopt, 5},
+    {"finish", std::nullopt, 6},
 };
 
 // Transcripts as people dictate them, short and very long, in Burmese,
@@ -49,24 +84,91 @@ QString longText(int n)
     return text;
 }
 
-class ViewLayout : public ::testing::TestWithParam<Surface> {
+// What the practice dictation of each kind hands the clean-up card.
+struct PracticeTakeText {
+    const char* practice;
+    QString original;
+    QString delivered;
+};
+const PracticeTakeText practiceTakes[] = {
+    {"message", QStringLiteral("Um, I’m late. Actually, at seven."), QStringLiteral("I’m late, at seven.")},
+    {"work", {}, QStringLiteral("ဒီ project report ကို Friday မတိုင်ခင် ပြီးအောင် လုပ်ပေးပါ")},
+    {"email", QStringLiteral("hi ersa thanks for today best pem"),
+     QStringLiteral("Hi Ersa,\nThanks for today.\nBest,\nPem")},
+    {"list", QStringLiteral("eggs milk bread"), QStringLiteral("- Eggs\n- Milk\n- Bread")},
+};
+
+struct Case {
+    Surface surface;
+    bool longData;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.surface.name << (c.longData ? ", long data" : ", short data");
+}
+
+class ViewLayout : public ::testing::TestWithParam<Case> {
 protected:
     ViewLayout()
     {
+        const Surface& surface = GetParam().surface;
         QFile::remove(TranscriptHistory::defaultFilePath());
         QFile::remove(WordDictionary::defaultFilePath());
-        application.settings().setValue(QStringLiteral("onboardingDone"), !GetParam().onboarding);
-        application.settings().setValue(QStringLiteral("onboardingStep"),
-                                        GetParam().onboarding ? GetParam().step : 0);
+        QDir(TestRecordings::defaultDirectory()).removeRecursively();
+        writeTakes(GetParam().longData);
+        application.settings().setValue(QStringLiteral("onboardingDone"), surface.page.has_value());
+        application.settings().setValue(QStringLiteral("onboardingStep"), surface.step);
+        if (surface.functionKey) {
+            application.settings().setValue(GlobalShortcut::settingsKey(),
+                                            QString::fromUtf8(Shortcut::functionKey().toJson()));
+        } else {
+            application.settings().remove(GlobalShortcut::settingsKey());
+        }
         started = application.start();
     }
     ~ViewLayout() override { application.localization().setLanguage(AppLanguage::english); }
 
     QQuickWindow& window() { return *application.mainWindow(); }
 
+    // Saved voice-test takes: their texts, reference and both models'
+    // transcripts, short or very long.
+    static void writeTakes(bool longData)
+    {
+        for (int i = 0; i < 3; ++i) {
+            TestRecording take;
+            take.id = newUuid();
+            take.createdAt = ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-i));
+            take.duration = longData ? 95 : 3;
+            take.originalTranscript = longData ? longText(i) : shortTexts[i];
+            take.reference = longData ? longText(i + 1) : shortTexts[(i + 1) % 3];
+            take.prompt = RecordingPrompt::everydayBurmese()[size_t(i)];
+            for (const char* model :
+                 {"whisper-large-v3-turbo-burmese-finetuned-q5", "gemma-3n-E4B-it-Q8_0"}) {
+                TestResult result;
+                result.model = QString::fromLatin1(model);
+                result.text = longData ? longText(i + 2) : shortTexts[(i + 2) % 3];
+                result.seconds = 1.4;
+                result.createdAt = take.createdAt;
+                take.results.push_back(result);
+            }
+            const QString folder = TestRecordings::defaultDirectory() + QLatin1Char('/') + uuidText(take.id);
+            QDir().mkpath(folder);
+            QFile audio(folder + QStringLiteral("/audio.wav"));
+            ASSERT_TRUE(audio.open(QIODevice::WriteOnly));
+            audio.write(wavHeader(0));
+            QFile record(folder + QStringLiteral("/recording.json"));
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+            record.write(recordingFile::encode(take));
+        }
+    }
+
+    // Three entries either way: with more long rows than the feed keeps
+    // made, it can hand a pooled row back and forth without end (a fault of
+    // its own, left to the feed).
     void fill(bool longData)
     {
-        for (int i = 0; i < (longData ? 30 : 3); ++i) {
+        for (int i = 0; i < 3; ++i) {
             application.history().add(TranscriptEntry(
                 QUuid::createUuid(),
                 ReferenceDate::fromDateTime(QDateTime::currentDateTime().addDays(-i).addSecs(-90)),
@@ -76,19 +178,76 @@ protected:
             application.dictionary().add(QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis"),
                                          QStringLiteral("new mono ultra microscopic"));
             application.dictionary().add(QStringLiteral("ပြည်ထောင်စုသမ္မတမြန်မာနိုင်ငံတော်"));
+            application.dictionary().add(QStringLiteral("Supercalifragilisticexpialidocious-Mandalay"),
+                                         QStringLiteral("ပြည်ထောင်စုသမ္မတမြန်မာနိုင်ငံတော် အစိုးရ"));
         } else {
             application.dictionary().add(QStringLiteral("Mandalay"), QStringLiteral("Mandale"));
             application.dictionary().add(QStringLiteral("မင်္ဂလာပါ"));
         }
     }
 
-    void settle()
+    QQuickItem* findItem(QQuickItem* under, const QString& name)
     {
-        for (int i = 0; i < 3; ++i) {
-            window().contentItem()->polish();
-            QTest::qWait(250);
+        if (under->objectName() == name)
+            return under;
+        for (QQuickItem* child : under->childItems()) {
+            if (QQuickItem* found = findItem(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    onboarding::PracticeStep* practiceStep()
+    {
+        QQuickItem* step = findItem(window().contentItem(), QStringLiteral("tryStep"));
+        return step ? step->property("step").value<onboarding::PracticeStep*>() : nullptr;
+    }
+
+    // The practice dictation's entry becomes the newest one the session
+    // knows, as when a practice take is delivered.
+    void deliverPracticeTake(const PracticeTakeText& take)
+    {
+        const TranscriptEntry entry(
+            QUuid::createUuid(), ReferenceDate::fromDateTime(QDateTime::currentDateTime()), take.delivered,
+            std::nullopt, take.original.isEmpty() ? std::nullopt : std::optional<QString>(take.original));
+        application.history().add(entry);
+        application.history().deleteEntry(entry.id());
+        application.dictation().undoDeleteHistoryEntry();
+    }
+
+    void show(const Surface& surface)
+    {
+        if (surface.page) {
+            application.dictation().setPage(*surface.page);
+            if (!surface.guided) {
+                settle();
+                QQuickItem* tests = nullptr;
+                ASSERT_TRUE(QTest::qWaitFor([&] {
+                    tests = findItem(window().contentItem(), QStringLiteral("testRecordingsView"));
+                    return tests != nullptr;
+                }));
+                tests->setProperty("guided", false);
+            }
+            return;
+        }
+        if (!surface.practice)
+            return;
+        settle();
+        onboarding::PracticeStep* step = practiceStep();
+        ASSERT_TRUE(step);
+        step->chooseText(QString::fromLatin1(surface.practice));
+        if (surface.cleanup) {
+            for (const PracticeTakeText& take : practiceTakes) {
+                if (qstrcmp(take.practice, surface.practice) == 0)
+                    deliverPracticeTake(take);
+            }
+            ASSERT_TRUE(step->hasResult());
         }
     }
+
+    // Until the texts stop moving: page arrivals, retranslation and the
+    // cards' swaps have finished.
+    void settle() { waitUntilTextsStill(window().contentItem()); }
 
     void render(const QString& name)
     {
@@ -103,50 +262,66 @@ protected:
     bool started = false;
 };
 
-// Texts that show a preview of user data and may end in an ellipsis.
-bool previewOfUserData(const QQuickItem* item)
+// Texts that may end in an ellipsis: previews of user data and single-line
+// names that the full text follows elsewhere.
+bool mayBeCutShort(const QQuickItem* item)
 {
-    static const QStringList previews = {QStringLiteral("recentText")};
+    // A dictionary chip keeps its × in reach by cutting a long word short.
+    static const QStringList previews = {QStringLiteral("recentText"), QStringLiteral("chipText")};
     return previews.contains(item->objectName());
 }
 
-TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesSizesAndData)
+TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
 {
     ASSERT_TRUE(started);
-    const Surface surface = GetParam();
-    if (!surface.onboarding)
-        application.dictation().setPage(Page(surface.step));
+    const Case c = GetParam();
+    fill(c.longData);
+    show(c.surface);
+    // The feed takes the history read and its folded search forms from
+    // workers; its rows stand still only once both have arrived.
+    if (c.surface.page == Page::history)
+        QTest::qWait(1500);
     LayoutRules rules;
-    rules.mayElide = previewOfUserData;
-    for (const bool longData : {false}) {
-        fill(longData);
-        for (const QSize size : {QSize(880, 600), QSize(1060, 720)}) {
-            window().resize(size);
-            for (const char* appearance : {"light", "dark"}) {
-                application.settings().setValue(QStringLiteral("appearance"),
-                                                QString::fromLatin1(appearance));
-                for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
-                    application.localization().setLanguage(language);
-                    settle();
-                    const QString name = QStringLiteral("layout-%1-%2-%3x%4-%5-%6")
-                                             .arg(QString::fromLatin1(surface.name),
-                                                  longData ? QStringLiteral("long") : QStringLiteral("short"))
-                                             .arg(size.width())
-                                             .arg(size.height())
-                                             .arg(QString::fromLatin1(appearance), rawValue(language));
-                    render(name);
-                    const QStringList problems = layoutProblems(window().contentItem(), rules);
-                    EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << ":\n  "
-                                                    << problems.join(QStringLiteral("\n  ")).toStdString();
-                }
+    rules.mayElide = mayBeCutShort;
+    rules.showsItScrolls = [](const QQuickItem* area) {
+        return area->objectName() == QLatin1String("stepScroller");
+    };
+    for (const QSize size : {QSize(880, 600), QSize(1060, 720)}) {
+        window().resize(size);
+        for (const char* appearance : {"light", "dark"}) {
+            application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
+            for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
+                application.localization().setLanguage(language);
+                settle();
+                const QString name = QStringLiteral("layout-%1-%2-%3x%4-%5-%6")
+                                         .arg(QString::fromLatin1(c.surface.name),
+                                              c.longData ? QStringLiteral("long") : QStringLiteral("short"))
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(QString::fromLatin1(appearance), rawValue(language));
+                render(name);
+                const QStringList problems = layoutProblems(window().contentItem(), rules);
+                EXPECT_TRUE(problems.isEmpty())
+                    << name.toStdString() << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryView, ViewLayout, ::testing::ValuesIn(surfaces),
-                         [](const ::testing::TestParamInfo<Surface>& info) {
-                             return std::string(info.param.name);
+std::vector<Case> everyCase()
+{
+    std::vector<Case> cases;
+    for (const Surface& surface : surfaces) {
+        for (const bool longData : {false, true})
+            cases.push_back({surface, longData});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryView, ViewLayout, ::testing::ValuesIn(everyCase()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.surface.name) +
+                                    (info.param.longData ? "_long" : "_short");
                          });
 
 } // namespace

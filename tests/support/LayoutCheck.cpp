@@ -2,12 +2,15 @@
 
 #include "core/LineBreaks.h"
 
+#include <QElapsedTimer>
 #include <QGlyphRun>
 #include <QQuickTextDocument>
 #include <QRawFont>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquicktext_p.h>
 #include <QtQuick/private/qquicktext_p_p.h>
 #include <QtQuick/private/qquicktextdocument_p.h>
@@ -103,6 +106,10 @@ std::vector<Line> linesOf(QQuickItem* item, QString& text, bool& elided, bool& c
             text = d->layout.text();
             const QPointF layoutOrigin = origin - d->layedOutTextRect.topLeft();
             addLines(d->layout, text, layoutOrigin, plain->lineCount(), lines);
+            // An elided single line is drawn from a layout of its own: its
+            // box stands for it.
+            if (lines.empty() && elided)
+                lines.push_back({text, 0, true, item->boundingRect()});
         }
     } else if (item->inherits("QQuickTextEdit")) {
         auto* document = item->property("textDocument").value<QQuickTextDocument*>();
@@ -118,12 +125,29 @@ std::vector<Line> linesOf(QQuickItem* item, QString& text, bool& elided, bool& c
     return lines;
 }
 
+// Whether any of a line's ink shows through the clips above it.
+bool showsThrough(const QRectF& line, const QRectF& clip)
+{
+    const QRectF shown = line.intersected(clip);
+    return shown.width() > 0.5 && shown.height() > 0.5;
+}
+
+// `viewport` is what the clipping ancestors and scrolling areas above item
+// let through, in scene coordinates. Lines wholly clipped away (the hidden
+// rest of a clamped text) are not on screen and are left out.
+// Hidden, transparent, or culled: a list keeps the rows it pools for reuse
+// visible but culled, where they are never drawn.
+bool notDrawn(QQuickItem* item)
+{
+    return !item->isVisible() || item->opacity() <= 0.001 || QQuickItemPrivate::get(item)->culled;
+}
+
 void collect(QQuickItem* item, const QRectF& viewport, std::vector<TextOnScreen>& found)
 {
-    if (!item->isVisible() || item->opacity() <= 0.001)
+    if (notDrawn(item))
         return;
     QRectF inner = viewport;
-    if (isFlickable(item))
+    if (isFlickable(item) || item->clip())
         inner = viewport.intersected(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
 
     if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") ||
@@ -138,6 +162,8 @@ void collect(QQuickItem* item, const QRectF& viewport, std::vector<TextOnScreen>
             if (line.box.isEmpty())
                 continue;
             const QRectF box = item->mapRectToScene(line.box);
+            if (!showsThrough(box, inner))
+                continue;
             shown.painted = shown.painted.isNull() ? box : shown.painted.united(box);
             shown.lineBoxes.push_back(box);
         }
@@ -224,9 +250,52 @@ std::vector<TextOnScreen> textsOnScreen(QQuickItem* root)
     return found;
 }
 
+namespace {
+
+bool showsAScrollBar(const QQuickItem* flickable)
+{
+    for (const QQuickItem* child : flickable->childItems()) {
+        if ((child->inherits("QQuickScrollBar") || child->inherits("QQuickScrollIndicator")) &&
+            child->isVisible() && child->opacity() > 0.1 && child->height() > 0)
+            return true;
+    }
+    return false;
+}
+
+void addHiddenScrolling(QQuickItem* item, const LayoutRules& rules, QStringList& problems)
+{
+    if (notDrawn(item))
+        return;
+    if (isFlickable(item) && rules.showsItScrolls(item) &&
+        item->property("contentHeight").toReal() > item->height() + 1 && !showsAScrollBar(item)) {
+        problems << QStringLiteral("%1 scrolls (%2 of %3 in view) without showing it")
+                        .arg(item->objectName())
+                        .arg(item->height(), 0, 'f', 0)
+                        .arg(item->property("contentHeight").toReal(), 0, 'f', 0);
+    }
+    for (QQuickItem* child : item->childItems())
+        addHiddenScrolling(child, rules, problems);
+}
+
+} // namespace
+
+// Whether line `i` is a piece of one word wider than the whole line, which
+// can only be cut where it no longer fits.
+bool oneWordTooWide(const TextOnScreen& t, size_t i)
+{
+    const qsizetype from = t.starts[i];
+    const qsizetype to = i + 1 < t.starts.size() ? t.starts[i + 1] : t.text.size();
+    for (const qsizetype at : text::lineBreaks(t.text)) {
+        if (at > from && at < to)
+            return false;
+    }
+    return true;
+}
+
 QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
 {
     QStringList problems;
+    addHiddenScrolling(root, rules, problems);
     std::vector<TextOnScreen> texts = textsOnScreen(root);
     std::erase_if(texts, [&](const TextOnScreen& t) { return rules.ignore(t.item); });
     QRectF window = root->mapRectToScene(QRectF(0, 0, root->width(), root->height()));
@@ -239,7 +308,7 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
         if (t.cutSideways)
             problems << t.describe() + QStringLiteral(" is wider than its field");
         for (size_t i = 1; i < t.lines.size(); ++i) {
-            if (!t.startsAtBreak[i]) {
+            if (!t.startsAtBreak[i] && !oneWordTooWide(t, i - 1)) {
                 problems << t.describe() +
                                 QStringLiteral(" wraps inside a word: “%1” | “%2”")
                                     .arg(shortened(t.lines[i - 1]).right(12), shortened(t.lines[i]).left(12));
@@ -289,6 +358,52 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
         }
     }
     return problems;
+}
+
+namespace {
+
+// Where every visible text stands, what it says and how opaque it is.
+void addStill(QQuickItem* item, qreal opacity, QList<qreal>& numbers, QString& texts)
+{
+    if (notDrawn(item))
+        return;
+    opacity *= item->opacity();
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit") ||
+        item->inherits("QQuickTextInput")) {
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        numbers << box.x() << box.y() << box.width() << box.height() << opacity;
+        texts += item->property("text").toString();
+    }
+    for (QQuickItem* child : item->childItems())
+        addStill(child, opacity, numbers, texts);
+}
+
+} // namespace
+
+bool waitUntilTextsStill(QQuickItem* root, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qreal> lastNumbers;
+    QString lastTexts;
+    int stillFor = 0;
+    while (clock.elapsed() < timeoutMs) {
+        if (root->window())
+            root->window()->contentItem()->polish();
+        QTest::qWait(30);
+        QList<qreal> numbers;
+        QString texts;
+        addStill(root, 1, numbers, texts);
+        if (numbers == lastNumbers && texts == lastTexts) {
+            if (++stillFor == 4)
+                return true;
+        } else {
+            stillFor = 0;
+        }
+        lastNumbers = std::move(numbers);
+        lastTexts = std::move(texts);
+    }
+    return false;
 }
 
 } // namespace olvarin::test

@@ -35,6 +35,9 @@ struct LayoutRules {
     // Texts the check leaves out altogether (e.g. decoration under a
     // deliberate overlay).
     std::function<bool(const QQuickItem*)> ignore = [](const QQuickItem*) { return false; };
+    // Scrolling areas that must show, while at rest, that they scroll when
+    // their content is taller than they are (a scroll bar in view).
+    std::function<bool(const QQuickItem*)> showsItScrolls = [](const QQuickItem*) { return false; };
     // How far two inks may run into each other before it counts, in points.
     qreal tolerance = 1.0;
 };
@@ -43,7 +46,13 @@ struct LayoutRules {
 // overlapping another text's, running out of its card (the nearest
 // CardSurface or clipping ancestor) or out of the window, cut with an
 // ellipsis, or a line that starts where ICU's line breaker allows no break
-// (inside a word or a Burmese syllable). Empty when the view reads right.
+// (inside a word or a Burmese syllable), or a scrolling area that hides
+// that it scrolls (see LayoutRules). Empty when the view reads right.
 QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules = {});
+
+// Waits until no visible text under root moves, changes or fades for a few
+// frames (arrivals, retranslation and swaps have finished), at most
+// `timeoutMs`. False when the texts were still moving then.
+bool waitUntilTextsStill(QQuickItem* root, int timeoutMs = 5000);
 
 } // namespace olvarin::test

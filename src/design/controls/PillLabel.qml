@@ -2,8 +2,8 @@ import QtQuick
 import Olvarin.Design
 
 // The label of a pill button: an optional icon and the translated title,
-// six points apart. When narrower than its natural width the title is cut
-// off with an ellipsis.
+// six points apart. When narrower than its natural width the title shrinks
+// a little, then is cut off with an ellipsis.
 Item {
     id: label
 
@@ -40,6 +40,10 @@ Item {
         color: label.color
         font: label.font
         maximumLineCount: 1
+        // A long title (Burmese runs wider) first takes a slightly smaller
+        // size, and only then an ellipsis.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Math.max(9, Math.floor(label.font.pixelSize * 0.7))
         elide: Text.ElideRight
     }
 }

@@ -76,6 +76,13 @@ FocusScope {
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
 
+        // Shown for as long as the step is taller than the window, so the
+        // buttons below the edge are known to be there.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "stepScrollBar"
+            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
         Column {
             id: stack
             width: scroller.width

@@ -138,6 +138,12 @@ Item {
                             id: search
                             objectName: "dictionarySearchField"
                             Layout.fillWidth: true
+                            // The field's whole height, so that Myanmar marks
+                            // above the line are not clipped.
+                            Layout.fillHeight: true
+                            Layout.topMargin: 2
+                            Layout.bottomMargin: 2
+                            verticalAlignment: TextInput.AlignVCenter
                             background: null
                             padding: 0
                             placeholderText: qsTr("Search")

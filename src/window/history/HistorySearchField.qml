@@ -64,6 +64,10 @@ Item {
         anchors.right: field.page.query !== "" ? clear.left : parent.right
         anchors.rightMargin: field.page.query !== "" ? 8 : 7
         anchors.verticalCenter: parent.verticalCenter
+        // The field's whole height, so that Myanmar marks above the line
+        // are not clipped.
+        height: parent.height - 4
+        verticalAlignment: TextInput.AlignVCenter
         text: field.page.query
         font.pixelSize: 13
         color: OlvarinTheme.ink

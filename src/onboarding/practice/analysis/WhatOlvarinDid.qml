@@ -19,13 +19,18 @@ ColumnLayout {
 
     RowLayout {
         spacing: 8
+        // Beside the headline's first line, centred on its letters: the
+        // Burmese headline's line box is far taller than its ink.
         AppIcon {
+            objectName: "cleanupCheck"
             icon: "check"
             size: 15
             weight: 2.4
             color: OlvarinTheme.positive
             Layout.preferredWidth: 15
             Layout.preferredHeight: 15
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: Math.max(0, headline.baselineOffset - 0.36 * headline.font.pixelSize - 7.5)
         }
         Text {
             id: headline
