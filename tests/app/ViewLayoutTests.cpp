@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "core/ReferenceDate.h"
+#include "core/TranslationTable.h"
 #include "core/Uuid.h"
 #include "onboarding/practice/PracticeStep.h"
 #include "platform/recording/WavRecording.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -264,6 +266,59 @@ protected:
 
 // Texts that may end in an ellipsis: previews of user data and single-line
 // names that the full text follows elsewhere.
+// The Latin-script words the Burmese interface keeps: those its own table
+// keeps in its values (the product's name, "app", "Ctrl", "Accessibility").
+QSet<QString> latinWordsOfTheBurmeseTable()
+{
+    QFile file(QString::fromLatin1(burmeseTableResource));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QString> words;
+    for (const TranslationPair& pair : readTranslationPairs(file.readAll())) {
+        QString word;
+        for (const QChar c : pair.translation + u' ') {
+            if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+                word += c;
+            } else if (!word.isEmpty()) {
+                words.insert(word);
+                word.clear();
+            }
+        }
+    }
+    return words;
+}
+
+// Everything the fixture hands the views as the user's own: transcripts,
+// dictionary words, practice dictations, voice-test models.
+QStringList userTexts()
+{
+    QStringList texts;
+    for (const QString& text : shortTexts)
+        texts << text;
+    for (const QString& sentence : longText(0).split(QStringLiteral("။ "), Qt::SkipEmptyParts))
+        texts << sentence.split(QStringLiteral(". "), Qt::SkipEmptyParts);
+    for (const PracticeTakeText& take : practiceTakes)
+        texts << take.original.split(u'\n') << take.delivered.split(u'\n');
+    texts << QStringLiteral("Pneumonoultramicroscopicsilicovolcanoconiosis")
+          << QStringLiteral("new mono ultra microscopic") << QStringLiteral("Mandalay")
+          << QStringLiteral("Mandale") << QStringLiteral("Supercalifragilisticexpialidocious-Mandalay");
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The practice step's mock applications show their own interface ("New
+// Message", "Send", a channel's name) as those applications would, and its
+// script cards sentences to read aloud, some of them English by design.
+bool keepsItsWords(const QQuickItem* item)
+{
+    static const QStringList keeping = {QStringLiteral("sceneWindow"), QStringLiteral("scriptSuggestion")};
+    for (const QQuickItem* at = item; at; at = at->parentItem()) {
+        if (keeping.contains(at->objectName()))
+            return true;
+    }
+    return false;
+}
+
 bool mayBeCutShort(const QQuickItem* item)
 {
     // A dictionary chip keeps its × in reach by cutting a long word short.
@@ -286,12 +341,17 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
     rules.showsItScrolls = [](const QQuickItem* area) {
         return area->objectName() == QLatin1String("stepScroller");
     };
+    const QSet<QString> keptWords = latinWordsOfTheBurmeseTable();
+    ASSERT_FALSE(keptWords.isEmpty());
+    rules.userTexts = userTexts();
+    rules.keepsItsWords = keepsItsWords;
     for (const QSize size : {QSize(880, 600), QSize(1060, 720)}) {
         window().resize(size);
         for (const char* appearance : {"light", "dark"}) {
             application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
             for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
                 application.localization().setLanguage(language);
+                rules.latinWordsKept = language == AppLanguage::burmese ? keptWords : QSet<QString>();
                 settle();
                 const QString name = QStringLiteral("layout-%1-%2-%3x%4-%5-%6")
                                          .arg(QString::fromLatin1(c.surface.name),

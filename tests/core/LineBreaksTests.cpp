@@ -19,6 +19,10 @@ const char16_t* const sentences[] = {
     u"ဆရာမကြီးရဲ့အိမ်ကိုသွားပြီးစာအုပ်တွေယူခဲ့ပါ",
     u"Please send the report by Friday, ပြီးရင် ကျွန်မကို email ပို့ပေးပါ။",
     u"သင့်စနစ်ရဲ့ ဆက်တင်များကို ဖွင့်လို့ မရပါ။ ကိုယ်တိုင် ဖွင့်ပြီး အဲဒီမှာ Olvarin ကို ခွင့်ပြုပါ။",
+    u"ဆက်တင် ပြောင်းလဲမှုတွေကို သိမ်းလို့ မရပါ။ အခု ဖွင့်ထားစဉ်အတွင်း ဆက်အလုပ်လုပ်ပါတယ်။ မပိတ်ခင် ပြန်ကြိုးစားပါ။",
+    u"Olvarin ကို စဖွင့်ချိန် app များထဲ ထည့်လို့ မရပါ။",
+    u"Olvarin က Ctrl+V နဲ့ သင့်စကားလုံးတွေကို ထည့်ပေးပါတယ်။ တခြား ခလုတ်တွဲကို စမ်းကြည့်ပါ။",
+    u"Fn ကို ယူလို့ မရပါ။ တခြား shortcut ကို စမ်းပါ၊ ဒါမှမဟုတ် Accessibility ဖွင့်ပြီးနောက် Olvarin ကို ပြန်ဖွင့်ပါ။",
 };
 
 struct Layout {
@@ -98,6 +102,25 @@ TEST(LineBreaks, LaidOutLinesStartOnlyWhereIcuAllows)
         for (const qreal width : {widest, widest * 1.3, widest * 1.7, widest * 2.5}) {
             const Layout layout = layOut(text, width);
             EXPECT_EQ(layout.joined, text) << "no character added or lost";
+            for (const qsizetype start : layout.starts) {
+                EXPECT_TRUE(isLineBreak(text, start))
+                    << text.toStdString() << " at " << width << " px: a line starts with “"
+                    << text.mid(start, 6).toStdString() << "”";
+            }
+        }
+    }
+}
+
+// Every width a window can give the text, a pixel apart: a sentence's mark
+// never starts a line of its own.
+TEST(LineBreaks, NoWidthStartsALineWithASentenceMark)
+{
+    setDisplayLineBreaking(true);
+    for (const char16_t* sentence : sentences) {
+        const QString text = QString::fromUtf16(sentence);
+        const qreal full = QFontMetricsF(textFont()).horizontalAdvance(text) + 4;
+        for (qreal width = widestPiece(text) + 1; width < full; width += 1) {
+            const Layout layout = layOut(text, width);
             for (const qsizetype start : layout.starts) {
                 EXPECT_TRUE(isLineBreak(text, start))
                     << text.toStdString() << " at " << width << " px: a line starts with “"

@@ -58,7 +58,8 @@ TEST(BurmeseTable, EveryValueIsBurmeseAndKeepsPlaceholdersAndLineBreaks)
         EXPECT_FALSE(pair.translation.trimmed().isEmpty());
         EXPECT_EQ(pair.translation.count(QStringLiteral("%@")), pair.english.count(QStringLiteral("%@")));
         EXPECT_EQ(pair.translation.count(u'\n'), pair.english.count(u'\n'));
-        if (pair.english != QStringLiteral("Accessibility")) {
+        // A platform term, and a language's own name, stay in Latin script.
+        if (pair.english != QStringLiteral("Accessibility") && pair.english != QStringLiteral("English")) {
             EXPECT_TRUE(myanmar.contains(pair.translation));
         }
         lineBreakKeys += pair.english.contains(u'\n') ? 1 : 0;

@@ -292,6 +292,77 @@ bool oneWordTooWide(const TextOnScreen& t, size_t i)
     return true;
 }
 
+namespace {
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Letters, digits and the marks that join a name ("Ctrl+Alt+Space",
+// "design-team", "q5_0").
+bool isNameCharacter(QChar c)
+{
+    return isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'_';
+}
+
+QString withoutUserTexts(QString text, const LayoutRules& rules)
+{
+    QStringList longestFirst = rules.userTexts;
+    std::sort(longestFirst.begin(), longestFirst.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& user : longestFirst) {
+        if (!user.trimmed().isEmpty())
+            text.replace(user, QStringLiteral(" "));
+    }
+    return text;
+}
+
+} // namespace
+
+QStringList untranslatedWords(const QString& text, const LayoutRules& rules)
+{
+    QStringList found;
+    if (rules.latinWordsKept.isEmpty())
+        return found;
+    const QString shown = text.simplified();
+    // A preview or a part of a user's text.
+    for (const QString& user : rules.userTexts) {
+        if (user.simplified().contains(shown))
+            return found;
+    }
+    const QString rest = withoutUserTexts(text, rules);
+    for (qsizetype at = 0; at < rest.size();) {
+        if (!isNameCharacter(rest[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        bool digit = false;
+        while (end < rest.size() && isNameCharacter(rest[end])) {
+            digit = digit || rest[end].isDigit();
+            ++end;
+        }
+        if (!digit) {
+            for (qsizetype w = at; w < end;) {
+                if (!isAsciiLetter(rest[w])) {
+                    ++w;
+                    continue;
+                }
+                qsizetype wordEnd = w;
+                while (wordEnd < end && isAsciiLetter(rest[wordEnd]))
+                    ++wordEnd;
+                const QString word = rest.mid(w, wordEnd - w);
+                if (!rules.latinWordsKept.contains(word) && !found.contains(word))
+                    found << word;
+                w = wordEnd;
+            }
+        }
+        at = end;
+    }
+    return found;
+}
+
 QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
 {
     QStringList problems;
@@ -307,6 +378,11 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
             problems << t.describe() + QStringLiteral(" is cut short with an ellipsis");
         if (t.cutSideways)
             problems << t.describe() + QStringLiteral(" is wider than its field");
+        if (const QStringList english = untranslatedWords(t.text, rules);
+            !english.isEmpty() && !rules.keepsItsWords(t.item)) {
+            problems << t.describe() +
+                            QStringLiteral(" shows English: %1").arg(english.join(QStringLiteral(", ")));
+        }
         for (size_t i = 1; i < t.lines.size(); ++i) {
             if (!t.startsAtBreak[i] && !oneWordTooWide(t, i - 1)) {
                 problems << t.describe() +

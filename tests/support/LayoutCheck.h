@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -40,14 +41,30 @@ struct LayoutRules {
     std::function<bool(const QQuickItem*)> showsItScrolls = [](const QQuickItem*) { return false; };
     // How far two inks may run into each other before it counts, in points.
     qreal tolerance = 1.0;
+    // The Burmese interface: a text that shows a Latin-script word outside
+    // this set still shows the English interface. Words holding a digit
+    // (model and file names, versions) are names, not words. Empty: the
+    // check leaves words alone.
+    QSet<QString> latinWordsKept;
+    // The user's own texts (transcripts, dictionary words), shown as typed
+    // in either language: their words never count.
+    QStringList userTexts;
+    // Texts that keep their words in either language by design (another
+    // application's own interface drawn as an example, a sentence to read
+    // aloud in English).
+    std::function<bool(const QQuickItem*)> keepsItsWords = [](const QQuickItem*) { return false; };
 };
+
+// The Latin-script words of `text` outside `rules.latinWordsKept`, once each,
+// with the user's texts left out.
+QStringList untranslatedWords(const QString& text, const LayoutRules& rules);
 
 // The faults a person would see, one message each: a text's ink
 // overlapping another text's, running out of its card (the nearest
 // CardSurface or clipping ancestor) or out of the window, cut with an
 // ellipsis, or a line that starts where ICU's line breaker allows no break
-// (inside a word or a Burmese syllable), or a scrolling area that hides
-// that it scrolls (see LayoutRules). Empty when the view reads right.
+// (inside a word or a Burmese syllable), a scrolling area that hides that
+// it scrolls, or English left in the Burmese interface (see LayoutRules). Empty when the view reads right.
 QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules = {});
 
 // Waits until no visible text under root moves, changes or fades for a few

@@ -28,7 +28,7 @@ Item {
         size: 26
         label: "Copy"
         ToolTip.visible: hovered
-        ToolTip.text: "Copy"
+        ToolTip.text: qsTr("Copy")
         onClicked: copy.clicked()
     }
 

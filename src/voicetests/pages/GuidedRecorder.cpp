@@ -2,6 +2,7 @@
 
 #include "GuidedPlaces.h"
 #include "TakePresentation.h"
+#include "core/Localization.h"
 #include "voicetests/TestRecordings.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace shown = takes;
 
 GuidedRecorder::GuidedRecorder(QObject* parent) : QObject(parent)
 {
+    if (Localization* localization = Localization::shared())
+        connect(localization, &Localization::languageChanged, this, &GuidedRecorder::changed);
     connect(this, &GuidedRecorder::changed, this, [this] {
         const QString underReview = selectedTakeId();
         if (underReview == m_reviewTake)
@@ -232,13 +235,13 @@ double GuidedRecorder::reviewedFraction() const
 
 QString GuidedRecorder::progressText() const
 {
-    return QString::number(reviewedCount()) + QLatin1Char('/') + QString::number(packCount());
+    return digits(QString::number(reviewedCount()) + QLatin1Char('/') + QString::number(packCount()));
 }
 
 QString GuidedRecorder::progressLabel() const
 {
-    return QString::number(reviewedCount()) + QStringLiteral(" of ") + QString::number(packCount()) +
-           QStringLiteral(" reviewed");
+    return olvarin::tr(QStringLiteral("%1 of %2 reviewed"))
+        .arg(digits(QString::number(reviewedCount())), digits(QString::number(packCount())));
 }
 
 QString GuidedRecorder::completionText() const

@@ -42,7 +42,7 @@ ColumnLayout {
             selection: recorder.trainingPack
             options: [{ value: true, title: "Training · 60" }, { value: false, title: "Test · 25" }]
             onPicked: value => recorder.trainingPack = value
-            Accessible.name: "Recording set"
+            Accessible.name: qsTr("Recording set")
         }
         InfoButton {
             objectName: "packInfo"
@@ -104,7 +104,7 @@ ColumnLayout {
                     enabled: !view.locks.guidedLocked
                     model: recorder.promptRows
                     currentIndex: recorder.index
-                    Accessible.name: "Prompt"
+                    Accessible.name: qsTr("Prompt")
                     onActivated: position => recorder.changePrompt(position)
                 }
                 Item { Layout.fillWidth: true }
@@ -117,7 +117,7 @@ ColumnLayout {
                     label: "Previous prompt"
                     enabled: !recorder.atFirst && !view.locks.guidedLocked
                     ToolTip.visible: hovered
-                    ToolTip.text: "Previous"
+                    ToolTip.text: qsTr("Previous")
                     onClicked: recorder.changePrompt(recorder.index - 1)
                 }
                 IconButton {
@@ -129,7 +129,7 @@ ColumnLayout {
                     label: "Next prompt"
                     enabled: !recorder.atLast && !view.locks.guidedLocked
                     ToolTip.visible: hovered
-                    ToolTip.text: "Next"
+                    ToolTip.text: qsTr("Next")
                     onClicked: recorder.changePrompt(recorder.index + 1)
                 }
             }
@@ -235,7 +235,7 @@ ColumnLayout {
                     ColumnLayout {
                         spacing: 3
                         Text {
-                            text: "Review"
+                            text: qsTr("Review")
                             font.family: OlvarinTheme.displayFamily
                             font.weight: Font.DemiBold
                             font.pixelSize: 18
@@ -259,7 +259,7 @@ ColumnLayout {
                         maximumWidth: 190
                         model: recorder.takeRows
                         currentIndex: recorder.selectedTakeRow
-                        Accessible.name: "Take"
+                        Accessible.name: qsTr("Take")
                         onActivated: row => recorder.selectTake(recorder.takeIds[row])
                     }
                     PillButton {

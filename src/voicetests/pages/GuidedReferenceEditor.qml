@@ -31,7 +31,7 @@ ColumnLayout {
         spacing: 5
         Layout.fillWidth: true
         Text {
-            text: "What I actually said"
+            text: qsTr("What I actually said")
             font.pixelSize: 12
             font.weight: Font.DemiBold
             color: OlvarinTheme.secondary
@@ -54,7 +54,6 @@ ColumnLayout {
             visible: review.offersRecognized
             kind: PillButton.Soft
             size: PillButton.Small
-            translated: false
             title: "Use recognized text"
             enabled: review.startingEnabled
             onClicked: review.useRecognized()
@@ -64,7 +63,6 @@ ColumnLayout {
             visible: review.offersPrompt
             kind: PillButton.Soft
             size: PillButton.Small
-            translated: false
             title: "Use prompt"
             enabled: review.startingEnabled
             onClicked: review.usePrompt()
@@ -86,7 +84,6 @@ ColumnLayout {
         PillButton {
             objectName: "confirmAndMove"
             kind: PillButton.Primary
-            translated: false
             title: review.confirmTitle
             enabled: review.saveEnabled
             onClicked: review.confirmAndMove()
@@ -94,7 +91,6 @@ ColumnLayout {
         PillButton {
             objectName: "saveReview"
             kind: PillButton.Soft
-            translated: false
             title: "Save"
             enabled: review.saveEnabled
             onClicked: review.save()
@@ -118,7 +114,7 @@ ColumnLayout {
             Text {
                 objectName: "reviewBadge"
                 textFormat: Text.PlainText
-                text: review.badge
+                text: qsTr(review.badge)
                 font.pixelSize: 12
                 font.weight: Font.Medium
                 color: OlvarinTheme.secondary
@@ -133,7 +129,7 @@ ColumnLayout {
         id: disclosure
         AbstractButton {
             objectName: "originalRecognition"
-            Accessible.name: "Original recognition"
+            Accessible.name: qsTr("Original recognition")
             onClicked: disclosure.open = !disclosure.open
             contentItem: RowLayout {
                 spacing: 6
@@ -146,7 +142,7 @@ ColumnLayout {
                     implicitHeight: 14
                 }
                 Text {
-                    text: "Original recognition"
+                    text: qsTr("Original recognition")
                     font.pixelSize: 13
                     color: OlvarinTheme.ink
                 }

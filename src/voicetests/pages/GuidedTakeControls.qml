@@ -75,7 +75,6 @@ Item {
             PillButton {
                 objectName: "cancelTake"
                 kind: PillButton.Ghost
-                translated: false
                 title: "Cancel take"
                 onClicked: controls.model.cancel()
             }
@@ -90,14 +89,12 @@ Item {
                 objectName: "retrySaving"
                 kind: PillButton.Primary
                 size: PillButton.Large
-                translated: false
                 title: "Retry saving"
                 onClicked: controls.model.retryGuidedSave()
             }
             PillButton {
                 objectName: "discardTake"
                 kind: PillButton.Soft
-                translated: false
                 title: "Discard take"
                 onClicked: controls.model.cancel()
             }
@@ -123,7 +120,6 @@ Item {
             PillButton {
                 objectName: "busyCancel"
                 kind: PillButton.Soft
-                translated: false
                 title: controls.locks.busyButtonTitle
                 onClicked: controls.model.cancel()
             }
@@ -149,12 +145,12 @@ Item {
             RowLayout {
                 spacing: 6
                 Accessible.role: Accessible.StaticText
-                Accessible.name: "Return to finish, Escape to cancel"
+                Accessible.name: qsTr("Return to finish, Escape to cancel")
                 KeyCap { label: "Return" }
-                Hint { text: "finish" }
+                Hint { text: qsTr("finish") }
                 Item { implicitWidth: 0 }
                 KeyCap { label: "Esc" }
-                Hint { text: "cancel" }
+                Hint { text: qsTr("cancel") }
             }
         }
     }

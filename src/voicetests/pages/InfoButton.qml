@@ -26,7 +26,7 @@ Item {
         iconWeight: 1.5
         label: "How this works"
         ToolTip.visible: hovered && !popover.visible
-        ToolTip.text: "How this works"
+        ToolTip.text: qsTr("How this works")
         onClicked: info.clicked()
     }
 

@@ -1,5 +1,6 @@
 #include "TakePresentation.h"
 
+#include "core/Localization.h"
 #include "voicetests/TranscriptScore.h"
 
 #include <QStringList>
@@ -9,12 +10,12 @@ namespace olvarin::takes {
 
 QString durationLabel(double seconds)
 {
-    return QString::asprintf("%.1f sec", seconds);
+    return digits(QString::asprintf("%.1f", seconds)) + u' ' + tr(QStringLiteral("sec"));
 }
 
 QString timingLabel(double seconds)
 {
-    return QString::asprintf("%.2f s", seconds);
+    return digits(QString::asprintf("%.2f", seconds)) + u' ' + tr(QStringLiteral("s"));
 }
 
 QString metaLine(const TestRecording& take)
@@ -23,11 +24,12 @@ QString metaLine(const TestRecording& take)
     if (take.prompt) {
         const std::optional<RecordingSplit> split =
             take.prompt->split() ? take.prompt->split() : take.datasetSplit;
-        parts << (!split                               ? QStringLiteral("Unassigned")
-                  : *split == RecordingSplit::training ? QStringLiteral("Training")
-                                                       : QStringLiteral("Test · reserved"));
+        parts << (!split                               ? tr(QStringLiteral("Unassigned"))
+                  : *split == RecordingSplit::training ? tr(QStringLiteral("Training"))
+                                                       : tr(QStringLiteral("Test · reserved")));
         parts << take.prompt->id;
-        parts << (take.referenceReviewedAt ? QStringLiteral("Reviewed") : QStringLiteral("Needs review"));
+        parts << (take.referenceReviewedAt ? tr(QStringLiteral("Reviewed"))
+                                           : tr(QStringLiteral("Needs review")));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -41,7 +43,8 @@ std::optional<QString> cerBadge(const TestRecording& take, const QString& hypoth
     const std::optional<TranscriptScore::Errors> errors = TranscriptScore::errors(take.reference, hypothesis);
     if (!errors)
         return std::nullopt;
-    return QString::asprintf("CER %.1f%%", double(errors->edits) * 100.0 / double(errors->count));
+    return tr(QStringLiteral("CER")) + u' ' +
+           digits(QString::asprintf("%.1f%%", double(errors->edits) * 100.0 / double(errors->count)));
 }
 
 int clampedIndex(qint64 stored, int count)
@@ -51,21 +54,21 @@ int clampedIndex(qint64 stored, int count)
 
 QString takeLabel(int position, int count, bool reviewed)
 {
-    QString label = QStringLiteral("Take ") + QString::number(count - position);
+    QString label = tr(QStringLiteral("Take")) + u' ' + digits(QString::number(count - position));
     if (reviewed)
-        label += QStringLiteral(" · Reviewed");
+        label += QStringLiteral(" · ") + tr(QStringLiteral("Reviewed"));
     return label;
 }
 
 QString styleLabel(const QString& style)
 {
     if (style == QLatin1String("spontaneous"))
-        return QStringLiteral("In your own words");
+        return tr(QStringLiteral("In your own words"));
     if (style == QLatin1String("fast"))
-        return QStringLiteral("Natural fast speech");
+        return tr(QStringLiteral("Natural fast speech"));
     if (style == QLatin1String("mixed"))
-        return QStringLiteral("Burmese + English");
-    return QStringLiteral("Everyday sentence");
+        return tr(QStringLiteral("Burmese + English"));
+    return tr(QStringLiteral("Everyday sentence"));
 }
 
 QString speakingInstruction(const QString& style)
@@ -82,15 +85,15 @@ QString speakingInstruction(const QString& style)
 QString promptHint(const QString& style)
 {
     return style == QLatin1String("spontaneous")
-               ? QStringLiteral("Speaking topic. Respond in your own words.")
-               : QStringLiteral("Sentence to record. Speak naturally.");
+               ? tr(QStringLiteral("Speaking topic. Respond in your own words."))
+               : tr(QStringLiteral("Sentence to record. Speak naturally."));
 }
 
 QString promptRow(int position, const RecordingPrompt& prompt, bool reviewed)
 {
-    QString row = QString::number(position + 1) + QStringLiteral(" · ") + styleLabel(prompt.style);
+    QString row = digits(QString::number(position + 1)) + QStringLiteral(" · ") + styleLabel(prompt.style);
     if (reviewed)
-        row += QStringLiteral(" · Reviewed");
+        row += QStringLiteral(" · ") + tr(QStringLiteral("Reviewed"));
     return row;
 }
 
@@ -101,16 +104,21 @@ QString packExplanation(bool training)
                                               "recordings တွေက သီးသန့်ရှိနေပါတယ်။")
                              : QStringLiteral("ဒီမူရင်းဝါကျတွေကို test အတွက် ချန်ထားပါတယ်။ ဒီဝါကျတွေရဲ့ retake တွေကိုလည်း "
                                               "training ထဲ မထည့်ပါ။");
-    return pack +
-           QStringLiteral("\n\nFinished takes stay on this computer. Retakes keep earlier audio. Review "
-                          "what you actually said, even if it differs from the prompt.");
+    return pack + QStringLiteral("\n\n") +
+           tr(QStringLiteral(
+               "Finished takes stay on this computer. Retakes keep earlier audio. Review what you "
+               "actually said, even if it differs from the prompt."));
 }
 
 QString completionNotice(bool training, int count)
 {
-    return QStringLiteral("All ") + QString::number(count) + QStringLiteral(" prompts reviewed. Your ") +
-           (training ? QStringLiteral("training") : QStringLiteral("test")) +
-           QStringLiteral(" recordings and exact transcripts are saved.");
+    const QString sentence =
+        training
+            ? tr(QStringLiteral("All %@ prompts reviewed. Your training recordings and exact transcripts "
+                                "are saved."))
+            : tr(QStringLiteral("All %@ prompts reviewed. Your test recordings and exact transcripts are "
+                                "saved."));
+    return QString(sentence).replace(QStringLiteral("%@"), digits(QString::number(count)));
 }
 
 } // namespace olvarin::takes

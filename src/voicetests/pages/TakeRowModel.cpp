@@ -1,12 +1,19 @@
 #include "TakeRowModel.h"
 
 #include "TakePresentation.h"
+#include "core/Localization.h"
 #include "voicetests/TestRecordings.h"
 
 #include <QVariantMap>
 #include <algorithm>
 
 namespace olvarin {
+
+TakeRowModel::TakeRowModel(QObject* parent) : QObject(parent)
+{
+    if (Localization* localization = Localization::shared())
+        connect(localization, &Localization::languageChanged, this, &TakeRowModel::changed);
+}
 
 void TakeRowModel::setStore(TestRecordings* store)
 {
@@ -101,7 +108,8 @@ QVariantList TakeRowModel::columns() const
                     takes::cerBadge(*found, *result->text, unsavedDraft()).value_or(QString());
             } else {
                 column[QStringLiteral("state")] = QStringLiteral("failed");
-                column[QStringLiteral("failure")] = result->error.value_or(QStringLiteral("No result"));
+                column[QStringLiteral("failure")] =
+                    result->error.value_or(olvarin::tr(QStringLiteral("No result")));
             }
         }
         columns << column;
@@ -128,13 +136,17 @@ QVariantList TakeRowModel::pairs() const
             block[QStringLiteral("compared")] = true;
             block[QStringLiteral("createdAt")] = pair->createdAt.toDateTime();
             block[QStringLiteral("rawText")] = pair->raw.textValue();
-            block[QStringLiteral("rawFailure")] = pair->raw.error.value_or(QStringLiteral("No transcript"));
-            block[QStringLiteral("rawTiming")] = QString::asprintf("%.2f s transcription", pair->raw.seconds);
-            block[QStringLiteral("polishedLabel")] = QStringLiteral("Polished · ") + pair->outcome();
+            block[QStringLiteral("rawFailure")] =
+                pair->raw.error.value_or(olvarin::tr(QStringLiteral("No transcript")));
+            block[QStringLiteral("rawTiming")] =
+                takes::timingLabel(pair->raw.seconds) + u' ' + olvarin::tr(QStringLiteral("transcription"));
+            block[QStringLiteral("polishedLabel")] = olvarin::tr(QStringLiteral("Polished")) +
+                                                     QStringLiteral(" · ") + olvarin::tr(pair->outcome());
             block[QStringLiteral("polishedText")] = pair->textValue();
             block[QStringLiteral("polishedTiming")] =
-                QString::asprintf("%.2f s total · +%.2f s polish",
-                                  pair->raw.seconds + pair->formattingSeconds, pair->formattingSeconds);
+                takes::timingLabel(pair->raw.seconds + pair->formattingSeconds) + u' ' +
+                olvarin::tr(QStringLiteral("total")) + QStringLiteral(" · +") +
+                takes::timingLabel(pair->formattingSeconds) + u' ' + olvarin::tr(QStringLiteral("polish"));
             block[QStringLiteral("note")] = pair->note.value_or(QString());
         }
         pairs << block;

@@ -34,7 +34,8 @@ class TakeRowModel : public QObject {
     // (undefined when absent); polishedTiming; note (empty when none).
     Q_PROPERTY(QVariantList pairs READ pairs NOTIFY changed)
 public:
-    using QObject::QObject;
+    // Composes its texts again when the interface language changes.
+    explicit TakeRowModel(QObject* parent = nullptr);
 
     TestRecordings* store() const { return m_store; }
     void setStore(TestRecordings* store);

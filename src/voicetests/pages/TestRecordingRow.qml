@@ -105,7 +105,7 @@ Item {
                 label: take.playing ? "Stop" : "Play"
                 enabled: !row.tests.comparing && !row.busy
                 ToolTip.visible: hovered
-                ToolTip.text: take.playing ? "Stop" : "Play"
+                ToolTip.text: qsTr(take.playing ? "Stop" : "Play")
                 onClicked: row.tests.play(row.sampleId)
             }
             IconButton {
@@ -116,7 +116,7 @@ Item {
                 label: "Delete recording"
                 enabled: !row.tests.comparing
                 ToolTip.visible: hovered
-                ToolTip.text: "Delete"
+                ToolTip.text: qsTr("Delete")
                 onClicked: deleteQuestion.open()
             }
         }
@@ -125,7 +125,7 @@ Item {
             visible: !row.formatting && take.originalTranscript !== ""
             spacing: 5
             Layout.fillWidth: true
-            FieldLabel { text: "Original dictation" }
+            FieldLabel { text: qsTr("Original dictation") }
             Body {
                 objectName: "originalText"
                 text: take.originalTranscript
@@ -138,14 +138,13 @@ Item {
             Layout.fillWidth: true
             RowLayout {
                 Layout.fillWidth: true
-                FieldLabel { text: "What I actually said" }
+                FieldLabel { text: qsTr("What I actually said") }
                 Item { Layout.fillWidth: true }
                 PillButton {
                     objectName: "referenceButton"
                     visible: !row.editing
                     kind: PillButton.Soft
                     size: PillButton.Small
-                    translated: false
                     title: take.hasReference ? "Edit" : "Add reference"
                     onClicked: {
                         editor.text = take.draftText
@@ -168,14 +167,12 @@ Item {
                     objectName: "saveReference"
                     kind: PillButton.Primary
                     size: PillButton.Small
-                    translated: false
                     title: "Save"
                     onClicked: if (take.saveReference(editor.text)) row.editing = false
                 }
                 PillButton {
                     kind: PillButton.Soft
                     size: PillButton.Small
-                    translated: false
                     title: "Cancel"
                     onClicked: row.editing = false
                 }
@@ -184,7 +181,7 @@ Item {
                 objectName: "referenceText"
                 visible: !row.editing
                 text: take.draftText !== "" ? take.draftText
-                                            : "Add the exact words, including English words and numbers."
+                                            : qsTr("Add the exact words, including English words and numbers.")
                 color: take.draftText !== "" ? OlvarinTheme.ink : OlvarinTheme.secondary
             }
         }
@@ -210,7 +207,7 @@ Item {
                     }
                     HalfText {
                         visible: modelData.state === "none"
-                        text: "Not run yet"
+                        text: qsTr("Not run yet")
                         color: OlvarinTheme.secondary
                     }
                     HalfText {
@@ -293,7 +290,7 @@ Item {
                 }
                 Body {
                     visible: !modelData.compared
-                    text: "Not compared yet"
+                    text: qsTr("Not compared yet")
                     color: OlvarinTheme.secondary
                 }
                 Row {
@@ -301,7 +298,7 @@ Item {
                     spacing: 24
                     Layout.fillWidth: true
                     Half {
-                        FieldLabel { text: "Raw" }
+                        FieldLabel { text: qsTr("Raw") }
                         HalfText {
                             objectName: "rawText"
                             visible: modelData.rawText !== undefined
@@ -387,14 +384,12 @@ Item {
                 Layout.alignment: Qt.AlignRight
                 PillButton {
                     kind: PillButton.Soft
-                    translated: false
                     title: "Cancel"
                     onClicked: deleteQuestion.close()
                 }
                 PillButton {
                     objectName: "confirmDelete"
                     kind: PillButton.Dark
-                    translated: false
                     title: "Delete recording"
                     onClicked: {
                         deleteQuestion.close()

@@ -162,7 +162,7 @@ Item {
                         selection: page.guided
                         options: [{ value: true, title: "Guided" }, { value: false, title: "Compare" }]
                         onPicked: value => page.guided = value
-                        Accessible.name: "Voice tests mode"
+                        Accessible.name: qsTr("Voice tests mode")
                     }
                 }
 
@@ -225,13 +225,13 @@ Item {
                                 selection: page.formatting
                                 options: [{ value: true, title: "Polish" }, { value: false, title: "Speech models" }]
                                 onPicked: value => page.formatting = value
-                                Accessible.name: "Comparison"
+                                Accessible.name: qsTr("Comparison")
                             }
                             InfoButton {
                                 objectName: "kindInfo"
-                                text: page.formatting
+                                text: qsTr(page.formatting
                                       ? "Both Qir models use the same saved audio. Each polished result uses the exact raw transcript beside it. Total time includes polishing; model loading is excluded."
-                                      : "Results use identical audio and settings, with no cleanup. Time excludes model loading. Add a reference to see character error rate (lower is better); spacing is ignored, punctuation and case count."
+                                      : "Results use identical audio and settings, with no cleanup. Time excludes model loading. Add a reference to see character error rate (lower is better); spacing is ignored, punctuation and case count.")
                             }
                             Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
                             IconButton {
@@ -242,7 +242,7 @@ Item {
                                 label: "Show test folder"
                                 enabled: locks.folderEnabled
                                 ToolTip.visible: hovered
-                                ToolTip.text: "Show test folder"
+                                ToolTip.text: qsTr("Show test folder")
                                 onClicked: VoiceTestDesk.showFolder(page.tests.directory)
                             }
                             Spinner {
@@ -254,7 +254,6 @@ Item {
                                 objectName: "cancelComparison"
                                 visible: page.tests.comparing
                                 kind: PillButton.Soft
-                                translated: false
                                 title: "Cancel"
                                 onClicked: page.tests.cancelComparison()
                             }
@@ -302,7 +301,7 @@ Item {
                     icon: "wave"
                     title: "No saved takes"
                     extra: Text {
-                        text: "Turn on saving, then dictate."
+                        text: qsTr("Turn on saving, then dictate.")
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: OlvarinTheme.secondary
