@@ -326,6 +326,25 @@ bool mayBeCutShort(const QQuickItem* item)
     return previews.contains(item->objectName());
 }
 
+// The ink of the visible text with this object name, or an empty box.
+QRectF inkOf(QQuickItem* root, const QString& name)
+{
+    for (const TextOnScreen& text : textsOnScreen(root)) {
+        if (text.item->objectName() == name)
+            return text.painted;
+    }
+    return {};
+}
+
+// The clean-up card's headline and the quote of what was said below it:
+// the Burmese headline's taller line box must not push the quote away.
+qreal headlineToQuote(QQuickItem* root)
+{
+    const QRectF headline = inkOf(root, QStringLiteral("cleanupHeadline"));
+    const QRectF said = inkOf(root, QStringLiteral("cleanupSaidLabel"));
+    return headline.isEmpty() || said.isEmpty() ? -1 : said.top() - headline.bottom();
+}
+
 TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
 {
     ASSERT_TRUE(started);
@@ -347,6 +366,7 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
     rules.keepsItsWords = keepsItsWords;
     for (const QSize size : {QSize(880, 600), QSize(1060, 720)}) {
         window().resize(size);
+        qreal englishGap = -1;
         for (const char* appearance : {"light", "dark"}) {
             application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
             for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
@@ -363,6 +383,16 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
                 const QStringList problems = layoutProblems(window().contentItem(), rules);
                 EXPECT_TRUE(problems.isEmpty())
                     << name.toStdString() << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+                if (c.surface.cleanup) {
+                    const qreal gap = headlineToQuote(window().contentItem());
+                    EXPECT_GT(gap, 0) << name.toStdString();
+                    if (language == AppLanguage::english)
+                        englishGap = gap;
+                    else
+                        EXPECT_LE(gap, englishGap + 6)
+                            << name.toStdString() << ": the quote sits " << gap
+                            << " px below the headline's letters, in English " << englishGap;
+                }
             }
         }
     }

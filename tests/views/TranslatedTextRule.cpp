@@ -20,11 +20,10 @@ using QQmlJS::SourceLocation;
 
 // Names under which views hand out text to read or hear; the last segment of
 // a binding or the name in an object literal.
-const QSet<QString> shownNames{QStringLiteral("text"),        QStringLiteral("title"),
-                               QStringLiteral("label"),       QStringLiteral("placeholder"),
-                               QStringLiteral("placeholderText"), QStringLiteral("tip"),
-                               QStringLiteral("caption"),     QStringLiteral("question"),
-                               QStringLiteral("accessibleName")};
+const QSet<QString> shownNames{
+    QStringLiteral("text"),        QStringLiteral("title"),           QStringLiteral("label"),
+    QStringLiteral("placeholder"), QStringLiteral("placeholderText"), QStringLiteral("tip"),
+    QStringLiteral("caption"),     QStringLiteral("question"),        QStringLiteral("accessibleName")};
 
 // Qt's own text types: nothing translates what they are given.
 const QSet<QString> qtTextTypes{QStringLiteral("Text"),      QStringLiteral("Label"),
@@ -158,8 +157,9 @@ public:
               const TranslatedTextRule::Options& options, QList<TranslatedTextRule::Finding>& findings)
         : m_file(file), m_source(source), m_rootTypes(rootTypes), m_options(options), m_findings(findings)
     {
-        m_mockApplication = std::any_of(options.mockApplicationFolders.begin(), options.mockApplicationFolders.end(),
-                                        [&](const QString& folder) { return file.contains(folder); });
+        m_mockApplication =
+            std::any_of(options.mockApplicationFolders.begin(), options.mockApplicationFolders.end(),
+                        [&](const QString& folder) { return file.contains(folder); });
     }
 
     void object(const QString& type, UiObjectInitializer* initializer)
@@ -276,7 +276,8 @@ QList<TranslatedTextRule::Finding> TranslatedTextRule::findings() const
             rootTypes.insert(QFileInfo(file.path).baseName(), lastSegment(root->qualifiedTypeNameId));
             for (UiObjectMemberList* list = root->initializer ? root->initializer->members : nullptr; list;
                  list = list->next) {
-                if (auto* component = cast<UiInlineComponent*>(list->member); component && component->component)
+                if (auto* component = cast<UiInlineComponent*>(list->member);
+                    component && component->component)
                     rootTypes.insert(component->name.toString(),
                                      lastSegment(component->component->qualifiedTypeNameId));
             }

@@ -74,7 +74,8 @@ bool keptInSmallTable(const QString& text)
 QStringList findingsOf(const QString& body, const QString& path = QStringLiteral("views/View.qml"))
 {
     TranslatedTextRule rule({inSmallTable, keptInSmallTable, {QStringLiteral("scenes/")}});
-    rule.addFile(QStringLiteral("views/Hint.qml"), QStringLiteral("import QtQuick\nText { color: \"grey\" }\n"));
+    rule.addFile(QStringLiteral("views/Hint.qml"),
+                 QStringLiteral("import QtQuick\nText { color: \"grey\" }\n"));
     rule.addFile(path, QStringLiteral("import QtQuick\nItem {\n    %1\n}\n").arg(body));
     QStringList lines;
     for (const TranslatedTextRule::Finding& finding : rule.findings())
@@ -85,7 +86,8 @@ QStringList findingsOf(const QString& body, const QString& path = QStringLiteral
 QStringList sourceFiles(const QStringList& patterns)
 {
     QStringList files;
-    QDirIterator it(QStringLiteral(OLVARIN_SOURCE_FOLDER), patterns, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(OLVARIN_SOURCE_FOLDER), patterns, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -114,13 +116,15 @@ TEST(TranslatedTextRule, FindsInterfaceTextThatWouldStayEnglish)
         {"neither", R"(Text { text: "finish" })", 2},
         {"a component on Text", R"(Hint { text: "Ready" })", 1},
         {"an inline component on Text", R"(component Caption: Text {}
-    Caption { text: "Ready" })", 1},
+    Caption { text: "Ready" })",
+         1},
         {"a control's title, translated inside", R"(PillButton { title: "Ready" })", 0},
         {"a control's title without a key", R"(PillButton { title: "Record again" })", 1},
         {"a control told to show it as given", R"(PillButton { translated: false; title: "Ready" })", 1},
         {"as given, translated", R"(PillButton { translated: false; title: qsTr("Ready") })", 0},
         {"an option list", R"(Segmented { options: [{ value: true, title: "Training · 60" }] })", 0},
-        {"an option list without a key", R"(Segmented { options: [{ value: true, title: "Test · 25" }] })", 1},
+        {"an option list without a key", R"(Segmented { options: [{ value: true, title: "Test · 25" }] })",
+         1},
         {"an option's value is no text", R"(Segmented { options: [{ value: "Test", title: "Ready" }] })", 0},
         {"an accessible name", R"(Item { Accessible.name: "Ready" })", 1},
         {"an accessible name, translated", R"(Item { Accessible.name: qsTr("Ready") })", 0},
@@ -156,13 +160,15 @@ TEST(TranslatedTextRule, LetsAMockApplicationKeepItsOwnTexts)
 
 TEST(TranslatedTextRule, FindsTranslatedCppLiteralsWithoutAKey)
 {
-    const QString source = QStringLiteral("a = tr(QStringLiteral(\"Ready\"));\n"
-                                          "b = olvarin::tr(QStringLiteral(\"Not a key\"));\n"
-                                          "c = qsTr(\"Elsewhere\"); d = tr(u\"Also not\");\n"
-                                          "e = tr(QStringLiteral(\"123\"));\n"
-                                          "f = tr(QStringLiteral(\"Re\"\n   \"ady\")); g = tr(QStringLiteral(\"No\" \"t\"));\n");
+    const QString source =
+        QStringLiteral("a = tr(QStringLiteral(\"Ready\"));\n"
+                       "b = olvarin::tr(QStringLiteral(\"Not a key\"));\n"
+                       "c = qsTr(\"Elsewhere\"); d = tr(u\"Also not\");\n"
+                       "e = tr(QStringLiteral(\"123\"));\n"
+                       "f = tr(QStringLiteral(\"Re\"\n   \"ady\")); g = tr(QStringLiteral(\"No\" \"t\"));\n");
     EXPECT_EQ(untranslatableCppLiterals(source, inSmallTable),
-              QStringList({QStringLiteral("2: Not a key"), QStringLiteral("6: Not"), QStringLiteral("3: Also not")}));
+              QStringList(
+                  {QStringLiteral("2: Not a key"), QStringLiteral("6: Not"), QStringLiteral("3: Also not")}));
 }
 
 // Every view and every translated C++ text of the project, present and

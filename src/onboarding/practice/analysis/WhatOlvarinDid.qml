@@ -13,7 +13,10 @@ ColumnLayout {
     property string original
     property string delivered
 
-    spacing: 16
+    // The Burmese headline's line box reaches about 10 points further below
+    // its letters than the English one: the quote keeps the same distance
+    // from the letters in both.
+    spacing: Localization.language === "my" ? 6 : 16
     Accessible.role: Accessible.Grouping
     Accessible.name: headline.text
 
@@ -51,6 +54,7 @@ ColumnLayout {
             width: parent.width
             spacing: 6
             Text {
+                objectName: "cleanupSaidLabel"
                 text: qsTr("What you said")
                 textFormat: Text.PlainText
                 color: OlvarinTheme.tertiary
