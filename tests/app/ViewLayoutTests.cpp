@@ -351,10 +351,6 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
     const Case c = GetParam();
     fill(c.longData);
     show(c.surface);
-    // The feed takes the history read and its folded search forms from
-    // workers; its rows stand still only once both have arrived.
-    if (c.surface.page == Page::history)
-        QTest::qWait(1500);
     LayoutRules rules;
     rules.mayElide = mayBeCutShort;
     rules.showsItScrolls = [](const QQuickItem* area) {

@@ -292,13 +292,30 @@ Item {
                     }
                 }
 
+                // A row moved while a transition plays on it keeps the place
+                // the transition set out for: rows that get their heights
+                // only once laid out (new rows, rows whose texts wrap anew)
+                // would stay over each other. Once the transitions are over
+                // every row goes to its place: a change of a display margin
+                // lays the rows out again, and the margin ends as it was.
+                function placeRows() {
+                    if (addTransition.running || displacedTransition.running)
+                        return
+                    displayMarginEnd += 1
+                    displayMarginEnd -= 1
+                }
+
                 add: Transition {
+                    id: addTransition
+                    onRunningChanged: feed.placeRows()
                     NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
                 }
                 remove: Transition {
                     NumberAnimation { property: "opacity"; to: 0; duration: Motion.appear.duration; easing: Motion.appear.easing }
                 }
                 displaced: Transition {
+                    id: displacedTransition
+                    onRunningChanged: feed.placeRows()
                     NumberAnimation { property: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
                     // A row displaced while it was still arriving ends up shown.
                     NumberAnimation { property: "opacity"; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
