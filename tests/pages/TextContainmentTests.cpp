@@ -1,6 +1,8 @@
 #include "pages/shared/TextContainment.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace olvarin::pages {
 namespace {
@@ -52,6 +54,81 @@ TEST(TextContainment, AFoldedQueryServesManyTexts)
     EXPECT_TRUE(search.isInFolded(TextContainment::fold(QStringLiteral("Résumé"))));
     EXPECT_TRUE(TextContainment(QStringLiteral("  ")).isIn(QStringLiteral("a  b")));
     EXPECT_TRUE(TextContainment(QString()).emptyQuery());
+}
+
+// Characters of the blocks the table folds and their neighbours, marks that
+// reorder (Myanmar's stacked consonant, killer and dot below) and marks that
+// are dropped, and characters the table leaves to ICU.
+std::vector<char16_t> foldSamples()
+{
+    std::vector<char16_t> samples;
+    for (char16_t c = 0x20; c < 0x2A0; ++c)
+        samples.push_back(c);
+    for (char16_t c = 0x1000; c < 0x10A0; ++c)
+        samples.push_back(c);
+    for (char16_t c = 0x2000; c < 0x2070; ++c)
+        samples.push_back(c);
+    for (char16_t c = 0xAA60; c < 0xAA80; ++c)
+        samples.push_back(c);
+    for (char16_t c : {0x0300, 0x0301, 0x0327, 0x0345, 0x0391, 0x03A3, 0x0410, 0x1E9E, 0x1AB0, 0x20D0, 0xFE20,
+                       0xFB01, 0x1F88, 0xD83D, 0xDE00})
+        samples.push_back(c);
+    return samples;
+}
+
+TEST(TextContainment, FoldingByTableGivesTheFormIcuGives)
+{
+    const std::vector<char16_t> samples = foldSamples();
+    auto checkSame = [](const QString& text) {
+        QString byTable;
+        if (TextContainment::foldByTable(text, byTable)) {
+            EXPECT_EQ(byTable, TextContainment::foldByIcu(text)) << text.toStdString();
+        }
+        EXPECT_EQ(TextContainment::fold(text), TextContainment::foldByIcu(text)) << text.toStdString();
+    };
+    // Every pair, so that marks meet every neighbour in both orders.
+    for (char16_t first : samples) {
+        for (char16_t second : samples)
+            checkSame(QString(QChar(first)) + QChar(second));
+    }
+    // Longer runs of Myanmar marks, Latin letters whose accents are dropped
+    // between them, and words.
+    const std::vector<char16_t> runs = {0x1000, 0x1037, 0x1039, 0x103A, 0x108D, 0x102F, 0x1026,
+                                        0x00E9, 0x0301, 0x00C5, 0x0041, 0x0020, 0x00DF, 0x2019};
+    QRandomGenerator random(7);
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = 3 + random.bounded(6);
+        for (int i = 0; i < length; ++i)
+            text += QChar(runs[size_t(random.bounded(int(runs.size())))]);
+        checkSame(text);
+    }
+    for (const char16_t* text : {u"", u"Plain ASCII, UPPER and lower", u"Crème brûlée at the Café",
+                                 u"Straße ŉ İstanbul", u"မင်္ဂလာပါ ကို ဥ် ဦ", u"“quoted” — dash… ‘single’"})
+        checkSame(QString::fromUtf16(text));
+}
+
+TEST(TextContainment, FoldingByTableLeavesOtherScriptsToIcu)
+{
+    QString into;
+    struct Case {
+        const char16_t* text;
+        bool byTable;
+    };
+    const Case cases[] = {
+        {u"hello ကို “there”", true},
+        {u"ΣΊΣΥΦΟΣ", false},
+        {u"Привет", false},
+        {u"Café", false},
+        {u"ok 😀", false},
+        // The dot below before the killer is their usual order; the other
+        // order is reordered by decomposition.
+        {u"က့်", true},
+        {u"က့်", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextContainment::foldByTable(QString::fromUtf16(c.text), into), c.byTable)
+            << QString::fromUtf16(c.text).toStdString();
 }
 
 } // namespace

@@ -46,24 +46,48 @@ TEST(HistoryFeedSearch, FindsTextsAsPeopleSpellThem)
 
 TEST(HistoryFeedSearch, GivesTheSameAnswerBeforeAndAfterTheIndexAndAfterAnEdit)
 {
-    HistoryRig rig;
-    const TranscriptEntry first = rig.stored(QStringLiteral("Crème brûlée"), noon);
-    rig.stored(QStringLiteral("plain toast"), noon.addSecs(-60));
-    HistoryFeed& feed = *rig.page.feed();
-    feed.setQuery(QStringLiteral("brulee"));
-    rig.settle();
-    EXPECT_EQ(feed.count(), 1) << "before the background index arrives";
-    const_cast<FoldedTexts&>(feed.foldedTexts()).waitForBuild();
-    EXPECT_TRUE(feed.foldedTexts().ready());
-    feed.setQuery(QStringLiteral("creme"));
-    rig.settle();
-    EXPECT_EQ(feed.count(), 1);
+    // Latin and Myanmar texts are folded at each search; Greek and Cyrillic
+    // ones, and decomposed accents, keep their forms in the index.
+    struct Case {
+        const char16_t* text;
+        const char16_t* before;
+        const char16_t* after;
+        const char16_t* edited;
+        const char16_t* editedQuery;
+    };
+    const Case cases[] = {
+        {u"Crème brûlée", u"brulee", u"creme", u"Tarte tatin", u"TATIN"},
+        {u"ΣΊΣΥΦΟΣ και βράχος", u"σισυφος", u"ΒΡΑΧΟΣ", u"Ιθάκη", u"ιθακη"},
+        {u"Привет, Ёжик", u"ежик", u"ПРИВЕТ", u"Café crème", u"cafe"},
+        {u"Café noir", u"café", u"NOIR", u"Пока", u"пока"},
+        {u"ကော်ဖီ သောက်မယ်", u"ကော်ဖီ", u"သောက်", u"Ελλάδα", u"ελλαδα"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        HistoryRig rig;
+        const TranscriptEntry first = rig.stored(text, noon);
+        rig.stored(QStringLiteral("plain toast"), noon.addSecs(-60));
+        HistoryFeed& feed = *rig.page.feed();
+        feed.setQuery(QString::fromUtf16(c.before));
+        rig.settle();
+        EXPECT_EQ(feed.count(), 1) << text.toStdString() << ": before the background index arrives";
+        const_cast<FoldedTexts&>(feed.foldedTexts()).waitForBuild();
+        EXPECT_TRUE(feed.foldedTexts().ready());
+        feed.setQuery(QString::fromUtf16(c.after));
+        rig.settle();
+        EXPECT_EQ(feed.count(), 1) << text.toStdString();
 
-    rig.history->update(first.id(), QStringLiteral("Tarte tatin"));
-    EXPECT_EQ(feed.count(), 0) << "the old text's form must not answer for the new text";
-    feed.setQuery(QStringLiteral("TATIN"));
-    rig.settle();
-    EXPECT_EQ(feed.count(), 1);
+        rig.history->update(first.id(), QString::fromUtf16(c.edited));
+        EXPECT_EQ(feed.count(), 0) << text.toStdString()
+                                   << ": the old text's form must not answer for the new text";
+        feed.setQuery(QString::fromUtf16(c.editedQuery));
+        rig.settle();
+        EXPECT_EQ(feed.count(), 1) << text.toStdString();
+        // The old text no longer answers, from the index or the table.
+        feed.setQuery(QString::fromUtf16(c.before));
+        rig.settle();
+        EXPECT_EQ(feed.count(), 0) << text.toStdString();
+    }
 }
 
 TEST(HistoryFeedSearch, KeepsTheEditedEntryWhateverTheQuery)

@@ -1,7 +1,11 @@
 #include "TextContainment.h"
 
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+
+#include <array>
+#include <vector>
 
 namespace olvarin::pages {
 
@@ -15,21 +19,10 @@ bool isDroppedMark(UChar32 c)
            || (c >= 0xFE20 && c <= 0xFE2F); // Combining Half Marks
 }
 
-bool isPlainAscii(const QString& text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
-QString TextContainment::fold(const QString& text)
+QString TextContainment::foldByIcu(const QString& text)
 {
-    // ASCII folds to lower case and has nothing to decompose or drop.
-    if (isPlainAscii(text))
-        return text.toLower();
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     icu::UnicodeString source(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
@@ -52,6 +45,113 @@ QString TextContainment::fold(const QString& text)
         }
     }
     return folded;
+}
+
+namespace {
+// How one character folds when its neighbours cannot change it: its form
+// and the combining class of the character its decomposition begins with.
+struct CharacterFold {
+    std::array<char16_t, 3> form{};
+    quint8 length = 0;
+    quint8 combiningClass = 0;
+    bool byTable = false;
+};
+
+// The blocks whose characters fold by table: Latin with its extensions,
+// Myanmar, and general punctuation (typographic quotes and dashes).
+struct TableBlock {
+    char16_t first;
+    char16_t end;
+};
+constexpr std::array<TableBlock, 4> tableBlocks{
+    {{0x0000, 0x0250}, {0x1000, 0x10A0}, {0x2000, 0x2070}, {0xAA60, 0xAA80}}};
+
+CharacterFold foldOfCharacter(char16_t c)
+{
+    CharacterFold result;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    if (U_FAILURE(status))
+        return result;
+    const icu::UnicodeString decomposed = nfd->normalize(icu::UnicodeString(UChar(c)), status);
+    if (U_FAILURE(status) || decomposed.isEmpty())
+        return result;
+    // Only the first character of the decomposition may stay: the marks
+    // after it are dropped, so reordering them with a neighbour's marks
+    // changes nothing.
+    for (int32_t i = decomposed.moveIndex32(0, 1); i < decomposed.length();) {
+        const UChar32 mark = decomposed.char32At(i);
+        if (!isDroppedMark(mark))
+            return result;
+        i += U16_LENGTH(mark);
+    }
+    const QString form = TextContainment::foldByIcu(QString(QChar(c)));
+    if (form.size() > qsizetype(result.form.size()))
+        return result;
+    for (qsizetype i = 0; i < form.size(); ++i)
+        result.form[size_t(i)] = form[i].unicode();
+    result.length = quint8(form.size());
+    result.combiningClass = u_getCombiningClass(decomposed.char32At(0));
+    result.byTable = true;
+    return result;
+}
+
+const CharacterFold* tableFold(char16_t c)
+{
+    static const std::vector<std::vector<CharacterFold>> table = [] {
+        std::vector<std::vector<CharacterFold>> made;
+        for (const TableBlock& block : tableBlocks) {
+            std::vector<CharacterFold>& folds = made.emplace_back();
+            for (char16_t each = block.first; each < block.end; ++each)
+                folds.push_back(foldOfCharacter(each));
+        }
+        return made;
+    }();
+    for (size_t b = 0; b < tableBlocks.size(); ++b) {
+        if (c >= tableBlocks[b].first && c < tableBlocks[b].end) {
+            const CharacterFold& fold = table[b][c - tableBlocks[b].first];
+            return fold.byTable ? &fold : nullptr;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool TextContainment::foldByTable(QStringView text, QString& into)
+{
+    into.resize(text.size() * 3);
+    char16_t* out = reinterpret_cast<char16_t*>(into.data());
+    qsizetype written = 0;
+    // Decomposition puts the marks of a run of combining characters in the
+    // order of their classes; a text whose kept marks are out of that order
+    // is left to ICU.
+    quint8 lastClass = 0;
+    for (const QChar character : text) {
+        const char16_t c = character.unicode();
+        if (c < 0x80) {
+            out[written++] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+            lastClass = 0;
+            continue;
+        }
+        const CharacterFold* fold = tableFold(c);
+        if (!fold)
+            return false;
+        if (fold->combiningClass != 0 && fold->combiningClass < lastClass)
+            return false;
+        lastClass = fold->combiningClass;
+        for (quint8 i = 0; i < fold->length; ++i)
+            out[written++] = fold->form[i];
+    }
+    into.resize(written);
+    return true;
+}
+
+QString TextContainment::fold(const QString& text)
+{
+    QString folded;
+    if (foldByTable(text, folded))
+        return folded;
+    return TextContainment::foldByIcu(text);
 }
 
 bool TextContainment::isIn(const QString& text) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace olvarin::pages {
 
@@ -13,6 +14,15 @@ namespace olvarin::pages {
 class TextContainment {
 public:
     static QString fold(const QString& text);
+    // The same form written into `into` (its characters replaced) without
+    // ICU, when every character of the text folds on its own: Latin, Myanmar
+    // and general punctuation, with Myanmar's stacked marks in their usual
+    // order. False for any other text, `into` then unspecified. Searches of
+    // a long history fold most texts this way instead of keeping their forms.
+    static bool foldByTable(QStringView text, QString& into);
+    // The form by ICU's decomposition and case folding for any text, as
+    // fold() makes it when the table cannot.
+    static QString foldByIcu(const QString& text);
 
     // Folds the query once for many texts.
     explicit TextContainment(const QString& query) : m_query(fold(query)) {}
@@ -21,7 +31,7 @@ public:
     // Every text contains the empty query.
     bool isIn(const QString& text) const;
     // For texts folded beforehand with fold().
-    bool isInFolded(const QString& foldedText) const { return foldedText.contains(m_query); }
+    bool isInFolded(QStringView foldedText) const { return foldedText.contains(m_query); }
 
     // The same folded query.
     friend bool operator==(const TextContainment& a, const TextContainment& b) = default;

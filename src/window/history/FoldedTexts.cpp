@@ -2,6 +2,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 #include <array>
+#include <optional>
 
 namespace olvarin {
 
@@ -17,6 +18,20 @@ const FoldedTexts::Form* currentForm(const TranscriptEntry& entry, const FoldedT
             return &*found;
     }
     return nullptr;
+}
+
+// Tests the entry's text folded by table, without keeping its form: most
+// texts fold that way in about the time a table look-up of a kept form takes.
+std::optional<bool> containsByTable(const TranscriptEntry& entry, const pages::TextContainment& query)
+{
+    thread_local QString folded;
+    if (!pages::TextContainment::foldByTable(entry.textView(), folded))
+        return std::nullopt;
+    const bool found = query.isInFolded(folded);
+    // A long text's buffer is not kept for the rest of the thread's life.
+    if (folded.capacity() > 4096)
+        folded = QString();
+    return found;
 }
 
 // More forms than a person's edits and dictations of a session: a search
@@ -40,9 +55,13 @@ void FoldedTexts::build(const std::vector<TranscriptEntry>& entries)
     m_ready = false;
     m_watcher.setFuture(QtConcurrent::run([entries] {
         Forms forms;
-        forms.reserve(qsizetype(entries.size()));
-        for (const TranscriptEntry& entry : entries)
-            forms.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
+        QString folded;
+        for (const TranscriptEntry& entry : entries) {
+            // Texts the table folds are folded again at each search instead.
+            if (!pages::TextContainment::foldByTable(entry.textView(), folded))
+                forms.insert(entry.id(), Form{entry, pages::TextContainment::foldByIcu(entry.text())});
+        }
+        forms.squeeze();
         return forms;
     }));
 }
@@ -67,9 +86,12 @@ bool FoldedTexts::contains(const TranscriptEntry& entry, const pages::TextContai
 {
     if (query.emptyQuery())
         return true;
+    if (const std::optional<bool> found = containsByTable(entry, query))
+        return *found;
     if (const Form* form = currentForm(entry, m_recent, *m_built))
         return query.isInFolded(form->folded);
-    const auto made = m_recent.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
+    const auto made =
+        m_recent.insert(entry.id(), Form{entry, pages::TextContainment::foldByIcu(entry.text())});
     return query.isInFolded(made->folded);
 }
 
@@ -86,9 +108,11 @@ bool FoldedTexts::Snapshot::contains(const TranscriptEntry& entry, const pages::
 {
     if (query.emptyQuery())
         return true;
+    if (const std::optional<bool> found = containsByTable(entry, query))
+        return *found;
     if (const Form* form = currentForm(entry, m_recent, *m_built))
         return query.isInFolded(form->folded);
-    const auto form = made.insert(entry.id(), Form{entry, pages::TextContainment::fold(entry.text())});
+    const auto form = made.insert(entry.id(), Form{entry, pages::TextContainment::foldByIcu(entry.text())});
     return query.isInFolded(form->folded);
 }
 

@@ -11,11 +11,13 @@
 
 namespace olvarin {
 
-// The search form (TextContainment::fold) of every entry's text, so that a
-// keystroke only tests substrings. The forms of a whole history are made on
-// a worker thread; until they arrive, and for any text changed since, a
-// text is folded when it is tested and its form kept. Main thread; a
-// Snapshot answers on any thread.
+// The search forms (TextContainment::fold) of the texts a keystroke cannot
+// fold by table (TextContainment::foldByTable), so that it only tests
+// substrings; most texts, Latin and Myanmar, are folded again at each
+// search instead of being kept a second time. The forms of a whole history
+// are made on a worker thread; until they arrive, and for any text changed
+// since, a text is folded when it is tested and its form kept. Main thread;
+// a Snapshot answers on any thread.
 class FoldedTexts : public QObject {
     Q_OBJECT
 public:
