@@ -25,6 +25,7 @@
 //   practiceStepIdleCpu    the same on the onboarding's practice step, drawn
 //                          by the software renderer
 //   startupToTray          process start to the tray icon shown
+#include "Resident.h"
 #include "Samples.h"
 #include "road/RoadRig.h"
 
@@ -634,18 +635,6 @@ BENCHMARK(answerToVerifiedPasteInto)
     ->Arg(1)
     ->Arg(2);
 
-qint64 residentKilobytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 // The "time" of this benchmark is the resident memory in MiB. Argument 1
 // draws the views with Qt Quick's software renderer instead of OpenGL,
 // which on a display without a graphics card is Mesa's llvmpipe.
@@ -666,7 +655,7 @@ void idleResidentMemory(benchmark::State& state)
         }
         // Idle: the start-up work is over and nothing happens.
         waitFor([] { return false; }, 3000);
-        const double mebibytes = double(residentKilobytes(application.pid())) / 1024;
+        const double mebibytes = double(bench::residentKilobytes(QString::number(application.pid()))) / 1024;
         state.SetIterationTime(mebibytes);
         samples.add(mebibytes);
         application.terminate(10000);

@@ -10,6 +10,7 @@
 // at a temporary one before anything reads them.
 #include "LargeHistory.h"
 #include "NextFrame.h"
+#include "Resident.h"
 #include "Samples.h"
 
 #include "app/Application.h"
@@ -23,19 +24,23 @@
 #include <QPainter>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <map>
 
 using namespace olvarin;
 
 namespace {
 
 using olvarin::bench::nextFrame;
+using olvarin::bench::residentKilobytes;
 using olvarin::bench::Samples;
 
 qint64 monotonicNanoseconds()
@@ -61,9 +66,37 @@ bool startWithWindow(Application& application)
     return application.start() && application.mainWindow();
 }
 
+// The pixels of the window's painted items (their pictures, one copy each),
+// by type.
+struct PaintedPixels {
+    qint64 bytes = 0;
+    std::map<QByteArray, qint64> byType;
+};
+
+PaintedPixels paintedPixels(QQuickWindow& window)
+{
+    PaintedPixels found;
+    const qreal scale = window.effectiveDevicePixelRatio();
+    std::vector<QQuickItem*> items{window.contentItem()};
+    while (!items.empty()) {
+        QQuickItem* item = items.back();
+        items.pop_back();
+        for (QQuickItem* child : item->childItems())
+            items.push_back(child);
+        if (!qobject_cast<QQuickPaintedItem*>(item) || !item->isVisible())
+            continue;
+        const qint64 bytes =
+            qint64(std::ceil(item->width() * scale)) * qint64(std::ceil(item->height() * scale)) * 4;
+        found.bytes += bytes;
+        found.byType[item->metaObject()->className()] += bytes;
+    }
+    return found;
+}
+
 // The child's side of WindowStart: starts the application, reports the
-// moment of the main window's first frame, idles 3 seconds and reports its
-// resident memory.
+// moment of the main window's first frame, waits for the history, idles 3
+// seconds and reports its resident memory, then closes the window, idles 3
+// seconds more and reports it again.
 int runWindowStart(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -76,24 +109,29 @@ int runWindowStart(int argc, char** argv)
     const qint64 firstFrame = monotonicNanoseconds();
     // The main thread's own time up to the first frame.
     const double mainCpu = bench::threadCpuMs();
+    // Idle: the history read in the background has arrived, then 3 seconds.
+    if (!QTest::qWaitFor([&] { return !application.history().loading(); }, 30000))
+        return 3;
     QTest::qWait(3000);
-    qint64 residentKilobytes = -1;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                residentKilobytes = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    std::printf("FRAME %lld\nRSS %lld\nMAINCPU %f\n", static_cast<long long>(firstFrame),
-                static_cast<long long>(residentKilobytes), mainCpu);
+    const qint64 shownKilobytes = residentKilobytes();
+    const PaintedPixels painted = paintedPixels(window);
+    for (const auto& [type, bytes] : painted.byType)
+        std::fprintf(stderr, "painted %s %.2f MiB\n", type.constData(), double(bytes) / (1 << 20));
+    // Closed to the tray.
+    window.close();
+    QTest::qWait(3000);
+    std::printf("FRAME %lld\nRSS %lld\nMAINCPU %f\nPAINTED %lld\nTRAYRSS %lld\n",
+                static_cast<long long>(firstFrame), static_cast<long long>(shownKilobytes), mainCpu,
+                static_cast<long long>(painted.bytes), static_cast<long long>(residentKilobytes()));
     return 0;
 }
 
 QString program;
 
 // From the start of a new process to the main window's first frame (the
-// "time"), and its resident memory once idle, with argument 0 the number of
+// "time"), its resident memory once idle with the window shown (and the
+// share of its painted items' pictures) and once closed to the tray, with
+// argument 0 the number of
 // history entries.
 void WindowStart(benchmark::State& state)
 {
@@ -101,6 +139,8 @@ void WindowStart(benchmark::State& state)
     Samples frames;
     Samples memory;
     Samples mainCpu;
+    Samples trayMemory;
+    Samples paintedMemory;
     for (auto _ : state) {
         QProcess child;
         const qint64 started = monotonicNanoseconds();
@@ -113,6 +153,8 @@ void WindowStart(benchmark::State& state)
         }
         qint64 frame = 0;
         qint64 resident = 0;
+        qint64 tray = 0;
+        qint64 painted = 0;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("FRAME "))
                 frame = line.mid(6).toLongLong();
@@ -120,14 +162,22 @@ void WindowStart(benchmark::State& state)
                 resident = line.mid(4).toLongLong();
             if (line.startsWith("MAINCPU "))
                 mainCpu.add(line.mid(8).toDouble());
+            if (line.startsWith("TRAYRSS "))
+                tray = line.mid(8).toLongLong();
+            if (line.startsWith("PAINTED "))
+                painted = line.mid(8).toLongLong();
         }
         state.SetIterationTime(double(frame - started) / 1e9);
         frames.add(double(frame - started) / 1e6);
         memory.add(double(resident) / 1024);
+        trayMemory.add(double(tray) / 1024);
+        paintedMemory.add(double(painted) / (1 << 20));
     }
     frames.report(state, "first_frame_ms");
     mainCpu.report(state, "first_frame_main_cpu_ms");
     memory.report(state, "idle_rss_MiB");
+    paintedMemory.report(state, "painted_items_MiB");
+    trayMemory.report(state, "tray_rss_MiB");
 }
 BENCHMARK(WindowStart)
     ->UseManualTime()

@@ -13,9 +13,21 @@
 #include "window/shell/WindowServices.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQuickWindow>
+#include <malloc.h>
 
 namespace olvarin {
+
+namespace {
+// Hands the pages the allocator holds free back to the system: after a large
+// piece of work, the worker threads' heaps keep them otherwise, and they
+// count as the application's memory.
+void returnFreedMemory()
+{
+    ::malloc_trim(0);
+}
+} // namespace
 
 Application::Application(bool servicesEnabled, QObject* parent)
     : QObject(parent), m_servicesEnabled(servicesEnabled),
@@ -89,6 +101,11 @@ bool Application::start()
         std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });
     TranscriptHistory& history = m_session->history;
+    // Reading a long history leaves its file's text and parse freed behind.
+    connect(&history, &TranscriptHistory::loadingChanged, this, [&history] {
+        if (!history.loading())
+            QTimer::singleShot(0, &history, returnFreedMemory);
+    });
     m_gate = std::make_unique<shell::OnboardingGate>(m_settings, [&history] {
         // Only asked before the onboarding is done: waiting for the file is rare.
         history.waitUntilLoaded();
@@ -126,7 +143,29 @@ bool Application::loadMainWindow()
     if (!window)
         return false;
     m_commands->installShortcuts(window);
+    // Closed, the window only waits in the tray: its scene, pages and
+    // pictures are released, and opening it again makes a new one.
+    connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+        if (visible)
+            return;
+        // Not from inside the window's own close.
+        QMetaObject::invokeMethod(
+            this,
+            [this, window = QPointer<QQuickWindow>(window)] {
+                if (window && !window->isVisible())
+                    releaseMainWindow(window);
+            },
+            Qt::QueuedConnection);
+    });
     return true;
+}
+
+void Application::releaseMainWindow(QQuickWindow* window)
+{
+    delete window;
+    m_engine.collectGarbage();
+    m_engine.trimComponentCache();
+    returnFreedMemory();
 }
 
 QQuickWindow* Application::mainWindow() const
@@ -138,6 +177,8 @@ QQuickWindow* Application::mainWindow() const
 void Application::openMainWindow()
 {
     QQuickWindow* window = mainWindow();
+    if (!window && loadMainWindow())
+        window = mainWindow();
     if (!window)
         return;
     window->show();

@@ -59,6 +59,8 @@ public:
     WordDictionary& dictionary() { return m_session->dictionary; }
     shell::TrayMenu& tray() { return *m_tray; }
     shell::OnboardingGate& onboarding() { return *m_gate; }
+    // The main window, or null while it is closed (the application then
+    // only shows its tray icon).
     QQuickWindow* mainWindow() const;
     // Brings the main window forward, making it again if it was closed.
     void openMainWindow();
@@ -71,6 +73,7 @@ signals:
 
 private:
     bool loadMainWindow();
+    void releaseMainWindow(QQuickWindow* window);
     void finishLaunching();
 
     bool m_servicesEnabled;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSemaphore>
 #include <QTest>
@@ -137,4 +138,49 @@ TEST_F(FirstLaunch, TheWindowShowsBeforeASlowHistoryReadArrives)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->property("arrivedId").toString(), QString());
     EXPECT_EQ(page->property("expandedId").toString(), QString());
+}
+
+TEST(MainWindow, ClosedItIsReleasedAndOpensAgainAsANewWindow)
+{
+    struct Case {
+        const char* name;
+        // Opened again before the closed window's release has run.
+        bool openAtOnce;
+    };
+    const Case cases[] = {{"opened after the release", false}, {"opened at once after closing", true}};
+    for (const Case& c : cases) {
+        Application application(false);
+        application.settings().setValue(QStringLiteral("onboardingDone"), true);
+        ASSERT_TRUE(application.start());
+        application.dictation().setPage(Dictation::Page::dictionary);
+        QPointer<QQuickWindow> first = application.mainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(first.data()));
+        first->close();
+        EXPECT_FALSE(first->isVisible()) << c.name;
+        if (c.openAtOnce) {
+            application.openMainWindow();
+            QTest::qWait(50);
+            EXPECT_EQ(application.mainWindow(), first.data()) << c.name << ": the shown window stays";
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << c.name;
+            EXPECT_EQ(application.mainWindow(), nullptr) << c.name;
+            EXPECT_TRUE(application.engine().rootObjects().isEmpty()) << c.name;
+            application.openMainWindow();
+        }
+        QQuickWindow* window = application.mainWindow();
+        ASSERT_TRUE(window) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << c.name;
+        EXPECT_TRUE(window->findChild<QQuickItem*>(QStringLiteral("contentView"))) << c.name;
+        EXPECT_EQ(application.dictation().page(), Dictation::Page::dictionary) << c.name;
+        // The window's commands work in the new window too.
+        QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+        EXPECT_EQ(application.dictation().page(), Dictation::Page::history) << c.name;
+        // Closing it again releases it again.
+        QPointer<QQuickWindow> second = window;
+        second->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5000)) << c.name;
+        application.openMainWindow();
+        ASSERT_TRUE(application.mainWindow()) << c.name;
+        EXPECT_TRUE(application.mainWindow()->isVisible()) << c.name;
+    }
 }
