@@ -2,6 +2,8 @@
 #include "design/DesignFixture.h"
 #include "design/ManualAnimationDriver.h"
 
+#include "core/AtomicFile.h"
+#include "stores/HistoryFileWriter.h"
 #include "window/history/HistoryPage.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QQmlExpression>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace olvarin::test {
@@ -543,6 +546,197 @@ TEST_F(HistoryWithUnreadableFile, TheNoticeStackClosesWhenRetryClearsTheError)
     const auto sceneTop = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
     EXPECT_DOUBLE_EQ(sceneTop(find("noDictations")->parentItem()), sceneTop(notices))
         << "the feed's area starts where the notices did";
+}
+
+// The History page over a history of long dictations in English and
+// Burmese, read from its file at start.
+class HistoryOfLongDictations : public WindowFixture {
+protected:
+    HistoryOfLongDictations()
+        : WindowFixture([](Application&) {
+              std::vector<TranscriptEntry> entries;
+              const QDateTime newest = QDateTime::currentDateTime().addSecs(-3600);
+              for (int i = 0; i < 300; ++i) {
+                  entries.emplace_back(QUuid::createUuid(),
+                                       ReferenceDate::fromDateTime(newest.addSecs(-qint64(i) * 3 * 3600)),
+                                       longText(i), 95.0);
+              }
+              const QString path = TranscriptHistory::defaultFilePath();
+              QDir().mkpath(QFileInfo(path).absolutePath());
+              ASSERT_FALSE(writeFileAtomically(path, encodeHistoryFile(entries)));
+          })
+    {
+    }
+
+    // One to seven paragraphs, Burmese and English by turns.
+    static QString longText(int n)
+    {
+        const QString burmese = QStringLiteral("မနက်ဖြန် ညနေ ၅ နာရီ နောက်ပိုင်း ရုံးမှာ အစည်းအဝေး ရှိပါတယ်၊ "
+                                               "အားလုံး အချိန်မီ ရောက်အောင် လာကြပါ။ ");
+        const QString english = QStringLiteral("Please bring the quarterly report and the slides for the "
+                                               "Mandalay office, we will go through every figure together. ");
+        QString text;
+        for (int i = 0; i < 1 + n % 7; ++i)
+            text += (i + n) % 2 ? burmese : english;
+        return text + QString::number(n);
+    }
+
+    // Draws a frame, as the window does about every 16 ms.
+    void frame()
+    {
+        application.mainWindow()->grabWindow();
+        QCoreApplication::processEvents();
+    }
+
+    // The rows and day headings in the feed's view that a person sees, top
+    // to bottom.
+    std::vector<QQuickItem*> shownInFeed()
+    {
+        std::vector<QQuickItem*> shown;
+        QQuickItem* feed = find("feed");
+        auto* content = feed ? feed->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (!content || !feed->isVisible())
+            return shown;
+        const qreal top = feed->property("contentY").toReal();
+        const qreal bottom = top + feed->height();
+        for (QQuickItem* item : content->childItems()) {
+            // The list keeps the rows and headings it no longer needs for
+            // later, left out of the picture but not of the item tree, with
+            // neither an entry nor a day.
+            const QVariant day = item->property("section");
+            const bool pooledRow = item->metaObject()->indexOfProperty("model") >= 0 &&
+                                   !item->property("model").value<QObject*>();
+            // The list's highlight, an empty item, draws nothing.
+            const bool empty = item->childItems().isEmpty();
+            if ((day.isValid() && day.toString().isEmpty()) || pooledRow || empty)
+                continue;
+            if (item->isVisible() && item->opacity() > 0 && item->height() > 0 &&
+                item->y() + item->height() > top && item->y() < bottom)
+                shown.push_back(item);
+        }
+        std::sort(shown.begin(), shown.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+        return shown;
+    }
+
+    // Whether the list is moving rows in, out or aside.
+    bool transitionsRunning()
+    {
+        QQuickItem* feed = find("feed");
+        for (const char* kind : {"add", "remove", "displaced"}) {
+            auto* transition = feed ? feed->property(kind).value<QObject*>() : nullptr;
+            if (transition && transition->property("running").toBool())
+                return true;
+        }
+        return false;
+    }
+
+    // Rows or headings lying over each other at rest, one line each: rows
+    // sliding or fading (a new row arriving, the rows below making room)
+    // may pass over each other on their way.
+    QStringList overlaps()
+    {
+        if (transitionsRunning()) {
+            lastPlaces.clear();
+            return {};
+        }
+        std::map<QQuickItem*, qreal> before;
+        before.swap(lastPlaces);
+        const auto resting = [&](QQuickItem* item) {
+            const auto last = before.find(item);
+            return item->opacity() == 1 && last != before.end() && last->second == item->y();
+        };
+        const auto name = [](QQuickItem* item) {
+            const QVariant model = item->property("model");
+            return model.isValid() ? QStringLiteral("row “") +
+                                         model.value<QObject*>()->property("text").toString().left(12) +
+                                         QStringLiteral("…”")
+                                   : QStringLiteral("the heading of ") + item->property("section").toString();
+        };
+        QStringList found;
+        const std::vector<QQuickItem*> shown = shownInFeed();
+        for (QQuickItem* item : shown)
+            lastPlaces[item] = item->y();
+        for (size_t k = 1; k < shown.size(); ++k) {
+            const qreal end = shown[k - 1]->y() + shown[k - 1]->height();
+            if (end > shown[k]->y() + 0.5 && resting(shown[k - 1]) && resting(shown[k]))
+                found << QStringLiteral("%1 ends at %2, below %3 at %4")
+                             .arg(name(shown[k - 1]))
+                             .arg(end)
+                             .arg(name(shown[k]))
+                             .arg(shown[k]->y());
+        }
+        return found;
+    }
+
+    // Draws frames for a while, collecting what overlapped at each.
+    void watch(int milliseconds, const QString& during, QStringList& seen)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < milliseconds) {
+            frame();
+            for (const QString& overlap : overlaps())
+                seen << during + QStringLiteral(" at ") + QString::number(clock.elapsed()) +
+                            QStringLiteral(" ms: ") + overlap;
+            QTest::qWait(16);
+        }
+    }
+
+    std::map<QQuickItem*, qreal> lastPlaces;
+};
+
+TEST_F(HistoryOfLongDictations, RowsNeverRestOverEachOther)
+{
+    ASSERT_TRUE(started);
+    // Dictations arrive while Home shows; History is opened at once.
+    application.mainWindow()->resize(880, 600);
+    model().setPage(Page::home);
+    frame();
+    for (int i = 0; i < 3; ++i) {
+        application.history().add(TranscriptEntry(
+            QUuid::createUuid(), ReferenceDate::fromDateTime(QDateTime::currentDateTime().addSecs(-10 + i)),
+            longText(i), 30.0));
+    }
+    model().setPage(Page::history);
+    QStringList seen;
+    watch(1500, QStringLiteral("the page appearing"), seen);
+    // More arrive while the page shows, long and short, in both languages,
+    // one with the window resized.
+    struct Arrival {
+        QString text;
+        QSize window;
+    };
+    const Arrival arrivals[] = {
+        {longText(5), QSize(880, 600)},
+        {QStringLiteral("မင်္ဂလာပါ"), QSize(880, 600)},
+        {longText(4), QSize(1060, 720)},
+        {longText(3) + longText(6), QSize(1060, 720)},
+    };
+    for (const Arrival& arrival : arrivals) {
+        application.history().add(TranscriptEntry(QUuid::createUuid(),
+                                                  ReferenceDate::fromDateTime(QDateTime::currentDateTime()),
+                                                  arrival.text, 12.0));
+        application.mainWindow()->resize(arrival.window);
+        watch(700, QStringLiteral("“") + arrival.text.left(12) + QStringLiteral("…” arriving"), seen);
+    }
+    application.localization().setLanguage(AppLanguage::burmese);
+    watch(700, QStringLiteral("the switch to Burmese"), seen);
+    application.localization().setLanguage(AppLanguage::english);
+    watch(700, QStringLiteral("the switch to English"), seen);
+    EXPECT_TRUE(seen.isEmpty()) << seen.size() << " times, first:\n"
+                                << seen.mid(0, 6).join(QLatin1Char('\n')).toStdString();
+
+    // At rest, no row keeps moving: a row the list hands back and forth
+    // between two places never settles.
+    std::map<QQuickItem*, qreal> places;
+    for (QQuickItem* item : shownInFeed())
+        places[item] = item->y();
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        QTest::qWait(16);
+    }
+    for (QQuickItem* item : shownInFeed())
+        EXPECT_TRUE(places.count(item) && places[item] == item->y()) << "a row moved at rest";
 }
 
 // The rows' and notices' motion, on a hand-stepped clock.
