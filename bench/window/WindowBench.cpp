@@ -99,14 +99,24 @@ PaintedPixels paintedPixels(QQuickWindow& window)
 // seconds more and reports it again.
 int runWindowStart(int argc, char** argv)
 {
+    // The moments the start passes, for the share of each step.
+    auto stamp = [](const char* step) {
+        std::printf("STEP %s %lld %f\n", step, static_cast<long long>(monotonicNanoseconds()),
+                    bench::threadCpuMs());
+    };
+    stamp("process");
     QApplication app(argc, argv);
+    stamp("toolkit");
     Application application(false);
+    stamp("services");
     if (!startWithWindow(application))
         return 1;
+    stamp("window");
     QQuickWindow& window = *application.mainWindow();
     if (!nextFrame(window, [] {}))
         return 2;
     const qint64 firstFrame = monotonicNanoseconds();
+    stamp("frame");
     // The main thread's own time up to the first frame.
     const double mainCpu = bench::threadCpuMs();
     // Idle: the history read in the background has arrived, then 3 seconds.
@@ -141,6 +151,9 @@ void WindowStart(benchmark::State& state)
     Samples mainCpu;
     Samples trayMemory;
     Samples paintedMemory;
+    // Each step's time since the one before.
+    std::map<std::string, Samples> steps;
+    std::map<std::string, Samples> stepsCpu;
     for (auto _ : state) {
         QProcess child;
         const qint64 started = monotonicNanoseconds();
@@ -152,10 +165,21 @@ void WindowStart(benchmark::State& state)
             break;
         }
         qint64 frame = 0;
+        qint64 previousStep = started;
+        double previousCpu = 0;
         qint64 resident = 0;
         qint64 tray = 0;
         qint64 painted = 0;
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("STEP ")) {
+                const QList<QByteArray> parts = line.split(' ');
+                const qint64 at = parts.value(2).toLongLong();
+                const double cpu = parts.value(3).toDouble();
+                steps[parts.value(1).toStdString()].add(double(at - previousStep) / 1e6);
+                stepsCpu[parts.value(1).toStdString()].add(cpu - previousCpu);
+                previousStep = at;
+                previousCpu = cpu;
+            }
             if (line.startsWith("FRAME "))
                 frame = line.mid(6).toLongLong();
             if (line.startsWith("RSS "))
@@ -175,6 +199,10 @@ void WindowStart(benchmark::State& state)
     }
     frames.report(state, "first_frame_ms");
     mainCpu.report(state, "first_frame_main_cpu_ms");
+    for (auto& [step, times] : steps)
+        times.report(state, "to_" + step + "_ms");
+    for (auto& [step, times] : stepsCpu)
+        times.report(state, "to_" + step + "_main_cpu_ms");
     memory.report(state, "idle_rss_MiB");
     paintedMemory.report(state, "painted_items_MiB");
     trayMemory.report(state, "tray_rss_MiB");

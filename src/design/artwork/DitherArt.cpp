@@ -90,9 +90,8 @@ const QImage& DitherArt::coverage(const QSize& pixels, qreal ratio)
         return m_coverage;
     m_coverage.setDevicePixelRatio(ratio);
     m_coverage.fill(Qt::transparent);
-    QPainter painter(&m_coverage);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(DitherRenderer::shared().dots(*m_scene, size(), m_pitch, m_dot), Qt::black);
+    DitherRenderer::stampDots(m_coverage, DitherRenderer::dotCells(*m_scene, size(), m_pitch), m_pitch, m_dot,
+                              ratio);
     return m_coverage;
 }
 

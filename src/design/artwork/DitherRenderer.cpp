@@ -109,21 +109,83 @@ QPainterPath DitherRenderer::dots(DitherScene scene, QSizeF size, qreal pitch, q
     ++m_renders;
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    const QImage image = renderGray(scene, cells->width(), cells->height());
-    if (!image.isNull()) {
-        const qreal inset = (pitch - dot) / 2;
-        for (int y = 0; y < image.height(); ++y) {
-            const uchar* line = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x) {
-                if (hasDot(line[x], x, y))
-                    path.addEllipse(QRectF(x * pitch + inset, y * pitch + inset, dot, dot));
-            }
-        }
-    }
+    const qreal inset = (pitch - dot) / 2;
+    for (const QPoint& cell : dotCells(scene, size, pitch))
+        path.addEllipse(QRectF(cell.x() * pitch + inset, cell.y() * pitch + inset, dot, dot));
     if (m_cache.size() >= cacheLimit)
         m_cache.clear();
     m_cache.insert(key, path);
     return path;
+}
+
+std::vector<QPoint> DitherRenderer::dotCells(DitherScene scene, QSizeF size, qreal pitch)
+{
+    std::vector<QPoint> cells;
+    const auto grid = DitherRenderer::grid(size, pitch);
+    if (!grid)
+        return cells;
+    const QImage image = renderGray(scene, grid->width(), grid->height());
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (hasDot(line[x], x, y))
+                cells.emplace_back(x, y);
+        }
+    }
+    return cells;
+}
+
+void DitherRenderer::stampDots(QImage& target, const std::vector<QPoint>& cells, qreal pitch, qreal dot,
+                               qreal ratio)
+{
+    if (target.isNull() || cells.empty() || dot <= 0 || ratio <= 0 ||
+        target.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    const qreal inset = (pitch - dot) / 2;
+    const qreal across = dot * ratio;
+    // One picture of a dot for each offset within a pixel, in 64ths.
+    constexpr int steps = 64;
+    const int side = int(std::ceil(across)) + 2;
+    QHash<int, QImage> stamps;
+    auto stampFor = [&](int stepX, int stepY) -> const QImage& {
+        const int key = stepX * steps + stepY;
+        auto found = stamps.find(key);
+        if (found == stamps.end()) {
+            QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+            stamp.fill(Qt::transparent);
+            QPainter painter(&stamp);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath one;
+            one.addEllipse(QRectF(qreal(stepX) / steps, qreal(stepY) / steps, across, across));
+            painter.fillPath(one, Qt::black);
+            painter.end();
+            found = stamps.insert(key, stamp);
+        }
+        return *found;
+    };
+    const int width = target.width();
+    const int height = target.height();
+    for (const QPoint& cell : cells) {
+        const qreal left = (cell.x() * pitch + inset) * ratio;
+        const qreal top = (cell.y() * pitch + inset) * ratio;
+        const int column = int(std::floor(left));
+        const int row = int(std::floor(top));
+        const int stepX = std::min(steps - 1, int(std::lround((left - column) * steps)));
+        const int stepY = std::min(steps - 1, int(std::lround((top - row) * steps)));
+        const QImage& stamp = stampFor(stepX, stepY);
+        for (int y = 0; y < side; ++y) {
+            if (row + y < 0 || row + y >= height)
+                continue;
+            const auto* from = reinterpret_cast<const quint32*>(stamp.constScanLine(y));
+            auto* to = reinterpret_cast<quint32*>(target.scanLine(row + y));
+            for (int x = 0; x < side; ++x) {
+                if (column + x < 0 || column + x >= width)
+                    continue;
+                const quint32 added = (from[x] >> 24) + (to[column + x] >> 24);
+                to[column + x] = std::min<quint32>(added, 255) << 24;
+            }
+        }
+    }
 }
 
 QStringList DitherRenderer::cachedKeys() const

@@ -6,10 +6,12 @@
 #include <QImage>
 #include <QMutex>
 #include <QPainterPath>
+#include <QPoint>
 #include <QSizeF>
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace olvarin {
 
@@ -28,6 +30,15 @@ public:
     // dot `dot` points across, in the view's coordinates. Empty when the grid
     // has fewer than 2 columns or rows.
     QPainterPath dots(DitherScene scene, QSizeF size, qreal pitch, qreal dot);
+    // The cells of the same grid that get a dot, row by row.
+    static std::vector<QPoint> dotCells(DitherScene scene, QSizeF size, qreal pitch);
+    // Draws the dots of these cells in black into a premultiplied image of
+    // `ratio` pixels per point, as filling dots() does but stamping one
+    // antialiased picture of a dot per sub-pixel offset: much faster for
+    // the thousands of dots of a picture. Dots that overlap (a dot wider
+    // than the pitch) add up their coverage.
+    static void stampDots(QImage& target, const std::vector<QPoint>& cells, qreal pitch, qreal dot,
+                          qreal ratio);
 
     // E.g. "downtown-240x96-2.5-2.0".
     static QString cacheKey(DitherScene scene, int columns, int rows, qreal pitch, qreal dot);

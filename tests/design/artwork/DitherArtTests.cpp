@@ -83,6 +83,62 @@ TEST(DitherRenderer, DotsAreCirclesCentredInTheirCells)
     }
 }
 
+// The item draws its dots by stamping; the picture must be the filled path's.
+TEST(DitherRenderer, StampedDotsDrawTheFilledPath)
+{
+    struct Case {
+        const char* scene;
+        QSizeF size;
+        qreal pitch, dot, ratio;
+    };
+    const Case cases[] = {
+        {"temple", {200, 120}, 2.5, 2, 1},  {"temple", {200, 120}, 2.5, 2, 2},
+        {"boats", {310, 97}, 2.5, 2, 1.25}, {"downtown", {160, 90}, 4, 3, 1.5},
+        {"parasols", {120, 80}, 3, 3, 1},   {"plain", {90, 50}, 2.5, 2, 3},
+    };
+    DitherRenderer renderer;
+    for (const Case& c : cases) {
+        const std::optional<DitherScene> scene = ditherSceneFromRaw(QString::fromLatin1(c.scene));
+        ASSERT_TRUE(scene) << c.scene;
+        const QSize pixels = QSizeF(c.size * c.ratio).toSize();
+        auto blank = [&] {
+            QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage filled = blank();
+        {
+            QPainter painter(&filled);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(renderer.dots(*scene, c.size, c.pitch, c.dot), Qt::black);
+        }
+        QImage stamped = blank();
+        DitherRenderer::stampDots(stamped, DitherRenderer::dotCells(*scene, c.size, c.pitch), c.pitch, c.dot,
+                                  c.ratio);
+        int worst = 0;
+        qint64 filledTotal = 0;
+        qint64 stampedTotal = 0;
+        for (int y = 0; y < pixels.height(); ++y) {
+            for (int x = 0; x < pixels.width(); ++x) {
+                const QRgb a = filled.pixel(x, y);
+                const QRgb b = stamped.pixel(x, y);
+                EXPECT_EQ(qRed(b) | qGreen(b) | qBlue(b), 0) << c.scene << " black at " << x << "," << y;
+                worst = std::max(worst, std::abs(qAlpha(a) - qAlpha(b)));
+                filledTotal += qAlpha(a);
+                stampedTotal += qAlpha(b);
+            }
+        }
+        ASSERT_GT(filledTotal, 0) << c.scene;
+        // The rasteriser shades the edge pixels of one dot alone a little
+        // differently from those of the whole path; a dot a quarter pixel
+        // off or a tenth larger is far beyond this.
+        EXPECT_LE(worst, 40) << c.scene << " at " << c.ratio << "x";
+        EXPECT_NEAR(double(stampedTotal), double(filledTotal), 0.06 * double(filledTotal))
+            << c.scene << " at " << c.ratio << "x";
+    }
+}
+
 TEST(Bayer, IsTheStandardIndexMatrix)
 {
     const auto& m = DitherRenderer::bayer();
