@@ -101,10 +101,11 @@ bool Application::start()
         std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });
     TranscriptHistory& history = m_session->history;
-    // Reading a long history leaves its file's text and parse freed behind.
+    // Reading a long history leaves its file's text and parse freed behind,
+    // and so do the views' work on the worker threads once it arrives.
     connect(&history, &TranscriptHistory::loadingChanged, this, [&history] {
         if (!history.loading())
-            QTimer::singleShot(0, &history, returnFreedMemory);
+            QTimer::singleShot(std::chrono::seconds(2), &history, returnFreedMemory);
     });
     m_gate = std::make_unique<shell::OnboardingGate>(m_settings, [&history] {
         // Only asked before the onboarding is done: waiting for the file is rare.
