@@ -1,9 +1,11 @@
 #include "app/Application.h"
+#include "core/AtomicFile.h"
 #include "core/ReferenceDate.h"
 #include "core/TranslationTable.h"
 #include "core/Uuid.h"
 #include "onboarding/practice/PracticeStep.h"
 #include "platform/recording/WavRecording.h"
+#include "stores/HistoryFileWriter.h"
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
 #include "support/LayoutCheck.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
@@ -119,6 +122,8 @@ protected:
         QFile::remove(WordDictionary::defaultFilePath());
         QDir(TestRecordings::defaultDirectory()).removeRecursively();
         writeTakes(GetParam().longData);
+        if (surface.page == Page::history)
+            writeHistory(GetParam().longData);
         application.settings().setValue(QStringLiteral("onboardingDone"), surface.page.has_value());
         application.settings().setValue(QStringLiteral("onboardingStep"), surface.step);
         if (surface.functionKey) {
@@ -165,9 +170,24 @@ protected:
         }
     }
 
-    // Three entries either way: with more long rows than the feed keeps
-    // made, it can hand a pooled row back and forth without end (a fault of
-    // its own, left to the feed).
+    // The history a person meets on History: a few hundred dictations
+    // over months, short or very long, read from its file at start.
+    static void writeHistory(bool longData)
+    {
+        std::vector<TranscriptEntry> entries;
+        const QDateTime newest = QDateTime::currentDateTime().addDays(-3);
+        for (int i = 0; i < 300; ++i) {
+            entries.emplace_back(QUuid::createUuid(),
+                                 ReferenceDate::fromDateTime(newest.addSecs(-qint64(i) * 7 * 3600)),
+                                 longData ? longText(i) : shortTexts[i % 3], longData ? 95 : 4);
+        }
+        const QString path = TranscriptHistory::defaultFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_FALSE(writeFileAtomically(path, encodeHistoryFile(entries)));
+    }
+
+    // Three entries that arrive after start, while the history file may
+    // still be read, and the dictionary's words.
     void fill(bool longData)
     {
         for (int i = 0; i < 3; ++i) {
