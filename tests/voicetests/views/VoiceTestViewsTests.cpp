@@ -305,6 +305,138 @@ TEST_F(VoiceTestViews, GuidedChangesScrollThePage)
         << "the review card stayed at " << topOf("guided-review");
 }
 
+// A notice appearing above what the user looks at, or types into, leaves it
+// where it is on screen; so does typing that makes the editor grow.
+TEST_F(VoiceTestViews, WhatIsInViewStaysWhileANoticeAppearsAboveIt)
+{
+    struct Case {
+        const char* name;
+        bool guided;
+        // Typing into the reference editor, or only reading a row.
+        bool typing;
+    };
+    const Case cases[] = {
+        {"guided editor, typing", true, true},
+        {"take row, reading", false, false},
+        {"take row editor, typing", false, true},
+    };
+    const RecordingPrompt prompt = RecordingPrompt::trainingBurmese().front();
+    for (int take = 0; take < 3; ++take)
+        saveTake(prompt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->reload();
+        ASSERT_TRUE(loadPage({1060, 500}));
+        page->setProperty("guided", c.guided);
+        page->setProperty("formatting", false);
+        QTest::qWait(50);
+        QQuickItem* watched = nullptr;
+        if (c.guided) {
+            watched = child(page, "draftArea");
+        } else {
+            const QList<QQuickItem*> rows = rowsOf(page);
+            ASSERT_GE(rows.size(), 2);
+            watched = rows[1];
+            if (c.typing) {
+                QMetaObject::invokeMethod(child(watched, "referenceButton"), "clicked");
+                watched = child(watched, "draftArea");
+            }
+        }
+        ASSERT_TRUE(watched);
+        QQuickItem* list = child(page, "testsScroll");
+        const qreal end = list->property("contentHeight").toReal() - list->height();
+        list->setProperty("contentY", std::min(end, list->property("contentY").toReal() +
+                                                        watched->mapToItem(list, QPointF(0, 0)).y() - 150));
+        if (c.typing)
+            watched->forceActiveFocus();
+        QTest::qWait(50);
+        const qreal before = watched->mapToScene(QPointF(0, 0)).y();
+        ASSERT_GT(before, 40) << "the page could not be scrolled there";
+        ASSERT_LT(before, 300) << "the page could not be scrolled there";
+
+        const auto typeAndLook = [&](const QString& text) {
+            if (c.typing)
+                watched->setProperty("text", text);
+            QTest::qWait(60);
+            EXPECT_NEAR(watched->mapToScene(QPointF(0, 0)).y(), before, 1);
+        };
+        typeAndLook(QStringLiteral("မင်္ဂ"));
+        EXPECT_FALSE(store->save(root + QStringLiteral("/../no-such.wav"), session.clock.now(), 1, prompt));
+        ASSERT_FALSE(store->error().isEmpty());
+        QTest::qWait(60);
+        EXPECT_TRUE(child(page, c.guided ? "storeError" : "comparisonError")->isVisible());
+        EXPECT_NEAR(watched->mapToScene(QPointF(0, 0)).y(), before, 1) << "when the notice appeared";
+        // A draft the guided editor writes clears the notice again.
+        if (!c.guided) {
+            typeAndLook(QStringLiteral("မင်္ဂလာ"));
+            typeAndLook(QStringLiteral("မင်္ဂလာပါ ") +
+                        QString(QStringLiteral("ဒီနေ့ meeting ရှိတယ် ")).repeated(12));
+        }
+    }
+}
+
+// A take's card ends just below its last text at the widths a window is
+// usually given, with the raw and polished pairs as with the models' results.
+TEST_F(VoiceTestViews, ATakesCardEndsBelowItsLastText)
+{
+    const QUuid take = saveTake(std::nullopt, 3.02);
+    store->setOriginal(take, QStringLiteral("Meeting at 3 pm ကို ပြောင်းမယ်"));
+    store->reviewReference(take, QStringLiteral("Meeting at 3 pm ကို ပြောင်းမယ်"));
+    store->addResult(take, result(small, QStringLiteral("ဒီနေ့ မိုးရွာတယ်")));
+    store->addResult(take, result(large, QStringLiteral("Meeting at 3 pm ကို ပြောင်းမယ်")));
+    FormattingTestResult failed;
+    failed.raw = result(small, std::nullopt);
+    failed.createdAt = ReferenceDate::fromDateTime(session.clock.now());
+    store->addFormattingResult(take, failed);
+    FormattingTestResult polished;
+    polished.raw = result(large, QStringLiteral("meeting at 3 pm ကို ပြောင်းမယ်"), 1.5);
+    polished.text = QStringLiteral("Meeting at 3 PM ကို ပြောင်းမယ်။ ").repeated(3);
+    polished.formattingSeconds = 0.42;
+    polished.createdAt = ReferenceDate::fromDateTime(session.clock.now());
+    store->addFormattingResult(take, polished);
+
+    for (const bool burmese : {false, true}) {
+        setBurmese(burmese);
+        for (const int width : {980, 1060, 1270}) {
+            for (const bool formatting : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << (burmese ? "my " : "en ") << width << (formatting ? " polish" : " models"));
+                QQuickItem* frame = loadPage({980, 1400});
+                ASSERT_TRUE(frame);
+                page->setProperty("guided", false);
+                page->setProperty("formatting", formatting);
+                QTest::qWait(50);
+                // The window widened after the row was laid out.
+                frame->window()->resize(width, 1400);
+                frame->setWidth(width);
+                QTest::qWait(50);
+                const QList<QQuickItem*> rows = rowsOf(page);
+                ASSERT_EQ(rows.size(), 1);
+                QQuickItem* row = rows.front();
+                qreal lowest = 0;
+                std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                    for (QQuickItem* each : item->childItems()) {
+                        if (!each->isVisible() || each->opacity() == 0)
+                            continue;
+                        // Where its laid-out lines end, which may be above the
+                        // item's own bottom.
+                        if (each->inherits("QQuickText") || each->inherits("QQuickTextEdit"))
+                            lowest = std::max(
+                                lowest,
+                                each->mapToItem(row, QPointF(0, each->property("topPadding").toReal() +
+                                                                    each->property("contentHeight").toReal()))
+                                    .y());
+                        walk(each);
+                    }
+                };
+                walk(row);
+                // 18 of padding, and a Burmese line's leading below its glyphs.
+                EXPECT_NEAR(row->height() - lowest, 20, 4) << "the card is " << row->height() << " tall";
+            }
+        }
+    }
+}
+
 // A result's copy button puts its text on the clipboard; the check shows for
 // its time and then fades away instead of vanishing.
 TEST_F(VoiceTestViews, ACopiedResultIsConfirmedByACheckThatFadesAway)
