@@ -20,8 +20,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <qcoro/qcorofuture.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <variant>
 
 namespace olvarin {
 
@@ -41,6 +44,36 @@ bool isDirectory(const QString& path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether anything, a dangling link included, is at the path.
+bool entryExists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The names in the folder, hidden ones included, in name order; or the
+// system's error number when it cannot be listed.
+std::variant<QStringList, int> entryNames(const QString& folder)
+{
+    DIR* listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return errno;
+    QStringList names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(QFile::decodeName(entry->d_name));
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(listing);
+    if (error != 0)
+        return error;
+    names.sort();
+    return names;
 }
 
 // The take in the folder, or nullopt when its record cannot be read as one
@@ -219,20 +252,18 @@ void TestRecordings::reload()
 TestRecordings::Listing TestRecordings::readTakes(const QString& directory)
 {
     Listing listing;
-    if (!isDirectory(directory))
-        return listing;
-    QDir root(directory);
-    root.setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    root.setSorting(QDir::Name);
-    if (!root.isReadable()) {
+    const std::variant<QStringList, int> names = entryNames(directory);
+    if (const int* error = std::get_if<int>(&names)) {
+        if (*error == ENOENT && !entryExists(directory))
+            return listing;
         listing.kind = Listing::Kind::unlisted;
         listing.error =
-            QStringLiteral("Couldn’t read test recordings: ") + QString::fromLocal8Bit(std::strerror(EACCES));
+            QStringLiteral("Couldn’t read test recordings: ") + QString::fromLocal8Bit(std::strerror(*error));
         return listing;
     }
     listing.kind = Listing::Kind::listed;
     int unreadable = 0;
-    for (const QString& name : root.entryList()) {
+    for (const QString& name : std::get<QStringList>(names)) {
         if (!parseUuid(name))
             continue;
         const QString folder = directory + QLatin1Char('/') + name;

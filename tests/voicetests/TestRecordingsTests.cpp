@@ -15,8 +15,11 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace olvarin;
@@ -236,6 +239,81 @@ TEST(TestRecordingsReload, ReadsTakesNewestFirstAndCountsTheUnreadable)
         QDir(rig.folder(id)).removeRecursively();
     rig.store->reload();
     EXPECT_EQ(rig.store->error(), QString()) << "a reload without unreadable takes clears the message";
+}
+
+// A root that is there but cannot be listed says why, in the system's words,
+// and keeps the takes already shown; one that is not there at all says nothing.
+TEST(TestRecordingsReload, AnUnlistableRootGivesTheSystemsReason)
+{
+    struct Shape {
+        const char* name;
+        // Puts the shape at the root, which holds nothing; false when this
+        // process can list it anyway.
+        std::function<bool(const QString& root, const QString& base)> place;
+        int error;
+    };
+    const auto link = [](const QString& target, const QString& path) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+    };
+    const Shape shapes[] = {
+        {"a file where the folder belongs",
+         [](const QString& root, const QString&) {
+             QFile file(root);
+             return file.open(QIODevice::WriteOnly);
+         },
+         ENOTDIR},
+        {"a file where a parent folder belongs",
+         [](const QString& root, const QString&) {
+             const QString parent = QFileInfo(root).path();
+             QDir(parent).removeRecursively();
+             QFile file(parent);
+             return file.open(QIODevice::WriteOnly);
+         },
+         ENOTDIR},
+        {"a link to nothing",
+         [&](const QString& root, const QString& base) { return link(base + QStringLiteral("/gone"), root); },
+         ENOENT},
+        {"links round in a loop",
+         [&](const QString& root, const QString& base) {
+             return link(base + QStringLiteral("/loop"), root) && link(root, base + QStringLiteral("/loop"));
+         },
+         ELOOP},
+        {"a folder nobody may read",
+         [](const QString& root, const QString&) {
+             return QDir().mkpath(root) && ::chmod(QFile::encodeName(root).constData(), 0) == 0 &&
+                    ::geteuid() != 0;
+         },
+         EACCES},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        StoreRig rig;
+        const auto take = rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt);
+        ASSERT_TRUE(take);
+        ASSERT_TRUE(QDir(rig.root).removeRecursively());
+        const bool placed = shape.place(rig.root, rig.base);
+        if (placed) {
+            const QString reason = QStringLiteral("Couldn’t read test recordings: ") +
+                                   QString::fromLocal8Bit(std::strerror(shape.error));
+            rig.store->reload();
+            EXPECT_EQ(rig.store->error(), reason);
+            ASSERT_EQ(rig.store->recordings().size(), 1u) << "the takes shown stay";
+            EXPECT_EQ(rig.store->recordings()[0].id, *take);
+
+            auto opened = TestRecordings::openInBackground(rig.clock, rig.players, rig.root);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !opened->loading(); }));
+            EXPECT_EQ(opened->error(), reason);
+            EXPECT_TRUE(opened->recordings().empty());
+        }
+        ::chmod(QFile::encodeName(rig.root).constData(), 0700);
+    }
+
+    StoreRig rig;
+    ASSERT_TRUE(rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt));
+    ASSERT_TRUE(QDir(rig.root).removeRecursively());
+    rig.store->reload();
+    EXPECT_EQ(rig.store->error(), QString()) << "nothing at the root is no failure";
+    EXPECT_EQ(rig.store->recordings().size(), 1u);
 }
 
 TEST(TestRecordingsReload, DamagedRecordsAreCountedWithoutBlockingAndLeftAlone)
