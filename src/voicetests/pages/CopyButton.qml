@@ -27,8 +27,7 @@ Item {
         anchors.fill: parent
         size: 26
         label: "Copy"
-        ToolTip.visible: hovered
-        ToolTip.text: qsTr("Copy")
+        tip: qsTr("Copy")
         onClicked: copy.clicked()
     }
 

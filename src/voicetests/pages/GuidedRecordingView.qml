@@ -116,8 +116,7 @@ ColumnLayout {
                     iconWeight: 1.8
                     label: "Previous prompt"
                     enabled: !recorder.atFirst && !view.locks.guidedLocked
-                    ToolTip.visible: hovered
-                    ToolTip.text: qsTr("Previous")
+                    tip: qsTr("Previous")
                     onClicked: recorder.changePrompt(recorder.index - 1)
                 }
                 IconButton {
@@ -128,8 +127,7 @@ ColumnLayout {
                     iconWeight: 1.8
                     label: "Next prompt"
                     enabled: !recorder.atLast && !view.locks.guidedLocked
-                    ToolTip.visible: hovered
-                    ToolTip.text: qsTr("Next")
+                    tip: qsTr("Next")
                     onClicked: recorder.changePrompt(recorder.index + 1)
                 }
             }

@@ -25,8 +25,7 @@ Item {
         iconSize: 18
         iconWeight: 1.5
         label: "How this works"
-        ToolTip.visible: hovered && !popover.visible
-        ToolTip.text: qsTr("How this works")
+        tip: popover.visible ? "" : qsTr("How this works")
         onClicked: info.clicked()
     }
 

@@ -104,8 +104,7 @@ Item {
                 iconSize: 18
                 label: take.playing ? "Stop" : "Play"
                 enabled: !row.tests.comparing && !row.busy
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr(take.playing ? "Stop" : "Play")
+                tip: qsTr(take.playing ? "Stop" : "Play")
                 onClicked: row.tests.play(row.sampleId)
             }
             IconButton {
@@ -115,8 +114,7 @@ Item {
                 iconSize: 18
                 label: "Delete recording"
                 enabled: !row.tests.comparing
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Delete")
+                tip: qsTr("Delete")
                 onClicked: deleteQuestion.open()
             }
         }

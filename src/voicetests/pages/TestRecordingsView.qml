@@ -283,8 +283,7 @@ Item {
                             iconSize: 18
                             label: "Show test folder"
                             enabled: locks.folderEnabled
-                            ToolTip.visible: hovered
-                            ToolTip.text: qsTr("Show test folder")
+                            tip: qsTr("Show test folder")
                             onClicked: VoiceTestDesk.showFolder(page.tests.directory)
                         }
                         Spinner {

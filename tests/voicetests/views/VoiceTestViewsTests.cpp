@@ -529,6 +529,70 @@ TEST_F(VoiceTestViews, ThePairsCopyTheirOwnTextsAndTheTakeTextsCanBeSelected)
     }
 }
 
+// The pointer resting on a button of the page shows the house tip (the ink
+// capsule of the other pages) with what the button does.
+TEST_F(VoiceTestViews, ButtonsShowTheHouseTipWhereThePointerRests)
+{
+    const QUuid take = saveTake(std::nullopt);
+    store->addResult(take, result(large, QStringLiteral("ဒီနေ့ meeting ရှိတယ်")));
+    struct Case {
+        const char* control;
+        bool guided;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"previousPrompt", true, "Previous"},  {"nextPrompt", true, "Next"},
+        {"packInfo", true, "How this works"},  {"folderButton", false, "Show test folder"},
+        {"kindInfo", false, "How this works"}, {"playButton", false, "Play"},
+        {"deleteButton", false, "Delete"},     {"copyButton", false, "Copy"},
+    };
+    // Away from the first prompt, so that both arrows can be used.
+    settings.setValue(GuidedPlaces::trainingIndexKey, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_TRUE(loadPage({980, 900}));
+        page->setProperty("guided", c.guided);
+        page->setProperty("formatting", false);
+        settle();
+        QTest::qWait(400);
+        QQuickItem* control = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* each : item->childItems()) {
+                if (!control && each->objectName() == QLatin1String(c.control) && each->isVisible())
+                    control = each;
+                walk(each);
+            }
+        };
+        walk(page);
+        ASSERT_TRUE(control);
+        QQuickWindow* window = control->window();
+        QTest::mouseMove(window, QPoint(1, 1));
+        QTest::mouseMove(window,
+                         control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).toPoint());
+        QObject* bubble = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                std::function<QObject*(QQuickItem*)> tipOf = [&](QQuickItem* item) -> QObject* {
+                    for (QQuickItem* each : item->childItems()) {
+                        if (each->objectName() == QLatin1String("hoverTip")) {
+                            if (auto* shown = each->property("bubble").value<QObject*>())
+                                return shown;
+                        }
+                        if (QObject* found = tipOf(each))
+                            return found;
+                    }
+                    return nullptr;
+                };
+                bubble = tipOf(control);
+                return bubble && bubble->property("opened").toBool();
+            },
+            3000))
+            << "the house tip shows";
+        EXPECT_EQ(bubble->property("contentItem").value<QQuickItem*>()->property("text").toString(),
+                  QLatin1String(c.tip));
+    }
+}
+
 TEST_F(VoiceTestViews, ALongExplanationWrapsInItsColumn)
 {
     ASSERT_TRUE(loadPage());
