@@ -541,6 +541,11 @@ void Dictation::openAccessibilitySettings()
     settingsPaneOpened(m_platform.settingsPanes.openAccessibility());
 }
 
+void Dictation::openSoundInputSettings()
+{
+    settingsPaneOpened(m_platform.settingsPanes.openSoundInput());
+}
+
 void Dictation::settingsPaneOpened(bool opened)
 {
     if (opened)

@@ -174,6 +174,8 @@ public:
     Q_INVOKABLE void mainWindowBecameKey();
     Q_INVOKABLE void openMicrophoneSettings();
     Q_INVOKABLE void openAccessibilitySettings();
+    // The sound settings at the input devices.
+    Q_INVOKABLE void openSoundInputSettings();
     void functionKey(FunctionKeyEvent event);
     // Ends the field watch, the session and the services, in that order.
     void shutdown();

@@ -255,6 +255,25 @@ TEST_F(KeyStepTest, LeavingWhileCapturingEndsCaptureAndRestoresDictation)
     EXPECT_EQ(dictations, 1);
 }
 
+// A key step left for another one may still be fading out while the next
+// key step listens: only the shown one counts what the microphone hears.
+TEST_F(KeyStepTest, ALeftDriverHearsNothingWhileTheNextOneListens)
+{
+    driver.appear();
+    driver.disappear();
+    KeyTestDriver next;
+    next.setFlow(&flow);
+    next.setShortcut(&shortcut);
+    next.appear();
+    pressShortcut();
+    ASSERT_EQ(flow.keyTest(), KeyTest::listening);
+    speak();
+    EXPECT_EQ(flow.keyTest(), KeyTest::listening);
+    next.disappear();
+    pressShortcut();
+    EXPECT_EQ(dictations, 1);
+}
+
 TEST_F(KeyStepTest, MicrophoneCheckHearsSpeechAndMovesOnOnlyWhileStillHeard)
 {
     settings.setValue(QStringLiteral("onboardingStep"), int(Step::microphone));

@@ -228,6 +228,37 @@ TEST_F(OnboardingPage, HidingTheWindowStopsTheMeter)
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 
+// "Change" opens the desktop's sound input settings; where no settings
+// program starts, the page says so as the main window's pages do.
+TEST_F(OnboardingPage, ChangingTheInputOpensTheSettingsOrSaysWhyNot)
+{
+    inputs.set(true);
+    for (const bool missing : {false, true}) {
+        SCOPED_TRACE(missing ? "no settings program" : "a settings program");
+        // The session's settings panes: the application gives the page the same ones.
+        rig.panes.missing = missing;
+        rig.panes.opened.clear();
+        QQuickItem* page = loadPage(2);
+        ASSERT_NE(page, nullptr);
+        QQuickItem* change = findItem(page, QStringLiteral("changeInput"));
+        ASSERT_NE(change, nullptr);
+        QMetaObject::invokeMethod(change, "clicked");
+        EXPECT_EQ(rig.panes.opened, missing ? QStringList() : QStringList{QStringLiteral("sound input")});
+        QQuickItem* notice = child(page, "sessionNotice");
+        ASSERT_NE(notice, nullptr);
+        if (missing) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return notice->height() > 0; }, 2000));
+            EXPECT_EQ(notice->property("text").toString(), SettingsPanes::unavailableMessage());
+            const QRectF shown = notice->mapRectToItem(page, QRectF(0, 0, notice->width(), notice->height()));
+            EXPECT_TRUE(QRectF(0, 0, page->width(), page->height()).contains(shown)) << "on the page";
+        } else {
+            QTest::qWait(300);
+            EXPECT_EQ(notice->height(), 0);
+        }
+    }
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
 // The welcome step's language picker shares its whole track between its two
 // languages; the permission switches are the settings' own switch.
 TEST_F(OnboardingPage, TheWelcomePickerFillsItsTrackAndTheSwitchesAreTheHouseOnes)
@@ -308,9 +339,11 @@ public:
         rig.clock.advance(2s);
         rig.dictation->stop();
     }
+    // A button of the current step, not of one still fading out.
     void click(QQuickItem* page, const char* button)
     {
-        QQuickItem* found = findItem(child(page, "stepContent"), QString::fromLatin1(button));
+        QQuickItem* found = findItem(child(page, "stepContent")->property("item").value<QQuickItem*>(),
+                                     QString::fromLatin1(button));
         ASSERT_NE(found, nullptr) << button;
         ASSERT_TRUE(found->isVisible()) << button;
         QMetaObject::invokeMethod(found, "clicked");
@@ -416,6 +449,84 @@ TEST_F(PracticeInThePage, EveryWayOutClearsThePrompt)
         c.act(*this, page);
         EXPECT_EQ(flow(page)->step(), c.after);
         EXPECT_EQ(rig.improvement->prompt, std::nullopt);
+    }
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+// A step that is left fades out over the next one, but lets go of what it
+// holds at once: the key test gives the shortcut back and the practice stops
+// giving its sentence to dictations, while the old view still shows. Coming
+// back within the fade, the new view holds them and the old one's end takes
+// nothing from it.
+TEST_F(PracticeInThePage, ALeftStepFadesOverTheNextAndLetsGoAtOnce)
+{
+    int dictations = 0;
+    shortcut.onPress = [&] { ++dictations; };
+    const auto pressShortcut = [this] {
+        const Shortcut current = shortcut.shortcut();
+        hotKeys.sendHotKey(current.keyCode, current.modifiers, false);
+        QCoreApplication::processEvents();
+        hotKeys.sendHotKey(current.keyCode, current.modifiers, true);
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        int stored;
+        const char* oldView;
+        const char* newView;
+        // Whether the step holds what it holds while shown.
+        std::function<bool()> holds;
+    };
+    const Case cases[] = {
+        {"the key step", 3, "KeyStep", "MicrophoneStep",
+         [&] {
+             const int before = dictations;
+             pressShortcut();
+             return dictations == before;
+         }},
+        {"the practice step", 4, "TryStep", "KeyStep", [&] { return rig.improvement->prompt.has_value(); }},
+    };
+    inputs.set(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* page = loadPage(c.stored);
+        ASSERT_NE(page, nullptr);
+        QTest::qWait(600);
+        QQuickItem* content = child(page, "stepContent");
+        ASSERT_TRUE(c.holds());
+
+        flow(page)->back();
+        QTest::qWait(60);
+        QList<QQuickItem*> views = content->childItems();
+        ASSERT_EQ(views.size(), 2) << "the old step stays while it fades";
+        auto viewOf = [](QQuickItem* slot) {
+            auto* view = slot->property("view").value<QQuickItem*>();
+            return view ? QString::fromLatin1(view->metaObject()->className()) : QString();
+        };
+        EXPECT_TRUE(viewOf(views[0]).startsWith(QLatin1String(c.oldView))) << viewOf(views[0]).toStdString();
+        EXPECT_TRUE(viewOf(views[1]).startsWith(QLatin1String(c.newView))) << viewOf(views[1]).toStdString();
+        const qreal leaving = views[0]->opacity();
+        EXPECT_GT(leaving, 0);
+        EXPECT_LT(leaving, 1);
+        EXPECT_FALSE(views[0]->isEnabled()) << "a leaving step takes no clicks";
+        EXPECT_FALSE(c.holds()) << "let go of at once";
+        QTest::qWait(60);
+        EXPECT_LT(views[0]->opacity(), leaving) << "it fades";
+        EXPECT_GT(views[1]->opacity(), 0);
+
+        // Back within the fade: the new view holds it, and keeps it once the
+        // old ones are gone.
+        flow(page)->next();
+        QTest::qWait(60);
+        EXPECT_TRUE(c.holds());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return content->childItems().size() == 1;
+            },
+            3000));
+        EXPECT_TRUE(c.holds()) << "the old views' end took nothing from the new one";
+        EXPECT_EQ(content->childItems().front()->opacity(), 1);
     }
     EXPECT_EQ(qmlWarningCount(), 0);
 }

@@ -259,7 +259,8 @@ TEST(DictationWindow, SettingsPagesOpenOnRequest)
     SessionRig rig;
     rig.dictation->openMicrophoneSettings();
     rig.dictation->openAccessibilitySettings();
-    EXPECT_EQ(rig.panes.opened, QStringList({"microphone", "accessibility"}));
+    rig.dictation->openSoundInputSettings();
+    EXPECT_EQ(rig.panes.opened, QStringList({"microphone", "accessibility", "sound input"}));
     EXPECT_EQ(rig.dictation->error(), QString());
 }
 
@@ -271,8 +272,9 @@ TEST(DictationWindow, SaysSoWhenNoSettingsProgramOpens)
     QObject::connect(rig.dictation.get(), &Dictation::errorChanged, [&] { said << rig.dictation->error(); });
     rig.dictation->openAccessibilitySettings();
     rig.dictation->openMicrophoneSettings();
+    rig.dictation->openSoundInputSettings();
     const QString message = SettingsPanes::unavailableMessage();
-    EXPECT_EQ(said, (QStringList{message, QString(), message}))
+    EXPECT_EQ(said, (QStringList{message, QString(), message, QString(), message}))
         << "the second press is announced again, not lost behind the first";
     EXPECT_EQ(rig.dictation->phase(), Phase::idle) << "no dictation is disturbed";
 }

@@ -50,9 +50,4 @@ void OnboardingModel::allowAccessibility()
         m_panes.openAccessibility();
 }
 
-void OnboardingModel::openSoundInput()
-{
-    m_panes.openSoundInput();
-}
-
 } // namespace olvarin::onboarding

@@ -39,8 +39,6 @@ public:
     ImprovementSharing* sharing() const { return m_sharing; }
     PracticeStep* practice() const { return m_practice.get(); }
 
-    // The desktop's sound settings at the input devices.
-    Q_INVOKABLE void openSoundInput();
     // The permissions step's "Allow" for desktop accessibility.
     Q_INVOKABLE void allowAccessibility();
 

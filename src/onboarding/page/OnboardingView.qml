@@ -151,42 +151,129 @@ FocusScope {
                     }
                 }
             }
-            Loader {
+            // The current step's view. A step that is left gives back what
+            // it holds at once (the key test its shortcut, the practice its
+            // dictation) and fades out over the new one.
+            FocusScope {
                 id: content
                 objectName: "stepContent"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: page.widths[page.step]
                 height: item ? item.implicitHeight : 0
                 focus: true
-                active: page.onScreen
-                sourceComponent: [welcome, permissions, microphone, key, practice, improve, done][page.step]
-                onLoaded: {
-                    entrance.from = page.flow.forward ? 12 : -12
-                    entrance.restart()
-                    fadeIn.restart()
+
+                property Item shown: null
+                readonly property Item item: shown ? shown.view : null
+                readonly property var components: [welcome, permissions, microphone, key, practice, improve, done]
+
+                // Off screen every step goes at once.
+                function showStep() {
+                    for (let i = 0; i < children.length; ++i)
+                        children[i].leave(page.onScreen)
+                    shown = page.onScreen ? stepSlot.createObject(content, {
+                        component: components[page.step],
+                        from: page.flow.forward ? 12 : -12
+                    }) : null
                 }
-                transform: Translate {
-                    id: shift
+                Connections {
+                    target: page
+                    function onStepChanged() { content.showStep() }
+                    function onOnScreenChanged() { content.showStep() }
                 }
-                NumberAnimation {
-                    id: entrance
-                    target: shift
-                    property: "y"
-                    to: 0
-                    duration: Motion.appear.duration
-                    easing: Motion.appear.easing
-                }
-                NumberAnimation {
-                    id: fadeIn
-                    target: content
-                    property: "opacity"
-                    from: 0
-                    to: 1
-                    duration: Motion.appear.duration
-                    easing: Motion.appear.easing
-                }
+                Component.onCompleted: showStep()
             }
         }
+    }
+
+    Component {
+        id: stepSlot
+        StepSlot {}
+    }
+
+    // One step's view: it moves into place from 12 points below (or above,
+    // going back) while fading in, and leaves with a fade.
+    component StepSlot: FocusScope {
+        id: slot
+
+        required property Component component
+        required property real from
+        readonly property Item view: loader.item
+        property bool leaving: false
+
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        width: parent ? parent.width : 0
+        height: view ? view.implicitHeight : 0
+        focus: !leaving
+        enabled: !leaving
+        opacity: 0
+        transform: Translate {
+            id: shift
+            y: slot.from
+        }
+
+        // Ends what the view holds and fades it out, or drops it at once.
+        function leave(fade) {
+            if (!leaving) {
+                leaving = true
+                width = width
+                if (view && typeof view.leave === "function")
+                    view.leave()
+                entrance.stop()
+            }
+            if (!fade) {
+                exit.stop()
+                slot.destroy()
+            } else if (!exit.running) {
+                exit.start()
+            }
+        }
+
+        Loader {
+            id: loader
+            anchors.fill: parent
+            focus: true
+            sourceComponent: slot.component
+        }
+        ParallelAnimation {
+            id: entrance
+            running: true
+            NumberAnimation {
+                target: shift
+                property: "y"
+                to: 0
+                duration: Motion.appear.duration
+                easing: Motion.appear.easing
+            }
+            NumberAnimation {
+                target: slot
+                property: "opacity"
+                to: 1
+                duration: Motion.appear.duration
+                easing: Motion.appear.easing
+            }
+        }
+        SequentialAnimation {
+            id: exit
+            NumberAnimation {
+                target: slot
+                property: "opacity"
+                to: 0
+                duration: Motion.appear.duration
+                easing: Motion.appear.easing
+            }
+            ScriptAction { script: slot.destroy() }
+        }
+    }
+
+    // A settings program that did not open, a shortcut that could not be
+    // registered or a practice dictation that failed is said here too.
+    SessionNotices {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 18
+        width: Math.min(560, page.width - 72)
+        model: page.model
+        shortcut: page.shortcut
     }
 
     IconButton {
@@ -201,9 +288,7 @@ FocusScope {
         iconWeight: 1.6
         tint: OlvarinTheme.secondary
         label: onboardingModel.sound.enabled ? "Turn sound off" : "Turn sound on"
-        ToolTip.visible: hovered
-        ToolTip.delay: 700
-        ToolTip.text: text
+        tip: text
         onClicked: onboardingModel.sound.enabled = !onboardingModel.sound.enabled
     }
 
@@ -227,7 +312,7 @@ FocusScope {
         MicrophoneStep {
             flow: page.flow
             meter: onboardingModel.meter
-            openSoundInput: () => onboardingModel.openSoundInput()
+            openSoundInput: () => page.model.openSoundInputSettings()
             back: () => page.flow.back()
             next: () => page.flow.next()
         }

@@ -25,11 +25,21 @@ ColumnLayout {
     Keys.onReturnPressed: buttons.pressDefault()
     Keys.onEnterPressed: buttons.pressDefault()
 
+    // The practice ends once, when the step is left or else when the view
+    // goes; a view fading out no longer answers the practice.
+    property bool ended: false
+    function leave() {
+        if (ended)
+            return
+        ended = true
+        step.disappeared()
+    }
     Component.onCompleted: step.appeared()
-    Component.onDestruction: step.disappeared()
+    Component.onDestruction: leave()
 
     Connections {
         target: tryStep.step
+        enabled: !tryStep.ended
         function onBack() { tryStep.back() }
         function onNext() { tryStep.next() }
     }

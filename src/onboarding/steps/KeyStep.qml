@@ -38,7 +38,7 @@ FocusScope {
     // While capturing, the recorder takes the window's keys for a new shortcut.
     Loader {
         objectName: "keyRecorder"
-        active: step.capturing
+        active: step.capturing && step.enabled
         width: 0
         height: 0
         sourceComponent: ShortcutCapture {
@@ -49,6 +49,9 @@ FocusScope {
     }
     Component.onCompleted: driver.appear()
     Component.onDestruction: driver.disappear()
+    // Left for another step: the shortcut goes back at once, while this
+    // view still fades out.
+    function leave() { driver.disappear() }
 
     function heading() {
         switch (test) {

@@ -137,7 +137,7 @@ void KeyTestDriver::advanceTest()
 
 void KeyTestDriver::hear(double level)
 {
-    if (!m_flow || m_flow->keyTest() != KeyTest::listening)
+    if (!m_shown || !m_flow || m_flow->keyTest() != KeyTest::listening)
         return;
     if (m_detector.isVoice(level)) {
         ++m_detector.voiced;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.Session
 import Olvarin.Pages
@@ -44,13 +43,6 @@ Item {
     CaptureGuard {
         model: content.model
         shortcut: content.shortcut
-    }
-
-    NoticeBoard {
-        id: notices
-        sessionError: content.model.error
-        shortcutError: content.shortcut.error
-        guidedSavePending: content.model.guidedSavePending
     }
 
     ArtTheme {
@@ -174,49 +166,14 @@ Item {
         }
     }
 
-    // The notices along the bottom of the pages, the session's above the
-    // shortcut's, each kept by its source.
-    ColumnLayout {
-        id: noticeStack
-        objectName: "notices"
+    // Along the bottom of the pages.
+    SessionNotices {
         anchors.horizontalCenter: pages.horizontalCenter
         anchors.bottom: pages.bottom
         anchors.bottomMargin: 18
         width: Math.min(560, pages.width - 72)
-        spacing: 8
-
-        NoticeSlot { objectName: "sessionNotice"; text: notices.sessionNotice }
-        NoticeSlot { objectName: "shortcutNotice"; text: notices.shortcutNotice }
-    }
-
-    // A notice that moves in from the bottom with a fade and leaves the same
-    // way; it keeps its last text while it leaves.
-    component NoticeSlot: Item {
-        id: slot
-        required property string text
-        property string shownText: text
-        readonly property bool shown: text !== ""
-
-        Layout.fillWidth: true
-        implicitHeight: shown ? notice.implicitHeight : 0
-        visible: shown || notice.opacity > 0
-        onTextChanged: if (text !== "") shownText = text
-
-        Behavior on implicitHeight {
-            NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing }
-        }
-
-        Notice {
-            id: notice
-            width: parent.width
-            text: slot.shownText
-            icon: "alertCircle"
-            tint: OlvarinTheme.recording
-            opacity: slot.shown ? 1 : 0
-            y: slot.shown ? 0 : notice.implicitHeight + 18
-            Behavior on opacity { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
-            Behavior on y { NumberAnimation { duration: Motion.appear.duration; easing: Motion.appear.easing } }
-        }
+        model: content.model
+        shortcut: content.shortcut
     }
 
     // One page made while it is chosen: it arrives with a fade and, unless
