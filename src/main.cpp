@@ -22,12 +22,12 @@ int main(int argc, char* argv[])
 
     // One instance per user and data folder: a second one would answer every
     // press too and write over the first one's history.
-    const auto temporary = olvarin::appPaths::privateTemporaryFolder();
+    const olvarin::Result<QString> temporary = olvarin::appPaths::privateTemporaryFolder();
     std::optional<QString> temporaryFolder;
-    if (temporary.index() == 0)
-        temporaryFolder = std::get<0>(temporary);
+    if (temporary)
+        temporaryFolder = *temporary;
     else
-        qWarning("%s", qPrintable(std::get<1>(temporary)));
+        qWarning("%s", qPrintable(temporary.error()));
     olvarin::SingleInstance instance(olvarin::appPaths::applicationFolder(), temporaryFolder);
     if (instance.role() == olvarin::SingleInstance::Role::other) {
         if (!instance.activateFirst())

@@ -3,8 +3,8 @@
 // the answer, measured against the bare HTTP round trip of the same body to
 // the same stand-in server.
 
+#include "core/Clock.h"
 #include "engine/EngineFiles.h"
-#include "engine/NetworkReplies.h"
 #include "engine/SpeechClient.h"
 
 #include "PatternedRecording.h"
@@ -29,6 +29,7 @@ struct Setup {
     QString key = QStringLiteral("bench-key");
     QUrl endpoint;
     std::unique_ptr<QNetworkAccessManager> session;
+    olvarin::SystemClock clock;
 };
 Setup* g_setup = nullptr;
 
@@ -108,8 +109,9 @@ void Transcribe(benchmark::State& state)
         bool done = false;
         QString text;
         auto task = [&]() -> QCoro::Task<void> {
-            auto request = olvarin::SpeechClient::transcribe(setup.recording, setup.endpoint, "bench",
-                                                             setup.key, std::nullopt, *setup.session);
+            auto request =
+                olvarin::SpeechClient::transcribe(setup.recording, setup.endpoint, "bench", setup.key,
+                                                  std::nullopt, *setup.session, setup.clock);
             text = co_await std::move(request);
             done = true;
         }();

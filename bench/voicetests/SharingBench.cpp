@@ -5,9 +5,9 @@
 #include "formatting/FakeBackend.h"
 
 #include "Samples.h"
+#include "core/HttpExchange.h"
 #include "core/Settings.h"
 #include "formatting/DeviceTokenFile.h"
-#include "formatting/HttpExchange.h"
 #include "formatting/PolishService.h"
 #include "voicetests/sharing/ImprovementSharing.h"
 

@@ -30,8 +30,8 @@ SingleInstance::SingleInstance(const QString& lockFolder, const std::optional<QS
                                QObject* parent)
     : QObject(parent), m_lockPath(lockFolder + QStringLiteral("/instance.lock"))
 {
-    if (const auto failure = appPaths::makePrivateFolders(lockFolder)) {
-        qCWarning(lcInstance) << "no instance lock:" << *failure;
+    if (const Result<void> made = appPaths::makePrivateFolders(lockFolder); !made) {
+        qCWarning(lcInstance) << "no instance lock:" << made.error();
         return;
     }
     m_lock =

@@ -19,24 +19,24 @@ QString applicationFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Olvarin");
 }
 
-std::optional<QString> makePrivateFolders(const QString& path)
+Result<void> makePrivateFolders(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QDir().absoluteFilePath(path));
     struct stat info {};
     if (::stat(QFile::encodeName(absolute).constData(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
-            return std::nullopt;
-        return QStringLiteral("%1 is not a folder").arg(absolute);
+            return {};
+        return Failure{QStringLiteral("%1 is not a folder").arg(absolute)};
     }
     const QString parent = QFileInfo(absolute).absolutePath();
     if (parent != absolute) {
-        if (auto failure = makePrivateFolders(parent))
-            return failure;
+        if (Result<void> above = makePrivateFolders(parent); !above)
+            return above;
     }
     if (::mkdir(QFile::encodeName(absolute).constData(), 0700) != 0 && errno != EEXIST)
-        return QStringLiteral("Could not create the folder %1: %2")
-            .arg(absolute, QString::fromLocal8Bit(std::strerror(errno)));
-    return std::nullopt;
+        return Failure{QStringLiteral("Could not create the folder %1: %2")
+                           .arg(absolute, QString::fromLocal8Bit(std::strerror(errno)))};
+    return {};
 }
 
 namespace {
@@ -54,28 +54,26 @@ QString chooseTemporaryFolder()
 }
 } // namespace
 
-std::variant<QString, QString> privateTemporaryFolder()
+Result<QString> privateTemporaryFolder()
 {
     const QString folder = chooseTemporaryFolder();
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return std::variant<QString, QString>(std::in_place_index<1>,
-                                              QStringLiteral("Could not create the temporary folder: %1")
-                                                  .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return Failure{QStringLiteral("Could not create the temporary folder: %1")
+                           .arg(QString::fromLocal8Bit(std::strerror(errno)))};
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
         (info.st_mode & 0777) != 0700)
-        return std::variant<QString, QString>(
-            std::in_place_index<1>, QStringLiteral("The temporary folder %1 is not private.").arg(folder));
-    return std::variant<QString, QString>(std::in_place_index<0>, folder);
+        return Failure{QStringLiteral("The temporary folder %1 is not private.").arg(folder)};
+    return folder;
 }
 
 QString requirePrivateTemporaryFolder()
 {
-    const auto folder = privateTemporaryFolder();
-    if (folder.index() == 1)
-        throw EngineError(std::get<1>(folder));
-    return std::get<0>(folder);
+    const Result<QString> folder = privateTemporaryFolder();
+    if (!folder)
+        throw EngineError(folder.error());
+    return *folder;
 }
 
 } // namespace olvarin::appPaths

@@ -55,8 +55,8 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
         !target.isFile())
         return QStringLiteral("Could not replace %1: it leads to %2, which is not a regular file")
             .arg(path, target.absoluteFilePath());
-    if (auto failure = appPaths::makePrivateFolders(target.absolutePath()))
-        return failure;
+    if (const Result<void> made = appPaths::makePrivateFolders(target.absolutePath()); !made)
+        return made.error();
 
     QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
                                              target.fileName() + QStringLiteral(".XXXXXX"));

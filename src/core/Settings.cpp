@@ -66,8 +66,8 @@ struct PreparedFile {
 PreparedFile prepareFile(const QString& path)
 {
     const QFileInfo file(path);
-    if (const auto failure = appPaths::makePrivateFolders(file.absolutePath()))
-        qCWarning(lcSettings) << "settings folder:" << *failure;
+    if (const Result<void> made = appPaths::makePrivateFolders(file.absolutePath()); !made)
+        qCWarning(lcSettings) << "settings folder:" << made.error();
     const QByteArray native = QFile::encodeName(path);
     QString problem;
     try {

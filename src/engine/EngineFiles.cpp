@@ -47,10 +47,10 @@ QString markerFileName(qint32 pid)
 
 std::optional<QString> temporaryFolder()
 {
-    const auto folder = appPaths::privateTemporaryFolder();
-    if (folder.index() != 0)
+    const Result<QString> folder = appPaths::privateTemporaryFolder();
+    if (!folder)
         return std::nullopt;
-    return std::get<0>(folder);
+    return *folder;
 }
 
 bool createPrivateFile(const QString& path, const QByteArray& contents)

@@ -1,9 +1,10 @@
 #include "engine/LocalEngine.h"
 
+#include "core/HttpExchange.h"
+#include "core/UserMessage.h"
 #include "core/Uuid.h"
 #include "engine/EngineLogging.h"
 #include "engine/EngineMessages.h"
-#include "engine/NetworkReplies.h"
 #include "engine/OrphanSweep.h"
 #include "engine/ServerProcess.h"
 #include "engine/SpeechClient.h"
@@ -17,30 +18,6 @@ namespace {
 
 // How long a stopping server may take to exit when the engine goes away.
 constexpr int exitGraceMs = 1000;
-
-QString describe(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EngineError& error) {
-        return error.message();
-    } catch (const TransportError& error) {
-        return error.detail();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
-}
-
-bool isCancellation(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -129,7 +106,7 @@ QCoro::Task<void> LocalEngine::start(CancellationToken cancel)
     if (failure && m_generation.isCurrent(generation)) {
         shutdown();
         if (!isCancellation(failure)) {
-            const QString message = describe(failure);
+            const QString message = userMessage(failure);
             qCWarning(lcEngine) << "The speech engine failed to start:" << message;
             setState(State::failed(message));
         }
@@ -260,11 +237,14 @@ QCoro::Task<bool> LocalEngine::isReady()
     // until the server itself is the only one listening there.
     if (!m_processes.solelyListensOn(qint32(m_process->processId()), quint16(m_baseUrl->port())))
         co_return false;
-    QNetworkRequest request(QUrl(m_baseUrl->toString() + QStringLiteral("/v1/models")));
-    request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+    HttpRequest request;
+    request.url = QUrl(m_baseUrl->toString() + QStringLiteral("/v1/models"));
+    request.headers = {{"Authorization", "Bearer " + m_token.toUtf8()}};
+    request.timeout = probeTime;
+    request.maxBodyBytes = probeAnswerBytes;
     const QPointer<LocalEngine> self(this);
-    auto probing = awaitReply(m_session->get(request), {}, probeLimits);
-    FinishedReply reply;
+    auto probing = performHttp(*m_session, request, m_clock);
+    HttpResponse reply;
     try {
         reply = co_await std::move(probing);
     } catch (const TransportError&) {
@@ -272,7 +252,7 @@ QCoro::Task<bool> LocalEngine::isReady()
     }
     if (!self || reply.status != 200 || reply.bodyTooLarge)
         co_return false;
-    co_return listsAlias(reply.reply->readAll(), modelName()) && isRunning();
+    co_return listsAlias(reply.body, modelName()) && isRunning();
 }
 
 QCoro::Task<QString> LocalEngine::transcribe(QString recording, std::optional<QString> context,
@@ -286,8 +266,8 @@ QCoro::Task<QString> LocalEngine::transcribe(QString recording, std::optional<QS
     std::exception_ptr failure;
     try {
         const QUrl endpoint(m_baseUrl->toString() + QStringLiteral("/v1/chat/completions"));
-        auto request =
-            SpeechClient::transcribe(recording, endpoint, modelName(), m_token, context, *m_session, cancel);
+        auto request = SpeechClient::transcribe(recording, endpoint, modelName(), m_token, context,
+                                                *m_session, m_clock, cancel);
         text = co_await std::move(request);
     } catch (...) {
         failure = std::current_exception();

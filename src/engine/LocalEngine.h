@@ -4,7 +4,6 @@
 #include "core/Clock.h"
 #include "core/FileDescriptor.h"
 #include "engine/EngineFiles.h"
-#include "engine/NetworkReplies.h"
 #include "engine/RuntimeFolder.h"
 #include "platform/processes/ProcessProbe.h"
 
@@ -55,7 +54,8 @@ public:
 
     static constexpr int readinessAttempts = 240;
     static constexpr std::chrono::milliseconds readinessInterval{500};
-    static constexpr ReplyLimits probeLimits{std::chrono::milliseconds(1000), 64 << 10};
+    static constexpr std::chrono::milliseconds probeTime{1000};
+    static constexpr qint64 probeAnswerBytes = 64 << 10;
     static QString modelName() { return QStringLiteral("olvarin-qir-0.6b-q8"); }
 
     LocalEngine(Clock& clock, platform::ProcessProbe& processes, Options options = {},

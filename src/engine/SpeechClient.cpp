@@ -2,10 +2,10 @@
 
 #include "core/BlockingWork.h"
 #include "core/BoundedFile.h"
+#include "core/HttpExchange.h"
 #include "core/Json.h"
 #include "core/Text.h"
 #include "engine/EngineMessages.h"
-#include "engine/NetworkReplies.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,8 +127,8 @@ std::unique_ptr<QNetworkAccessManager> SpeechClient::localSession()
 
 QCoro::Task<QString> SpeechClient::transcribe(QString recording, QUrl endpoint, QString model,
                                               std::optional<QString> key, std::optional<QString> context,
-                                              QNetworkAccessManager& session, CancellationToken token,
-                                              ReplyLimits limits)
+                                              QNetworkAccessManager& session, Clock& clock,
+                                              CancellationToken token, std::chrono::milliseconds timeLimit)
 {
     token.throwIfCancelled();
     // Tasks are made before they are awaited throughout: GCC 12 may destroy
@@ -138,20 +138,23 @@ QCoro::Task<QString> SpeechClient::transcribe(QString recording, QUrl endpoint, 
     const QByteArray body = co_await std::move(encoding);
     token.throwIfCancelled();
 
-    QNetworkRequest request(endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    HttpRequest request{.url = endpoint,
+                        .method = "POST",
+                        .headers = {{"Content-Type", "application/json"}},
+                        .body = body,
+                        .timeout = timeLimit,
+                        .idleTimeout = false,
+                        .maxBodyBytes = answerBytes};
     if (key)
-        request.setRawHeader("Authorization", "Bearer " + key->toUtf8());
+        request.headers.append({"Authorization", "Bearer " + key->toUtf8()});
 
-    auto sending = awaitReply(session.post(request, body), token, limits);
-    const FinishedReply reply = co_await std::move(sending);
-    if (!reply.status)
-        throw transportError(*reply.reply);
-    if (*reply.status < 200 || *reply.status > 299)
+    auto sending = performHttp(session, std::move(request), clock, token);
+    const HttpResponse reply = co_await std::move(sending);
+    if (reply.status < 200 || reply.status > 299)
         throw EngineError(engineMessages::couldNotTranscribe());
     if (reply.bodyTooLarge)
         throw EngineError(engineMessages::unexpectedResponse());
-    auto parsing = runInBackground([answer = reply.reply->readAll()] { return parse(answer); });
+    auto parsing = runInBackground([answer = reply.body] { return parse(answer); });
     co_return co_await std::move(parsing);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "core/Cancellation.h"
-#include "engine/NetworkReplies.h"
+#include "core/Clock.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -26,8 +27,9 @@ public:
     // An answer body beyond the limit is an unexpected response.
     static QCoro::Task<QString> transcribe(QString recording, QUrl endpoint, QString model,
                                            std::optional<QString> key, std::optional<QString> context,
-                                           QNetworkAccessManager& session, CancellationToken token = {},
-                                           ReplyLimits limits = requestLimits);
+                                           QNetworkAccessManager& session, Clock& clock,
+                                           CancellationToken token = {},
+                                           std::chrono::milliseconds timeLimit = requestTime);
 
     // The transcript from an answer body, or an EngineError.
     static QString parse(const QByteArray& body);
@@ -42,7 +44,8 @@ public:
 
     // The whole request, the model's run included, and an answer far larger
     // than the transcript of the longest recording could be.
-    static constexpr ReplyLimits requestLimits{std::chrono::seconds(180), 1 << 20};
+    static constexpr std::chrono::milliseconds requestTime{std::chrono::seconds(180)};
+    static constexpr qint64 answerBytes = 1 << 20;
 };
 
 } // namespace olvarin

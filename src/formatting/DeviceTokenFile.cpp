@@ -42,8 +42,8 @@ std::optional<QString> DeviceTokenFile::load() const
 
 void DeviceTokenFile::save(const QString& token) const
 {
-    if (const auto failure = appPaths::makePrivateFolders(QFileInfo(m_path).absolutePath()))
-        throw EngineError(*failure);
+    if (const Result<void> made = appPaths::makePrivateFolders(QFileInfo(m_path).absolutePath()); !made)
+        throw EngineError(made.error());
     if (writeFileAtomically(m_path, token.toUtf8()))
         throw EngineError(QStringLiteral("Couldn’t save Polish settings. Retry in a moment."));
 }

@@ -1,7 +1,6 @@
 #include "formatting/OneShotHttp.h"
 
 #include "core/EngineError.h"
-#include "formatting/FormattingLog.h"
 
 #include <QLocale>
 #include <QSslSocket>
@@ -253,23 +252,7 @@ QByteArray wireRequest(const HttpRequest& request)
     return wire + crlf + request.body;
 }
 
-// The kinds Qt's HTTP layer gives the same socket failures.
-TransportErrorKind transportKind(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-    case QAbstractSocket::HostNotFoundError:
-    case QAbstractSocket::RemoteHostClosedError:
-    case QAbstractSocket::NetworkError:
-        return TransportErrorKind::cannotConnect;
-    case QAbstractSocket::SocketTimeoutError:
-        return TransportErrorKind::timedOut;
-    default:
-        return TransportErrorKind::other;
-    }
-}
-
-enum class Ending { pending, answered, failed, cancelled, timedOut };
+using http::Ending;
 
 // One request on one connection: connects, sends the request once, reads the
 // answer, and ends at the answer's end, a failure, the time-out or the
@@ -277,8 +260,8 @@ enum class Ending { pending, answered, failed, cancelled, timedOut };
 class Exchange : public QObject {
 public:
     Exchange(const HttpRequest& request, Clock& clock, CancellationToken cancel)
-        : m_wire(wireRequest(request)), m_clock(clock), m_timeout(request.timeout),
-          m_idleTimeout(request.idleTimeout), m_cancel(std::move(cancel)),
+        : m_wire(wireRequest(request)),
+          m_limits(request, clock, std::move(cancel), [this](Ending ending) { end(ending); }),
           m_reader(request.maxBodyBytes, request.method == "HEAD")
     {
         const bool encrypted = request.url.scheme() == QLatin1String("https");
@@ -296,19 +279,13 @@ public:
                     if (error == QAbstractSocket::RemoteHostClosedError)
                         closed();
                     else
-                        fail(transportKind(error), m_socket->errorString());
+                        fail(http::transportKind(error), m_socket->errorString());
                 });
-        if (m_idleTimeout) {
-            connect(m_socket.get(), &QIODevice::bytesWritten, this, [this] { restartTimer(); });
-            if (secure)
-                connect(secure, &QSslSocket::encryptedBytesWritten, this, [this] { restartTimer(); });
-        }
+        connect(m_socket.get(), &QIODevice::bytesWritten, this, [this] { m_limits.progress(); });
+        if (secure)
+            connect(secure, &QSslSocket::encryptedBytesWritten, this, [this] { m_limits.progress(); });
 
-        startTimer();
-        m_cancelCallback = m_cancel.onCancel([this] {
-            m_cancelCallback = 0;
-            end(Ending::cancelled);
-        });
+        m_limits.start();
         if (m_ending != Ending::pending)
             return;
         const QString host = request.url.host();
@@ -323,7 +300,7 @@ public:
     {
         // Aborting the socket below must not call back into a half-destroyed exchange.
         QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
-        stopWaiting();
+        m_limits.stop();
     }
 
     // Resumes the awaiting coroutine once the exchange has ended.
@@ -339,14 +316,12 @@ public:
     }
 
     const AnswerReader& answer() const { return m_reader; }
-    TransportErrorKind errorKind() const { return m_errorKind; }
-    const QString& errorText() const { return m_errorText; }
+    const TransportError& failure() const { return m_failure; }
 
 private:
     void read()
     {
-        if (m_idleTimeout)
-            restartTimer();
+        m_limits.progress();
         switch (m_reader.add(m_socket->readAll())) {
         case AnswerReader::State::complete:
             end(Ending::answered);
@@ -377,33 +352,8 @@ private:
     {
         if (m_ending != Ending::pending)
             return;
-        m_errorKind = kind;
-        m_errorText = text;
+        m_failure = TransportError(kind, text);
         end(Ending::failed);
-    }
-
-    void startTimer()
-    {
-        m_timer = m_clock.schedule(m_timeout, [this] {
-            m_timer = 0;
-            end(Ending::timedOut);
-        });
-    }
-
-    void restartTimer()
-    {
-        if (!m_timer)
-            return;
-        m_clock.cancel(std::exchange(m_timer, 0));
-        startTimer();
-    }
-
-    void stopWaiting()
-    {
-        if (m_timer)
-            m_clock.cancel(std::exchange(m_timer, 0));
-        if (m_cancelCallback)
-            m_cancel.removeCallback(std::exchange(m_cancelCallback, 0));
     }
 
     void end(Ending ending)
@@ -411,7 +361,7 @@ private:
         if (m_ending != Ending::pending)
             return;
         m_ending = ending;
-        stopWaiting();
+        m_limits.stop();
         QObject::disconnect(m_socket.get(), nullptr, this, nullptr);
         // Resumed from the event loop: the awaiting coroutine destroys the
         // socket, which may be emitting a signal right now.
@@ -421,18 +371,12 @@ private:
     }
 
     QByteArray m_wire;
-    Clock& m_clock;
-    std::chrono::milliseconds m_timeout;
-    bool m_idleTimeout;
-    CancellationToken m_cancel;
+    http::ExchangeLimits m_limits;
     AnswerReader m_reader;
     std::unique_ptr<QTcpSocket> m_socket;
     Ending m_ending = Ending::pending;
-    TransportErrorKind m_errorKind = TransportErrorKind::other;
-    QString m_errorText;
+    TransportError m_failure{TransportErrorKind::other, {}};
     std::coroutine_handle<> m_handle;
-    Clock::TimerId m_timer = 0;
-    quint64 m_cancelCallback = 0;
 };
 
 } // namespace
@@ -445,23 +389,10 @@ QCoro::Task<HttpResponse> performHttpOnce(HttpRequest request, Clock& clock, Can
         throw TransportError(TransportErrorKind::other, QStringLiteral("The address is not a web address."));
     Exchange exchange(request, clock, cancel);
     const Ending ending = co_await exchange.ended();
-    switch (ending) {
-    case Ending::cancelled:
-        qCDebug(formattingLog) << "request cancelled:" << request.url.path();
-        throw CancellationError();
-    case Ending::timedOut:
-        qCDebug(formattingLog) << "request timed out:" << request.url.path();
-        throw TransportError(TransportErrorKind::timedOut, QStringLiteral("The request timed out."));
-    case Ending::failed:
-        qCDebug(formattingLog) << "request failed:" << request.url.path() << exchange.errorText();
-        throw TransportError(exchange.errorKind(), exchange.errorText());
-    case Ending::pending:
-    case Ending::answered:
-        break;
-    }
+    http::throwUnlessAnswered(ending, request, exchange.failure());
     const AnswerReader& answer = exchange.answer();
     if (answer.tooLarge()) {
-        qCDebug(formattingLog) << "answer too large:" << request.url.path();
+        qCDebug(http::httpLog) << "answer too large:" << request.url.path();
         co_return HttpResponse{answer.status(), {}, true};
     }
     co_return HttpResponse{answer.status(), answer.body()};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formatting/HttpExchange.h"
+#include "core/HttpExchange.h"
 
 namespace olvarin {
 

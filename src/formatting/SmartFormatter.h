@@ -2,8 +2,8 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "core/HttpExchange.h"
 #include "formatting/DeviceTokenFile.h"
-#include "formatting/HttpExchange.h"
 #include "formatting/PolishService.h"
 #include "formatting/SharedOutcome.h"
 

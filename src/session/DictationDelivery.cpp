@@ -6,6 +6,7 @@
 #include "SessionMessages.h"
 
 #include "core/Text.h"
+#include "core/UserMessage.h"
 #include "core/Uuid.h"
 #include "platform/recording/AudioRecorder.h"
 
@@ -69,19 +70,10 @@ namespace {
 // What a failure of the engine or the formatter tells the user. A
 // cancellation reaches here only when the service itself dropped the work
 // (a restart or shut-down) while this session went on.
-QString failureMessage(std::exception_ptr failure)
+QString failureMessage(const std::exception_ptr& failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TransportError&) {
-        return sessionMessages::engineUnreachable();
-    } catch (const EngineError& error) {
-        return error.message();
-    } catch (const CancellationError&) {
-        return sessionMessages::interrupted();
-    } catch (const std::exception& error) {
-        return QString::fromUtf8(error.what());
-    }
+    return userMessage(failure, {.unreachable = sessionMessages::engineUnreachable(),
+                                 .interrupted = sessionMessages::interrupted()});
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "voicetests/TestRecordings.h"
 
 #include "core/Json.h"
+#include "core/UserMessage.h"
 #include "core/Uuid.h"
 #include "formatting/FormattingPolicy.h"
 #include "voicetests/ComparisonFormatter.h"
@@ -173,19 +174,11 @@ QCoro::Task<void> TestRecordings::runComparison(std::vector<TestRecording> takes
         else
             setProgress(QStringLiteral("Comparison complete"));
     } else {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const CancellationError&) {
+        if (isCancellation(failure)) {
             setProgress(QStringLiteral("Comparison cancelled. Completed results are kept."));
             setError(QString());
-        } catch (const EngineError& error) {
-            setError(error.message());
-            setProgress(QStringLiteral("Comparison stopped"));
-        } catch (const TransportError& error) {
-            setError(error.detail());
-            setProgress(QStringLiteral("Comparison stopped"));
-        } catch (const std::exception& error) {
-            setError(QString::fromUtf8(error.what()));
+        } else {
+            setError(userMessage(failure));
             setProgress(QStringLiteral("Comparison stopped"));
         }
     }

@@ -2,8 +2,9 @@
 
 #include "core/AppPaths.h"
 #include "core/BlockingWork.h"
+#include "core/HttpExchange.h"
+#include "core/UserMessage.h"
 #include "core/Uuid.h"
-#include "engine/NetworkReplies.h"
 #include "engine/ServerProcess.h"
 #include "engine/SpeechClient.h"
 #include "voicetests/FileHash.h"
@@ -163,14 +164,14 @@ QCoro::Task<void> ModelComparison::run(std::vector<TestRecording> samples, Audio
                 bool unanswered = false;
                 try {
                     auto transcribing = SpeechClient::transcribe(file, endpoint(), alias, m_key, std::nullopt,
-                                                                 *m_session, cancel);
+                                                                 *m_session, m_clock, cancel);
                     text = co_await std::move(transcribing);
                 } catch (const CancellationError&) {
                     throw;
                 } catch (const EngineError& engineError) {
-                    error = engineError.message();
+                    error = userMessage(engineError);
                 } catch (const TransportError& transportError) {
-                    error = transportError.detail();
+                    error = userMessage(transportError);
                     unanswered = true;
                 }
                 cancel.throwIfCancelled();
@@ -270,10 +271,13 @@ QCoro::Task<void> ModelComparison::launch(QString binary, QString model, QString
 
 QCoro::Task<bool> ModelComparison::isReady(QString alias)
 {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/v1/models").arg(port)));
-    request.setRawHeader("Authorization", "Bearer " + m_key.toUtf8());
-    auto probing = awaitReply(m_session->get(request), {}, probeLimits);
-    FinishedReply reply;
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/v1/models").arg(port));
+    request.headers = {{"Authorization", "Bearer " + m_key.toUtf8()}};
+    request.timeout = probeTime;
+    request.maxBodyBytes = probeAnswerBytes;
+    auto probing = performHttp(*m_session, request, m_clock);
+    HttpResponse reply;
     try {
         reply = co_await std::move(probing);
     } catch (const TransportError&) {
@@ -282,7 +286,7 @@ QCoro::Task<bool> ModelComparison::isReady(QString alias)
     }
     if (reply.status != 200 || reply.bodyTooLarge)
         co_return false;
-    co_return listsAlias(reply.reply->readAll(), alias) && isRunning();
+    co_return listsAlias(reply.body, alias) && isRunning();
 }
 
 QCoro::Task<void> ModelComparison::reap()

@@ -4,7 +4,6 @@
 #include "core/Clock.h"
 #include "core/FileDescriptor.h"
 #include "engine/EngineFiles.h"
-#include "engine/NetworkReplies.h"
 #include "voicetests/TestRecording.h"
 
 #include <QNetworkAccessManager>
@@ -36,7 +35,8 @@ public:
     static constexpr int port = 18081;
     static constexpr int readinessAttempts = 240;
     static constexpr std::chrono::milliseconds readinessInterval{500};
-    static constexpr ReplyLimits probeLimits{std::chrono::milliseconds(1000), 64 << 10};
+    static constexpr std::chrono::milliseconds probeTime{1000};
+    static constexpr qint64 probeAnswerBytes = 64 << 10;
     static constexpr int exitPolls = 60;
     static constexpr std::chrono::milliseconds exitPollInterval{50};
 

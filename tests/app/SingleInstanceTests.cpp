@@ -91,7 +91,7 @@ TEST(SingleInstance, ALaterStartWaitsForTheFirstToListen)
 {
     // A first instance that has taken the lock but does not listen yet.
     const QString lockPath = dataFolder() + QStringLiteral("/instance.lock");
-    ASSERT_FALSE(appPaths::makePrivateFolders(dataFolder()));
+    ASSERT_TRUE(appPaths::makePrivateFolders(dataFolder()));
     const int starting = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(starting, 0);
     ASSERT_EQ(::flock(starting, LOCK_EX | LOCK_NB), 0);

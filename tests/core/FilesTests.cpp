@@ -153,7 +153,9 @@ TEST(AppPaths, TemporaryFolderIsPrivateAndRefusedWhenItIsNot)
     EXPECT_EQ(modeOf(expected), mode_t(0700));
 
     ::chmod(QFile::encodeName(expected).constData(), 0755);
-    EXPECT_EQ(appPaths::privateTemporaryFolder().index(), 1u);
+    const Result<QString> open = appPaths::privateTemporaryFolder();
+    ASSERT_FALSE(open);
+    EXPECT_EQ(open.error(), QStringLiteral("The temporary folder %1 is not private.").arg(expected));
     ::chmod(QFile::encodeName(expected).constData(), 0700);
 
     QDir(expected).removeRecursively();
@@ -161,7 +163,29 @@ TEST(AppPaths, TemporaryFolderIsPrivateAndRefusedWhenItIsNot)
     QDir().mkpath(elsewhere);
     ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(expected).constData()),
               0);
-    EXPECT_EQ(appPaths::privateTemporaryFolder().index(), 1u);
+    EXPECT_FALSE(appPaths::privateTemporaryFolder());
+}
+
+// Success and failure are told apart by the result, not by the presence of
+// a reason: a folder that is made, or is there already, succeeds; a file in
+// the way fails and says where.
+TEST(AppPaths, MakingPrivateFoldersSucceedsOnlyWhenEveryFolderIsThere)
+{
+    const QString base = test::processRoot() + QStringLiteral("/private-folders");
+    QDir(base).removeRecursively();
+    const QString nested = base + QStringLiteral("/a/b");
+    ASSERT_TRUE(appPaths::makePrivateFolders(nested));
+    EXPECT_EQ(modeOf(base + QStringLiteral("/a")), mode_t(0700));
+    EXPECT_EQ(modeOf(nested), mode_t(0700));
+    EXPECT_TRUE(appPaths::makePrivateFolders(nested));
+
+    QFile blocker(base + QStringLiteral("/file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Result<void> blocked = appPaths::makePrivateFolders(blocker.fileName() + QStringLiteral("/below"));
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error(), QStringLiteral("%1 is not a folder").arg(blocker.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(blocker.fileName() + QStringLiteral("/below")));
 }
 
 TEST(FileDescriptor, ClosesOnceWhoeverHoldsIt)

@@ -1,4 +1,5 @@
 #include "core/BoundedFile.h"
+#include "core/SettingValues.h"
 #include "core/Settings.h"
 #include "core/SettingsWriter.h"
 #include "support/DamagedFiles.h"
@@ -337,4 +338,39 @@ TEST(SettingsWrites, EveryFailureAfterTheLastAnnouncementIsAnnouncedOnce)
     // The queued announcement of the same failure finds nothing left to say.
     QCoreApplication::processEvents();
     EXPECT_EQ(failures.count(), 1);
+}
+
+// Every reader of a shared setting gets the same meaning from whatever the
+// file holds.
+TEST(SettingValues, AStoredValueMeansOneThingToEveryReader)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        QString appearance;
+        bool pillSounds;
+    };
+    const Case cases[] = {
+        {"absent", QVariant(), "system", true},
+        {"the first choice", QStringLiteral("light"), "light", true},
+        {"the second choice", QStringLiteral("dark"), "dark", true},
+        {"the default spelled out", QStringLiteral("system"), "system", true},
+        {"an unknown text", QStringLiteral("sepia"), "system", true},
+        {"another type", true, "system", true},
+        {"turned off", false, "system", false},
+    };
+    Settings settings(test::processRoot() + QStringLiteral("/setting-values.json"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& key : {settingValues::appearanceKey, settingValues::pillSoundsKey}) {
+            if (c.stored.isValid())
+                settings.setValue(key, c.stored);
+            else
+                settings.remove(key);
+        }
+        EXPECT_EQ(settingValues::appearance(settings), c.appearance);
+        EXPECT_EQ(settingValues::pillSounds(settings), c.pillSounds);
+    }
+    settingValues::setAppearance(settings, QStringLiteral("sepia"));
+    EXPECT_EQ(settings.value(settingValues::appearanceKey), QStringLiteral("system"));
 }

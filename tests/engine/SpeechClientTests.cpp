@@ -1,9 +1,11 @@
 #include "StandIn.h"
 
+#include "core/Clock.h"
 #include "core/EngineError.h"
 #include "engine/EngineFiles.h"
 #include "engine/EngineMessages.h"
 #include "engine/SpeechClient.h"
+#include "support/FakeClock.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -11,6 +13,8 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -155,14 +159,14 @@ protected:
 
     Outcome send(const std::optional<QString>& key, std::optional<QString> context = {},
                  CancellationToken token = {}, QString recording = {},
-                 ReplyLimits limits = SpeechClient::requestLimits)
+                 std::chrono::milliseconds timeLimit = SpeechClient::requestTime)
     {
         if (recording.isEmpty())
             recording = writeRecording("take.wav", 0.5);
         Outcome outcome;
-        auto task = track(
-            SpeechClient::transcribe(recording, endpoint(), "model-x", key, context, *session, token, limits),
-            outcome);
+        auto task = track(SpeechClient::transcribe(recording, endpoint(), "model-x", key, context, *session,
+                                                   clock, token, timeLimit),
+                          outcome);
         EXPECT_TRUE(waitUntil([&] { return outcome.finished; }));
         return outcome;
     }
@@ -176,6 +180,7 @@ protected:
     int port = engineFiles::freeLoopbackPort();
     QProcess server;
     std::unique_ptr<QNetworkAccessManager> session = SpeechClient::localSession();
+    SystemClock clock;
 };
 
 TEST_F(SpeechClientExchange, SendsTheBearerKeyAndTheRecordingAndReturnsTheTranscript)
@@ -232,7 +237,7 @@ TEST_F(SpeechClientExchange, AnswersAreJudgedByStatusBeforeTheirBody)
          engineMessages::unexpectedResponse()},
         {"empty text", {{"content", "<asr_text>  "}}, std::nullopt, engineMessages::noSpeech()},
         {"a transcript far beyond any recording's",
-         {{"transcriptBytes", 8 * SpeechClient::requestLimits.bodyBytes}},
+         {{"transcriptBytes", 8 * SpeechClient::answerBytes}},
          std::nullopt,
          engineMessages::unexpectedResponse()},
     };
@@ -279,9 +284,40 @@ TEST_F(SpeechClientExchange, TheTimeLimitCoversTheWholeAnswerEvenWhenItNeverFall
 {
     runtime.script({{"chatDripMs", 20}});
     startServer(std::nullopt);
-    const Outcome outcome =
-        send(std::nullopt, {}, {}, {}, ReplyLimits{std::chrono::milliseconds(500), 1 << 20});
+    const Outcome outcome = send(std::nullopt, {}, {}, {}, std::chrono::milliseconds(500));
     EXPECT_TRUE(outcome.transportError);
+    EXPECT_FALSE(outcome.value);
+}
+
+// A server that takes the request and never answers: the request ends when
+// the service's clock says its time is up, not when a timer of its own does.
+TEST(SpeechClientTimeLimit, RunsOnTheGivenClock)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QByteArray received;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        QTcpSocket* connection = silent.nextPendingConnection();
+        QObject::connect(connection, &QTcpSocket::readyRead,
+                         [&, connection] { received += connection->readAll(); });
+    });
+    const QString recording = writeRecording("unanswered.wav", 0.5);
+    FakeClock clock;
+    const auto session = SpeechClient::localSession();
+    Outcome outcome;
+    auto task =
+        track(SpeechClient::transcribe(
+                  recording,
+                  QUrl(QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(silent.serverPort())),
+                  "model-x", std::nullopt, std::nullopt, *session, clock),
+              outcome);
+    ASSERT_TRUE(waitUntil([&] { return received.contains("\r\n\r\n"); }));
+    clock.advance(SpeechClient::requestTime - std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(outcome.finished);
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitUntil([&] { return outcome.finished; }));
+    EXPECT_EQ(outcome.transportError, QStringLiteral("The request timed out."));
     EXPECT_FALSE(outcome.value);
 }
 

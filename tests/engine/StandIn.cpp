@@ -77,14 +77,29 @@ bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::
 {
     QElapsedTimer elapsed;
     elapsed.start();
+    // How long only a timer beyond the readiness interval has waited.
+    QElapsedTimer stalled;
     while (!done()) {
         if (elapsed.elapsed() > limit.count())
             return false;
         QTest::qWait(int(pace.count()));
-        if (clock.pendingTimers() > 0) {
+        const auto next = clock.untilNextTimer();
+        if (next && *next <= std::chrono::milliseconds(500)) {
+            // A readiness pause.
+            stalled.invalidate();
             clock.advance(std::chrono::milliseconds(500));
             if (advances)
                 ++*advances;
+        } else if (!next) {
+            stalled.invalidate();
+        } else if (!stalled.isValid()) {
+            stalled.start();
+        } else if (stalled.elapsed() > 2000) {
+            // A request's own time limit: the stand-in answers within
+            // moments, so a request still open after real seconds was left
+            // unanswered, and its time runs out.
+            stalled.invalidate();
+            clock.advance(*next);
         }
     }
     return true;

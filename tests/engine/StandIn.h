@@ -53,9 +53,10 @@ private:
 };
 
 // Processes events and, once per pace of real time, moves the fake clock on
-// by the readiness interval when a timer waits, until done() or the
+// by the readiness interval when a timer is due within it, until done() or the
 // real-time limit. The pace leaves a slow child time to come up within the
-// 240 probes; advances, when given, counts the moves.
+// 240 probes; advances, when given, counts the moves. A later timer (a
+// request's time limit) is run out after two seconds of real time.
 bool runUntil(FakeClock& clock, const std::function<bool()>& done,
               std::chrono::milliseconds limit = std::chrono::seconds(30),
               std::chrono::milliseconds pace = std::chrono::milliseconds(20), int* advances = nullptr);

@@ -1,6 +1,6 @@
 #include "AsyncTesting.h"
 #include "FakeBackend.h"
-#include "formatting/HttpExchange.h"
+#include "core/HttpExchange.h"
 #include "formatting/OneShotHttp.h"
 #include "support/FakeClock.h"
 

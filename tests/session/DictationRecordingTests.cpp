@@ -126,7 +126,7 @@ TEST(DictationStart, ThePressIsAcknowledgedBeforeAnyWaiting)
     EXPECT_EQ(file.fileName().size(), QString("olvarin-").size() + 36 + 4);
     EXPECT_EQ(file.fileName(),
               file.fileName().toUpper().replace("OLVARIN-", "olvarin-").replace(".WAV", ".wav"));
-    EXPECT_EQ(file.absolutePath(), std::get<0>(appPaths::privateTemporaryFolder()));
+    EXPECT_EQ(file.absolutePath(), appPaths::privateTemporaryFolder().value());
     EXPECT_TRUE(rig.recorder()->recording);
 }
 

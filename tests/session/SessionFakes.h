@@ -479,7 +479,7 @@ public:
     {
         // Recordings left by an earlier case run in the same process.
         for (const QString& name : recordingsOnDisk())
-            QFile::remove(std::get<0>(appPaths::privateTemporaryFolder()) + "/" + name);
+            QFile::remove(appPaths::privateTemporaryFolder().value() + "/" + name);
         auto engineOwned = std::make_unique<FakeEngine>(log);
         auto formatterOwned = std::make_unique<FakeFormatter>(log);
         auto improvementOwned = std::make_unique<FakeImprovement>();
@@ -538,10 +538,10 @@ public:
     // The recordings lying in the private temporary folder.
     static QStringList recordingsOnDisk()
     {
-        const auto folder = appPaths::privateTemporaryFolder();
-        if (folder.index() != 0)
+        const Result<QString> folder = appPaths::privateTemporaryFolder();
+        if (!folder)
             return {};
-        return QDir(std::get<0>(folder)).entryList({QStringLiteral("olvarin-*.wav")}, QDir::Files);
+        return QDir(*folder).entryList({QStringLiteral("olvarin-*.wav")}, QDir::Files);
     }
     QStringList takeLog() { return std::exchange(*log, {}); }
 

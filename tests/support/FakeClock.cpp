@@ -14,6 +14,17 @@ void FakeClock::cancel(TimerId id)
     m_timers.erase(id);
 }
 
+std::optional<std::chrono::milliseconds> FakeClock::untilNextTimer() const
+{
+    std::optional<std::chrono::milliseconds> earliest;
+    for (const auto& [id, timer] : m_timers) {
+        const std::chrono::milliseconds left(m_now.msecsTo(timer.due));
+        if (!earliest || left < *earliest)
+            earliest = left;
+    }
+    return earliest;
+}
+
 void FakeClock::advance(std::chrono::milliseconds by)
 {
     const QDateTime target = m_now.addMSecs(by.count());

@@ -4,6 +4,7 @@
 
 #include <QTimeZone>
 #include <map>
+#include <optional>
 
 namespace olvarin::test {
 
@@ -23,6 +24,8 @@ public:
     void advance(std::chrono::milliseconds by);
     void setNow(QDateTime time) { m_now = std::move(time); }
     size_t pendingTimers() const { return m_timers.size(); }
+    // How long until the earliest timer is due; nullopt when none waits.
+    std::optional<std::chrono::milliseconds> untilNextTimer() const;
 
 private:
     struct Timer {

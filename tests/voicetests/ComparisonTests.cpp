@@ -29,7 +29,7 @@ const QString largeLabel = QStringLiteral("Qir 1.7B Q8");
 
 QString logPath()
 {
-    return std::get<0>(appPaths::privateTemporaryFolder()) + QStringLiteral("/olvarin-comparison.log");
+    return appPaths::privateTemporaryFolder().value() + QStringLiteral("/olvarin-comparison.log");
 }
 
 QString stoppedMessage()

@@ -131,6 +131,8 @@ TEST(AppearanceChoice, RevealsOnlyANewChoiceThatChangesTheLook)
     // Any other stored text behaves as "system".
     settings.setValue(QStringLiteral("appearance"), QStringLiteral("sepia"));
     EXPECT_EQ(AppearanceChoice(&settings, nullptr).chosenScheme(), design::OlvarinTheme::ColorScheme::System);
+    // And reads as "system", as the Settings page reads it.
+    EXPECT_EQ(AppearanceChoice(&settings, nullptr).value(), QStringLiteral("system"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SettingsPage.h"
 
+#include "core/SettingValues.h"
 #include "system/login/DockIcon.h"
 
 #include <QFile>
@@ -11,10 +12,6 @@ namespace olvarin::pages {
 namespace {
 
 const SettingsEnvironment* g_environment = nullptr;
-
-const QString appearanceKey = QStringLiteral("appearance");
-const QString pillSoundsKey = QStringLiteral("pillSounds");
-const QString dockIconKey = QStringLiteral("dockIcon");
 
 } // namespace
 
@@ -34,11 +31,11 @@ SettingsPage::SettingsPage(QObject* parent) : QObject(parent)
         m_environment = *g_environment;
     if (Settings* settings = m_environment.settings) {
         connect(settings, &Settings::valueChanged, this, [this](const QString& key) {
-            if (key == appearanceKey)
+            if (key == settingValues::appearanceKey)
                 emit appearanceChanged();
-            else if (key == pillSoundsKey)
+            else if (key == settingValues::pillSoundsKey)
                 emit pillSoundsChanged();
-            else if (key == dockIconKey)
+            else if (key == dockIcon::settingsKey)
                 emit dockIconChanged();
         });
         connect(settings, &Settings::writeErrorChanged, this, &SettingsPage::saveErrorChanged);
@@ -89,22 +86,20 @@ void SettingsPage::setEngine(LocalEngine* engine)
 
 QString SettingsPage::appearance() const
 {
-    const QVariant value = m_environment.settings ? m_environment.settings->value(appearanceKey) : QVariant();
-    const QString text = value.toString();
-    return text == QStringLiteral("light") || text == QStringLiteral("dark") ? text
-                                                                             : QStringLiteral("system");
+    return m_environment.settings ? settingValues::appearance(*m_environment.settings)
+                                  : QStringLiteral("system");
 }
 
 bool SettingsPage::pillSounds() const
 {
-    return !m_environment.settings || m_environment.settings->boolOr(pillSoundsKey, true);
+    return !m_environment.settings || settingValues::pillSounds(*m_environment.settings);
 }
 
 void SettingsPage::setPillSounds(bool on)
 {
     if (!m_environment.settings || on == pillSounds())
         return;
-    m_environment.settings->setValue(pillSoundsKey, on);
+    settingValues::setPillSounds(*m_environment.settings, on);
     if (on && m_environment.playOpenChime)
         m_environment.playOpenChime();
 }
@@ -119,8 +114,9 @@ QString SettingsPage::dockIcon() const
 void SettingsPage::setDockIcon(const QString& raw)
 {
     // The applier shows a stored choice at once.
-    if (m_environment.settings && dockIcon::fromRawValue(raw))
-        m_environment.settings->setValue(dockIconKey, raw);
+    const auto icon = dockIcon::fromRawValue(raw);
+    if (m_environment.settings && icon)
+        dockIcon::save(*m_environment.settings, *icon);
 }
 
 QString SettingsPage::dockIconSource(const QString& raw)

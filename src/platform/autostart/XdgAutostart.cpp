@@ -116,7 +116,7 @@ bool XdgAutostart::registerApplication()
 {
     if (m_executable.isEmpty())
         return false;
-    if (appPaths::makePrivateFolders(QFileInfo(entryPath()).absolutePath()))
+    if (!appPaths::makePrivateFolders(QFileInfo(entryPath()).absolutePath()))
         return false;
     const QString contents = QStringLiteral("[Desktop Entry]\n"
                                             "Type=Application\n"

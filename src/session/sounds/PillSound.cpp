@@ -1,5 +1,6 @@
 #include "PillSound.h"
 
+#include "core/SettingValues.h"
 #include "core/Settings.h"
 #include "platform/desktopsettings/InterfaceSounds.h"
 
@@ -121,7 +122,7 @@ void PillSound::prepare()
 
 void PillSound::play(Chime chime)
 {
-    if (m_settings.boolean(QStringLiteral("pillSounds")) == false)
+    if (!settingValues::pillSounds(m_settings))
         return;
     if (m_interfaceSounds.enabled() == false)
         return;

@@ -4,6 +4,7 @@
 #include "FnActionError.h"
 #include "FnActionLease.h"
 #include "core/AppPaths.h"
+#include "core/UserMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,13 +43,6 @@ void readInputToEnd()
             continue;
         return;
     }
-}
-
-QString describe(const std::exception& error)
-{
-    if (const auto* engine = dynamic_cast<const EngineError*>(&error))
-        return engine->message();
-    return QString::fromUtf8(error.what());
 }
 
 // The exclusive lock that keeps two helpers from holding the setting at once.
@@ -105,7 +99,7 @@ int FnActionHelper::run(bool recoverOnly)
     std::optional<HelperLock> lock;
     try {
         const QString folder = appPaths::applicationFolder();
-        if (appPaths::makePrivateFolders(folder))
+        if (!appPaths::makePrivateFolders(folder))
             throw FnActionError(QStringLiteral("Couldn’t create the folder %1.").arg(folder));
         lock.emplace(folder + QStringLiteral("/fn-system-action.lock"));
         FileFnActionStorage storage(folder);
@@ -128,7 +122,7 @@ int FnActionHelper::run(bool recoverOnly)
         }
         return 0;
     } catch (const std::exception& error) {
-        writeLine(QStringLiteral("ERROR: ") + describe(error));
+        writeLine(QStringLiteral("ERROR: ") + userMessage(error));
         lock.reset();
         return 1;
     }

@@ -6,9 +6,7 @@ namespace olvarin {
 
 namespace dockIcon {
 
-namespace {
 const QString settingsKey = QStringLiteral("dockIcon");
-} // namespace
 
 QString rawValue(DockIcon icon)
 {
@@ -38,6 +36,11 @@ DockIcon saved(const Settings& settings)
 {
     const auto raw = settings.string(settingsKey);
     return raw ? fromRawValue(*raw).value_or(DockIcon::voiceFeather) : DockIcon::voiceFeather;
+}
+
+void save(Settings& settings, DockIcon icon)
+{
+    settings.setValue(settingsKey, rawValue(icon));
 }
 
 QString resourceName(DockIcon icon)
@@ -85,7 +88,7 @@ DockIconApplier::DockIconApplier(Settings& settings, RunningAppIcon& appIcon, QO
     : QObject(parent), m_settings(settings), m_appIcon(appIcon)
 {
     connect(&m_settings, &Settings::valueChanged, this, [this](const QString& key) {
-        if (key == QStringLiteral("dockIcon"))
+        if (key == dockIcon::settingsKey)
             applySaved();
     });
 }

@@ -24,9 +24,11 @@ inline constexpr std::array<DockIcon, 4> allCases{DockIcon::voiceFeather, DockIc
 
 QString rawValue(DockIcon icon);
 std::optional<DockIcon> fromRawValue(const QString& raw);
+extern const QString settingsKey;
 // The stored choice; voiceFeather when the key is absent or holds anything
 // else.
 DockIcon saved(const Settings& settings);
+void save(Settings& settings, DockIcon icon);
 
 // The image's resource name and extension, and where it is: the largest of
 // the shipped sizes, which the window manager and the picker scale down.

@@ -6,8 +6,8 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "core/HttpExchange.h"
 #include "formatting/DeviceTokenFile.h"
-#include "formatting/HttpExchange.h"
 
 #include <QObject>
 #include <QUrl>

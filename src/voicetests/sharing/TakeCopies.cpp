@@ -29,10 +29,10 @@ std::optional<QString> TakeCopies::folder() const
 {
     if (m_folder)
         return m_folder;
-    const auto temporary = appPaths::privateTemporaryFolder();
-    if (temporary.index() != 0)
+    const Result<QString> temporary = appPaths::privateTemporaryFolder();
+    if (!temporary)
         return std::nullopt;
-    return std::get<0>(temporary) + QStringLiteral("/improve");
+    return *temporary + QStringLiteral("/improve");
 }
 
 std::optional<QString> TakeCopies::privateFolder() const

@@ -2,13 +2,10 @@
 
 #include "WindowServices.h"
 
+#include "core/SettingValues.h"
 #include "core/Settings.h"
 
 namespace olvarin::window {
-
-namespace {
-const QString appearanceKey = QStringLiteral("appearance");
-} // namespace
 
 AppearanceChoice::AppearanceChoice(QObject* parent) : AppearanceChoice(WindowServices::settings(), parent) {}
 
@@ -18,7 +15,7 @@ AppearanceChoice::AppearanceChoice(Settings* settings, QObject* parent)
     read();
     if (m_settings) {
         connect(m_settings, &Settings::valueChanged, this, [this](const QString& key) {
-            if (key == appearanceKey)
+            if (key == settingValues::appearanceKey)
                 read();
         });
     }
@@ -26,8 +23,7 @@ AppearanceChoice::AppearanceChoice(Settings* settings, QObject* parent)
 
 void AppearanceChoice::read()
 {
-    const QString stored = m_settings ? m_settings->string(appearanceKey).value_or(QStringLiteral("system"))
-                                      : QStringLiteral("system");
+    const QString stored = m_settings ? settingValues::appearance(*m_settings) : QStringLiteral("system");
     if (stored == m_value)
         return;
     m_value = stored;
@@ -45,21 +41,24 @@ design::OlvarinTheme::ColorScheme AppearanceChoice::schemeFor(const QString& val
 
 bool AppearanceChoice::looksDark(const QString& value, bool systemDark)
 {
-    return value == QLatin1String("dark") || (value == QLatin1String("system") && systemDark);
+    const QString choice = settingValues::appearanceChoice(value);
+    return choice == QLatin1String("dark") || (choice == QLatin1String("system") && systemDark);
 }
 
 bool AppearanceChoice::revealFor(const QString& value, bool shownDark, bool systemDark,
                                  bool reduceMotion) const
 {
-    return value != m_value && !reduceMotion && shownDark != looksDark(value, systemDark);
+    return settingValues::appearanceChoice(value) != m_value && !reduceMotion &&
+           shownDark != looksDark(value, systemDark);
 }
 
 void AppearanceChoice::store(const QString& value)
 {
+    const QString choice = settingValues::appearanceChoice(value);
     if (m_settings)
-        m_settings->setValue(appearanceKey, value);
-    if (value != m_value) {
-        m_value = value;
+        settingValues::setAppearance(*m_settings, choice);
+    if (choice != m_value) {
+        m_value = choice;
         emit valueChanged();
     }
 }

@@ -12,8 +12,8 @@ class Settings;
 
 namespace olvarin::window {
 
-// The user's appearance choice, stored under "appearance": "system" (the
-// default, and what any other stored text means), "light" or "dark".
+// The user's appearance choice (settingValues::appearance): "system", "light"
+// or "dark".
 class AppearanceChoice : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,7 +35,7 @@ public:
     // not reduced and the window's look (now dark or not) changes.
     Q_INVOKABLE bool revealFor(const QString& value, bool shownDark, bool systemDark,
                                bool reduceMotion) const;
-    // Stores value (unknown texts too, which read as "system").
+    // Stores value; any text but "light" and "dark" is "system".
     Q_INVOKABLE void store(const QString& value);
 
 signals:

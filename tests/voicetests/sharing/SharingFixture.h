@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/HttpExchange.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "formatting/AsyncTesting.h"
 #include "formatting/FakeBackend.h"
-#include "formatting/HttpExchange.h"
 #include "formatting/PolishService.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"

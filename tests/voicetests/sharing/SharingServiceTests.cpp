@@ -320,8 +320,7 @@ TEST_F(Sharing, DeletionWaitsForUploadsAndLaterCapturesWaitForIt)
 TEST_F(Sharing, WithoutABackendNothingIsSentAndNoFileTouched)
 {
     // The standard places: the copies folder and the ledger of this user.
-    const QString standardCopies =
-        std::get<0>(appPaths::privateTemporaryFolder()) + QStringLiteral("/improve");
+    const QString standardCopies = appPaths::privateTemporaryFolder().value() + QStringLiteral("/improve");
     const QString sentinel = standardCopies + QStringLiteral("/sentinel.wav");
     writeAll(sentinel, "kept");
     const QString standardLedger = ImprovementSharing::standardLedgerPath();
