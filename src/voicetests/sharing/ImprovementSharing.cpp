@@ -261,10 +261,13 @@ QCoro::Task<ImprovementSharing::UploadOutcome> ImprovementSharing::upload(const 
         co_return UploadOutcome{};
     HttpResponse response;
     try {
-        auto exchange =
-            withDeviceToken([&take, base = *m_base, language = currentUiLanguage()](QString token) {
+        // Sent once even when the connection closes before the answer: the
+        // backend would store the recording twice.
+        auto exchange = withDeviceToken(
+            [&take, base = *m_base, language = currentUiLanguage()](QString token) {
                 return buildUpload(take, base, std::move(token), language);
-            });
+            },
+            Sending::once);
         response = co_await exchange;
     } catch (const CancellationError&) {
         throw;

@@ -271,6 +271,24 @@ TEST_F(Sharing, DeletionOnAConnectionClosedWithoutAnAnswerIsSentOnceAndFails)
     EXPECT_FALSE(sharing->deleting());
 }
 
+TEST_F(Sharing, UploadOnAConnectionClosedWithoutAnAnswerIsSentOnceAndNotLinked)
+{
+    auto sharing = makeSharing();
+    backend.enqueue(recordingsPath, Response::closed());
+    // An upload sent again would be stored a second time and accepted.
+    backend.setFallback(recordingsPath, Response::json(201, created("rec-2")));
+    const QUuid entry = dictate(*sharing);
+    ASSERT_TRUE(uploadsEnded());
+    QTest::qWait(50);
+    size_t uploads = 0;
+    for (const auto& request : backend.requests())
+        uploads += request.method == "POST";
+    EXPECT_EQ(uploads, 1u);
+    EXPECT_TRUE(std::none_of(sharing->ledger().begin(), sharing->ledger().end(),
+                             [&](const ImprovementSharing::Link& link) { return link.entry == entry; }));
+    EXPECT_TRUE(copiesOnDisk().isEmpty());
+}
+
 TEST_F(Sharing, SecondDeletionWhileOneRunsReturnsFalseAtOnce)
 {
     auto sharing = makeSharing();
