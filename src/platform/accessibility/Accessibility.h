@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace olvarin {
@@ -40,6 +42,13 @@ struct FocusSearch {
     bool nothingFocused = false;
 };
 
+// Held while someone listens to an element's announcements; destroying it
+// ends the listening.
+class AccessibleChangeWatch {
+public:
+    virtual ~AccessibleChangeWatch() = default;
+};
+
 // What kind of text object an element is, as far as delivery cares.
 enum class AccessibleRole { other, textField, textArea, comboBox, secureTextField };
 
@@ -68,6 +77,13 @@ public:
     // Asks an application to build its full accessibility tree, where the
     // desktop has a way to; harmless when it has none.
     virtual void requestFullAccessibility(qint64 pid) = 0;
+    // Calls onChange each time the element announces that its text or its
+    // caret changed, for as long as the returned watch lives; on the thread
+    // this object lives in, never from inside another call to this object.
+    // An announcement says when to read again and proves nothing; some
+    // applications send none. Call it on this object's thread.
+    virtual std::unique_ptr<AccessibleChangeWatch> watchChanges(const AccessibleElement& element,
+                                                                std::function<void()> onChange) = 0;
 };
 
 } // namespace olvarin

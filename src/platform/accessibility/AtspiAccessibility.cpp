@@ -1,5 +1,6 @@
 #include "AtspiAccessibility.h"
 
+#include "AtspiChangeWatch.h"
 #include "AtspiOffsets.h"
 
 #include <QDBusArgument>
@@ -124,8 +125,11 @@ void AtspiAccessibility::noteOwnerChange(const QString& name, const QString&, co
         // A new registry knows nothing of the events we asked for.
         qCDebug(lcAtspi) << "the accessibility registry restarted; asking for focus events again";
         QDBusConnection connection(m_connectionName);
-        if (connection.isConnected())
+        if (connection.isConnected()) {
             registerFocusEvents(connection);
+            if (m_changeWatches > 0)
+                registerChangeEvents(connection, QStringLiteral("RegisterEvent"));
+        }
         return;
     }
     if (newOwner.isEmpty()) {
@@ -192,6 +196,41 @@ void AtspiAccessibility::registerFocusEvents(QDBusConnection& connection)
         request.setArguments({event, QStringList(), QString()});
         connection.send(request);
     }
+}
+
+void AtspiAccessibility::registerChangeEvents(QDBusConnection& connection, const QString& method)
+{
+    for (const QString& event :
+         {QStringLiteral("object:text-changed"), QStringLiteral("Object:TextChanged"),
+          QStringLiteral("object:text-caret-moved"), QStringLiteral("Object:TextCaretMoved")}) {
+        auto request =
+            QDBusMessage::createMethodCall(registryRoot.service, QStringLiteral("/org/a11y/atspi/registry"),
+                                           QStringLiteral("org.a11y.atspi.Registry"), method);
+        if (method == QStringLiteral("RegisterEvent"))
+            request.setArguments({event, QStringList(), QString()});
+        else
+            request.setArguments({event});
+        connection.send(request);
+    }
+}
+
+// Text announcements are asked for only while a watch lives: every
+// application on the desktop sends them while anyone is registered.
+std::unique_ptr<AccessibleChangeWatch> AtspiAccessibility::watchChanges(const AccessibleElement& element,
+                                                                        std::function<void()> onChange)
+{
+    auto connection = bus();
+    if (!connection)
+        return nullptr;
+    if (m_changeWatches++ == 0)
+        registerChangeEvents(*connection, QStringLiteral("RegisterEvent"));
+    return std::make_unique<AtspiChangeWatch>(*connection, element, std::move(onChange), [this] {
+        if (--m_changeWatches > 0)
+            return;
+        QDBusConnection connection(m_connectionName);
+        if (connection.isConnected())
+            registerChangeEvents(connection, QStringLiteral("DeregisterEvent"));
+    });
 }
 
 void AtspiAccessibility::noteStateChange(const QDBusMessage& message)

@@ -35,6 +35,8 @@ public:
     std::optional<QString> text(const AccessibleElement& element) override;
     std::optional<TextRange> selectedRange(const AccessibleElement& element) override;
     void requestFullAccessibility(qint64 pid) override;
+    std::unique_ptr<AccessibleChangeWatch> watchChanges(const AccessibleElement& element,
+                                                        std::function<void()> onChange) override;
 
 private slots:
     void noteStateChange(const QDBusMessage& message);
@@ -53,6 +55,7 @@ private:
     std::optional<QDBusConnection> bus();
     void followFocusEvents(QDBusConnection& connection);
     void registerFocusEvents(QDBusConnection& connection);
+    void registerChangeEvents(QDBusConnection& connection, const QString& method);
     std::optional<AccessibleElement> rememberedFocus(const QString& service, QString& how);
     std::optional<AccessibleElement> searchTree(const QString& service, QString& how, bool& nothingFocused);
     std::optional<AccessibleElement> windowOf(const AccessibleElement& element);
@@ -72,6 +75,9 @@ private:
     // The object each application last announced as focused, by bus name.
     QHash<QString, Remembered> m_focus;
     std::future<void> m_connecting;
+    // Watches of text and caret announcements alive now; applications send
+    // them only while this is above zero. This object's thread only.
+    int m_changeWatches = 0;
 };
 
 } // namespace olvarin

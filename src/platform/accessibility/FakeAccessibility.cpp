@@ -4,6 +4,20 @@
 
 namespace olvarin {
 
+class FakeAccessibility::Watch final : public AccessibleChangeWatch {
+public:
+    Watch(FakeAccessibility& owner, quint64 id) : m_owner(owner), m_id(id) {}
+    ~Watch() override
+    {
+        QMutexLocker lock(&m_owner.m_mutex);
+        m_owner.m_listeners.erase(m_id);
+    }
+
+private:
+    FakeAccessibility& m_owner;
+    quint64 m_id;
+};
+
 void FakeAccessibility::setTrusted(bool trusted)
 {
     QMutexLocker lock(&m_mutex);
@@ -124,6 +138,35 @@ void FakeAccessibility::requestFullAccessibility(qint64 pid)
 {
     QMutexLocker lock(&m_mutex);
     ++m_fullAccessibilityRequests[pid];
+}
+
+std::unique_ptr<AccessibleChangeWatch> FakeAccessibility::watchChanges(const AccessibleElement& element,
+                                                                       std::function<void()> onChange)
+{
+    QMutexLocker lock(&m_mutex);
+    const quint64 id = m_nextListener++;
+    m_listeners.emplace(id, Listener{element, std::move(onChange)});
+    return std::make_unique<Watch>(*this, id);
+}
+
+void FakeAccessibility::announceChange(const AccessibleElement& element)
+{
+    std::vector<std::function<void()>> listeners;
+    {
+        QMutexLocker lock(&m_mutex);
+        for (const auto& [id, listener] : m_listeners) {
+            if (listener.element == element)
+                listeners.push_back(listener.onChange);
+        }
+    }
+    for (const auto& onChange : listeners)
+        onChange();
+}
+
+int FakeAccessibility::changeWatches() const
+{
+    QMutexLocker lock(&m_mutex);
+    return int(m_listeners.size());
 }
 
 } // namespace olvarin

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSet>
 #include <map>
+#include <vector>
 
 namespace olvarin {
 
@@ -36,6 +37,11 @@ public:
     // some do while another client grabs the keyboard.
     void setNothingFocused(qint64 pid);
     int fullAccessibilityRequests(qint64 pid) const;
+    // The element announces that its text or caret changed, as applications
+    // on the accessibility bus do: the watches of that element hear it.
+    void announceChange(const AccessibleElement& element);
+    // How many watches listen now.
+    int changeWatches() const;
 
     bool isTrusted() override;
     FocusSearch searchFocus(qint64 pid) override;
@@ -45,8 +51,16 @@ public:
     std::optional<QString> text(const AccessibleElement& element) override;
     std::optional<TextRange> selectedRange(const AccessibleElement& element) override;
     void requestFullAccessibility(qint64 pid) override;
+    std::unique_ptr<AccessibleChangeWatch> watchChanges(const AccessibleElement& element,
+                                                        std::function<void()> onChange) override;
 
 private:
+    struct Listener {
+        AccessibleElement element;
+        std::function<void()> onChange;
+    };
+    class Watch;
+
     std::optional<Field> find(const AccessibleElement& element) const;
 
     mutable QMutex m_mutex;
@@ -55,6 +69,8 @@ private:
     QHash<qint64, AccessibleElement> m_focus;
     QSet<qint64> m_nothingFocused;
     QHash<qint64, int> m_fullAccessibilityRequests;
+    quint64 m_nextListener = 1;
+    std::map<quint64, Listener> m_listeners;
 };
 
 } // namespace olvarin

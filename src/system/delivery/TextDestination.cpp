@@ -27,11 +27,12 @@ constexpr int keyReleasePolls = 200;
 // held a while, as a person would.
 constexpr auto modifierPause = 10ms;
 constexpr auto vHold = 20ms;
-// The field is read back from V's press for about 1.1 s. Browsers show a
-// paste in their accessibility tree some tens of milliseconds after the
-// keys, so it is read often enough to confirm a paste soon after it lands.
+// The field is read back from V's press for 1.1 s. Browsers show a paste in
+// their accessibility tree some tens of milliseconds after the keys: the
+// field is read again at once when it announces a changed text or caret,
+// and every 10 ms whether it announces or not.
 constexpr auto readBackPause = 10ms;
-constexpr int readBacks = 110;
+constexpr auto readBackWindow = 1100ms;
 // Whether the field still has the focus takes several messages to learn;
 // a read that did not confirm asks it every 60 ms.
 constexpr int readsPerFocusLook = 6;
@@ -191,6 +192,35 @@ QCoro::Task<bool> pause(Clock& clock, std::chrono::milliseconds delay, Cancellat
     co_return true;
 }
 
+// The field's announcements of a changed text or caret, counted, and the
+// read-back's pause that the next one ends.
+struct Announcements {
+    int count = 0;
+    std::optional<CancellationSource> waiting;
+};
+
+// Waits up to delay, less when the field announces a change meanwhile; not
+// at all when it announced one since the count was `seen`. False when the
+// token interrupted the wait.
+QCoro::Task<bool> pauseUnlessAnnounced(Clock& clock, std::chrono::milliseconds delay, CancellationToken token,
+                                       std::shared_ptr<Announcements> announcements, int seen)
+{
+    if (token.isCancelled())
+        co_return false;
+    if (announcements->count != seen)
+        co_return true;
+    CancellationSource wake;
+    announcements->waiting = wake;
+    const quint64 forwarded = token.onCancel([wake]() mutable { wake.cancel(); });
+    try {
+        co_await clock.sleep(delay, wake.token());
+    } catch (const CancellationError&) {
+    }
+    token.removeCallback(forwarded);
+    announcements->waiting.reset();
+    co_return !token.isCancelled();
+}
+
 // What happened, and for anything but a verified paste which check said
 // so, with the values it compared.
 struct Attempt {
@@ -222,6 +252,19 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
 
     if (token.isCancelled())
         co_return {Delivery::focusChanged, QStringLiteral("cancellation: cancelled before the paste")};
+
+    // Listened to from now on, so that the application has long learnt that
+    // someone listens when the paste lands. An announcement is taken in on
+    // a timer of its own: it may arrive inside any call.
+    auto announcements = std::make_shared<Announcements>();
+    const auto watch =
+        platform.accessibility.watchChanges(destination.element, [announcements, &clock = platform.clock] {
+            clock.schedule(0ms, [announcements] {
+                ++announcements->count;
+                if (auto waiting = announcements->waiting)
+                    waiting->cancel();
+            });
+        });
 
     // The user may still hold the shortcut's keys; pasting now would combine
     // with them. The field is looked at once they are up: while a grabbed
@@ -313,15 +356,24 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
     };
     std::optional<QString> lastValue;
     qint64 readingMs = 0;
-    for (int read = 1; read <= readBacks; ++read) {
-        if (read > 1 && (token.isCancelled() || !co_await pause(platform.clock, readBackPause, token))) {
+    const QDateTime pressed = platform.clock.now();
+    const auto sincePress = [&] { return std::chrono::milliseconds(pressed.msecsTo(platform.clock.now())); };
+    int seen = announcements->count;
+    int read = 1;
+    for (;; ++read) {
+        if (read > 1 &&
+            !co_await pauseUnlessAnnounced(platform.clock, readBackPause, token, announcements, seen)) {
             releaseKeys();
             scheduleRestore();
             co_return {Delivery::unconfirmed,
                        QStringLiteral("cancellation: cancelled while reading the field back")};
         }
-        if ((read - 1) * readBackPause >= vHold)
+        // A clock set back ends the window too.
+        if (sincePress() >= readBackWindow || sincePress() < 0ms)
+            break;
+        if (sincePress() >= vHold)
             releaseKeys();
+        seen = announcements->count;
         QElapsedTimer readTimer;
         readTimer.start();
         const Reading reading =
@@ -331,11 +383,13 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
             releaseKeys();
             scheduleRestore();
             co_return {Delivery::inserted,
-                       QStringLiteral("read back at read %1 after %2 ms; focus checks %3 ms, reads %4 ms")
+                       QStringLiteral("read back at read %1 after %2 ms; focus checks %3 ms, reads %4 ms, "
+                                      "%5 announcements")
                            .arg(read)
                            .arg(total.elapsed())
                            .arg(checkingMs)
-                           .arg(readingMs)};
+                           .arg(readingMs)
+                           .arg(announcements->count)};
         }
         lastValue = reading.value;
         if (reading.lost) {
@@ -346,7 +400,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
                            *reading.lost};
         }
     }
-    co_await pause(platform.clock, readBackPause, token);
+    releaseKeys();
     scheduleRestore();
     if (!expectation)
         co_return {Delivery::unconfirmed, missingExpectation(destination)};
@@ -355,7 +409,7 @@ QCoro::Task<Attempt> attemptInsert(TextDestination destination, DeliveryPlatform
                    QStringLiteral("expectation: the text equals the selection it replaces, so the field "
                                   "reads the same before and after")};
     co_return {Delivery::unconfirmed,
-               QStringLiteral("read-back: after %1 reads the field holds ").arg(readBacks) +
+               QStringLiteral("read-back: after %1 reads the field holds ").arg(read - 1) +
                    describeDifference(lastValue, expectation->expected, "expected")};
 }
 

@@ -68,6 +68,49 @@ TEST_F(Insert, FieldThatLateShowsThePasteIsConfirmedByALaterRead)
     EXPECT_EQ(outcome.elapsedMs, 220);
 }
 
+// A field that announces its changed text is read again at once instead of
+// at the next read; an announcement proves nothing by itself.
+TEST_F(Insert, AnnouncedChangesWakeTheReadBackWithoutConfirmingAnything)
+{
+    struct Case {
+        const char* name;
+        // Who announces a change when the field shows the paste, if anyone.
+        std::optional<AccessibleElement> announcer;
+        QString shown;
+        Delivery expected;
+        // When the delivery ended, in the test's 5 ms steps.
+        qint64 earliestMs;
+        qint64 latestMs;
+    };
+    const Case cases[] = {
+        // V goes down at 10 ms and the field changes 203 ms later.
+        {"the field announces the paste", field, QStringLiteral("dear "), Delivery::inserted, 215, 215},
+        {"nothing announced", std::nullopt, QStringLiteral("dear "), Delivery::inserted, 220, 220},
+        {"another field announces", otherField, QStringLiteral("dear "), Delivery::inserted, 220, 220},
+        // The modifier's 10 ms and the 1.1 s read-back window, then the
+        // pause after the window's last read.
+        {"the field announces other words", field, QStringLiteral("deer "), Delivery::unconfirmed, 1110,
+         1120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setField(QStringLiteral("Hello world"), TextRange{6, 0});
+        onPaste = [this, c](const QString&) {
+            clock.schedule(203ms, [this, c] {
+                accessibility.replaceSelection(field, c.shown);
+                if (c.announcer)
+                    accessibility.announceChange(*c.announcer);
+            });
+        };
+        const auto outcome = deliver(captureField(), QStringLiteral("dear "));
+        EXPECT_EQ(outcome.delivery, c.expected);
+        EXPECT_GE(outcome.elapsedMs, c.earliestMs);
+        EXPECT_LE(outcome.elapsedMs, c.latestMs);
+        EXPECT_EQ(accessibility.changeWatches(), 0) << "the field is still listened to";
+        clock.advance(1s);
+    }
+}
+
 TEST_F(Insert, PasteThatCannotBeProvenIsUnconfirmedOnceTheReadsAreUsedUp)
 {
     struct Case {

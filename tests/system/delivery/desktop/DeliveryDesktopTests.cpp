@@ -150,6 +150,44 @@ TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTh
     EXPECT_EQ(targetTextAtExit(), QStringLiteral("Note: Hello from Olvarin"));
 }
 
+// A paste into a watched field is announced; once the watch is gone, a
+// paste is no longer heard.
+TEST_F(DeliveryOnDesktop, AWatchedFieldAnnouncesItsChangesUntilTheWatchEnds)
+{
+    ASSERT_TRUE(waitFor([&] { return m_accessibility.isTrusted(); }, 10000))
+        << "desktop accessibility never read as on";
+    startTarget(QStringLiteral("Note: "));
+    const auto destination = captureTarget();
+    ASSERT_TRUE(destination.has_value());
+    ASSERT_TRUE(m_keys.prepareChord());
+    const auto paste = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        for (const PasteKey key :
+             {PasteKey::modifierDown, PasteKey::vDown, PasteKey::vUp, PasteKey::modifierUp})
+            m_keys.post(key, m_target.processId());
+    };
+    const auto fieldHolds = [&](const QString& text) {
+        return waitFor([&] { return m_accessibility.text(destination->element) == text; }, 10000);
+    };
+
+    int heard = 0;
+    auto watch = m_accessibility.watchChanges(destination->element, [&] { ++heard; });
+    ASSERT_NE(watch, nullptr);
+    // The application learns that someone listens through the registry.
+    QTest::qWait(500);
+    paste(QStringLiteral("one"));
+    ASSERT_TRUE(fieldHolds(QStringLiteral("Note: one")));
+    EXPECT_TRUE(waitFor([&] { return heard > 0; }, 5000)) << "the paste was not announced";
+
+    watch.reset();
+    QTest::qWait(500);
+    const int heardBefore = heard;
+    paste(QStringLiteral(" two"));
+    ASSERT_TRUE(fieldHolds(QStringLiteral("Note: one two")));
+    QTest::qWait(500);
+    EXPECT_EQ(heard, heardBefore) << "announcements were heard after the watch ended";
+}
+
 TEST_F(DeliveryOnDesktop, PasswordFieldIsNeverCaptured)
 {
     startTarget(QStringLiteral("hunter2"), {QStringLiteral("password")});
