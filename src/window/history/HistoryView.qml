@@ -213,7 +213,10 @@ Item {
                 model: pageState.feed
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
-                cacheBuffer: 400
+                // No rows made ahead beyond the view: a search shows a new
+                // list, and rows made for the margin cost a keystroke's frame
+                // while nobody sees them. Scrolling takes rows from the pool.
+                cacheBuffer: 0
 
                 // The very top of the content, above the first day.
                 header: Item {
