@@ -380,6 +380,8 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
     ASSERT_FALSE(keptWords.isEmpty());
     rules.userTexts = userTexts();
     rules.keepsItsWords = keepsItsWords;
+    // The dot pictures behind the Home hero and on the onboarding steps.
+    rules.isArtwork = [](const QQuickItem* item) { return item->inherits("olvarin::DitherArt"); };
     for (const QSize size : {QSize(880, 600), QSize(1060, 720)}) {
         window().resize(size);
         qreal englishGap = -1;

@@ -4,6 +4,9 @@
 
 #include <QElapsedTimer>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickTextDocument>
 #include <QRawFont>
 #include <QTest>
@@ -363,6 +366,62 @@ QStringList untranslatedWords(const QString& text, const LayoutRules& rules)
     return found;
 }
 
+namespace {
+
+void collectArtwork(QQuickItem* item, const LayoutRules& rules, std::vector<QQuickPaintedItem*>& found)
+{
+    if (notDrawn(item))
+        return;
+    if (auto* painted = qobject_cast<QQuickPaintedItem*>(item); painted && rules.isArtwork(item))
+        found.push_back(painted);
+    for (QQuickItem* child : item->childItems())
+        collectArtwork(child, rules, found);
+}
+
+// How many of the artwork's pixels a person sees (a quarter opaque or more)
+// under the text's letters.
+int artworkPixelsUnder(const TextOnScreen& text, const QQuickPaintedItem& art, const QImage& picture)
+{
+    int seen = 0;
+    for (const QRectF& line : text.lineBoxes) {
+        const QRect under =
+            art.mapRectFromScene(line).toAlignedRect().intersected(QRect(QPoint(0, 0), picture.size()));
+        for (int y = under.top(); y <= under.bottom(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = under.left(); x <= under.right(); ++x)
+                seen += qAlpha(row[x]) * art.opacity() >= 64 ? 1 : 0;
+        }
+    }
+    return seen;
+}
+
+void addTextOverArtwork(QQuickItem* root, const std::vector<TextOnScreen>& texts, const LayoutRules& rules,
+                        QStringList& problems)
+{
+    std::vector<QQuickPaintedItem*> artwork;
+    collectArtwork(root, rules, artwork);
+    for (QQuickPaintedItem* art : artwork) {
+        QImage picture(art->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        if (picture.isNull())
+            continue;
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            art->paint(&painter);
+        }
+        for (const TextOnScreen& text : texts) {
+            // A few stray pixels at a letter's edge are not noticed.
+            if (const int seen = artworkPixelsUnder(text, *art, picture); seen > 12) {
+                problems << text.describe() + QStringLiteral(" is drawn over the picture %1 (%2 pixels)")
+                                                  .arg(art->objectName())
+                                                  .arg(seen);
+            }
+        }
+    }
+}
+
+} // namespace
+
 QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
 {
     QStringList problems;
@@ -410,6 +469,7 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
             problems << t.describe() + QStringLiteral(" runs out of the window (%1)").arg(sides);
     }
 
+    addTextOverArtwork(root, texts, rules, problems);
     for (size_t a = 0; a < texts.size(); ++a) {
         for (size_t b = a + 1; b < texts.size(); ++b) {
             if (isAncestor(texts[a].item, texts[b].item) || isAncestor(texts[b].item, texts[a].item))

@@ -39,6 +39,10 @@ struct LayoutRules {
     // Scrolling areas that must show, while at rest, that they scroll when
     // their content is taller than they are (a scroll bar in view).
     std::function<bool(const QQuickItem*)> showsItScrolls = [](const QQuickItem*) { return false; };
+    // Pictures no text may be drawn over (a dot picture behind a hero's
+    // text): painted items whose visible pixels under a text's letters
+    // count as an overlap.
+    std::function<bool(const QQuickItem*)> isArtwork = [](const QQuickItem*) { return false; };
     // How far two inks may run into each other before it counts, in points.
     qreal tolerance = 1.0;
     // The Burmese interface: a text that shows a Latin-script word outside
@@ -60,7 +64,7 @@ struct LayoutRules {
 QStringList untranslatedWords(const QString& text, const LayoutRules& rules);
 
 // The faults a person would see, one message each: a text's ink
-// overlapping another text's, running out of its card (the nearest
+// overlapping another text's or an artwork's visible pixels, running out of its card (the nearest
 // CardSurface or clipping ancestor) or out of the window, cut with an
 // ellipsis, or a line that starts where ICU's line breaker allows no break
 // (inside a word or a Burmese syllable), a scrolling area that hides that

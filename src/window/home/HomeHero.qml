@@ -28,11 +28,17 @@ Item {
         color: OlvarinTheme.panel
     }
 
+    // Where the widest row of text ends, with room to breathe.
+    readonly property real textRight: content.x + 16 + Math.max(homeTitle.implicitWidth, homeKeys.implicitWidth,
+                                                                  homeAttention.visible ? homeAttention.implicitWidth : 0)
+
     HeroArt {
         objectName: "homeHeroArt"
         readonly property real frameWidth: Math.min(0.6 * hero.width, 620)
-        x: hero.width - frameWidth
-        width: frameWidth
+        // The picture is clear over its leading fifth: it starts late
+        // enough for the text to end there (Burmese key hints run wider).
+        x: Math.max(hero.width - frameWidth, (hero.textRight - 0.2 * hero.width) / 0.8)
+        width: Math.max(0, hero.width - x)
         height: hero.height
         radius: 22
         scene: hero.artScene
@@ -53,6 +59,7 @@ Item {
         spacing: 0
 
         Text {
+            id: homeTitle
             objectName: "homeTitle"
             text: qsTr(hero.title)
             textFormat: Text.PlainText
@@ -66,6 +73,7 @@ Item {
         }
 
         Row {
+            id: homeKeys
             objectName: "homeKeys"
             Layout.topMargin: 14
             spacing: 16
@@ -75,6 +83,7 @@ Item {
         }
 
         Row {
+            id: homeAttention
             objectName: "homeAttention"
             visible: hero.askAccessibility || hero.askMicrophone
             Layout.topMargin: 16
