@@ -14,6 +14,7 @@
 #include "system/shortcut/Shortcut.h"
 #include "voicetests/RecordingFile.h"
 #include "voicetests/TestRecordings.h"
+#include "window/sidebar/RecorderCardModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,11 +42,14 @@ struct Surface {
     bool cleanup = false;     // the practice step after its dictation
     bool guided = true;       // the Voice tests page's mode
     bool functionKey = false; // Fn as the dictation shortcut
+    // The speech engine ready (the passive application never starts one):
+    // the recorder card then shows its key cap beside its status.
+    bool engineReady = false;
 };
 
 const Surface surfaces[] = {
     {"home", Page::home},
-    {"homeWithFn", Page::home, 0, nullptr, false, true, true},
+    {"homeWithFn", Page::home, 0, nullptr, false, true, true, true},
     {"history", Page::history},
     {"dictionary", Page::dictionary},
     {"settings", Page::settings},
@@ -267,6 +271,18 @@ protected:
         }
     }
 
+    // The recorder card as it is with a ready engine, until a source of its
+    // state changes.
+    void showReadyEngine()
+    {
+        QQuickItem* sidebar = findItem(window().contentItem(), QStringLiteral("sidebar"));
+        auto* recorder = sidebar ? sidebar->findChild<window::RecorderCardModel*>() : nullptr;
+        ASSERT_TRUE(recorder);
+        window::RecorderInputs inputs = recorder->inputs();
+        inputs.engine = LocalEngine::Status::ready;
+        recorder->show(inputs);
+    }
+
     // Until the texts stop moving: page arrivals, retranslation and the
     // cards' swaps have finished.
     void settle() { waitUntilTextsStill(window().contentItem()); }
@@ -380,6 +396,13 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
     ASSERT_FALSE(keptWords.isEmpty());
     rules.userTexts = userTexts();
     rules.keepsItsWords = keepsItsWords;
+    rules.faceOf = [](const QQuickItem* item) -> const QQuickItem* {
+        for (const QQuickItem* at = item; at; at = at->parentItem()) {
+            if (QString::fromLatin1(at->metaObject()->className()).startsWith(QLatin1String("KeyCap")))
+                return at;
+        }
+        return nullptr;
+    };
     // The dot pictures behind the Home hero and on the onboarding steps.
     rules.isArtwork = [](const QQuickItem* item) { return item->inherits("olvarin::DitherArt"); };
     for (const QSize size : {QSize(880, 600), QSize(1060, 720)}) {
@@ -390,6 +413,8 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
             for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
                 application.localization().setLanguage(language);
                 rules.latinWordsKept = language == AppLanguage::burmese ? keptWords : QSet<QString>();
+                if (c.surface.engineReady)
+                    showReadyEngine();
                 settle();
                 const QString name = QStringLiteral("layout-%1-%2-%3x%4-%5-%6")
                                          .arg(QString::fromLatin1(c.surface.name),

@@ -428,6 +428,12 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules)
     addHiddenScrolling(root, rules, problems);
     std::vector<TextOnScreen> texts = textsOnScreen(root);
     std::erase_if(texts, [&](const TextOnScreen& t) { return rules.ignore(t.item); });
+    for (TextOnScreen& t : texts) {
+        if (const QQuickItem* face = rules.faceOf(t.item)) {
+            t.painted = face->mapRectToScene(QRectF(0, 0, face->width(), face->height()));
+            t.lineBoxes = {t.painted};
+        }
+    }
     QRectF window = root->mapRectToScene(QRectF(0, 0, root->width(), root->height()));
     if (root->window())
         window = window.intersected(QRectF(QPointF(0, 0), root->window()->size()));

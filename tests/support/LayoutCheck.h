@@ -43,6 +43,11 @@ struct LayoutRules {
     // text): painted items whose visible pixels under a text's letters
     // count as an overlap.
     std::function<bool(const QQuickItem*)> isArtwork = [](const QQuickItem*) { return false; };
+    // Texts drawn on a face of their own (a key cap): the face, not only the
+    // letters, must stay clear of other texts. Answers the face, or null.
+    std::function<const QQuickItem*(const QQuickItem*)> faceOf = [](const QQuickItem*) -> const QQuickItem* {
+        return nullptr;
+    };
     // How far two inks may run into each other before it counts, in points.
     qreal tolerance = 1.0;
     // The Burmese interface: a text that shows a Latin-script word outside

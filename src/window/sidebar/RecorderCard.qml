@@ -306,10 +306,18 @@ CardSurface {
                         ScriptLeading.size: 13
                     }
                     Item { Layout.fillWidth: true; Layout.minimumWidth: 4 }
+                    // Shown and hidden by its width, not by `visible`: the
+                    // row does not always place an item that turns visible
+                    // while it lays out (the engine becoming ready), which
+                    // left the cap over the status.
                     KeyCap {
                         id: besideKey
                         objectName: "keyBesideLabel"
-                        visible: card.recorder.showsKey && summaryRow.keyBeside
+                        readonly property bool shown: card.recorder.showsKey && summaryRow.keyBeside
+                        Layout.preferredWidth: shown ? implicitWidth : 0
+                        Layout.maximumWidth: shown ? implicitWidth : 0
+                        opacity: shown ? 1 : 0
+                        Accessible.ignored: !shown
                         label: card.shortcut.shortcut.label
                     }
                 }
