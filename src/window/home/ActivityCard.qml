@@ -30,10 +30,19 @@ Item {
         anchors.bottomMargin: 18
         spacing: 16
 
-        RowLayout {
+        // The title with the tallies at the trailing end, or, when large
+        // counts (or Burmese labels) leave no room beside it, the tallies on
+        // a line of their own below it.
+        GridLayout {
+            id: header
+            objectName: "activityHeader"
+            readonly property bool oneLine: title.implicitWidth + 16 + tallies.implicitWidth <= content.width
             Layout.fillWidth: true
-            spacing: 16
+            columns: oneLine ? 3 : 1
+            columnSpacing: 0
+            rowSpacing: 6
             Text {
+                id: title
                 Layout.alignment: Qt.AlignBaseline
                 text: qsTr("Activity")
                 textFormat: Text.PlainText
@@ -43,35 +52,46 @@ Item {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Item { Layout.fillWidth: true }
-            Repeater {
-                model: 3
-                Row {
-                    required property int index
-                    readonly property var tally: card.figures.tallies[index] || ({})
-                    objectName: "tally" + index
-                    Layout.alignment: Qt.AlignBaseline
-                    baselineOffset: tallyValue.baselineOffset
-                    spacing: 4
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: tally.accessibleName || ""
-                    Text {
-                        id: tallyValue
-                        text: parent.tally.value || ""
-                        textFormat: Text.PlainText
-                        color: OlvarinTheme.ink
-                        font.family: OlvarinTheme.displayFamily
-                        font.weight: Font.DemiBold
-                        font.pixelSize: 16
-                        Accessible.ignored: true
-                    }
-                    Text {
-                        anchors.baseline: tallyValue.baseline
-                        text: parent.tally.label || ""
-                        textFormat: Text.PlainText
-                        color: OlvarinTheme.secondary
-                        font.pixelSize: 12
-                        Accessible.ignored: true
+            Item {
+                Layout.fillWidth: header.oneLine
+                Layout.minimumWidth: header.oneLine ? 16 : 0
+                Layout.preferredHeight: 0
+                Layout.maximumHeight: 0
+                Layout.topMargin: header.oneLine ? 0 : -header.rowSpacing
+            }
+            Row {
+                id: tallies
+                Layout.alignment: header.oneLine ? Qt.AlignBaseline : Qt.AlignLeft
+                baselineOffset: children.length > 0 ? children[0].baselineOffset : 0
+                spacing: 16
+                Repeater {
+                    model: 3
+                    Row {
+                        required property int index
+                        readonly property var tally: card.figures.tallies[index] || ({})
+                        objectName: "tally" + index
+                        baselineOffset: tallyValue.baselineOffset
+                        spacing: 4
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: tally.accessibleName || ""
+                        Text {
+                            id: tallyValue
+                            text: parent.tally.value || ""
+                            textFormat: Text.PlainText
+                            color: OlvarinTheme.ink
+                            font.family: OlvarinTheme.displayFamily
+                            font.weight: Font.DemiBold
+                            font.pixelSize: 16
+                            Accessible.ignored: true
+                        }
+                        Text {
+                            anchors.baseline: tallyValue.baseline
+                            text: parent.tally.label || ""
+                            textFormat: Text.PlainText
+                            color: OlvarinTheme.secondary
+                            font.pixelSize: 12
+                            Accessible.ignored: true
+                        }
                     }
                 }
             }
