@@ -85,10 +85,17 @@ TEST(PanelWindow, BesideThePillTheWindowBelowShows)
 
     auto expectBelowBesideThePill = [&](const char* when) {
         SCOPED_TRACE(when);
-        QTest::qWait(400);
         const QPoint corner = surface.window().mapToGlobal(QPoint(6, 6));
         const QPoint capsuleCorner = surface.window().mapToGlobal(QPoint(101, 49));
         const QPoint middle = surface.window().mapToGlobal(QPoint(190, 64));
+        // Windows repaint what a stopped compositing manager leaves black only
+        // once the X server has exposed them again, later on a loaded machine.
+        (void)QTest::qWaitFor(
+            [&] {
+                return screenPixel(corner) == belowColour && screenPixel(capsuleCorner) == belowColour &&
+                       screenPixel(middle) == QColor(0x14, 0x14, 0x14);
+            },
+            5000);
         EXPECT_EQ(screenPixel(corner), belowColour);
         EXPECT_EQ(screenPixel(capsuleCorner), belowColour);
         EXPECT_EQ(screenPixel(middle), QColor(0x14, 0x14, 0x14));
