@@ -136,8 +136,83 @@ TEST_F(PracticeViews, AClippedMailBodyAndALongReply)
         R"(PracticeScene { width: 600; height: 290; practice: "message"; hasResult: true; result: "I’m running late, the bus broke down on the bridge and everyone had to walk the rest of the way. I’ll be there at seven, maybe a little after. Save me a seat!" })",
         {600, 290});
     ASSERT_TRUE(chat);
-    EXPECT_GT(child(chat, "chatField")->height(), 40);
+    // The field grows (with its animation) until it holds every line.
+    QQuickItem* field = child(chat, "chatField");
+    QQuickItem* reply = child(chat, "waitingResult");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return reply->property("lineCount").toInt() >= 3 &&
+                   field->height() >= reply->implicitHeight() + 14;
+        },
+        2000))
+        << "lines " << reply->property("lineCount").toInt() << ", field " << field->height() << " for "
+        << reply->implicitHeight();
+    EXPECT_GT(field->height(), 40);
     render(chat, u"scene-message-long"_s);
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+// A dictated reply in the chat field takes the field's whole width before
+// it wraps: its last word goes to a new line only when it does not fit
+// beside the caret, also after the scene was narrower or wider before.
+TEST_F(PracticeViews, AReplyWrapsOnlyWhenItsLastWordDoesNotFit)
+{
+    struct Case {
+        const char* name;
+        QString practice;
+        QString result;
+        std::vector<int> widths;
+    };
+    const QString english =
+        u"I\u2019m running late, the bus broke down on the bridge. I\u2019ll be there at seven, save me a seat!"_s;
+    const QString burmese =
+        u"\u1012\u102E project report \u1000\u102D\u102F Friday \u1019\u1010\u102D\u102F\u1004\u103A"
+        u"\u1001\u1004\u103A \u1015\u103C\u102E\u1038\u1021\u1031\u102C\u1004\u103A "
+        u"\u101C\u102F\u1015\u103A\u1015\u1031\u1038\u1015\u102B"_s;
+    const Case cases[] = {
+        {"as shown", u"message"_s, english, {600}},
+        {"after a narrower scene", u"message"_s, english, {420, 600}},
+        {"after a wider scene", u"message"_s, english, {900, 600}},
+        {"widened until it fits", u"message"_s, english, {600, 1100}},
+        {"a Burmese post", u"work"_s, burmese, {420, 640}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* scene = load(
+            QStringLiteral(
+                R"(PracticeScene { width: %1; height: 290; practice: "%2"; hasResult: true; result: "%3" })")
+                .arg(c.widths.front())
+                .arg(c.practice, c.result)
+                .toUtf8(),
+            {1200, 400});
+        ASSERT_TRUE(scene);
+        for (const int width : c.widths) {
+            scene->setWidth(width);
+            QTest::qWait(50);
+        }
+        QTest::qWait(400);
+        QQuickItem* text = child(scene, "waitingResult");
+        ASSERT_TRUE(text);
+        QQuickItem* field = text->parentItem();
+        // The room the field gives the text: all of it but the caret after it.
+        // (The empty filler after the caret is room too.)
+        qreal others = 0;
+        int shown = 0;
+        for (QQuickItem* each : field->childItems()) {
+            const bool filler = QLatin1String(each->metaObject()->className()) == QLatin1String("QQuickItem");
+            if (each->isVisible() && !filler) {
+                others += each == text ? 0 : each->width();
+                ++shown;
+            }
+        }
+        const qreal room = field->width() - others - (shown - 1) * field->property("spacing").toReal();
+        const int lines = text->property("lineCount").toInt();
+        EXPECT_EQ(text->property("truncated").toBool(), false);
+        if (lines > 1)
+            EXPECT_NEAR(text->width(), room, 2) << "wrapped in " << text->width() << " of " << room;
+        else
+            EXPECT_LE(text->width(), room + 1);
+    }
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 

@@ -49,7 +49,9 @@ RowLayout {
         wrapMode: Text.Wrap
         ScriptLeading.size: waiting.size
         Layout.fillWidth: true
-        Layout.maximumWidth: implicitWidth
+        // Whole pixels: the layout places the text on whole pixels, and a
+        // width a fraction short of the text's own wraps its last word.
+        Layout.maximumWidth: Math.ceil(implicitWidth)
         Layout.alignment: Qt.AlignBottom
         Behavior on opacity { NumberAnimation { duration: waiting.motion.duration; easing: waiting.motion.easing } }
     }
