@@ -76,9 +76,16 @@ private:
         return list;
     }
 
+    // The texts are decoded into buffers the reader keeps: the entries'
+    // blocks are then the only allocations left behind, side by side, and
+    // the memory a long history takes is not scattered among freed pieces.
     TranscriptEntry entry()
     {
-        TranscriptEntry::Fields fields;
+        QUuid id;
+        ReferenceDate createdAt;
+        std::optional<double> duration;
+        bool hasOriginal = false;
+        bool hasNote = false;
         unsigned seen = 0;
         const auto once = [&seen](unsigned member) {
             if (seen & member)
@@ -88,35 +95,40 @@ private:
         object([&](std::string_view name) {
             if (name == "id") {
                 once(1);
-                const std::optional<QUuid> id = parseUuid(string());
-                if (!id)
+                string(m_scratch);
+                const std::optional<QUuid> parsed = parseUuid(m_scratch);
+                if (!parsed)
                     throw NotPlain{};
-                fields.id = *id;
+                id = *parsed;
             } else if (name == "createdAt") {
                 once(2);
-                fields.createdAt = ReferenceDate{number()};
+                createdAt = ReferenceDate{number()};
             } else if (name == "text") {
                 once(4);
-                fields.text = string();
+                string(m_text);
             } else if (name == "duration") {
                 once(8);
                 if (!null())
-                    fields.duration = number();
+                    duration = number();
             } else if (name == "originalText") {
                 once(16);
-                if (!null())
-                    fields.originalText = string();
+                hasOriginal = !null();
+                if (hasOriginal)
+                    string(m_original);
             } else if (name == "formattingNote") {
                 once(32);
-                if (!null())
-                    fields.formattingNote = string();
+                hasNote = !null();
+                if (hasNote)
+                    string(m_note);
             } else {
                 skipValue(0);
             }
         });
         if ((seen & 7) != 7)
             throw NotPlain{};
-        return TranscriptEntry(fields);
+        return TranscriptEntry(id, createdAt, m_text, duration,
+                               hasOriginal ? std::optional<QString>(m_original) : std::nullopt,
+                               hasNote ? std::optional<QString>(m_note) : std::nullopt);
     }
 
     template <typename OnMember> void object(OnMember onMember)
@@ -139,7 +151,7 @@ private:
             throw NotPlain{};
         const char c = peek();
         if (c == '"') {
-            string();
+            string(m_scratch);
         } else if (c == '-' || isDigit(c)) {
             number();
         } else if (c == '{') {
@@ -217,19 +229,24 @@ private:
         return std::string_view(start, size_t(m_at++ - start));
     }
 
-    QString string()
+    // A string value decoded into `into`, whose storage is reused.
+    void string(QString& into)
     {
         expect('"');
         const char* const start = m_at;
+        // The general reader drops a byte order mark written out at the
+        // start of a string; the two readers give the same entries.
+        if (m_end - m_at >= 3 && std::memcmp(m_at, "\xEF\xBB\xBF", 3) == 0)
+            throw NotPlain{};
         while (m_at < m_end) {
             const auto c = static_cast<unsigned char>(*m_at);
             if (c == '"') {
-                QString text = QString::fromUtf8(start, m_at - start);
+                decodeUtf8(into, start, m_at - start);
                 ++m_at;
-                return text;
+                return;
             }
             if (c == '\\')
-                return escapedString(start);
+                return escapedString(start, into);
             if (c < 0x20)
                 throw NotPlain{};
             if (c < 0x80)
@@ -240,8 +257,41 @@ private:
         throw NotPlain{};
     }
 
+    // Checked UTF-8 (skipUtf8, escapedCodePoint) decoded into storage that
+    // is reused. Unlike Qt's decoders, it keeps a byte order mark at the
+    // start: in a text it is a character.
+    static void decodeUtf8(QString& into, const char* bytes, qsizetype length)
+    {
+        // UTF-16 never takes more units than UTF-8 takes bytes.
+        into.resize(length);
+        char16_t* const out = reinterpret_cast<char16_t*>(into.data());
+        const auto* at = reinterpret_cast<const unsigned char*>(bytes);
+        const auto* const end = at + length;
+        qsizetype written = 0;
+        while (at < end) {
+            const char32_t lead = *at;
+            if (lead < 0x80) {
+                out[written++] = char16_t(lead);
+                at += 1;
+            } else if (lead < 0xE0) {
+                out[written++] = char16_t(((lead & 0x1F) << 6) | (at[1] & 0x3F));
+                at += 2;
+            } else if (lead < 0xF0) {
+                out[written++] = char16_t(((lead & 0x0F) << 12) | ((at[1] & 0x3F) << 6) | (at[2] & 0x3F));
+                at += 3;
+            } else {
+                const char32_t c = ((lead & 0x07) << 18) | (char32_t(at[1] & 0x3F) << 12) |
+                                   (char32_t(at[2] & 0x3F) << 6) | (at[3] & 0x3F);
+                out[written++] = QChar::highSurrogate(c);
+                out[written++] = QChar::lowSurrogate(c);
+                at += 4;
+            }
+        }
+        into.truncate(written);
+    }
+
     // The rest of a string with escapes in it, decoded to UTF-8 first.
-    QString escapedString(const char* start)
+    void escapedString(const char* start, QString& into)
     {
         m_unescaped.clear();
         m_unescaped.append(start, m_at - start);
@@ -249,7 +299,7 @@ private:
             const auto c = static_cast<unsigned char>(*m_at);
             if (c == '"') {
                 ++m_at;
-                return QString::fromUtf8(m_unescaped);
+                return decodeUtf8(into, m_unescaped.constData(), m_unescaped.size());
             }
             if (c < 0x20)
                 throw NotPlain{};
@@ -291,7 +341,7 @@ private:
                 break;
             case 'u': {
                 const char32_t codePoint = escapedCodePoint();
-                m_unescaped += QString::fromUcs4(&codePoint, 1).toUtf8();
+                appendUtf8(m_unescaped, codePoint);
                 break;
             }
             default:
@@ -299,6 +349,27 @@ private:
             }
         }
         throw NotPlain{};
+    }
+
+    // Qt's conversions from UTF-32 drop a byte order mark; in a text it is a
+    // character.
+    static void appendUtf8(QByteArray& out, char32_t c)
+    {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
     }
 
     // After "\u": one code point, from a surrogate pair if it is one.
@@ -438,6 +509,10 @@ private:
     const char* m_at;
     const char* const m_end;
     QByteArray m_unescaped;
+    QString m_scratch;
+    QString m_text;
+    QString m_original;
+    QString m_note;
 };
 
 } // namespace

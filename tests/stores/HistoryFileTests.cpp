@@ -70,6 +70,13 @@ const QByteArray documents[] = {
     R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000D","createdAt":0.000000000000000000000000000000000000000000001,"text":"\uFFFF\uFDD0"}]})",
     "{\"version\":1,\"entries\":[{\"id\":\"0A1B2C3D-0000-4000-8000-00000000000D\",\"createdAt\":1,\"text\":"
     "\"\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"}]}",
+    // Shorter texts after longer ones, fields present then absent, and texts
+    // that begin with an escaped byte order mark.
+    R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000E","createdAt":3,"text":"a longer text first, with \"escapes\"","originalText":"an original","formattingNote":"a note"},{"id":"0A1B2C3D-0000-4000-8000-00000000000F","createdAt":2,"text":"ab","originalText":"x"},{"id":"0A1B2C3D-0000-4000-8000-000000000010","createdAt":1,"text":"\uFEFFmarked","formattingNote":"\uFEFF"},{"id":"0A1B2C3D-0000-4000-8000-000000000011","createdAt":0,"text":""}]})",
+    "{\"version\":1,\"entries\":[{\"id\":\"0A1B2C3D-0000-4000-8000-000000000012\",\"createdAt\":1,\"text\":"
+    "\"\xEF\xBB\xBFmarked\",\"originalText\":\"\xEF\xBB\xBF\"},{\"id\":\"0A1B2C3D-0000-4000-8000-"
+    "000000000013\","
+    "\"createdAt\":0,\"text\":\"plain\"}]}",
 };
 
 // The first reader, when it answers, must give what the general reader gives.
@@ -95,7 +102,7 @@ TEST(HistoryFile, QuickReaderReadsWhatTheStoreWritesLikeTheGeneralReader)
         expectReadAlike(document);
     }
     // The store's own files never need the general reader.
-    for (const int i : {0, 1, 3, 4}) {
+    for (const int i : {0, 1, 3, 4, 11}) {
         SCOPED_TRACE(documents[i].toStdString());
         EXPECT_TRUE(readWellFormedHistory(documents[i]).has_value());
     }
