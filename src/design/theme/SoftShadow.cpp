@@ -4,19 +4,78 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <array>
 #include <cmath>
 #include <vector>
 
 namespace olvarin::design {
 
-SoftShadow::SoftShadow(QQuickItem* parent) : QQuickPaintedItem(parent)
+namespace {
+// The slices as image nodes sharing one texture of the tile.
+class ShadowNode : public QSGNode {
+public:
+    ~ShadowNode() override
+    {
+        // The slices do not own the texture; they go after it without
+        // touching it.
+        delete texture;
+    }
+    QSGTexture* texture = nullptr;
+    qint64 tileKey = 0;
+    std::array<QSGImageNode*, 9> slices{};
+};
+} // namespace
+
+SoftShadow::SoftShadow(QQuickItem* parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
-    connect(this, &SoftShadow::shapeChanged, this, [this] {
-        m_tile = {};
+    setFlag(ItemHasContents);
+    connect(this, &SoftShadow::shapeChanged, this, &QQuickItem::update);
+}
+
+void SoftShadow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
         update();
-    });
+}
+
+QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
+{
+    const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (size() * scale).toSize();
+    if (pixels.isEmpty() || !window()) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = static_cast<ShadowNode*>(old);
+    if (!node) {
+        node = new ShadowNode;
+        for (QSGImageNode*& slice : node->slices) {
+            slice = window()->createImageNode();
+            slice->setFiltering(QSGTexture::Linear);
+            slice->setOwnsTexture(false);
+            node->appendChildNode(slice);
+        }
+    }
+    const QImage tile = keptShadowTile(pixels, scale, m_radius, m_blur, m_color);
+    if (!node->texture || node->tileKey != tile.cacheKey()) {
+        QSGTexture* texture = window()->createTextureFromImage(tile);
+        for (QSGImageNode* slice : node->slices)
+            slice->setTexture(texture);
+        delete node->texture;
+        node->texture = texture;
+        node->tileKey = tile.cacheKey();
+    }
+    const std::array<ShadowSlice, 9> slices = shadowSlices(tile.size(), pixels);
+    for (size_t i = 0; i < slices.size(); ++i) {
+        const QRect& target = slices[i].target;
+        node->slices[i]->setSourceRect(QRectF(slices[i].source));
+        node->slices[i]->setRect(QRectF(QPointF(target.topLeft()) / scale, QSizeF(target.size()) / scale));
+        node->slices[i]->markDirty(QSGNode::DirtyMaterial);
+    }
+    return node;
 }
 
 void SoftShadow::setRadius(qreal radius)
@@ -41,23 +100,6 @@ void SoftShadow::setColor(const QColor& color)
         return;
     m_color = color;
     emit shapeChanged();
-}
-
-void SoftShadow::paint(QPainter* painter)
-{
-    const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = (size() * scale).toSize();
-    if (pixels.isEmpty())
-        return;
-    if (m_tile.isNull() || m_tileScale != scale || m_tileFor != tileSize(pixels, scale, m_radius, m_blur)) {
-        m_tile = keptShadowTile(pixels, scale, m_radius, m_blur, m_color);
-        m_tileScale = scale;
-        m_tileFor = m_tile.size();
-    }
-    painter->save();
-    painter->scale(1 / scale, 1 / scale);
-    drawShadow(*painter, pixels, m_tile);
-    painter->restore();
 }
 
 QImage shadowImage(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color)
@@ -120,7 +162,7 @@ QImage keptShadowTile(QSize pixels, qreal scale, qreal radius, qreal blur, const
     return kept.back().tile;
 }
 
-void drawShadow(QPainter& painter, QSize pixels, const QImage& tile)
+std::array<ShadowSlice, 9> shadowSlices(QSize tile, QSize pixels)
 {
     // Source and target spans of the three slices along one axis: the tile's
     // middle line stretches over whatever the target has beyond the tile.
@@ -135,13 +177,25 @@ void drawShadow(QPainter& painter, QSize pixels, const QImage& tile)
     };
     const auto across = spans(tile.width(), pixels.width());
     const auto down = spans(tile.height(), pixels.height());
+    std::array<ShadowSlice, 9> slices{};
+    size_t next = 0;
     for (const Span& row : down)
         for (const Span& column : across) {
+            ShadowSlice& slice = slices[next++];
             if (row.sourceLength == 0 || column.sourceLength == 0)
                 continue;
-            painter.drawImage(QRect(column.target, row.target, column.targetLength, row.targetLength), tile,
-                              QRect(column.source, row.source, column.sourceLength, row.sourceLength));
+            slice.source = QRect(column.source, row.source, column.sourceLength, row.sourceLength);
+            slice.target = QRect(column.target, row.target, column.targetLength, row.targetLength);
         }
+    return slices;
+}
+
+void drawShadow(QPainter& painter, QSize pixels, const QImage& tile)
+{
+    for (const ShadowSlice& slice : shadowSlices(tile.size(), pixels)) {
+        if (!slice.source.isEmpty())
+            painter.drawImage(slice.target, tile, slice.source);
+    }
 }
 
 namespace {

@@ -2,13 +2,19 @@
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+#include <QRect>
+#include <array>
+
+class QPainter;
 
 namespace olvarin::design {
 
 // A blurred rounded rectangle behind a surface. The item extends `spread`
 // points beyond the shape on every side (set anchors.margins: -spread).
-class SoftShadow : public QQuickPaintedItem {
+// It draws nine slices of one small shared tile (keptShadowTile) in the
+// scene graph, so a large card holds no picture of its own size.
+class SoftShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY shapeChanged)
@@ -26,19 +32,27 @@ public:
     void setColor(const QColor& color);
     qreal spread() const { return m_blur * 1.5; }
 
-    void paint(QPainter* painter) override;
-
 signals:
     void shapeChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 
 private:
     qreal m_radius = 0;
     qreal m_blur = 0;
     QColor m_color = QColor(0, 0, 0, 30);
-    QImage m_tile;
-    qreal m_tileScale = 0;
-    QSize m_tileFor;
 };
+
+// Where the nine slices of a tile go on an item of the given size in pixels:
+// the corners as they are, the tile's middle row and column stretched over
+// the rest. Slices of no size are left out.
+struct ShadowSlice {
+    QRect source;
+    QRect target;
+};
+std::array<ShadowSlice, 9> shadowSlices(QSize tile, QSize pixels);
 
 // The shadow of an item of the given size in pixels, blurred whole.
 QImage shadowImage(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color);

@@ -28,6 +28,31 @@ TEST_F(CardSurfaceView, LightCardsCastASoftShadowAndDarkOnesNone)
     EXPECT_FALSE(shadow->isVisible());
 }
 
+// The item on screen: the shadow of its size blurred whole, for a small, a
+// long and a large item.
+TEST_F(CardSurfaceView, TheShadowOnScreenIsTheShapeBlurredWhole)
+{
+    const QColor color(20, 10, 0, 90);
+    for (const QSize size : {QSize(70, 50), QSize(380, 90), QSize(420, 280)}) {
+        QQuickItem* shadow =
+            loadDesign(QStringLiteral("SoftShadow { width: %1; height: %2; radius: 18; blur: 9; "
+                                      "color: \"#5a140a00\" }")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .toUtf8(),
+                       size);
+        ASSERT_TRUE(shadow);
+        const QImage shown = harness->render(shadow).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage whole = shadowImage(size, 1, 18, 9, color);
+        ASSERT_EQ(shown.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                worst = std::max(worst, std::abs(qAlpha(shown.pixel(x, y)) - qAlpha(whole.pixel(x, y))));
+        EXPECT_LE(worst, 3) << size.width() << "x" << size.height();
+    }
+}
+
 TEST(SoftShadowBlur, SpreadsCoverageWithoutChangingTheTotal)
 {
     QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
