@@ -126,7 +126,9 @@ TEST_F(FnActionProcessTest, ReadyThenRestoredWhenTheInputCloses)
 TEST_F(FnActionProcessTest, ApplicationExecutableBecomesTheHelperWhenAsked)
 {
     setSystem(2, 3);
-    SystemFnAction action(QStringLiteral(OLVARIN_APPLICATION));
+    // The whole application starts here, slowly on a loaded machine or under
+    // a sanitizer: what is tested is that it answers as the helper at all.
+    SystemFnAction action(QStringLiteral(OLVARIN_APPLICATION), std::chrono::seconds(30));
     action.launch(false);
     EXPECT_EQ(storage->liveValue(), 0);
     action.release();
