@@ -63,6 +63,7 @@ Application::~Application()
     m_session.reset();
     OnboardingServices::install({});
     OnboardingServices::setClock(nullptr);
+    OnboardingServices::setApplications(nullptr);
     pages::SettingsEnvironment::install(nullptr);
     window::WindowServices::install(nullptr, nullptr);
     pages::PageServices::install(nullptr, nullptr);
@@ -76,6 +77,7 @@ bool Application::start()
     m_session.emplace(AssembledDictation::build(m_servicesEnabled, m_settings, m_desktop, m_engine));
     Dictation& dictation = *m_session->dictation;
     OnboardingServices::setClock(&m_desktop.clock());
+    OnboardingServices::setApplications(&m_desktop.installedApplications());
     OnboardingServices::install({.settings = &m_settings,
                                  .interfaceSounds = &m_desktop.interfaceSounds(),
                                  .voices = &m_desktop.soundVoices(),

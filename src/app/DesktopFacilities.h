@@ -5,6 +5,7 @@
 #include "platform/accessibility/AtspiAccessibility.h"
 #include "platform/accessibility/DesktopAccessibilityPermission.h"
 #include "platform/appicon/RunningAppIcon.h"
+#include "platform/applications/InstalledApplications.h"
 #include "platform/audio/ClipPlayer.h"
 #include "platform/audio/SoundVoice.h"
 #include "platform/audio/TakePlayer.h"
@@ -55,6 +56,8 @@ public:
     Autostart& autostart() { return m_autostart; }
     RunningAppIcon& appIcon() { return m_appIcon; }
     Clipboard& clipboard() { return m_clipboard; }
+    // The desktop entries of this session.
+    const InstalledApplications& installedApplications() const { return m_applications; }
     // Desktop accessibility, which other applications' fields need.
     AccessibilityPermission& accessibilityPermission() { return m_permission; }
     // What text delivery works with.
@@ -92,6 +95,7 @@ private:
     X11ActiveWindow m_activeWindow;
     XTestPasteKeys m_keys;
     QtClipboard m_clipboard;
+    XdgInstalledApplications m_applications;
     ThreadPoolWork m_background;
     FullAccessibilityRequests m_fullAccessibility{m_accessibility};
     DesktopTextTargets m_targets{deliveryPlatform()};

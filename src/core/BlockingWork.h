@@ -1,6 +1,12 @@
 #pragma once
 
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPromise>
+#include <QThreadPool>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
@@ -29,6 +35,55 @@ template <typename Work> auto runInBackground(Work work) -> QCoro::Task<std::inv
         co_return std::move(*result);
     }
 }
+
+// Work started on the thread pool at once, for an owner on the main thread
+// that takes its result when it is ready (whenReady) or, when it cannot go
+// on without it (closing, or a change that needs the result first), waits
+// for it on the spot (take). Whatever the work threw, take() rethrows.
+template <typename T> class BackgroundResult {
+public:
+    explicit BackgroundResult(std::function<T()> work)
+    {
+        auto promise = std::make_shared<QPromise<T>>();
+        m_future = promise->future();
+        promise->start();
+        QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
+            try {
+                promise->addResult(work());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+    }
+
+    // Calls ready on context's thread once the work is done, unless the
+    // result was taken before.
+    void whenReady(QObject* context, std::function<void()> ready)
+    {
+        QObject::connect(&m_watcher, &QFutureWatcherBase::finished, context,
+                         [this, ready = std::move(ready)] {
+                             if (!m_taken)
+                                 ready();
+                         });
+        m_watcher.setFuture(m_future);
+    }
+
+    bool taken() const { return m_taken; }
+
+    // Waits for the work and hands its result over, once.
+    T take()
+    {
+        m_taken = true;
+        m_future.waitForFinished();
+        return m_future.takeResult();
+    }
+
+private:
+    QFuture<T> m_future;
+    QFutureWatcher<T> m_watcher;
+    bool m_taken = false;
+};
 
 // Blocking work (desktop queries, opening or stopping a recorder) for a task
 // on the main thread, behind an interface so that tests can run it inline or

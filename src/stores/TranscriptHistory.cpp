@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSignalBlocker>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 namespace olvarin {
@@ -84,9 +83,8 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
     // The figures' word counts are made on the worker too (each entry keeps
     // its own): counting is the costly part of the first figures of a long
     // history.
-    m_load = QtConcurrent::run(&TranscriptHistory::read, m_filePath, Reading::withWordCounts);
-    connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, &TranscriptHistory::waitUntilLoaded);
-    m_loadWatcher.setFuture(*m_load);
+    m_load.emplace([path = m_filePath] { return read(path, Reading::withWordCounts); });
+    m_load->whenReady(this, [this] { waitUntilLoaded(); });
     scheduleDayChange();
 }
 
@@ -108,11 +106,9 @@ TranscriptHistory::~TranscriptHistory()
 
 void TranscriptHistory::waitUntilLoaded()
 {
-    if (!m_load)
+    if (!loading())
         return;
-    QFuture<ReadOutcome> load = *std::exchange(m_load, std::nullopt);
-    load.waitForFinished();
-    apply(load.takeResult());
+    apply(m_load->take());
     emit loadingChanged();
 }
 

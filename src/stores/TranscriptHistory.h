@@ -4,10 +4,9 @@
 #include "Insights.h"
 #include "TranscriptEntry.h"
 
+#include "core/BlockingWork.h"
 #include "core/Clock.h"
 
-#include <QFuture>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QTimeZone>
@@ -63,7 +62,7 @@ public:
     bool hasDeletedEntry() const { return m_deletedEntry.has_value(); }
     bool unreadableFile() const { return m_unreadableFile; }
     const QString& filePath() const { return m_filePath; }
-    bool loading() const { return m_load.has_value(); }
+    bool loading() const { return m_load && !m_load->taken(); }
     // Returns once the file read in the background, if any, is applied.
     void waitUntilLoaded();
 
@@ -139,9 +138,8 @@ private:
     std::optional<Insights> m_cachedInsights;
     QDate m_insightsDay;
     Clock::TimerId m_dayTimer = 0;
-    // The background read while it runs.
-    std::optional<QFuture<ReadOutcome>> m_load;
-    QFutureWatcher<ReadOutcome> m_loadWatcher;
+    // The background read, until its outcome is applied.
+    std::optional<BackgroundResult<ReadOutcome>> m_load;
     // A change was made while the file was being read: written once it is.
     bool m_changedWhileLoading = false;
     HistoryWriter m_writer;

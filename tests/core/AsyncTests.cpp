@@ -1,8 +1,16 @@
+#include "core/BlockingWork.h"
 #include "core/Cancellation.h"
+#include "core/EngineError.h"
 #include "support/FakeClock.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <qcoro/qcorotask.h>
+#include <thread>
 
 using namespace olvarin;
 using namespace std::chrono_literals;
@@ -94,4 +102,86 @@ TEST(FakeClock, FiresTimersInDueOrderAtTheirDueTime)
     clock.advance(1s);
     EXPECT_EQ(firedAt, (std::vector<qint64>{100, 150, 300}));
     EXPECT_EQ(start.msecsTo(clock.now()), 1000);
+}
+
+namespace {
+
+// Work held on its worker until the test lets it go.
+struct HeldWork {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return released; });
+    }
+};
+
+} // namespace
+
+TEST(BackgroundResult, HandsItsResultToTheOwnerOnItsThreadWhenReady)
+{
+    auto held = std::make_shared<HeldWork>();
+    BackgroundResult<std::unique_ptr<QString>> result([held] {
+        held->wait();
+        return std::make_unique<QString>(QStringLiteral("read"));
+    });
+    QObject owner;
+    int ready = 0;
+    Qt::HANDLE readyThread = nullptr;
+    result.whenReady(&owner, [&] {
+        ++ready;
+        readyThread = QThread::currentThreadId();
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready, 0);
+    EXPECT_FALSE(result.taken());
+    held->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready > 0; }, 10000));
+    EXPECT_EQ(readyThread, QThread::currentThreadId());
+    EXPECT_EQ(*result.take(), QStringLiteral("read"));
+    EXPECT_TRUE(result.taken());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ready, 1);
+}
+
+// An owner that cannot go on without the result waits for it; the ready
+// call that would have followed does not come.
+TEST(BackgroundResult, TakingWaitsForTheWorkAndEndsTheWaitForReady)
+{
+    auto held = std::make_shared<HeldWork>();
+    BackgroundResult<int> result([held] {
+        held->wait();
+        return 42;
+    });
+    QObject owner;
+    int ready = 0;
+    result.whenReady(&owner, [&] { ++ready; });
+    std::thread releaser([held] {
+        std::this_thread::sleep_for(50ms);
+        held->release();
+    });
+    EXPECT_EQ(result.take(), 42);
+    releaser.join();
+    QTest::qWait(50);
+    EXPECT_EQ(ready, 0);
+}
+
+TEST(BackgroundResult, TakingRethrowsWhatTheWorkThrew)
+{
+    BackgroundResult<int> result([]() -> int { throw EngineError(QStringLiteral("unreadable")); });
+    try {
+        (void)result.take();
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("unreadable"));
+    }
 }

@@ -7,6 +7,12 @@ namespace olvarin {
 
 namespace {
 OnboardingServices::Parts g_parts;
+
+class NoApplications final : public InstalledApplications {
+public:
+    std::optional<InstalledApplication> find(const QString&) const override { return std::nullopt; }
+};
+
 Clock* g_clock = nullptr;
 const InstalledApplications* g_applications = nullptr;
 } // namespace
@@ -45,8 +51,8 @@ void OnboardingServices::setApplications(const InstalledApplications* applicatio
 
 const InstalledApplications& OnboardingServices::applications()
 {
-    static const XdgInstalledApplications desktop;
-    return g_applications ? *g_applications : desktop;
+    static const NoApplications none;
+    return g_applications ? *g_applications : none;
 }
 
 } // namespace olvarin

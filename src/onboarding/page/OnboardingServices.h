@@ -19,7 +19,7 @@ class RandomSource;
 
 // The process-wide services the onboarding's views read, installed by the
 // composition root (or a test) before QML is loaded. Without them the system
-// clock and the desktop entries of this session are used; the onboarding
+// clock is used and no application counts as installed; the onboarding
 // page itself needs the settings, the sound output, the settings panes, the
 // audio inputs and the practice host.
 class OnboardingServices {

@@ -8,6 +8,7 @@
 #include "session/Dictation.h"
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
+#include "window/shell/WindowServices.h"
 
 #include <cmath>
 #include <utility>
@@ -68,14 +69,17 @@ void HistoryPage::attachToModel()
 {
     if (m_session || !m_model || !m_historyInput || !m_dictionaryInput)
         return;
+    Clipboard* clipboard = window::WindowServices::clipboard();
+    if (!clipboard) {
+        qWarning("The history page has no clipboard: the window's services were not installed.");
+        return;
+    }
     Dictation* model = m_model;
-    m_desktopClipboard = std::make_unique<QtClipboard>();
-    m_systemClock = std::make_unique<SystemClock>();
     attach(Session{
         .history = *m_historyInput,
         .dictionary = m_dictionaryInput,
-        .clipboard = *m_desktopClipboard,
-        .clock = *m_systemClock,
+        .clipboard = *clipboard,
+        .clock = window::WindowServices::clock(),
         .formats = pages::PageServices::formats(),
         .update = [model](const TranscriptEntry& entry, const QString& text,
                           bool learn) { model->updateHistoryEntry(toHistoryEntry(entry), text, learn); },

@@ -3,7 +3,7 @@
 #include "HistoryFeed.h"
 
 #include "core/Clock.h"
-#include "platform/clipboard/QtClipboard.h"
+#include "platform/clipboard/Clipboard.h"
 #include "session/Dictation.h"
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
@@ -207,10 +207,6 @@ private:
     // Attaches to the session controller once all three inputs are set.
     void attachToModel();
 
-    // The desktop's clipboard and the system clock, when the page runs on
-    // the session controller.
-    std::unique_ptr<QtClipboard> m_desktopClipboard;
-    std::unique_ptr<SystemClock> m_systemClock;
     std::optional<Session> m_session;
     Dictation* m_model = nullptr;
     TranscriptHistory* m_historyInput = nullptr;
