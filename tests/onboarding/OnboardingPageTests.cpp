@@ -206,6 +206,22 @@ TEST_F(OnboardingPage, SoundButtonTogglesTheStoredSwitch)
     EXPECT_EQ(settings.boolean(QStringLiteral("onboardingSound")), true);
     EXPECT_EQ(button->property("label").toString(), QStringLiteral("Turn sound off"));
     QMetaObject::invokeMethod(button, "clicked");
+
+    // The pointer resting on it shows the house tip with what it will do.
+    QTest::mouseMove(&harness->window(), QPoint(1, 1));
+    QTest::mouseMove(&harness->window(),
+                     button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QObject* bubble = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QQuickItem* maker = findItem(button, QStringLiteral("hoverTip"));
+            bubble = maker ? maker->property("bubble").value<QObject*>() : nullptr;
+            return bubble && bubble->property("opened").toBool();
+        },
+        3000))
+        << "the house tip shows";
+    EXPECT_EQ(bubble->property("contentItem").value<QQuickItem*>()->property("text").toString(),
+              QStringLiteral("Turn sound on"));
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 
