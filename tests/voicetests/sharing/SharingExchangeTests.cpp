@@ -243,14 +243,18 @@ TEST_F(UploadRequest, TakeWithoutAnEntryIsSentButNeverLinked)
 TEST_F(UploadRequest, UploadsRefusedTogetherRegisterOnce)
 {
     auto sharing = makeSharing();
-    backend.enqueue(recordingsPath, Response::json(401, "{}"));
-    backend.enqueue(recordingsPath, Response::json(401, "{}"));
+    // Both uploads are at the backend before either is refused, however
+    // slowly the second one's copy is made.
+    backend.enqueue(recordingsPath, Response::held());
+    backend.enqueue(recordingsPath, Response::held());
     backend.enqueue(devicesPath, Response::held());
     backend.setFallback(recordingsPath, Response::json(201, created("rec-x")));
     dictate(*sharing);
     dictate(*sharing);
+    ASSERT_TRUE(runUntil([&] { return backend.heldCount() == 2; }));
+    backend.releaseHeld(Response::json(401, "{}"));
     ASSERT_TRUE(
-        runUntil([&] { return backend.heldCount() == 1 && backend.requests(recordingsPath).size() == 2; }));
+        runUntil([&] { return backend.heldCount() == 1 && backend.requests(devicesPath).size() == 1; }));
     QTest::qWait(50);
     backend.releaseHeld(Response::json(201, registeredBody(renewedToken)));
     ASSERT_TRUE(uploadsEnded());
