@@ -34,6 +34,22 @@ std::optional<bool> containsByTable(const TranscriptEntry& entry, const pages::T
     return found;
 }
 
+// Whether the query is in the entry's text: folded by table, or by its kept
+// form, or by one folded now and kept in made.
+bool containsIn(const TranscriptEntry& entry, const pages::TextContainment& query,
+                const FoldedTexts::Forms& recent, const FoldedTexts::Forms& built, FoldedTexts::Forms& made)
+{
+    if (query.emptyQuery())
+        return true;
+    if (const std::optional<bool> found = containsByTable(entry, query))
+        return *found;
+    if (const FoldedTexts::Form* form = currentForm(entry, recent, built))
+        return query.isInFolded(form->folded);
+    const auto form =
+        made.insert(entry.id(), FoldedTexts::Form{entry, pages::TextContainment::foldByIcu(entry.text())});
+    return query.isInFolded(form->folded);
+}
+
 // More forms than a person's edits and dictations of a session: a search
 // that ran before the background build arrived.
 constexpr qsizetype keptFormsAtMost = 4096;
@@ -84,15 +100,7 @@ void FoldedTexts::adopt(Forms built)
 
 bool FoldedTexts::contains(const TranscriptEntry& entry, const pages::TextContainment& query) const
 {
-    if (query.emptyQuery())
-        return true;
-    if (const std::optional<bool> found = containsByTable(entry, query))
-        return *found;
-    if (const Form* form = currentForm(entry, m_recent, *m_built))
-        return query.isInFolded(form->folded);
-    const auto made =
-        m_recent.insert(entry.id(), Form{entry, pages::TextContainment::foldByIcu(entry.text())});
-    return query.isInFolded(made->folded);
+    return containsIn(entry, query, m_recent, *m_built, m_recent);
 }
 
 FoldedTexts::Snapshot FoldedTexts::snapshot() const
@@ -106,14 +114,7 @@ FoldedTexts::Snapshot FoldedTexts::snapshot() const
 bool FoldedTexts::Snapshot::contains(const TranscriptEntry& entry, const pages::TextContainment& query,
                                      Forms& made) const
 {
-    if (query.emptyQuery())
-        return true;
-    if (const std::optional<bool> found = containsByTable(entry, query))
-        return *found;
-    if (const Form* form = currentForm(entry, m_recent, *m_built))
-        return query.isInFolded(form->folded);
-    const auto form = made.insert(entry.id(), Form{entry, pages::TextContainment::foldByIcu(entry.text())});
-    return query.isInFolded(form->folded);
+    return containsIn(entry, query, m_recent, *m_built, made);
 }
 
 void FoldedTexts::keep(const Forms& made)
