@@ -293,20 +293,26 @@ TEST_F(OnboardingRoad, LeavingTheMicrophoneStepAtOnceManyTimesKeepsTheApplicatio
     m_microphone.say({});
     startAt(1);
     ASSERT_TRUE(shows(QStringLiteral("Hear and type")));
-    // A click during a step's entrance may miss; a person clicks again.
-    const auto click = [&](const QString& button, const QString& then) {
+    // A click during a step's entrance may miss; a person clicks again, but
+    // not once the step has gone: on a loaded machine the next one may take
+    // longer to show, and a second click would act on it.
+    const auto click = [&](const QString& button, const QString& from, const QString& then) {
         for (int attempt = 0; attempt < 5; ++attempt) {
             m_tree.press(m_application.pid(), mainWindow, button);
             if (showsWithin(then, 2000))
                 return true;
+            if (!names().contains(from))
+                return shows(then);
         }
         return false;
     };
+    const QString permissions = QStringLiteral("Hear and type");
+    const QString microphone = QStringLiteral("Say “hello”");
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         // Back as soon as the microphone step can be seen.
-        ASSERT_TRUE(click(QStringLiteral("Continue"), QStringLiteral("Say “hello”")));
-        ASSERT_TRUE(click(QStringLiteral("Back"), QStringLiteral("Hear and type")));
+        ASSERT_TRUE(click(QStringLiteral("Continue"), permissions, microphone));
+        ASSERT_TRUE(click(QStringLiteral("Back"), microphone, permissions));
         ASSERT_TRUE(m_application.running()) << m_application.output().toStdString();
     }
     EXPECT_TRUE(waitFor([&] { return streamsOf(m_application.pid(), QStringLiteral("source-outputs")) == 0; },
