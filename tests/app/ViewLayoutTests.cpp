@@ -128,6 +128,8 @@ protected:
         writeTakes(GetParam().longData);
         if (surface.page == Page::history)
             writeHistory(GetParam().longData);
+        else if (surface.page == Page::home && GetParam().longData)
+            writeDailyHistory(1100);
         application.settings().setValue(QStringLiteral("onboardingDone"), surface.page.has_value());
         application.settings().setValue(QStringLiteral("onboardingStep"), surface.step);
         if (surface.functionKey) {
@@ -184,6 +186,22 @@ protected:
             entries.emplace_back(QUuid::createUuid(),
                                  ReferenceDate::fromDateTime(newest.addSecs(-qint64(i) * 7 * 3600)),
                                  longData ? longText(i) : shortTexts[i % 3], longData ? 95 : 4);
+        }
+        const QString path = TranscriptHistory::defaultFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_FALSE(writeFileAtomically(path, encodeHistoryFile(entries)));
+    }
+
+    // Years of daily use: a dictation on each of the last `days` days, so
+    // Home's tallies show four-digit counts.
+    static void writeDailyHistory(int days)
+    {
+        std::vector<TranscriptEntry> entries;
+        const QDateTime today = QDateTime::currentDateTime();
+        for (int i = 0; i < days; ++i) {
+            entries.emplace_back(QUuid::createUuid(),
+                                 ReferenceDate::fromDateTime(today.addDays(-i).addSecs(-60)), longText(i),
+                                 95);
         }
         const QString path = TranscriptHistory::defaultFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
