@@ -43,6 +43,24 @@ Item {
     }
     readonly property real sharedWidth: segments.count > 0
                                         ? (width - 6 - row.spacing * (segments.count - 1)) / segments.count : 0
+    readonly property real widestSegment: {
+        let widest = 0
+        for (let i = 0; i < segments.count; ++i) {
+            const segment = segments.itemAt(i)
+            if (segment)
+                widest = Math.max(widest, segment.implicitWidth)
+        }
+        return widest
+    }
+    // Equal shares when each segment fits in one; otherwise each keeps its
+    // own width plus an equal part of the rest, so none runs past the track.
+    function segmentWidth(implicit) {
+        if (width <= naturalWidth || segments.count === 0)
+            return implicit
+        if (sharedWidth >= widestSegment)
+            return sharedWidth
+        return implicit + (width - naturalWidth) / segments.count
+    }
     implicitWidth: naturalWidth
     implicitHeight: row.implicitHeight + 6
     opacity: enabled ? 1 : 0.5
@@ -130,7 +148,7 @@ Item {
                 leftPadding: iconName !== "" ? 11 : 14
                 rightPadding: 14
                 implicitWidth: leftPadding + content.implicitWidth + rightPadding
-                width: pill.width > pill.naturalWidth ? Math.max(implicitWidth, pill.sharedWidth) : implicitWidth
+                width: pill.segmentWidth(implicitWidth)
                 implicitHeight: 28
                 // 12.5 points; Qt Quick sets text at 96 logical dots per inch.
                 font.pointSize: 12.5 * 0.75

@@ -146,6 +146,47 @@ TEST_F(SegmentedPill, MarginsWithAndWithoutIcon)
     EXPECT_EQ(withIcon->mapToItem(pill, QPointF(0, 0)).x(), 3 + plain->width() + 2);
 }
 
+// A pill given more width than its segments need (a layout rounds its
+// width up, a row stretches it) shares the rest out: the segments fill the
+// track to its end, none shorter than its text needs, and none runs past it.
+TEST_F(SegmentedPill, SegmentsFillTheTrackAtAnyWidthItIsGiven)
+{
+    QQuickItem* root = loadDesign(R"(
+Item {
+    SegmentedPill {
+        objectName: "pill"
+        selection: "dark"
+        options: [{ value: "system", title: "Follow the system" }, { value: "light", title: "Light" },
+                  { value: "dark", title: "D" }]
+        icons: ({ "light": "sun", "dark": "moon" })
+    }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    const qreal natural = pill->property("naturalWidth").toReal();
+    ASSERT_GT(natural, 0);
+    // Where the last segment ends once the row has placed them.
+    const auto segmentsEnd = [&] {
+        QQuickItem* last = child(pill, "segment2");
+        return last->mapToItem(pill, QPointF(last->width(), 0)).x();
+    };
+    for (const qreal extra : {0.0, 0.6, 1.0, 12.0, natural}) {
+        pill->setWidth(natural + extra);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(segmentsEnd() + 3 - pill->width()) < 0.01; }, 1000))
+            << "the segments end at " << segmentsEnd() << " on a track of " << pill->width() - 3 << ", "
+            << extra << " wider";
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem* segment = child(pill, "segment" + QByteArray::number(i));
+            EXPECT_GE(segment->width(), segment->implicitWidth())
+                << "segment " << i << ", " << extra << " wider";
+        }
+        QQuickItem* thumb = child(pill, "segmentedThumb");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return thumb->x() + thumb->width() <= pill->width() - 3 + 0.01; }, 2000))
+            << "the thumb stays on the track, " << extra << " wider";
+    }
+}
+
 TEST_F(SegmentedPill, DisabledPillIsHalfOpaqueAndIgnoresTaps)
 {
     QQuickItem* root = loadPill("enabled: false");
