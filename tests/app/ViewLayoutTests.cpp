@@ -3,6 +3,7 @@
 #include "core/ReferenceDate.h"
 #include "core/TranslationTable.h"
 #include "core/Uuid.h"
+#include "design/theme/OlvarinTheme.h"
 #include "onboarding/practice/PracticeStep.h"
 #include "platform/recording/WavRecording.h"
 #include "stores/HistoryFileWriter.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
@@ -301,6 +303,20 @@ protected:
         recorder->show(inputs);
     }
 
+    // The chosen appearance; the onboarding has no picker and follows the
+    // desktop's scheme, so it is shown dark as on a dark desktop.
+    void showAppearance(const QString& appearance)
+    {
+        application.settings().setValue(QStringLiteral("appearance"), appearance);
+        if (GetParam().surface.page)
+            return;
+        auto* theme = qmlEngine(&window())->singletonInstance<design::OlvarinTheme*>(
+            qmlTypeId("Olvarin.Design", 1, 0, "OlvarinTheme"));
+        ASSERT_TRUE(theme);
+        theme->setColorScheme(appearance == QLatin1String("dark") ? design::OlvarinTheme::ColorScheme::Dark
+                                                                  : design::OlvarinTheme::ColorScheme::Light);
+    }
+
     // Until the texts stop moving: page arrivals, retranslation and the
     // cards' swaps have finished.
     void settle() { waitUntilTextsStill(window().contentItem()); }
@@ -427,7 +443,7 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
         window().resize(size);
         qreal englishGap = -1;
         for (const char* appearance : {"light", "dark"}) {
-            application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
+            showAppearance(QString::fromLatin1(appearance));
             for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
                 application.localization().setLanguage(language);
                 rules.latinWordsKept = language == AppLanguage::burmese ? keptWords : QSet<QString>();
