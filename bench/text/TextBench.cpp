@@ -1,6 +1,8 @@
 // Speed goals of display line breaking: ICU's line breaks of a 2,000-character
 // Burmese transcript within 1 ms, and the History page's first frame with
-// 100,000 entries no more than 5 % slower with them than with Qt's own.
+// 100,000 entries no more than 5 % slower with them than with Qt's own. The
+// page makes its rows while hidden, so a scroll by a whole view shows what
+// laying out new rows costs.
 //
 // The program keeps its own application data: it points the user's folders
 // at a temporary one before anything reads them.
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,11 +87,13 @@ void HistoryFirstFrame100k(benchmark::State& state)
     bench::LargeHistory{.entries = 100'000}.write(TranscriptHistory::defaultFilePath());
     Application application(false);
     application.settings().setValue(QStringLiteral("onboardingDone"), true);
+    // Before the window is made: the rows it makes for the arriving history
+    // are laid out with the breaks under test.
+    text::setDisplayLineBreaking(state.range(0) != 0);
     if (!application.start() || !application.mainWindow()) {
         state.SkipWithError("the window did not start");
         return;
     }
-    text::setDisplayLineBreaking(state.range(0) != 0);
     QQuickWindow& window = *application.mainWindow();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window was never shown");
@@ -116,6 +121,69 @@ void HistoryFirstFrame100k(benchmark::State& state)
     text::setDisplayLineBreaking(true);
 }
 BENCHMARK(HistoryFirstFrame100k)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->ArgName("icu")
+    ->Arg(0)
+    ->Arg(1);
+
+QQuickItem* itemNamed(QQuickItem* under, const QString& name)
+{
+    if (under->objectName() == name)
+        return under;
+    for (QQuickItem* child : under->childItems()) {
+        if (QQuickItem* found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// History shown with 100,000 entries: the frame after the list scrolls down
+// by a whole view, whose rows all show texts not laid out before; argument 0
+// says whether display line breaking is on.
+void HistoryScrollFrame100k(benchmark::State& state)
+{
+    bench::LargeHistory{.entries = 100'000}.write(TranscriptHistory::defaultFilePath());
+    Application application(false);
+    application.settings().setValue(QStringLiteral("onboardingDone"), true);
+    text::setDisplayLineBreaking(state.range(0) != 0);
+    if (!application.start() || !application.mainWindow()) {
+        state.SkipWithError("the window did not start");
+        return;
+    }
+    QQuickWindow& window = *application.mainWindow();
+    application.dictation().setPage(Dictation::Page::history);
+    QQuickItem* feed = nullptr;
+    const bool ready = QTest::qWaitForWindowExposed(&window) &&
+                       QTest::qWaitFor([&] { return application.history().count() == 100'000; }, 30000) &&
+                       QTest::qWaitFor([&] {
+                           feed = itemNamed(window.contentItem(), QStringLiteral("feed"));
+                           return feed && feed->isVisible() && feed->height() > 0;
+                       });
+    if (!ready) {
+        state.SkipWithError("the History page did not show the history");
+        return;
+    }
+    QTest::qWait(500);
+    Samples frames;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!nextFrame(window, [&] {
+                feed->setProperty("contentY", feed->property("contentY").toReal() + feed->height());
+            })) {
+            state.SkipWithError("no frame after the scroll");
+            break;
+        }
+        frames.add(double(timer.nsecsElapsed()) / 1e6);
+        state.PauseTiming();
+        QTest::qWait(100);
+        state.ResumeTiming();
+    }
+    frames.report(state, "frame_ms");
+    text::setDisplayLineBreaking(true);
+}
+BENCHMARK(HistoryScrollFrame100k)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->ArgName("icu")
