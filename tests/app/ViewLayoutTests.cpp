@@ -13,6 +13,7 @@
 #include "support/TestEnvironment.h"
 #include "system/shortcut/GlobalShortcut.h"
 #include "system/shortcut/Shortcut.h"
+#include "voicetests/ModelComparison.h"
 #include "voicetests/RecordingFile.h"
 #include "voicetests/TestRecordings.h"
 #include "window/sidebar/RecorderCardModel.h"
@@ -147,7 +148,7 @@ protected:
     QQuickWindow& window() { return *application.mainWindow(); }
 
     // Saved voice-test takes: their texts, reference and both models'
-    // transcripts, short or very long.
+    // transcripts, raw and cleaned up, short or very long.
     static void writeTakes(bool longData)
     {
         for (int i = 0; i < 3; ++i) {
@@ -158,14 +159,23 @@ protected:
             take.originalTranscript = longData ? longText(i) : shortTexts[i];
             take.reference = longData ? longText(i + 1) : shortTexts[(i + 1) % 3];
             take.prompt = RecordingPrompt::everydayBurmese()[size_t(i)];
-            for (const char* model :
-                 {"whisper-large-v3-turbo-burmese-finetuned-q5", "gemma-3n-E4B-it-Q8_0"}) {
+            // The page shows the results of the models it compares.
+            for (const ModelComparison::Model& model : ModelComparison::models()) {
                 TestResult result;
-                result.model = QString::fromLatin1(model);
+                result.model = model.label;
                 result.text = longData ? longText(i + 2) : shortTexts[(i + 2) % 3];
                 result.seconds = 1.4;
                 result.createdAt = take.createdAt;
                 take.results.push_back(result);
+                FormattingTestResult formatted;
+                formatted.runID = newUuid();
+                formatted.raw = result;
+                formatted.text = longData ? longText(i + 3) : shortTexts[(i + 1) % 3];
+                formatted.formattingSeconds = 0.8;
+                formatted.createdAt = take.createdAt;
+                if (!take.formattingResults)
+                    take.formattingResults.emplace();
+                take.formattingResults->push_back(formatted);
             }
             const QString folder = TestRecordings::defaultDirectory() + QLatin1Char('/') + uuidText(take.id);
             QDir().mkpath(folder);
