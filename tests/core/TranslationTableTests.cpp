@@ -114,6 +114,27 @@ TEST(BurmeseTable, TranslatesTheTextsOnceShownInEnglish)
             << english.toStdString();
 }
 
+// Texts a view shows side by side (a voice-test column's title and the
+// clean-up's outcome, "Polished · Formatted") keep apart in Burmese too.
+TEST(BurmeseTable, TextsShownTogetherReadDifferently)
+{
+    const std::vector<QStringList> together{
+        {QStringLiteral("Raw"), QStringLiteral("Polished")},
+        {QStringLiteral("Polished"), QStringLiteral("Formatted"), QStringLiteral("Original kept"),
+         QStringLiteral("No changes needed"), QStringLiteral("Formatting skipped")},
+    };
+    for (const QStringList& group : together) {
+        QSet<QString> seen;
+        for (const QString& english : group) {
+            const std::optional<QString> burmese = TranslationTable::burmese().value(english);
+            ASSERT_TRUE(burmese) << english.toStdString();
+            EXPECT_FALSE(seen.contains(*burmese))
+                << english.toStdString() << " reads as another text beside it: " << burmese->toStdString();
+            seen.insert(*burmese);
+        }
+    }
+}
+
 // The texts that speak of this desktop rather than another system's.
 TEST(BurmeseTable, HoldsTheLinuxWordingInBothLanguages)
 {
