@@ -52,7 +52,9 @@ std::vector<TranscriptEntry> LargeHistory::build() const
         if (i > 0)
             at -= double(shortestGap.count()) + random.bounded(double(gapSpread.count()));
         QString text = this->text(random);
-        std::optional<QString> raw = rawTranscripts ? std::optional(text.toLower()) : std::nullopt;
+        std::optional<QString> raw;
+        if (rawTranscripts)
+            raw = rawSameAsText ? text : text.toLower();
         built.push_back(TranscriptEntry{newUuid(), ReferenceDate{at}, std::move(text),
                                         2.5 + random.bounded(30.0), std::move(raw), std::nullopt});
     }

@@ -31,9 +31,11 @@ struct LargeHistory {
     std::chrono::seconds shortestGap{60};
     std::chrono::seconds gapSpread{600};
     TextMaker text = mixedSentences();
-    // Whether each entry keeps its raw transcript (its text in lower case),
-    // as the session controller stores it.
+    // Whether each entry keeps its raw transcript, as the session controller
+    // stores it: its text in lower case (as if polished), or the text itself
+    // (as without polishing or dictionary replacements).
     bool rawTranscripts = true;
+    bool rawSameAsText = false;
     quint32 seed = 42;
 
     std::vector<TranscriptEntry> build() const;

@@ -52,10 +52,12 @@ qint64 monotonicNanoseconds()
 
 // A history file of the given number of dictations a few minutes apart,
 // newest first, in English with some Burmese words, each with its raw
-// transcript, where the application reads it.
-void writeHistory(int entries)
+// transcript (the text itself when rawSameAsText, as without polishing),
+// where the application reads it.
+void writeHistory(int entries, bool rawSameAsText = false)
 {
-    bench::LargeHistory{.entries = entries}.write(TranscriptHistory::defaultFilePath());
+    bench::LargeHistory{.entries = entries, .rawSameAsText = rawSameAsText}.write(
+        TranscriptHistory::defaultFilePath());
 }
 
 // The application as the user meets it once set up: onboarding finished,
@@ -141,11 +143,11 @@ QString program;
 // From the start of a new process to the main window's first frame (the
 // "time"), its resident memory once idle with the window shown (and the
 // share of its painted items' pictures) and once closed to the tray, with
-// argument 0 the number of
-// history entries.
+// argument 0 the number of history entries and argument 1 whether their raw
+// transcripts are their texts (1) or differ (0).
 void WindowStart(benchmark::State& state)
 {
-    writeHistory(int(state.range(0)));
+    writeHistory(int(state.range(0)), state.range(1) != 0);
     Samples frames;
     Samples memory;
     Samples mainCpu;
@@ -211,9 +213,10 @@ BENCHMARK(WindowStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
-    ->ArgName("entries")
-    ->Arg(0)
-    ->Arg(100'000);
+    ->ArgNames({"entries", "raw_is_text"})
+    ->Args({0, 0})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1});
 
 // A page change to its first frame, through every page in turn, with
 // argument 0 the number of history entries.
@@ -252,9 +255,10 @@ void PageSwitchToFirstFrame(benchmark::State& state)
 BENCHMARK(PageSwitchToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
-    ->ArgName("entries")
-    ->Arg(0)
-    ->Arg(100'000);
+    ->ArgNames({"entries", "raw_is_text"})
+    ->Args({0, 0})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1});
 
 // The application with its window shown and the history of argument 0
 // entries read, on the given page.

@@ -14,36 +14,46 @@
 namespace olvarin {
 
 // The fields, followed by the characters of the text, the original and the
-// note, one after another.
+// note, one after another. An original equal to the text is not stored a
+// second time: without polishing or dictionary replacements every entry has
+// one.
 struct TranscriptEntry::Block {
     static constexpr quint32 absent = std::numeric_limits<quint32>::max();
+    static constexpr quint32 sameAsText = absent - 1;
 
     std::atomic<int> references{1};
     quint32 textLength = 0;
     quint32 originalLength = absent;
     quint32 noteLength = absent;
-    // The text's word count once counted; -1 before.
-    mutable std::atomic<qint64> words{-1};
+    // The text's word count once counted; -1 before. A text is shorter than
+    // 2^30 code units, so its count fits.
+    mutable std::atomic<qint32> words{-1};
+    bool hasDuration = false;
     QUuid id;
     ReferenceDate createdAt;
     double duration = 0;
-    bool hasDuration = false;
 
     const char16_t* characters() const { return reinterpret_cast<const char16_t*>(this + 1); }
     char16_t* characters() { return reinterpret_cast<char16_t*>(this + 1); }
     QStringView text() const { return {characters(), qsizetype(textLength)}; }
+    // The characters the original takes after the text's.
+    quint32 storedOriginalLength() const
+    {
+        return originalLength == absent || originalLength == sameAsText ? 0 : originalLength;
+    }
     std::optional<QStringView> original() const
     {
         if (originalLength == absent)
             return std::nullopt;
+        if (originalLength == sameAsText)
+            return text();
         return QStringView(characters() + textLength, qsizetype(originalLength));
     }
     std::optional<QStringView> note() const
     {
         if (noteLength == absent)
             return std::nullopt;
-        const quint32 at = textLength + (originalLength == absent ? 0 : originalLength);
-        return QStringView(characters() + at, qsizetype(noteLength));
+        return QStringView(characters() + textLength + storedOriginalLength(), qsizetype(noteLength));
     }
 };
 
@@ -94,11 +104,17 @@ TranscriptEntry::Block* TranscriptEntry::makeBlock(const QUuid& id, ReferenceDat
                                                    std::optional<QStringView> formattingNote)
 {
     const quint32 textLength = storedLength(text.size());
-    const quint32 originalLength = originalText ? storedLength(originalText->size()) : Block::absent;
+    // Compared code unit by code unit: a canonically equal original is kept as it came.
+    const bool originalIsText = originalText && *originalText == text;
+    if (originalIsText)
+        originalText.reset();
+    const quint32 originalLength = originalIsText ? Block::sameAsText
+                                   : originalText ? storedLength(originalText->size())
+                                                  : Block::absent;
     const quint32 noteLength = formattingNote ? storedLength(formattingNote->size()) : Block::absent;
     const size_t characters =
         size_t(textLength) + (originalText ? originalLength : 0) + (formattingNote ? noteLength : 0);
-    void* memory = ::operator new(sizeof(Block) + characters * sizeof(char16_t));
+    void* memory = ::operator new(sizeof(Block) + characters * sizeof(char16_t), blockAlignment);
     auto* block = new (memory) Block;
     block->textLength = textLength;
     block->originalLength = originalLength;
@@ -126,22 +142,30 @@ TranscriptEntry::TranscriptEntry(const Fields& fields)
 TranscriptEntry::TranscriptEntry(const QUuid& id, ReferenceDate createdAt, QStringView text,
                                  std::optional<double> duration, const std::optional<QString>& originalText,
                                  const std::optional<QString>& formattingNote)
-    : m_block(makeBlock(id, createdAt, text, duration, toView(originalText), toView(formattingNote)))
+    : m_handle(
+          handleOf(makeBlock(id, createdAt, text, duration, toView(originalText), toView(formattingNote))))
 {
 }
 
-TranscriptEntry::TranscriptEntry(const TranscriptEntry& other) noexcept : m_block(other.m_block)
+quintptr TranscriptEntry::handleOf(Block* block)
 {
-    if (m_block)
-        m_block->references.fetch_add(1, std::memory_order_relaxed);
+    const auto address = reinterpret_cast<quintptr>(block);
+    Q_ASSERT((address & idBitsMask) == 0);
+    return address | idBits(block->id);
+}
+
+TranscriptEntry::TranscriptEntry(const TranscriptEntry& other) noexcept : m_handle(other.m_handle)
+{
+    if (Block* const shared = block())
+        shared->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 TranscriptEntry& TranscriptEntry::operator=(const TranscriptEntry& other) noexcept
 {
-    if (other.m_block)
-        other.m_block->references.fetch_add(1, std::memory_order_relaxed);
+    if (Block* const shared = other.block())
+        shared->references.fetch_add(1, std::memory_order_relaxed);
     release();
-    m_block = other.m_block;
+    m_handle = other.m_handle;
     return *this;
 }
 
@@ -149,7 +173,7 @@ TranscriptEntry& TranscriptEntry::operator=(TranscriptEntry&& other) noexcept
 {
     if (this != &other) {
         release();
-        m_block = std::exchange(other.m_block, nullptr);
+        m_handle = std::exchange(other.m_handle, 0);
     }
     return *this;
 }
@@ -161,33 +185,41 @@ TranscriptEntry::~TranscriptEntry()
 
 void TranscriptEntry::release() noexcept
 {
-    if (m_block && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        m_block->~Block();
-        ::operator delete(m_block);
+    Block* const held = block();
+    if (held && held->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        held->~Block();
+        ::operator delete(held, blockAlignment);
     }
-    m_block = nullptr;
+    m_handle = 0;
 }
 
 QUuid TranscriptEntry::id() const
 {
-    return m_block ? m_block->id : QUuid();
+    return m_handle ? block()->id : QUuid();
+}
+
+bool TranscriptEntry::hasId(const QUuid& id) const
+{
+    if (!m_handle)
+        return id.isNull();
+    return (m_handle & idBitsMask) == idBits(id) && block()->id == id;
 }
 
 ReferenceDate TranscriptEntry::createdAt() const
 {
-    return m_block ? m_block->createdAt : ReferenceDate{};
+    return m_handle ? block()->createdAt : ReferenceDate{};
 }
 
 QStringView TranscriptEntry::textView() const
 {
-    return m_block ? m_block->text() : QStringView();
+    return m_handle ? block()->text() : QStringView();
 }
 
 std::optional<double> TranscriptEntry::duration() const
 {
-    if (!m_block || !m_block->hasDuration)
+    if (!m_handle || !block()->hasDuration)
         return std::nullopt;
-    return m_block->duration;
+    return block()->duration;
 }
 
 std::optional<QString> TranscriptEntry::originalText() const
@@ -197,7 +229,7 @@ std::optional<QString> TranscriptEntry::originalText() const
 
 std::optional<QStringView> TranscriptEntry::originalTextView() const
 {
-    return m_block ? m_block->original() : std::nullopt;
+    return m_handle ? block()->original() : std::nullopt;
 }
 
 std::optional<QString> TranscriptEntry::formattingNote() const
@@ -207,7 +239,7 @@ std::optional<QString> TranscriptEntry::formattingNote() const
 
 std::optional<QStringView> TranscriptEntry::formattingNoteView() const
 {
-    return m_block ? m_block->note() : std::nullopt;
+    return m_handle ? block()->note() : std::nullopt;
 }
 
 bool TranscriptEntry::hasRawTranscript() const
@@ -224,19 +256,19 @@ TranscriptEntry::Fields TranscriptEntry::fields() const
 TranscriptEntry TranscriptEntry::withText(QStringView text) const
 {
     TranscriptEntry changed;
-    changed.m_block =
-        makeBlock(id(), createdAt(), text, duration(), originalTextView(), formattingNoteView());
+    changed.m_handle =
+        handleOf(makeBlock(id(), createdAt(), text, duration(), originalTextView(), formattingNoteView()));
     return changed;
 }
 
 qint64 TranscriptEntry::wordCount(text::WordCounter& counter) const
 {
-    if (!m_block)
+    if (!m_handle)
         return 0;
-    qint64 words = m_block->words.load(std::memory_order_relaxed);
+    qint32 words = block()->words.load(std::memory_order_relaxed);
     if (words < 0) {
-        words = counter.count(m_block->text());
-        m_block->words.store(words, std::memory_order_relaxed);
+        words = qint32(counter.count(block()->text()));
+        block()->words.store(words, std::memory_order_relaxed);
     }
     return words;
 }

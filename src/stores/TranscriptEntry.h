@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <QUuid>
+#include <new>
 #include <optional>
 
 namespace olvarin {
@@ -44,12 +45,15 @@ public:
                     const std::optional<QString>& originalText = std::nullopt,
                     const std::optional<QString>& formattingNote = std::nullopt);
     TranscriptEntry(const TranscriptEntry& other) noexcept;
-    TranscriptEntry(TranscriptEntry&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    TranscriptEntry(TranscriptEntry&& other) noexcept : m_handle(std::exchange(other.m_handle, 0)) {}
     TranscriptEntry& operator=(const TranscriptEntry& other) noexcept;
     TranscriptEntry& operator=(TranscriptEntry&& other) noexcept;
     ~TranscriptEntry();
 
     QUuid id() const;
+    // id() == id, answered for most entries without reading their block: a
+    // search through a long list visits few blocks.
+    bool hasId(const QUuid& id) const;
     ReferenceDate createdAt() const;
     QString text() const { return textView().toString(); }
     QStringView textView() const;
@@ -65,7 +69,7 @@ public:
     // This entry with another text, every other field kept.
     TranscriptEntry withText(QStringView text) const;
     // Both hold the same block (a copy of one another): equal without comparing.
-    bool sharesFieldsWith(const TranscriptEntry& other) const { return m_block == other.m_block; }
+    bool sharesFieldsWith(const TranscriptEntry& other) const { return block() == other.block(); }
 
     // The words of the text as counter counts them, counted once per entry
     // and remembered with it: most texts of a long history never change,
@@ -81,8 +85,15 @@ private:
                             std::optional<double> duration, std::optional<QStringView> originalText,
                             std::optional<QStringView> formattingNote);
     void release() noexcept;
+    // The block's address in the high bits and four bits of its id in the
+    // low ones, which are free: blocks are aligned to 16 bytes.
+    static constexpr quintptr idBitsMask = 15;
+    static constexpr std::align_val_t blockAlignment{16};
+    static quintptr idBits(const QUuid& id) { return id.data4[7] & idBitsMask; }
+    static quintptr handleOf(Block* block);
+    Block* block() const { return reinterpret_cast<Block*>(m_handle & ~idBitsMask); }
 
-    Block* m_block = nullptr;
+    quintptr m_handle = 0;
 };
 
 // The entry object of "history.json": members in the stored order, optional

@@ -128,7 +128,7 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
     if (text::isBlank(text))
         return;
     const auto found =
-        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id() == id; });
+        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.hasId(id); });
     if (found == m_entries->end())
         return;
     if (found->textView() != text) {
@@ -143,15 +143,15 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
 void TranscriptHistory::deleteEntry(const QUuid& id)
 {
     const auto it =
-        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.id() == id; });
+        std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.hasId(id); });
     if (it == m_entries->end())
         return;
     const auto at = it - m_entries->begin();
     setDeletedEntry(*it);
-    // One pass over the list: reading each entry's id is a visit to its block.
+    // One pass over the list.
     std::vector<TranscriptEntry>& entries = changeEntries();
     entries.erase(std::remove_if(entries.begin() + at, entries.end(),
-                                 [&](const TranscriptEntry& e) { return e.id() == id; }),
+                                 [&](const TranscriptEntry& e) { return e.hasId(id); }),
                   entries.end());
     entriesDidChange();
     save();
@@ -163,7 +163,7 @@ void TranscriptHistory::undoDelete()
         return;
     const TranscriptEntry restored = *m_deletedEntry;
     const bool present = std::any_of(m_entries->begin(), m_entries->end(),
-                                     [&](const auto& e) { return e.id() == restored.id(); });
+                                     [&, id = restored.id()](const auto& e) { return e.hasId(id); });
     if (!present) {
         std::vector<TranscriptEntry>& entries = changeEntries();
         entries.insert(std::upper_bound(entries.begin(), entries.end(), restored, comesBefore), restored);

@@ -73,6 +73,8 @@ const QByteArray documents[] = {
     // Shorter texts after longer ones, fields present then absent, and texts
     // that begin with an escaped byte order mark.
     R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-00000000000E","createdAt":3,"text":"a longer text first, with \"escapes\"","originalText":"an original","formattingNote":"a note"},{"id":"0A1B2C3D-0000-4000-8000-00000000000F","createdAt":2,"text":"ab","originalText":"x"},{"id":"0A1B2C3D-0000-4000-8000-000000000010","createdAt":1,"text":"\uFEFFmarked","formattingNote":"\uFEFF"},{"id":"0A1B2C3D-0000-4000-8000-000000000011","createdAt":0,"text":""}]})",
+    // A raw transcript the same as its text, with and without a note after it.
+    R"({"version":1,"entries":[{"id":"0A1B2C3D-0000-4000-8000-000000000014","createdAt":2,"text":"same words","originalText":"same words","formattingNote":"after"},{"id":"0A1B2C3D-0000-4000-8000-000000000015","createdAt":1,"text":"\u1019 same","originalText":"\u1019 same"}]})",
     "{\"version\":1,\"entries\":[{\"id\":\"0A1B2C3D-0000-4000-8000-000000000012\",\"createdAt\":1,\"text\":"
     "\"\xEF\xBB\xBFmarked\",\"originalText\":\"\xEF\xBB\xBF\"},{\"id\":\"0A1B2C3D-0000-4000-8000-"
     "000000000013\","
@@ -102,7 +104,7 @@ TEST(HistoryFile, QuickReaderReadsWhatTheStoreWritesLikeTheGeneralReader)
         expectReadAlike(document);
     }
     // The store's own files never need the general reader.
-    for (const int i : {0, 1, 3, 4, 11}) {
+    for (const int i : {0, 1, 3, 4, 11, 12}) {
         SCOPED_TRACE(documents[i].toStdString());
         EXPECT_TRUE(readWellFormedHistory(documents[i]).has_value());
     }
@@ -198,6 +200,9 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
             entry.duration = numbers[(i / 2) % std::size(numbers)];
         if (i % 3)
             entry.originalText = texts[(i + 1) % std::size(texts)];
+        // Without polishing the raw transcript is the text itself.
+        if (i % 7 == 0)
+            entry.originalText = entry.text;
         if (i % 5 == 0)
             entry.formattingNote = texts[(i + 2) % std::size(texts)];
         entries.emplace_back(entry);

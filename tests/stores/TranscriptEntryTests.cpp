@@ -58,6 +58,15 @@ const FieldsCase fieldCases[] = {
     {"lone surrogates and NUL",
      {newUuid(), ReferenceDate{1.5e-7}, QString(QChar(0xD800)) + QChar(0) + QChar(0xDC00), -0.0,
       QStringLiteral("raw\n\ttext"), std::nullopt}},
+    // Without polishing or replacements the raw transcript is the text itself.
+    {"raw transcript the same as the text",
+     {newUuid(), ReferenceDate{42}, QStringLiteral("send it ") + burmese, 4.0,
+      QStringLiteral("send it ") + burmese, QStringLiteral("Kept the original.")}},
+    {"empty raw transcript the same as an empty text",
+     {newUuid(), ReferenceDate{43}, QString(), std::nullopt, QString(), std::nullopt}},
+    {"raw transcript canonically equal to the text, other code units",
+     {newUuid(), ReferenceDate{44}, QStringLiteral(u"Caf\u00E9"), 1.0, QStringLiteral(u"Cafe\u0301"),
+      std::nullopt}},
     {"negative zero date, no duration",
      {QUuid(), ReferenceDate{-0.0}, QStringLiteral("  spaced  "), std::nullopt, std::nullopt, std::nullopt}},
 };
@@ -86,6 +95,35 @@ TEST(TranscriptEntry, HoldsEveryFieldExactlyThroughCopiesMovesAndThreads)
         releaser->wait();
         delete releaser;
         expectFields(made, c.fields, c.name);
+    }
+}
+
+TEST(TranscriptEntry, HasIdAnswersAsComparingTheIdsDoes)
+{
+    // Ids that differ only above the bits an entry keeps beside its block,
+    // or only in those bits.
+    auto withLastByte = [](QUuid id, uchar byte) {
+        id.data4[7] = byte;
+        return id;
+    };
+    std::vector<TranscriptEntry> entries{TranscriptEntry()};
+    for (const FieldsCase& c : fieldCases)
+        entries.emplace_back(c.fields);
+    for (const TranscriptEntry& entry : entries) {
+        const QUuid own = entry.id();
+        const QUuid probes[] = {
+            own,
+            QUuid(),
+            newUuid(),
+            withLastByte(own, uchar(own.data4[7] ^ 0x10)),
+            withLastByte(own, uchar(own.data4[7] ^ 0x01)),
+            withLastByte(newUuid(), own.data4[7]),
+        };
+        for (const QUuid& probe : probes)
+            EXPECT_EQ(entry.hasId(probe), entry.id() == probe)
+                << qPrintable(own.toString()) << " " << qPrintable(probe.toString());
+        EXPECT_TRUE(TranscriptEntry(entry).hasId(own));
+        EXPECT_TRUE(entry.withText(QStringLiteral("edited")).hasId(own));
     }
 }
 
