@@ -313,6 +313,26 @@ protected:
         recorder->show(inputs);
     }
 
+    // A step taller than the window, scrolled to its end: what lies below
+    // the edge (the script card, the buttons) reads right too.
+    void checkScrolledToTheEnd(const QString& name, const LayoutRules& rules)
+    {
+        QQuickItem* scroller = findItem(window().contentItem(), QStringLiteral("stepScroller"));
+        if (!scroller || !scroller->isVisible())
+            return;
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        if (end < 1)
+            return;
+        scroller->setProperty("contentY", end);
+        settle();
+        render(name + QStringLiteral("-end"));
+        const QStringList problems = layoutProblems(window().contentItem(), rules);
+        EXPECT_TRUE(problems.isEmpty()) << name.toStdString() << ", scrolled to the end:\n  "
+                                        << problems.join(QStringLiteral("\n  ")).toStdString();
+        scroller->setProperty("contentY", 0);
+        settle();
+    }
+
     // The chosen appearance; the onboarding has no picker and follows the
     // desktop's scheme, so it is shown dark as on a dark desktop.
     void showAppearance(const QString& appearance)
@@ -470,6 +490,7 @@ TEST_P(ViewLayout, ReadsRightInBothLanguagesSchemesAndSizes)
                 const QStringList problems = layoutProblems(window().contentItem(), rules);
                 EXPECT_TRUE(problems.isEmpty())
                     << name.toStdString() << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
+                checkScrolledToTheEnd(name, rules);
                 if (c.surface.cleanup) {
                     const qreal gap = headlineToQuote(window().contentItem());
                     EXPECT_GT(gap, 0) << name.toStdString();
