@@ -7,7 +7,10 @@
 // reveal's veil within 8 ms at the window's ideal size.
 //
 // The program keeps its own application data: it points the user's folders
-// at a temporary one before anything reads them.
+// at a temporary one before anything reads them. Offscreen (the default)
+// the views draw with Qt Quick's software renderer; the rows with argument
+// opengl 1 need a display (run the program inside tests/support/with-desktop,
+// where OpenGL is Mesa's llvmpipe) and are skipped without one.
 #include "LargeHistory.h"
 #include "NextFrame.h"
 #include "Resident.h"
@@ -143,10 +146,17 @@ QString program;
 // From the start of a new process to the main window's first frame (the
 // "time"), its resident memory once idle with the window shown (and the
 // share of its painted items' pictures) and once closed to the tray, with
-// argument 0 the number of history entries and argument 1 whether their raw
-// transcripts are their texts (1) or differ (0).
+// argument 0 the number of history entries, argument 1 whether their raw
+// transcripts are their texts (1) or differ (0), and argument 2 whether the
+// views draw with OpenGL on the display (1) or offscreen with the software
+// renderer (0).
 void WindowStart(benchmark::State& state)
 {
+    const bool openGl = state.range(2) != 0;
+    if (openGl && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("OpenGL needs a display: run inside tests/support/with-desktop");
+        return;
+    }
     writeHistory(int(state.range(0)), state.range(1) != 0);
     Samples frames;
     Samples memory;
@@ -158,6 +168,16 @@ void WindowStart(benchmark::State& state)
     std::map<std::string, Samples> stepsCpu;
     for (auto _ : state) {
         QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Offscreen, Qt still draws with OpenGL where a display is at hand.
+        if (openGl) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+        } else {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        }
+        child.setProcessEnvironment(environment);
         const qint64 started = monotonicNanoseconds();
         child.start(program, {QStringLiteral("--window-start")});
         if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
@@ -213,10 +233,12 @@ BENCHMARK(WindowStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
-    ->ArgNames({"entries", "raw_is_text"})
-    ->Args({0, 0})
-    ->Args({100'000, 0})
-    ->Args({100'000, 1});
+    ->ArgNames({"entries", "raw_is_text", "opengl"})
+    ->Args({0, 0, 0})
+    ->Args({100'000, 0, 0})
+    ->Args({100'000, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({100'000, 0, 1});
 
 // A page change to its first frame, through every page in turn, with
 // argument 0 the number of history entries.
@@ -255,10 +277,9 @@ void PageSwitchToFirstFrame(benchmark::State& state)
 BENCHMARK(PageSwitchToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
-    ->ArgNames({"entries", "raw_is_text"})
-    ->Args({0, 0})
-    ->Args({100'000, 0})
-    ->Args({100'000, 1});
+    ->ArgName("entries")
+    ->Arg(0)
+    ->Arg(100'000);
 
 // The application with its window shown and the history of argument 0
 // entries read, on the given page.
