@@ -1,3 +1,14 @@
+# Every test's time limit is multiplied by this factor: a sanitizer build
+# runs several times slower (scripts/test-sanitizers raises it).
+set(OLVARIN_TEST_TIME_FACTOR 1 CACHE STRING "Multiplies every test's time limit")
+
+# olvarin_test_time_limit(<variable> <seconds>)
+# Sets the variable to a test's time limit of that many seconds in this build.
+function(olvarin_test_time_limit variable seconds)
+  math(EXPR limit "${seconds} * ${OLVARIN_TEST_TIME_FACTOR}")
+  set(${variable} ${limit} PARENT_SCOPE)
+endfunction()
+
 # Adds every listed subfolder that has a CMakeLists.txt, so that subsystems
 # can be added one at a time without touching their parent.
 function(olvarin_add_subdirectories)
@@ -17,12 +28,15 @@ endfunction()
 # left behind fails there.
 function(olvarin_add_test name)
   _olvarin_test_executable(${name} ${ARGN})
+  olvarin_test_time_limit(discovery 60)
+  olvarin_test_time_limit(each 120)
+  olvarin_test_time_limit(whole 900)
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name})
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT ${discovery}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${each} LABELS ${name})
   add_test(NAME ${name}:whole COMMAND ${name} --gtest_shuffle)
   set_tests_properties(${name}:whole PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 LABELS "${name};whole")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${whole} LABELS "${name};whole")
 endfunction()
 
 # olvarin_import_qml_modules(<target> <Module>...)
@@ -71,7 +85,8 @@ endfunction()
 function(olvarin_add_desktop_test name)
   _olvarin_test_executable(${name} ${ARGN})
   add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/with-desktop $<TARGET_FILE:${name}>)
-  set_tests_properties(${name} PROPERTIES LABELS desktop TIMEOUT 300)
+  olvarin_test_time_limit(limit 300)
+  set_tests_properties(${name} PROPERTIES LABELS desktop TIMEOUT ${limit})
 endfunction()
 
 # A test executable linked with the shared test main (used by the two above).
