@@ -83,11 +83,19 @@ QCoro::Task<void> Dictation::transcription(QString file, std::optional<QUuid> sa
 {
     const QPointer<Dictation> self(this);
     const auto current = [&] { return self && !cancel.isCancelled() && m_session == session; };
+    // An await may end after this controller is gone (a paste still under
+    // way at quit): then only the file is left to remove.
+    const auto release = [&] {
+        if (self)
+            releaseTranscribingFile(file);
+        else
+            QFile::remove(file);
+    };
     std::exception_ptr failure;
     try {
         const QString raw = co_await m_services.engine->transcribe(file, cancel);
         if (!current()) {
-            releaseTranscribingFile(file);
+            release();
             co_return;
         }
         if (savedTestID)
@@ -98,7 +106,7 @@ QCoro::Task<void> Dictation::transcription(QString file, std::optional<QUuid> sa
         const TranscriptFormatter::Result result =
             co_await m_services.formatter->format(corrected, m_services.dictionary->vocabulary(), cancel);
         if (!current()) {
-            releaseTranscribingFile(file);
+            release();
             co_return;
         }
 
@@ -133,7 +141,7 @@ QCoro::Task<void> Dictation::transcription(QString file, std::optional<QUuid> sa
         if (destination) {
             const DeliveryOutcome outcome = co_await destination->insert(result.text, cancel);
             if (!current()) {
-                releaseTranscribingFile(file);
+                release();
                 co_return;
             }
             if (outcome != DeliveryOutcome::focusChanged) {
@@ -161,10 +169,7 @@ QCoro::Task<void> Dictation::transcription(QString file, std::optional<QUuid> sa
         setError(message);
         setPhase(Phase::failed);
     }
-    if (self)
-        releaseTranscribingFile(file);
-    else
-        QFile::remove(file);
+    release();
 }
 
 void Dictation::releaseTranscribingFile(const QString& file)

@@ -240,6 +240,26 @@ TEST(DictationDelivery, FailuresOfTheEngineAndTheFormatter)
 
 // A cancel (or Escape) at each point where the road waits; the late answer
 // then arrives and must change nothing, and the recording is gone.
+// Quitting while a paste is under way: the controller goes first and the
+// paste ends after it. The recording is removed and nothing of the gone
+// controller is touched (a sanitizer build reports a use after free).
+TEST(DictationDelivery, APasteEndingAfterTheDictationIsGoneOnlyRemovesTheRecording)
+{
+    SessionRig rig;
+    rig.dictation->toggle();
+    const QString file = rig.recorder()->path;
+    rig.targets.field->holdInsert = true;
+    rig.dictation->stop();
+    rig.background.releaseAll();
+    ASSERT_EQ(rig.targets.field->insertions.size(), 1u);
+    Pending<DeliveryOutcome> paste = rig.targets.field->insertions.back();
+
+    rig.dictation.reset();
+    paste.resolve(DeliveryOutcome::inserted);
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(SessionRig::recordingsOnDisk().isEmpty());
+}
+
 TEST(DictationDelivery, ACancelAtEveryAwaitDropsTheRestOfTheRoad)
 {
     struct Row {
