@@ -28,6 +28,7 @@
 #include <QUuid>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <stdexcept>
 
 using namespace olvarin;
 
@@ -61,9 +62,12 @@ QString writeDictionary(const QString& folder, int count)
                            i % 3 == 0});
     }
     const QString path = folder + QStringLiteral("/dictionary.json");
-    writeFileAtomically(path,
-                        encodeVersionedArchive(words, QStringLiteral("words"),
-                                               [](const DictionaryWord& item) { return toJson(item); }));
+    const Result<void> written = writeFileAtomically(
+        path, encodeVersionedArchive(words, QStringLiteral("words"),
+                                     [](const DictionaryWord& item) { return toJson(item); }));
+    if (!written)
+        throw std::runtime_error("the dictionary file could not be written: " +
+                                 written.error().toStdString());
     return path;
 }
 

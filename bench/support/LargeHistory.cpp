@@ -70,8 +70,8 @@ QString LargeHistory::write(const QString& path) const
 void writeHistoryFile(const QString& path, const std::vector<TranscriptEntry>& entries)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    if (const std::optional<QString> failure = writeFileAtomically(path, encodeHistoryFile(entries)))
-        throw std::runtime_error("the history file could not be written: " + failure->toStdString());
+    if (const Result<void> written = writeFileAtomically(path, encodeHistoryFile(entries)); !written)
+        throw std::runtime_error("the history file could not be written: " + written.error().toStdString());
 }
 
 } // namespace olvarin::bench

@@ -46,29 +46,29 @@ QString followLinks(const QString& path)
 }
 } // namespace
 
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes)
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo target(followLinks(path));
     // A link to a device or a pipe (/dev/zero, say) is never replaced by a
     // file: that would take the device away from every other program.
     if (target.absoluteFilePath() != QFileInfo(path).absoluteFilePath() && target.exists() &&
         !target.isFile())
-        return QStringLiteral("Could not replace %1: it leads to %2, which is not a regular file")
-            .arg(path, target.absoluteFilePath());
+        return Failure{QStringLiteral("Could not replace %1: it leads to %2, which is not a regular file")
+                           .arg(path, target.absoluteFilePath())};
     if (const Result<void> made = appPaths::makePrivateFolders(target.absolutePath()); !made)
-        return made.error();
+        return made;
 
     QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
                                              target.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
-        return systemError(QStringLiteral("Could not create a temporary file"));
+        return Failure{systemError(QStringLiteral("Could not create a temporary file"))};
 
     const auto fail = [&](const QString& what) {
         const QString message = systemError(what);
         ::close(fd);
         ::unlink(temporary.constData());
-        return std::optional<QString>(message);
+        return Result<void>(Failure{message});
     };
     if (fchmod(fd, 0600) != 0)
         return fail(QStringLiteral("Could not restrict the file"));
@@ -87,14 +87,14 @@ std::optional<QString> writeFileAtomically(const QString& path, const QByteArray
     if (::close(fd) != 0) {
         const QString message = systemError(QStringLiteral("Could not write %1").arg(path));
         ::unlink(temporary.constData());
-        return message;
+        return Failure{message};
     }
     if (::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         const QString message = systemError(QStringLiteral("Could not replace %1").arg(path));
         ::unlink(temporary.constData());
-        return message;
+        return Failure{message};
     }
-    return std::nullopt;
+    return {};
 }
 
 void removeWriteLeftovers(const QString& folder)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 namespace olvarin {
 
@@ -14,7 +15,7 @@ namespace olvarin {
 // (0700).
 // On failure the old file is left exactly as it was and the reason is
 // returned.
-std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
+Result<void> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Removes the temporary files that writeFileAtomically() leaves in folder
 // when the process dies in the middle of a write: the regular files named

@@ -47,8 +47,8 @@ void NewestStateWriter::drain()
         Outcome outcome = write();
         {
             std::lock_guard lock(m_mutex);
-            const bool keepsFailure = m_reporting == Reporting::failuresUntilReported && m_unreported &&
-                                      m_unreported->has_value() && !outcome;
+            const bool keepsFailure =
+                m_reporting == Reporting::failuresUntilReported && m_unreported && !*m_unreported && outcome;
             if (!keepsFailure)
                 m_unreported = std::move(outcome);
         }

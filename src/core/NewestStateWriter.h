@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
@@ -19,8 +21,8 @@ namespace olvarin {
 class NewestStateWriter : public QObject {
     Q_OBJECT
 public:
-    // nullopt when the state was written, otherwise the reason it was not.
-    using Outcome = std::optional<QString>;
+    // The state was written, or the reason it was not.
+    using Outcome = Result<void>;
     using Write = std::function<Outcome()>;
     enum class Reporting {
         // Only the outcome of the last write finished before the report.

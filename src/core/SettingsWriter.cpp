@@ -18,9 +18,9 @@ SettingsWriter::SettingsWriter(QString filePath, WriteFile writeFile, QObject* p
       m_writes(NewestStateWriter::Reporting::failuresUntilReported,
                [this](NewestStateWriter::Outcome outcome) {
                    if (outcome)
-                       emit failed(*outcome);
-                   else
                        emit written();
+                   else
+                       emit failed(outcome.error());
                })
 {
 }
@@ -31,10 +31,10 @@ void SettingsWriter::write(QVariantMap values)
 {
     m_writes.write([path = m_filePath, writeFile = m_writeFile, values = std::move(values)] {
         const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(values)).toJson();
-        std::optional<QString> failure = writeFile(path, bytes);
-        if (failure)
-            qCWarning(lcSettingsWriter) << "settings not saved:" << *failure;
-        return failure;
+        Result<void> outcome = writeFile(path, bytes);
+        if (!outcome)
+            qCWarning(lcSettingsWriter) << "settings not saved:" << outcome.error();
+        return outcome;
     });
 }
 

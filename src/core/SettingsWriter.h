@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
-#include <optional>
 
 namespace olvarin {
 
@@ -17,7 +16,7 @@ class SettingsWriter : public QObject {
     Q_OBJECT
 public:
     // Writes the bytes as the file at path; the reason when it could not.
-    using WriteFile = std::function<std::optional<QString>(const QString& path, const QByteArray& bytes)>;
+    using WriteFile = std::function<Result<void>(const QString& path, const QByteArray& bytes)>;
 
     // Writes through writeFileAtomically() unless told otherwise (tests).
     explicit SettingsWriter(QString filePath, WriteFile writeFile = {}, QObject* parent = nullptr);

@@ -44,8 +44,10 @@ void DeviceTokenFile::save(const QString& token) const
 {
     if (const Result<void> made = appPaths::makePrivateFolders(QFileInfo(m_path).absolutePath()); !made)
         throw EngineError(made.error());
-    if (writeFileAtomically(m_path, token.toUtf8()))
+    if (const Result<void> written = writeFileAtomically(m_path, token.toUtf8()); !written) {
+        qCWarning(formattingLog) << "device token not saved:" << written.error();
         throw EngineError(QStringLiteral("Couldn’t save Polish settings. Retry in a moment."));
+    }
 }
 
 void DeviceTokenFile::clear() const

@@ -15,7 +15,7 @@ HistoryWriter::Outcome writeHistory(const QString& path, const std::vector<Trans
     try {
         return writeFileAtomically(path, encodeHistoryFile(entries));
     } catch (const JsonFormatError& encoding) {
-        return QString::fromUtf8(encoding.what());
+        return Failure{QString::fromUtf8(encoding.what())};
     }
 }
 
@@ -33,8 +33,8 @@ void HistoryWriter::write(std::shared_ptr<const std::vector<TranscriptEntry>> en
 {
     m_writes.write([path = m_filePath, entries = std::move(entries)] {
         Outcome outcome = writeHistory(path, *entries);
-        if (outcome)
-            qCWarning(lcStores) << "history not saved:" << *outcome;
+        if (!outcome)
+            qCWarning(lcStores) << "history not saved:" << outcome.error();
         return outcome;
     });
 }

@@ -70,7 +70,7 @@ QString TranscriptHistory::defaultFilePath()
 
 TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, QObject* parent)
     : QObject(parent), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
-      m_writer(m_filePath, [this](HistoryWriter::Outcome failure) { written(failure); })
+      m_writer(m_filePath, [this](HistoryWriter::Outcome outcome) { written(outcome); })
 {
     load();
     scheduleDayChange();
@@ -78,7 +78,7 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
 
 TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background)
     : QObject(nullptr), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
-      m_writer(m_filePath, [this](HistoryWriter::Outcome failure) { written(failure); })
+      m_writer(m_filePath, [this](HistoryWriter::Outcome outcome) { written(outcome); })
 {
     // The figures' word counts are made on the worker too (each entry keeps
     // its own): counting is the costly part of the first figures of a long
@@ -312,9 +312,9 @@ void TranscriptHistory::entriesDidChange()
     clearInsights();
 }
 
-void TranscriptHistory::written(const HistoryWriter::Outcome& failure)
+void TranscriptHistory::written(const HistoryWriter::Outcome& outcome)
 {
-    setError(failure ? saveFailedMessage : QString());
+    setError(outcome ? QString() : saveFailedMessage);
     emit writeFinished();
 }
 

@@ -117,7 +117,7 @@ private:
     void save();
     void sort();
     void entriesDidChange();
-    void written(const HistoryWriter::Outcome& failure);
+    void written(const HistoryWriter::Outcome& outcome);
     void setError(const QString& error);
     void setUnreadableFile(bool unreadable);
     void setDeletedEntry(std::optional<TranscriptEntry> entry);

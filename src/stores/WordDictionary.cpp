@@ -280,14 +280,14 @@ void WordDictionary::save()
 {
     if (m_unreadableFile)
         return;
-    std::optional<QString> failure;
+    Result<void> saved;
     try {
-        failure = writeFileAtomically(m_filePath, encodeArchive(m_words));
+        saved = writeFileAtomically(m_filePath, encodeArchive(m_words));
     } catch (const JsonFormatError& encoding) {
-        failure = QString::fromUtf8(encoding.what());
+        saved = Failure{QString::fromUtf8(encoding.what())};
     }
-    if (failure) {
-        qCWarning(lcStores) << "dictionary not saved:" << *failure;
+    if (!saved) {
+        qCWarning(lcStores) << "dictionary not saved:" << saved.error();
         setError(saveFailedMessage);
         return;
     }

@@ -29,7 +29,7 @@ QString describe(const QString& path, const char* verb, int error)
              QString::fromLocal8Bit(std::strerror(error)));
 }
 
-std::optional<QString> makePrivateFolders(const QString& path)
+Result<void> makePrivateFolders(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QString partial;
@@ -38,36 +38,36 @@ std::optional<QString> makePrivateFolders(const QString& path)
         const QByteArray native = QFile::encodeName(partial);
         if (::mkdir(native.constData(), 0700) == 0) {
             if (::chmod(native.constData(), 0700) != 0)
-                return describe(partial, "created", errno);
+                return Failure{describe(partial, "created", errno)};
             continue;
         }
         if (errno != EEXIST)
-            return describe(partial, "created", errno);
+            return Failure{describe(partial, "created", errno)};
         struct stat info {};
         if (::stat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return describe(partial, "created", ENOTDIR);
+            return Failure{describe(partial, "created", ENOTDIR)};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> copyPrivately(const QString& source, const QString& target)
+Result<void> copyPrivately(const QString& source, const QString& target)
 {
     FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (!in)
-        return describe(source, "opened", errno);
+        return Failure{describe(source, "opened", errno)};
     FileDescriptor out(::open(QFile::encodeName(target).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out || ::fchmod(out.fd(), 0600) != 0)
-        return describe(target, "created", errno);
-    if (const auto failure = copyContent(in, source, out, target))
-        return failure;
+        return Failure{describe(target, "created", errno)};
+    if (Result<void> copied = copyContent(in, source, out, target); !copied)
+        return copied;
     if (::fsync(out.fd()) != 0 || !out.close())
-        return describe(target, "written", errno);
-    return std::nullopt;
+        return Failure{describe(target, "written", errno)};
+    return {};
 }
 
-std::optional<QString> copyContent(const FileDescriptor& source, const QString& sourcePath,
-                                   const FileDescriptor& target, const QString& targetPath)
+Result<void> copyContent(const FileDescriptor& source, const QString& sourcePath,
+                         const FileDescriptor& target, const QString& targetPath)
 {
     QByteArray piece(1024 * 1024, Qt::Uninitialized);
     for (;;) {
@@ -75,29 +75,29 @@ std::optional<QString> copyContent(const FileDescriptor& source, const QString& 
         if (read < 0 && errno == EINTR)
             continue;
         if (read < 0)
-            return describe(sourcePath, "read", errno);
+            return Failure{describe(sourcePath, "read", errno)};
         if (read == 0)
-            return std::nullopt;
+            return {};
         for (ssize_t written = 0; written < read;) {
             const ssize_t step = ::write(target.fd(), piece.constData() + written, size_t(read - written));
             if (step < 0 && errno == EINTR)
                 continue;
             if (step <= 0)
-                return describe(targetPath, "written", step < 0 ? errno : EIO);
+                return Failure{describe(targetPath, "written", step < 0 ? errno : EIO)};
             written += step;
         }
     }
 }
 
-std::optional<QString> removeFolder(const QString& path)
+Result<void> removeFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0)
-        return describe(path, "removed", errno);
+        return Failure{describe(path, "removed", errno)};
     if (::nftw(native.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS) != 0)
-        return describe(path, "removed", errno);
-    return std::nullopt;
+        return Failure{describe(path, "removed", errno)};
+    return {};
 }
 
 } // namespace olvarin::takeFiles

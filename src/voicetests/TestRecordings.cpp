@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -29,6 +30,8 @@
 namespace olvarin {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcTestStore, "olvarin.voicetests")
 
 const QString audioName = QStringLiteral("audio.wav");
 const QString recordName = QStringLiteral("recording.json");
@@ -92,14 +95,14 @@ std::optional<TestRecording> readRecord(const QString& folder)
 }
 
 // The take's record rewritten whole; the reason when it failed.
-std::optional<QString> writeRecord(const QString& folder, const TestRecording& take)
+Result<void> writeRecord(const QString& folder, const TestRecording& take)
 {
     if (!isDirectory(folder))
-        return takeFiles::describe(folder, "found", ENOENT);
+        return Failure{takeFiles::describe(folder, "found", ENOENT)};
     try {
         return writeFileAtomically(folder + QLatin1Char('/') + recordName, recordingFile::encode(take));
     } catch (const JsonFormatError& error) {
-        return QString::fromUtf8(error.what());
+        return Failure{QString::fromUtf8(error.what())};
     }
 }
 
@@ -313,7 +316,9 @@ void TestRecordings::removeStaleStaging()
             entry.isSymLink())
             continue;
         if (entry.lastModified() < cutoff)
-            takeFiles::removeFolder(entry.filePath());
+            if (const Result<void> removed = takeFiles::removeFolder(entry.filePath()); !removed)
+                qCWarning(lcTestStore)
+                    << "unfinished test not removed, tried again with the next save:" << removed.error();
     }
 }
 
@@ -327,16 +332,17 @@ std::optional<QUuid> TestRecordings::save(const QString& audio, const QDateTime&
     const QUuid id = newUuid();
     const QString staging = m_directory + QLatin1Char('/') + stagingPrefix + uuidText(newUuid());
     const auto fail = [&](const QString& reason) -> std::optional<QUuid> {
-        takeFiles::removeFolder(staging);
+        // What stays of the staging folder goes with the sweep of stale ones.
+        (void)takeFiles::removeFolder(staging);
         setError(QStringLiteral("Test audio wasn’t saved: ") + reason);
         return std::nullopt;
     };
 
-    if (const auto failure = takeFiles::makePrivateFolders(staging))
-        return fail(*failure);
+    if (const Result<void> made = takeFiles::makePrivateFolders(staging); !made)
+        return fail(made.error());
     const QString stagedAudio = staging + QLatin1Char('/') + audioName;
-    if (const auto failure = takeFiles::copyPrivately(audio, stagedAudio))
-        return fail(*failure);
+    if (const Result<void> copied = takeFiles::copyPrivately(audio, stagedAudio); !copied)
+        return fail(copied.error());
 
     TestRecording take;
     take.id = id;
@@ -358,8 +364,9 @@ std::optional<QUuid> TestRecordings::save(const QString& audio, const QDateTime&
     } catch (const JsonFormatError& error) {
         return fail(QString::fromUtf8(error.what()));
     }
-    if (const auto failure = writeFileAtomically(staging + QLatin1Char('/') + recordName, document))
-        return fail(*failure);
+    if (const Result<void> written = writeFileAtomically(staging + QLatin1Char('/') + recordName, document);
+        !written)
+        return fail(written.error());
     const QString folder = takeFolder(id);
     if (::rename(QFile::encodeName(staging).constData(), QFile::encodeName(folder).constData()) != 0)
         return fail(takeFiles::describe(folder, "moved", errno));
@@ -390,8 +397,8 @@ bool TestRecordings::update(const QUuid& take, const std::function<void(TestReco
     settleDrafts(take);
     TestRecording changed = *it;
     change(changed);
-    if (const std::optional<QString> failure = writeRecord(takeFolder(take), changed)) {
-        setError(QStringLiteral("Couldn’t save test details: ") + *failure);
+    if (const Result<void> written = writeRecord(takeFolder(take), changed); !written) {
+        setError(QStringLiteral("Couldn’t save test details: ") + written.error());
         return false;
     }
     std::vector<TestRecording> recordings = m_recordings;
@@ -429,25 +436,23 @@ QCoro::Task<void> TestRecordings::writeDrafts()
         const QUuid take = m_waitingDrafts.begin().key();
         const TestRecording record = m_waitingDrafts.take(take);
         const quint64 generation = m_draftGenerations.value(take);
-        const QFuture<std::optional<QString>> write =
-            QtConcurrent::run(writeRecord, takeFolder(take), record);
+        const QFuture<Result<void>> write = QtConcurrent::run(writeRecord, takeFolder(take), record);
         m_draftWrite = write;
-        const std::optional<QString> failure = co_await write;
+        const Result<void> written = co_await write;
         if (!self)
             co_return;
         m_draftWrite = {};
         if (generation == m_draftGenerations.value(take))
-            draftWritten(take, record.referenceDraft.value_or(QString()), failure);
+            draftWritten(take, record.referenceDraft.value_or(QString()), written);
     }
     m_writingDrafts = false;
 }
 
-void TestRecordings::draftWritten(const QUuid& take, const QString& text,
-                                  const std::optional<QString>& failure)
+void TestRecordings::draftWritten(const QUuid& take, const QString& text, const Result<void>& written)
 {
-    if (failure) {
+    if (!written) {
         setUnsavedReferenceDraft(uuidText(take), text);
-        setError(QStringLiteral("Couldn’t save test details: ") + *failure);
+        setError(QStringLiteral("Couldn’t save test details: ") + written.error());
         return;
     }
     removeUnsavedReferenceDraft(uuidText(take));
@@ -551,8 +556,8 @@ void TestRecordings::deleteTake(const QUuid& take)
         stopPlayback();
     // A draft written after the folder went would bring it back.
     settleDrafts(take);
-    if (const auto failure = takeFiles::removeFolder(takeFolder(take))) {
-        setError(QStringLiteral("Couldn’t delete the test: ") + *failure);
+    if (const Result<void> removed = takeFiles::removeFolder(takeFolder(take)); !removed) {
+        setError(QStringLiteral("Couldn’t delete the test: ") + removed.error());
         return;
     }
     if (m_unsavedDrafts.remove(take)) {

@@ -2,6 +2,7 @@
 
 #include "core/Cancellation.h"
 #include "core/Clock.h"
+#include "core/Result.h"
 #include "engine/LocalEngine.h"
 #include "formatting/SmartFormatter.h"
 #include "voicetests/TestRecording.h"
@@ -171,7 +172,7 @@ private:
     // Stops every draft write of the take from landing after this point.
     void settleDrafts(const QUuid& take);
     QCoro::Task<void> writeDrafts();
-    void draftWritten(const QUuid& take, const QString& text, const std::optional<QString>& failure);
+    void draftWritten(const QUuid& take, const QString& text, const Result<void>& written);
     void removeStaleStaging();
     QCoro::Task<void> monitorPlayback(CancellationToken cancel);
     QCoro::Task<void> runComparison(std::vector<TestRecording> takes, QString root,
@@ -196,7 +197,7 @@ private:
     // supersedes one, so a write that finishes late is recognised.
     QHash<QUuid, TestRecording> m_waitingDrafts;
     QHash<QUuid, quint64> m_draftGenerations;
-    QFuture<std::optional<QString>> m_draftWrite;
+    QFuture<Result<void>> m_draftWrite;
     bool m_writingDrafts = false;
     const QString m_directory;
     std::optional<QFuture<Listing>> m_load;

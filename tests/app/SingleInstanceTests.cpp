@@ -128,13 +128,13 @@ TEST(EarlierRunLeftovers, AWriteCutShortIsGoneAfterTheNextStart)
     const QString history = dataFolder() + QStringLiteral("/history.json");
     const QString settings = Settings::defaultFilePath();
     const QString settingsFolder = QFileInfo(settings).absolutePath();
-    ASSERT_FALSE(writeFileAtomically(history, "kept history"));
-    ASSERT_FALSE(writeFileAtomically(settings, "{}"));
+    ASSERT_TRUE(writeFileAtomically(history, "kept history"));
+    ASSERT_TRUE(writeFileAtomically(settings, "{}"));
     // Not this application's leftovers: kept.
     const QStringList foreign{QStringLiteral(".notes"), QStringLiteral(".history.json.abc"),
                               QStringLiteral("history.json.AbC123")};
     for (const QString& name : foreign)
-        ASSERT_FALSE(writeFileAtomically(dataFolder() + QLatin1Char('/') + name, "mine"));
+        ASSERT_TRUE(writeFileAtomically(dataFolder() + QLatin1Char('/') + name, "mine"));
 
     // Each write dies half-way, as under a kill: the file size limit ends the process.
     for (const QString& path : {history, settings}) {

@@ -201,7 +201,7 @@ protected:
         }
         const QString path = TranscriptHistory::defaultFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_FALSE(writeFileAtomically(path, encodeHistoryFile(entries)));
+        ASSERT_TRUE(writeFileAtomically(path, encodeHistoryFile(entries)));
     }
 
     // Years of daily use: a dictation on each of the last `days` days, so

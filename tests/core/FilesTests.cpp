@@ -40,8 +40,8 @@ bool isOpen(int fd)
 TEST(AtomicFile, WritesPrivateFileAndReplacesWholly)
 {
     const QString path = test::processRoot() + QStringLiteral("/data/Olvarin/history.json");
-    ASSERT_FALSE(writeFileAtomically(path, "first"));
-    ASSERT_FALSE(writeFileAtomically(path, "second"));
+    ASSERT_TRUE(writeFileAtomically(path, "first"));
+    ASSERT_TRUE(writeFileAtomically(path, "second"));
     EXPECT_EQ(contents(path), QByteArray("second"));
     EXPECT_EQ(modeOf(path), mode_t(0600));
     EXPECT_EQ(QDir(test::processRoot() + QStringLiteral("/data/Olvarin"))
@@ -53,7 +53,7 @@ TEST(AtomicFile, WritesPrivateFileAndReplacesWholly)
 TEST(AtomicFile, FailedWriteLeavesTheOldFileAsItWas)
 {
     const QString path = test::processRoot() + QStringLiteral("/dictionary.json");
-    ASSERT_FALSE(writeFileAtomically(path, "kept"));
+    ASSERT_TRUE(writeFileAtomically(path, "kept"));
 
     // A file size limit makes the write fail part-way, even for root.
     rlimit previous{};
@@ -62,11 +62,12 @@ TEST(AtomicFile, FailedWriteLeavesTheOldFileAsItWas)
     rlimit small = previous;
     small.rlim_cur = 16;
     ::setrlimit(RLIMIT_FSIZE, &small);
-    const auto error = writeFileAtomically(path, QByteArray(4096, 'x'));
+    const Result<void> written = writeFileAtomically(path, QByteArray(4096, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
 
-    ASSERT_TRUE(error);
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().isEmpty());
     EXPECT_EQ(contents(path), QByteArray("kept"));
     EXPECT_EQ(
         QDir(test::processRoot()).entryList({QStringLiteral(".dictionary*")}, QDir::Files | QDir::Hidden),
@@ -77,10 +78,10 @@ TEST(AtomicFile, WritesThroughASymbolicLinkAndKeepsTheLink)
 {
     const QString target = test::processRoot() + QStringLiteral("/synced/history.json");
     const QString link = test::processRoot() + QStringLiteral("/data/Olvarin/history.json");
-    ASSERT_FALSE(writeFileAtomically(target, "old"));
+    ASSERT_TRUE(writeFileAtomically(target, "old"));
     QDir().mkpath(test::processRoot() + QStringLiteral("/data/Olvarin"));
     ASSERT_TRUE(QFile::link(target, link));
-    ASSERT_FALSE(writeFileAtomically(link, "new"));
+    ASSERT_TRUE(writeFileAtomically(link, "new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(target), QByteArray("new"));
 }
@@ -96,7 +97,7 @@ TEST(AtomicFile, LinkToSomethingOtherThanAFileIsNotReplaced)
     ASSERT_TRUE(QFile::link(pipe, link));
     const QString before = test::describeEntry(pipe);
 
-    EXPECT_TRUE(writeFileAtomically(link, "[]"));
+    EXPECT_FALSE(writeFileAtomically(link, "[]"));
     EXPECT_EQ(test::describeEntry(pipe), before);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(QDir(QFileInfo(pipe).absolutePath())
@@ -108,7 +109,7 @@ TEST(AtomicFile, LinkToSomethingOtherThanAFileIsNotReplaced)
 TEST(AtomicFile, MakesMissingFoldersPrivate)
 {
     const QString folder = test::processRoot() + QStringLiteral("/fresh/Olvarin");
-    ASSERT_FALSE(writeFileAtomically(folder + QStringLiteral("/dictionary.json"), "{}"));
+    ASSERT_TRUE(writeFileAtomically(folder + QStringLiteral("/dictionary.json"), "{}"));
     EXPECT_EQ(modeOf(folder), mode_t(0700));
     EXPECT_EQ(modeOf(test::processRoot() + QStringLiteral("/fresh")), mode_t(0700));
 }
@@ -117,7 +118,7 @@ TEST(AtomicFile, FailsWhenTheTargetIsAFolder)
 {
     const QString path = test::processRoot() + QStringLiteral("/a-folder");
     QDir().mkpath(path + QStringLiteral("/inside"));
-    EXPECT_TRUE(writeFileAtomically(path, "x"));
+    EXPECT_FALSE(writeFileAtomically(path, "x"));
     EXPECT_TRUE(QDir(path + QStringLiteral("/inside")).exists());
 }
 
@@ -125,7 +126,7 @@ TEST(BoundedFile, ReadsARegularFileWholeAndNothingWhenAbsent)
 {
     const QString path = test::processRoot() + QStringLiteral("/token");
     EXPECT_EQ(readBoundedFile(path, 16), std::nullopt);
-    ASSERT_FALSE(writeFileAtomically(path, "sixteen bytes ok"));
+    ASSERT_TRUE(writeFileAtomically(path, "sixteen bytes ok"));
     EXPECT_EQ(readBoundedFile(path, 16), QByteArray("sixteen bytes ok"));
     EXPECT_THROW(readBoundedFile(path, 15), FileReadError);
 }

@@ -254,12 +254,14 @@ class HeldDisk {
 public:
     SettingsWriter::WriteFile writer()
     {
-        return [this](const QString&, const QByteArray& bytes) -> std::optional<QString> {
+        return [this](const QString&, const QByteArray& bytes) -> Result<void> {
             std::unique_lock lock(m_mutex);
             m_started.push_back(QJsonDocument::fromJson(bytes).object());
             m_changed.notify_all();
             m_changed.wait(lock, [this] { return m_open; });
-            return m_failure;
+            if (m_failure)
+                return Failure{*m_failure};
+            return {};
         };
     }
     void waitForWrites(size_t count)

@@ -430,9 +430,9 @@ protected:
             words.push_back(
                 {QUuid::createUuid(), word, heard, ReferenceDate::fromDateTime(clock.now()), i % 3 == 0});
         }
-        writeFileAtomically(largePath,
-                            encodeVersionedArchive(words, QStringLiteral("words"),
-                                                   [](const DictionaryWord& w) { return toJson(w); }));
+        EXPECT_TRUE(writeFileAtomically(
+            largePath, encodeVersionedArchive(words, QStringLiteral("words"),
+                                              [](const DictionaryWord& w) { return toJson(w); })));
         large.emplace(largePath, clock, english);
     }
     // The page goes before the store it shows.

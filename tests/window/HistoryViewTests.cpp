@@ -563,7 +563,7 @@ protected:
               }
               const QString path = TranscriptHistory::defaultFilePath();
               QDir().mkpath(QFileInfo(path).absolutePath());
-              ASSERT_FALSE(writeFileAtomically(path, encodeHistoryFile(entries)));
+              ASSERT_TRUE(writeFileAtomically(path, encodeHistoryFile(entries)));
           })
     {
     }

@@ -115,11 +115,8 @@ void DesktopAccessibilityPermission::allow()
     switchOnToolkitAccessibility();
 
     const QString line = browserVariable + QStringLiteral("=1\n");
-    if (const auto failure = writeFileAtomically(environmentFile(), line.toUtf8())) {
-        setProblem(*failure);
-    } else {
-        setProblem({});
-    }
+    const Result<void> written = writeFileAtomically(environmentFile(), line.toUtf8());
+    setProblem(written ? QString() : written.error());
     // Applications the running session starts from now on (through D-Bus
     // activation or the user's service manager) get it at once.
     auto activation = QDBusMessage::createMethodCall(

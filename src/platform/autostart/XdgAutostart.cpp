@@ -125,8 +125,8 @@ bool XdgAutostart::registerApplication()
                                             "Terminal=false\n"
                                             "X-GNOME-Autostart-enabled=true\n")
                                  .arg(execValue(m_executable));
-    if (const auto failure = writeFileAtomically(entryPath(), contents.toUtf8())) {
-        qCDebug(lcAutostart) << "cannot write the autostart entry:" << *failure;
+    if (const Result<void> written = writeFileAtomically(entryPath(), contents.toUtf8()); !written) {
+        qCDebug(lcAutostart) << "cannot write the autostart entry:" << written.error();
         return false;
     }
     return true;

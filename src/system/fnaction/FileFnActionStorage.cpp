@@ -72,8 +72,9 @@ void FileFnActionStorage::write(const Setting& setting)
     if (setting.preference)
         object.emplace_back(QStringLiteral("preference"), *setting.preference);
     object.emplace_back(QStringLiteral("live"), setting.live);
-    if (const auto failure = writeFileAtomically(m_setting, writeJson(JsonValue(std::move(object)))))
-        throw FnActionError(*failure);
+    if (const Result<void> written = writeFileAtomically(m_setting, writeJson(JsonValue(std::move(object))));
+        !written)
+        throw FnActionError(written.error());
 }
 
 int FileFnActionStorage::liveValue()

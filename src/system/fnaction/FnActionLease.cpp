@@ -26,8 +26,8 @@ bool isSupported(std::optional<int> value)
 
 void FnActionLease::writeJournal(const FnActionBackup& backup)
 {
-    if (const auto failure = writeFileAtomically(m_storage.journalPath(), backup.toJson()))
-        throw FnActionError(*failure);
+    if (const Result<void> written = writeFileAtomically(m_storage.journalPath(), backup.toJson()); !written)
+        throw FnActionError(written.error());
 }
 
 void FnActionLease::acquire()

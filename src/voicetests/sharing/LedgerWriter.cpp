@@ -2,7 +2,13 @@
 
 #include "SharingLedger.h"
 
+#include <QLoggingCategory>
+
 namespace olvarin {
+
+namespace {
+Q_LOGGING_CATEGORY(lcLedgerWriter, "olvarin.sharing.ledger")
+} // namespace
 
 LedgerWriter::LedgerWriter(QString filePath, QObject* parent)
     : QObject(parent), m_filePath(std::move(filePath))
@@ -42,7 +48,9 @@ void LedgerWriter::drain()
             m_waiting.reset();
             state = m_handedOver;
         }
-        sharingLedger::write(m_filePath, links);
+        if (const Result<void> written = sharingLedger::write(m_filePath, links); !written)
+            qCWarning(lcLedgerWriter)
+                << "sharing ledger not saved, tried again with its next change:" << written.error();
         m_finished.store(state);
         QMetaObject::invokeMethod(this, &LedgerWriter::finished, Qt::QueuedConnection);
     }

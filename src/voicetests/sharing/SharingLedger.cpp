@@ -5,8 +5,6 @@
 #include "core/Json.h"
 #include "core/Uuid.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 namespace olvarin {
@@ -66,9 +64,8 @@ std::vector<SharedLink> read(const QString& path)
     return std::move(links).value_or(std::vector<SharedLink>{});
 }
 
-std::optional<QString> write(const QString& path, const std::vector<SharedLink>& links)
+Result<void> write(const QString& path, const std::vector<SharedLink>& links)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     return writeFileAtomically(path, encode(links));
 }
 

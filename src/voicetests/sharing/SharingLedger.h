@@ -2,6 +2,8 @@
 
 #include "SharedTake.h"
 
+#include "core/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -21,8 +23,8 @@ std::optional<std::vector<SharedLink>> decode(const QByteArray& bytes);
 
 // The ledger at path; empty when it is missing or unreadable.
 std::vector<SharedLink> read(const QString& path);
-// Writes the ledger atomically, creating its folder; the reason on failure.
-std::optional<QString> write(const QString& path, const std::vector<SharedLink>& links);
+// Writes the ledger atomically, creating its folder.
+Result<void> write(const QString& path, const std::vector<SharedLink>& links);
 
 // Adds the link as the newest, replacing any link of the same entry and
 // dropping the oldest beyond the capacity.

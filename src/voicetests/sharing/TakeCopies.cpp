@@ -83,7 +83,7 @@ std::optional<QString> TakeCopies::keep(const QString& recording)
         return std::nullopt;
     m_writing.insert(path, QtConcurrent::run(&m_worker, [source = std::move(source), copy = std::move(copy),
                                                          recording, path, target]() mutable {
-                         if (!takeFiles::copyContent(source, recording, copy, path))
+                         if (takeFiles::copyContent(source, recording, copy, path))
                              return true;
                          ::unlink(target.constData());
                          return false;

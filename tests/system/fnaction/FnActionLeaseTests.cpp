@@ -34,7 +34,7 @@ protected:
 
     void writeJournal(const QByteArray& bytes)
     {
-        ASSERT_FALSE(writeFileAtomically(storage->journalPath(), bytes));
+        ASSERT_TRUE(writeFileAtomically(storage->journalPath(), bytes));
     }
     bool journalExists() const { return QFile::exists(storage->journalPath()); }
     QByteArray journal() const
@@ -207,14 +207,14 @@ TEST_F(FnActionLeaseTest, DamagedJournalFailsAtOnceAndStays)
 
 TEST_F(FnActionLeaseTest, StorageReportsUnreadableAndUnsupportedSettings)
 {
-    ASSERT_FALSE(writeFileAtomically(storage->settingPath(), "{broken"));
+    ASSERT_TRUE(writeFileAtomically(storage->settingPath(), "{broken"));
     try {
         storage->readPreference();
         ADD_FAILURE();
     } catch (const EngineError& error) {
         EXPECT_EQ(error.message(), fnActionMessages::cannotRead());
     }
-    ASSERT_FALSE(writeFileAtomically(storage->settingPath(), R"({"preference":"two","live":1})"));
+    ASSERT_TRUE(writeFileAtomically(storage->settingPath(), R"({"preference":"two","live":1})"));
     try {
         storage->readPreference();
         ADD_FAILURE();

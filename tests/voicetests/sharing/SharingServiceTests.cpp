@@ -36,7 +36,7 @@ protected:
     }
     void writeLedger(const std::vector<ImprovementSharing::Link>& links)
     {
-        ASSERT_EQ(sharingLedger::write(ledgerPath, links), std::nullopt);
+        ASSERT_TRUE(sharingLedger::write(ledgerPath, links));
     }
     // Moves the clock on five seconds at a time, with one more byte of every
     // dripping answer each time, until done; how far the clock moved.
