@@ -27,4 +27,12 @@ private:
     qint64 m_elapsed = 0;
 };
 
+// Plays the running animations that much animation time forward at once, as
+// if that much time had passed (an entrance before a picture, say).
+inline void playAnimations(int milliseconds)
+{
+    ManualAnimationDriver driver;
+    driver.step(milliseconds);
+}
+
 } // namespace olvarin::test

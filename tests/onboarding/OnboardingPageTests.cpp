@@ -1,8 +1,10 @@
 #include "design/DesignFixture.h"
+#include "design/ManualAnimationDriver.h"
 #include "engine/LocalEngine.h"
 #include "onboarding/flow/OnboardingFlow.h"
 #include "onboarding/page/OnboardingServices.h"
 #include "onboarding/practice/PracticeStep.h"
+#include "onboarding/practice/backdrop/GrainBackdrop.h"
 #include "onboarding/sound/OnboardingSound.h"
 #include "pages/shared/PageServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
@@ -40,6 +42,7 @@ protected:
     OnboardingPage()
     {
         OnboardingServices::setClock(&clock);
+        onboarding::GrainBackdrop::useClock(&clock);
         OnboardingServices::setApplications(&applications);
         OnboardingServices::install({.settings = &settings,
                                      .interfaceSounds = &interfaceSounds,
@@ -57,6 +60,7 @@ protected:
         pages::PageServices::install(nullptr, nullptr);
         OnboardingServices::install({});
         OnboardingServices::setApplications(nullptr);
+        onboarding::GrainBackdrop::useClock(nullptr);
         OnboardingServices::setClock(nullptr);
     }
 
@@ -268,7 +272,7 @@ TEST_F(OnboardingPage, ChangingTheInputOpensTheSettingsOrSaysWhyNot)
             const QRectF shown = notice->mapRectToItem(page, QRectF(0, 0, notice->width(), notice->height()));
             EXPECT_TRUE(QRectF(0, 0, page->width(), page->height()).contains(shown)) << "on the page";
         } else {
-            QTest::qWait(300);
+            playAnimations(300);
             EXPECT_EQ(notice->height(), 0);
         }
     }
@@ -317,8 +321,9 @@ TEST_F(OnboardingPage, EveryStepRendersInBothLanguagesLightAndDark)
                 ASSERT_NE(page, nullptr);
                 if (stored == 3)
                     flow(page)->setKeyTest(onboarding::OnboardingFlow::KeyTest::listening);
-                clock.advance(1s);
-                QTest::qWait(400);
+                // The backdrop appears over 1.5 s, the steps' entrances on Qt's animations.
+                clock.advance(2s);
+                playAnimations(400);
                 harness->renderToPng(page, QStringLiteral("onboarding-%1-%2-%3")
                                                .arg(stored)
                                                .arg(burmese ? "my" : "en", dark ? "dark" : "light"));
@@ -327,12 +332,14 @@ TEST_F(OnboardingPage, EveryStepRendersInBothLanguagesLightAndDark)
     }
     // The heard hero and the passed pill.
     QQuickItem* page = loadPage(2);
+    clock.advance(2s);
     flow(page)->setMicHeard(true);
-    QTest::qWait(400);
+    playAnimations(400);
     harness->renderToPng(page, QStringLiteral("onboarding-2-heard"));
     page = loadPage(3);
+    clock.advance(2s);
     flow(page)->setKeyTest(onboarding::OnboardingFlow::KeyTest::passed);
-    QTest::qWait(400);
+    playAnimations(400);
     harness->renderToPng(page, QStringLiteral("onboarding-3-passed"));
     EXPECT_EQ(qmlWarningCount(), 0);
 }
@@ -507,12 +514,14 @@ TEST_F(PracticeInThePage, ALeftStepFadesOverTheNextAndLetsGoAtOnce)
         SCOPED_TRACE(c.name);
         QQuickItem* page = loadPage(c.stored);
         ASSERT_NE(page, nullptr);
-        QTest::qWait(600);
+        playAnimations(600);
         QQuickItem* content = child(page, "stepContent");
         ASSERT_TRUE(c.holds());
 
+        // The fade on a hand clock, whatever the machine's load.
+        ManualAnimationDriver driver;
         flow(page)->back();
-        QTest::qWait(60);
+        driver.step(64);
         QList<QQuickItem*> views = content->childItems();
         ASSERT_EQ(views.size(), 2) << "the old step stays while it fades";
         auto viewOf = [](QQuickItem* slot) {
@@ -526,17 +535,18 @@ TEST_F(PracticeInThePage, ALeftStepFadesOverTheNextAndLetsGoAtOnce)
         EXPECT_LT(leaving, 1);
         EXPECT_FALSE(views[0]->isEnabled()) << "a leaving step takes no clicks";
         EXPECT_FALSE(c.holds()) << "let go of at once";
-        QTest::qWait(60);
+        driver.step(64);
         EXPECT_LT(views[0]->opacity(), leaving) << "it fades";
         EXPECT_GT(views[1]->opacity(), 0);
 
         // Back within the fade: the new view holds it, and keeps it once the
         // old ones are gone.
         flow(page)->next();
-        QTest::qWait(60);
+        driver.step(64);
         EXPECT_TRUE(c.holds());
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
+                driver.step(16);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return content->childItems().size() == 1;
             },

@@ -233,8 +233,7 @@ TEST_F(SettingsSections, SwitchingPolishOnStartsTheFormatterAndSwitchingOffStart
     EXPECT_TRUE(section.unavailable());
 
     formatter.setEnabled(false);
-    QTest::qWait(20);
-    EXPECT_EQ(formatter.status(), SmartFormatter::Status::off);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return formatter.status() == SmartFormatter::Status::off; }, 2000));
     EXPECT_FALSE(section.unavailable());
 }
 

@@ -32,7 +32,7 @@ protected:
     // After the entrance animations have run.
     QString render(QQuickItem* item, const QString& name)
     {
-        QTest::qWait(400);
+        playAnimations(400);
         return harness->renderToPng(item, name);
     }
 };
@@ -188,9 +188,9 @@ TEST_F(PracticeViews, AReplyWrapsOnlyWhenItsLastWordDoesNotFit)
         ASSERT_TRUE(scene);
         for (const int width : c.widths) {
             scene->setWidth(width);
-            QTest::qWait(50);
+            playAnimations(50);
         }
-        QTest::qWait(400);
+        playAnimations(400);
         QQuickItem* text = child(scene, "waitingResult");
         ASSERT_TRUE(text);
         QQuickItem* field = text->parentItem();
