@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
-#include "pages/shared/InterfaceFormats.h"
+#include "pageshared/InterfaceFormats.h"
 #include "stores/Insights.h"
 #include "stores/TranscriptHistory.h"
 #include "window/home/HeatmapModel.h"

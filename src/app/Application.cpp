@@ -8,7 +8,7 @@
 #include "design/theme/DesignServices.h"
 #include "design/theme/OlvarinTheme.h"
 #include "onboarding/page/OnboardingServices.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 #include "stores/TranscriptHistory.h"
 #include "window/shell/WindowServices.h"
 

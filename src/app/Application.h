@@ -9,13 +9,13 @@
 #include "onboarding/sound/OnboardingSound.h"
 #include "pages/settings/SettingsPage.h"
 #include "pages/settings/SharingControl.h"
-#include "pages/shared/InterfaceFormats.h"
-#include "pages/shared/Permissions.h"
+#include "pages/voicetests/VoiceTestDesk.h"
+#include "pageshared/InterfaceFormats.h"
+#include "pageshared/Permissions.h"
 #include "platform/filemanager/FileManagerReveal.h"
 #include "platform/folders/FolderOpener.h"
 #include "system/login/DockIcon.h"
 #include "system/login/LoginItem.h"
-#include "voicetests/pages/VoiceTestDesk.h"
 
 #include <QObject>
 #include <QQmlApplicationEngine>

@@ -6,7 +6,7 @@
 #include "onboarding/practice/PracticeStep.h"
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
 #include "onboarding/sound/OnboardingSound.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/applications/InstalledApplications.h"
 #include "platform/audio/FakeSoundVoice.h"

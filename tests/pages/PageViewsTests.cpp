@@ -4,7 +4,7 @@
 
 #include "core/AtomicFile.h"
 #include "pages/settings/SettingsPage.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "platform/spelling/FixedEnglishWords.h"

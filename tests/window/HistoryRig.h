@@ -2,7 +2,7 @@
 
 #include "core/Localization.h"
 #include "core/Settings.h"
-#include "pages/shared/InterfaceFormats.h"
+#include "pageshared/InterfaceFormats.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/spelling/FixedEnglishWords.h"
 #include "stores/TranscriptHistory.h"

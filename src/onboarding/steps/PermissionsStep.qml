@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Olvarin.Design
-import Olvarin.Pages
+import Olvarin.PageShared
 import Olvarin.Onboarding
 
 // "Hear and type": the microphone (needed to go on) and desktop

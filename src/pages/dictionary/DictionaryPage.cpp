@@ -1,6 +1,6 @@
 #include "DictionaryPage.h"
 
-#include "pages/shared/TextContainment.h"
+#include "pageshared/TextContainment.h"
 
 #include "core/Text.h"
 #include "stores/WordDictionary.h"

@@ -2,7 +2,7 @@
 
 #include "WordGrid.h"
 
-#include "pages/shared/TextContainment.h"
+#include "pageshared/TextContainment.h"
 #include "stores/DictionaryWord.h"
 
 #include "stores/WordDictionary.h"

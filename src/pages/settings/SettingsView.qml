@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.Session
+import Olvarin.PageShared
 import Olvarin.Pages
 
 // The Settings page: a scrolling column of setting cards for the shortcut,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/shared/TextContainment.h"
+#include "pageshared/TextContainment.h"
 #include "stores/TranscriptEntry.h"
 
 #include <QFutureWatcher>

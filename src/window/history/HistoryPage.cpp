@@ -2,8 +2,8 @@
 
 #include "core/Localization.h"
 #include "core/Text.h"
-#include "pages/shared/InterfaceFormats.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/InterfaceFormats.h"
+#include "pageshared/PageServices.h"
 #include "platform/clipboard/Clipboard.h"
 #include "session/Dictation.h"
 #include "stores/TranscriptHistory.h"

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
-import Olvarin.Pages
+import Olvarin.PageShared
 import Olvarin.Window
 
 // One entry of the feed: its piece of the day card, the row with the time,

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.Session
-import Olvarin.Pages
+import Olvarin.PageShared
 import Olvarin.Window
 
 // The History page: the title and search field, the notices, and the

@@ -2,7 +2,7 @@
 
 #include "HomeMeasures.h"
 
-#include "pages/shared/InterfaceFormats.h"
+#include "pageshared/InterfaceFormats.h"
 #include "stores/Insights.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Olvarin.Design
-import Olvarin.Pages
+import Olvarin.PageShared
 
 // The card Home shows while the history is empty: the two permissions and
 // how to speak anywhere.

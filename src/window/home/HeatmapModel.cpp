@@ -3,7 +3,7 @@
 #include "HomeFigures.h"
 
 #include "core/Localization.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 #include "window/shell/WindowServices.h"
 
 #include <algorithm>

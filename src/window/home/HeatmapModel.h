@@ -5,7 +5,7 @@
 #include "stores/Insights.h"
 
 #include "core/Clock.h"
-#include "pages/shared/InterfaceFormats.h"
+#include "pageshared/InterfaceFormats.h"
 
 #include <QDate>
 #include <QObject>

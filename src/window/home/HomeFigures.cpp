@@ -1,7 +1,7 @@
 #include "HomeFigures.h"
 
 #include "core/Localization.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 
 namespace olvarin::window::home {
 

@@ -2,7 +2,7 @@
 
 #include "HomeMeasures.h"
 
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 
 namespace olvarin::window::home {
 

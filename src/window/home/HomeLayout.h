@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/shared/Permissions.h"
+#include "pageshared/Permissions.h"
 #include "stores/TranscriptHistory.h"
 
 #include <QObject>

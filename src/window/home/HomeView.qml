@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.Session
-import Olvarin.Pages
+import Olvarin.PageShared
 import Olvarin.Window
 
 // The Home page: the hero with the keys and any missing permission, then the

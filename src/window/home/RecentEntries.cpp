@@ -1,7 +1,7 @@
 #include "RecentEntries.h"
 
 #include "core/Localization.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/shared/InterfaceFormats.h"
+#include "pageshared/InterfaceFormats.h"
 #include "stores/TranscriptHistory.h"
 
 #include <QAbstractListModel>

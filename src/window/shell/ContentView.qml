@@ -3,7 +3,7 @@ import Olvarin.Design
 import Olvarin.Session
 import Olvarin.Pages
 import Olvarin.Window
-import Olvarin.VoiceTests
+import Olvarin.VoiceTestsPage
 
 // The main window's content once onboarding is finished: the sidebar beside
 // the stack of pages. History is made once and kept (hidden) while other

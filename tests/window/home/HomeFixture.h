@@ -2,7 +2,7 @@
 
 #include "core/Localization.h"
 #include "core/Settings.h"
-#include "pages/shared/InterfaceFormats.h"
+#include "pageshared/InterfaceFormats.h"
 #include "stores/TranscriptHistory.h"
 #include "support/FakeClock.h"
 #include "support/TestEnvironment.h"

@@ -1,8 +1,8 @@
 // What the voice-test pages show and allow, composed without drawing: the
 // locks, the take controls' state, the meta line, the CER badge and the take
 // numbering.
-#include "voicetests/pages/TakePresentation.h"
-#include "voicetests/pages/VoiceTestLocks.h"
+#include "pages/voicetests/TakePresentation.h"
+#include "pages/voicetests/VoiceTestLocks.h"
 
 #include <gtest/gtest.h>
 

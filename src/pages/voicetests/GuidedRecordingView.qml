@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
-import Olvarin.Pages
+import Olvarin.PageShared
 import Olvarin.Session
 import Olvarin.VoiceTests
+import Olvarin.VoiceTestsPage
 
 // The guided mode of the voice-tests page: one prompt of a Burmese pack at a
 // time, its takes, and the review of the chosen take.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pages/voicetests/GuidedPlaces.h"
 #include "voicetests/TestRecordings.h"
-#include "voicetests/pages/GuidedPlaces.h"
 
 #include <QDateTime>
 #include <QObject>

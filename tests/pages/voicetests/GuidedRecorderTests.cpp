@@ -1,12 +1,12 @@
 // The guided recorder and its reference editor over a real store in a
 // private folder, with the session as a plain object whose guidedSelection
 // the recorder writes.
-#include "StoreFixture.h"
+#include "voicetests/StoreFixture.h"
 
 #include "core/Settings.h"
-#include "voicetests/pages/GuidedPlaces.h"
-#include "voicetests/pages/GuidedRecorder.h"
-#include "voicetests/pages/ReferenceEditorModel.h"
+#include "pages/voicetests/GuidedPlaces.h"
+#include "pages/voicetests/GuidedRecorder.h"
+#include "pages/voicetests/ReferenceEditorModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

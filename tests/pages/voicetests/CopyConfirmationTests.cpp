@@ -1,5 +1,5 @@
 // The copy button's confirmation over the fake clipboard and clock.
-#include "voicetests/pages/VoiceTestDesk.h"
+#include "pages/voicetests/VoiceTestDesk.h"
 
 #include "core/Settings.h"
 #include "platform/clipboard/Clipboard.h"

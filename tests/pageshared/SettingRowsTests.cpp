@@ -11,7 +11,7 @@ protected:
     // Loads and lays out the rows (layouts settle when the window is drawn).
     QQuickItem* loadRows(const QByteArray& body, QSize size = {560, 400})
     {
-        QQuickItem* root = loadDesign("import Olvarin.Pages\n" + body, size);
+        QQuickItem* root = loadDesign("import Olvarin.PageShared\n" + body, size);
         if (root)
             settle(root);
         return root;

@@ -1,5 +1,5 @@
 #include "design/DesignFixture.h"
-#include "pages/shared/PageServices.h"
+#include "pageshared/PageServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "support/FakeClock.h"
@@ -29,7 +29,7 @@ protected:
 TEST_F(SharedServicesQml, BindingsFollowTheLanguageAndThePermissions)
 {
     QQuickItem* root = loadDesign(R"(
-import Olvarin.Pages
+import Olvarin.PageShared
 Item {
     readonly property date when: new Date(Date.UTC(2026, 2, 14, 15, 4))
     property string stamp: Formats.locale, Formats.date(when, Formats.DateStyle.Medium) + " " + Formats.clockTime(when)

@@ -1,4 +1,4 @@
-#include "pages/shared/Permissions.h"
+#include "pageshared/Permissions.h"
 
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"

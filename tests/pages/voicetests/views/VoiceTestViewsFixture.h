@@ -5,16 +5,16 @@
 #include "voicetests/StoreFixture.h"
 
 #include "core/Uuid.h"
-#include "pages/shared/InterfaceFormats.h"
-#include "pages/shared/PageServices.h"
-#include "pages/shared/Permissions.h"
+#include "pages/voicetests/GuidedPlaces.h"
+#include "pages/voicetests/VoiceTestDesk.h"
+#include "pageshared/InterfaceFormats.h"
+#include "pageshared/PageServices.h"
+#include "pageshared/Permissions.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audio/FakeTakePlayer.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "platform/folders/FolderOpener.h"
 #include "session/TestStoreAdapter.h"
-#include "voicetests/pages/GuidedPlaces.h"
-#include "voicetests/pages/VoiceTestDesk.h"
 
 #include <QDir>
 #include <QTest>
@@ -57,7 +57,7 @@ protected:
         harness.reset();
         harness = std::make_unique<QmlHarness>();
         QQuickItem* frame = harness->loadInline(
-            "import QtQuick\nimport Olvarin.Design\nimport Olvarin.VoiceTests\n"
+            "import QtQuick\nimport Olvarin.Design\nimport Olvarin.VoiceTestsPage\n"
             "Rectangle {\n"
             "    color: OlvarinTheme.window\n"
             "    required property var session\n"

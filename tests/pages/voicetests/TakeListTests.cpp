@@ -1,8 +1,8 @@
 // The take list follows the store row by row: takes that come and go insert
 // and remove their own rows, and changes inside a take touch no row.
-#include "StoreFixture.h"
+#include "voicetests/StoreFixture.h"
 
-#include "voicetests/pages/TakeListModel.h"
+#include "pages/voicetests/TakeListModel.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

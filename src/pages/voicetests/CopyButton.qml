@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Olvarin.Design
-import Olvarin.VoiceTests
+import Olvarin.VoiceTestsPage
 
 // Copies a text to the clipboard; a drawn check confirms it for 1.6 s when
 // the clipboard took the text.

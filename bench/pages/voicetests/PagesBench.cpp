@@ -12,9 +12,11 @@
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "design/theme/DesignServices.h"
-#include "pages/shared/InterfaceFormats.h"
-#include "pages/shared/PageServices.h"
-#include "pages/shared/Permissions.h"
+#include "pages/voicetests/GuidedPlaces.h"
+#include "pages/voicetests/VoiceTestDesk.h"
+#include "pageshared/InterfaceFormats.h"
+#include "pageshared/PageServices.h"
+#include "pageshared/Permissions.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audio/FakeTakePlayer.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
@@ -23,8 +25,6 @@
 #include "platform/recording/WavRecording.h"
 #include "platform/systemprefs/FakeSystemPrefs.h"
 #include "session/TestStoreAdapter.h"
-#include "voicetests/pages/GuidedPlaces.h"
-#include "voicetests/pages/VoiceTestDesk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,7 +111,7 @@ struct PageRig {
     {
         auto component = std::make_unique<QQmlComponent>(&engine);
         component->setData(
-            QStringLiteral("import QtQuick\nimport Olvarin.VoiceTests\n"
+            QStringLiteral("import QtQuick\nimport Olvarin.VoiceTestsPage\n"
                            "TestRecordingsView { required property var session; required property "
                            "var store; model: session; tests: store; guided: %1; formatting: false }\n")
                 .arg(guided ? "true" : "false")

@@ -1,4 +1,4 @@
-#include "pages/shared/TextContainment.h"
+#include "pageshared/TextContainment.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>

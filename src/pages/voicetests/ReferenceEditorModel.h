@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pages/voicetests/GuidedRecorder.h"
 #include "voicetests/TestRecordings.h"
-#include "voicetests/pages/GuidedRecorder.h"
 
 #include <QObject>
 #include <QPointer>

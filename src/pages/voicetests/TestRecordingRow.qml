@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
-import Olvarin.Pages
+import Olvarin.PageShared
 import Olvarin.VoiceTests
+import Olvarin.VoiceTestsPage
 
 // One saved take in the comparison list: when and how it was recorded, play
 // and delete, the recognised text, the reference and its editor, and the

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
-import Olvarin.Pages
+import Olvarin.PageShared
 import Olvarin.Session
 import Olvarin.VoiceTests
+import Olvarin.VoiceTestsPage
 
 // The Voice tests page: guided recording of the Burmese prompt packs, or the
 // saved takes with the comparison of both speech models (or of the raw

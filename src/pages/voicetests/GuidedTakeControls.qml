@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.Session
-import Olvarin.VoiceTests
+import Olvarin.VoiceTestsPage
 
 // The last row of the prompt card: record a guided take of the current
 // prompt, follow it while it records, and the ways out of a busy session or

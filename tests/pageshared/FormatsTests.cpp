@@ -1,4 +1,4 @@
-#include "pages/shared/InterfaceFormats.h"
+#include "pageshared/InterfaceFormats.h"
 
 #include "core/Localization.h"
 #include "core/Settings.h"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Olvarin.Design
 import Olvarin.VoiceTests
+import Olvarin.VoiceTestsPage
 
 // Where the exact words of a guided take are written and confirmed. Every
 // change is kept as the take's draft at once.
