@@ -347,9 +347,38 @@ protected:
                                                                   : design::OlvarinTheme::ColorScheme::Light);
     }
 
-    // Until the texts stop moving: page arrivals, retranslation and the
-    // cards' swaps have finished.
-    void settle() { waitUntilTextsStill(window().contentItem()); }
+    // Until the texts stop moving (page arrivals, retranslation and the
+    // cards' swaps have finished) and the segmented controls' thumbs have
+    // glided under their new choice, so the pictures show them at rest.
+    void settle()
+    {
+        waitUntilTextsStill(window().contentItem());
+        std::vector<QQuickItem*> thumbs;
+        collectNamed(window().contentItem(), QStringLiteral("segmentedThumb"), thumbs);
+        const auto places = [&] {
+            std::vector<QRectF> boxes;
+            for (QQuickItem* thumb : thumbs)
+                boxes.push_back(thumb->mapRectToScene(thumb->boundingRect()));
+            return boxes;
+        };
+        std::vector<QRectF> last = places();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QTest::qWait(50);
+                const std::vector<QRectF> now = places();
+                return std::exchange(last, now) == now;
+            },
+            2000))
+            << "a segmented control's thumb never came to rest";
+    }
+
+    void collectNamed(QQuickItem* under, const QString& name, std::vector<QQuickItem*>& found)
+    {
+        if (under->objectName() == name && under->isVisible())
+            found.push_back(under);
+        for (QQuickItem* child : under->childItems())
+            collectNamed(child, name, found);
+    }
 
     void render(const QString& name)
     {
