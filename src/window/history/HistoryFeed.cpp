@@ -116,7 +116,7 @@ int HistoryFeed::rowOf(const QUuid& id) const
     if (!m_rowIds.contains(id))
         return -1;
     const auto it =
-        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.id() == id; });
+        std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.hasId(id); });
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
 }
 
