@@ -199,9 +199,7 @@ protected:
                                  ReferenceDate::fromDateTime(newest.addSecs(-qint64(i) * 7 * 3600)),
                                  longData ? longText(i) : shortTexts[i % 3], longData ? 95 : 4);
         }
-        const QString path = TranscriptHistory::defaultFilePath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_TRUE(writeFileAtomically(path, encodeHistoryFile(entries)));
+        writeHistoryFile(entries);
     }
 
     // Years of daily use: a dictation on each of the last `days` days, so
@@ -215,9 +213,14 @@ protected:
                                  ReferenceDate::fromDateTime(today.addDays(-i).addSecs(-60)), longText(i),
                                  95);
         }
+        writeHistoryFile(entries);
+    }
+
+    static void writeHistoryFile(const std::vector<TranscriptEntry>& entries)
+    {
         const QString path = TranscriptHistory::defaultFilePath();
         QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_FALSE(writeFileAtomically(path, encodeHistoryFile(entries)));
+        ASSERT_TRUE(writeFileAtomically(path, encodeHistoryFile(entries)));
     }
 
     // Three entries that arrive after start, while the history file may
