@@ -10,6 +10,7 @@
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
 #include "support/LayoutCheck.h"
+#include "support/PrivateSoundServer.h"
 #include "support/TestEnvironment.h"
 #include "system/shortcut/GlobalShortcut.h"
 #include "system/shortcut/Shortcut.h"
@@ -392,6 +393,7 @@ protected:
         window().grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     }
 
+    PrivateSoundServer soundServer;
     Application application{false};
     bool started = false;
 };
