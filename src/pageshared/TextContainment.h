@@ -33,6 +33,9 @@ public:
     // For texts folded beforehand with fold().
     bool isInFolded(QStringView foldedText) const { return foldedText.contains(m_query); }
 
+    // Every text that contains this query contains broader too.
+    bool narrows(const TextContainment& broader) const { return m_query.contains(broader.m_query); }
+
     // The same folded query.
     friend bool operator==(const TextContainment& a, const TextContainment& b) = default;
 

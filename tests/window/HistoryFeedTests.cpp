@@ -90,6 +90,69 @@ TEST(HistoryFeedSearch, GivesTheSameAnswerBeforeAndAfterTheIndexAndAfterAnEdit)
     }
 }
 
+// A longer query tests only the rows the shorter one found; whatever comes
+// between two keys (an edit, a dictation, an erased letter), each key shows
+// what a search typed at once would.
+TEST(HistoryFeedSearch, TypingAndEntriesArrivingGiveTheAnswerOfASearchTypedAtOnce)
+{
+    struct Case {
+        const char* name;
+        // Done after the letter at index 2 is typed.
+        std::function<void(HistoryRig&)> meanwhile;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](HistoryRig&) {}},
+        {"a dictation that matches",
+         [](HistoryRig& rig) { rig.stored(QStringLiteral("Café au lait"), noon.addSecs(60)); }},
+        {"an entry edited to match",
+         [](HistoryRig& rig) {
+             const TranscriptEntry& last = rig.history->entries().back();
+             rig.history->update(last.id(), QStringLiteral("CAFÉ AU LAIT"));
+         }},
+        {"an entry edited not to match",
+         [](HistoryRig& rig) {
+             const TranscriptEntry& first = rig.history->entries().front();
+             rig.history->update(first.id(), QStringLiteral("tea"));
+         }},
+        {"an entry deleted",
+         [](HistoryRig& rig) { rig.history->deleteEntry(rig.history->entries()[3].id()); }},
+    };
+    const QStringList keys = {QStringLiteral("c"),    QStringLiteral("ca"),     QStringLiteral("caf"),
+                              QStringLiteral("cafe"), QStringLiteral("cafe "),  QStringLiteral("cafe a"),
+                              QStringLiteral("caf"),  QStringLiteral("cafe au")};
+    for (const Case& c : cases) {
+        HistoryRig rig;
+        // Enough entries that a search is split between workers.
+        for (int i = 0; i < 8500; ++i)
+            rig.stored(i % 7 == 0   ? QStringLiteral("café au lait %1").arg(i)
+                       : i % 5 == 0 ? QStringLiteral("the cafeteria %1").arg(i)
+                       : i % 3 == 0 ? QStringLiteral("ကော်ဖီ %1").arg(i)
+                                    : QStringLiteral("a cat %1").arg(i),
+                       noon.addSecs(-120 * i));
+        for (const bool quickly : {false, true}) {
+            rig.search(QString());
+            for (int k = 0; k < keys.size(); ++k) {
+                rig.page.setQuery(keys[k]);
+                if (!quickly || k + 1 == keys.size()) {
+                    ASSERT_TRUE(rig.settle());
+                }
+                if (k == 2)
+                    c.meanwhile(rig);
+                if (quickly && k + 1 < keys.size())
+                    continue;
+                QStringList expected;
+                for (const TranscriptEntry& entry : rig.history->entries()) {
+                    if (pages::TextContainment::contains(entry.text(), keys[k].trimmed()))
+                        expected << entry.text();
+                }
+                EXPECT_EQ(rig.shownTexts(), expected)
+                    << c.name << (quickly ? ", typed quickly" : ", typed slowly") << ": "
+                    << keys[k].toStdString();
+            }
+        }
+    }
+}
+
 TEST(HistoryFeedSearch, KeepsTheEditedEntryWhateverTheQuery)
 {
     HistoryRig rig;
@@ -177,6 +240,7 @@ struct ModelLog {
     {
         QObject::connect(&feed, &QAbstractItemModel::modelReset,
                          [this] { events << QStringLiteral("reset"); });
+        QObject::connect(&feed, &HistoryFeed::replaced, [this] { events << QStringLiteral("replaced"); });
         QObject::connect(&feed, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int a, int b) {
             events << QStringLiteral("insert %1-%2").arg(a).arg(b);
         });
@@ -295,9 +359,9 @@ TEST(HistoryFeedChanges, OnlyTheAnswerToTheNewestSearchIsApplied)
         std::function<void(HistoryRig&, const TranscriptEntry& coffee)> meanwhile;
         QString firstShown;
         int count;
-        // A new list is one reset; the row being edited stays, the others
-        // go and come around it.
-        int resets;
+        // A new list is one swap of rows in place; the row being edited
+        // stays, the others go and come around it.
+        int swaps;
     };
     const std::vector<Case> cases = {
         {"a newer keystroke",
@@ -336,8 +400,11 @@ TEST(HistoryFeedChanges, OnlyTheAnswerToTheNewestSearchIsApplied)
         EXPECT_EQ(feed.count(), c.count) << c.name;
         EXPECT_EQ(feed.entryAt(0).text(), c.firstShown) << c.name;
         EXPECT_FALSE(counts.contains(200)) << c.name << ": the answer to \"tea\" alone was shown";
-        EXPECT_EQ(log.take().count(QStringLiteral("reset")), c.resets) << c.name;
-        if (c.resets == 0) {
+        const QStringList events = log.take();
+        EXPECT_EQ(events.count(QStringLiteral("replaced")), c.swaps) << c.name;
+        EXPECT_FALSE(events.contains(QStringLiteral("reset")))
+            << c.name << ": every row's delegate was rebuilt";
+        if (c.swaps == 0) {
             EXPECT_TRUE(coffeeRow.isValid()) << c.name << ": the editor's row was rebuilt";
         }
     }

@@ -3,9 +3,13 @@
 #include "stores/TranscriptHistory.h"
 
 #include <QPointer>
+#include <QSemaphore>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <qcoro/qcorofuture.h>
 
 namespace olvarin {
@@ -160,13 +164,20 @@ QCoro::Task<> HistoryFeed::search()
     m_stale = std::make_shared<std::atomic_bool>(false);
     const QUuid generation = m_generation.renew();
     setUpdating(true);
+    Question question{m_wantedSearch, m_kept, nullptr};
+    // A search that extends the one shown can only find rows shown.
+    if (m_rowPositions && !m_wantedSearch.emptyQuery() && m_wantedSearch.narrows(m_search) &&
+        m_kept == m_rowPositionsKept)
+        question.candidates = m_rowPositions;
     // Shared, so that handing the answer back copies no row.
     const std::shared_ptr<Selection> selected = co_await QtConcurrent::run(
-        &HistoryFeed::select, m_history.sharedEntries(), m_folded.snapshot(), m_wantedSearch, m_kept, m_zone,
+        &HistoryFeed::select, m_history.sharedEntries(), m_folded.snapshot(), std::move(question), m_zone,
         std::shared_ptr<const std::atomic_bool>(m_stale));
     if (self && m_generation.isCurrent(generation)) {
         m_folded.keep(selected->folded);
         m_search = m_wantedSearch;
+        m_rowPositions = std::make_shared<const Positions>(std::move(selected->positions));
+        m_rowPositionsKept = m_kept;
         const int before = count();
         apply(selected->targets, selected.get());
         setUpdating(false);
@@ -178,38 +189,108 @@ QCoro::Task<> HistoryFeed::search()
     QThreadPool::globalInstance()->start([dropped = std::move(*selected)] {});
 }
 
+namespace {
+// Runs work(0) … work(parts - 1), on idle workers of the shared pool where
+// there are any and here otherwise, and returns when all are done. Never
+// waits for a worker to come free, so it may run on a worker itself.
+void runInParts(int parts, const std::function<void(int)>& work)
+{
+    QSemaphore done;
+    int started = 0;
+    std::vector<int> here{0};
+    for (int part = 1; part < parts; ++part) {
+        if (QThreadPool::globalInstance()->tryStart([&, part] {
+                work(part);
+                done.release();
+            }))
+            ++started;
+        else
+            here.push_back(part);
+    }
+    for (const int part : here)
+        work(part);
+    done.acquire(started);
+}
+} // namespace
+
 std::shared_ptr<HistoryFeed::Selection>
 HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries, FoldedTexts::Snapshot forms,
-                    pages::TextContainment search, std::optional<QUuid> kept, QTimeZone zone,
-                    std::shared_ptr<const std::atomic_bool> stale)
+                    Question question, QTimeZone zone, std::shared_ptr<const std::atomic_bool> stale)
 {
     auto made = std::make_shared<Selection>();
     Selection& selected = *made;
-    DayFinder days(zone);
-    std::vector<Target> wanted;
-    wanted.reserve(search.emptyQuery() ? entries->size() : 64);
-    size_t tested = 0;
-    for (const TranscriptEntry& entry : *entries) {
-        if (++tested % 4096 == 0 && stale->load(std::memory_order_relaxed))
-            return made;
-        if (!search.emptyQuery() && !(kept && entry.id() == *kept) &&
-            !forms.contains(entry, search, selected.folded))
-            continue;
-        wanted.push_back({&entry, days.dayOf(entry.createdAt())});
+    const pages::TextContainment& search = question.search;
+    const size_t total = question.candidates ? question.candidates->size() : entries->size();
+    // Each part tests a stretch of the entries in order and finds the days
+    // of its matches; the stretches are joined in order.
+    struct Part {
+        Positions positions;
+        std::vector<Row> rows;
+        FoldedTexts::Forms folded;
+    };
+    constexpr size_t entriesPerPartAtLeast = 4096;
+    const int parts = int(std::clamp<size_t>(total / entriesPerPartAtLeast, 1,
+                                             size_t(std::clamp(QThread::idealThreadCount(), 1, 4))));
+    std::vector<Part> found(static_cast<size_t>(parts));
+    std::atomic_bool gaveUp = false;
+    runInParts(parts, [&](int k) {
+        Part& part = found[size_t(k)];
+        DayFinder days(zone);
+        const size_t from = total * size_t(k) / size_t(parts);
+        const size_t to = total * size_t(k + 1) / size_t(parts);
+        for (size_t at = from; at < to; ++at) {
+            if ((at - from) % 4096 == 4095 && stale->load(std::memory_order_relaxed)) {
+                gaveUp = true;
+                return;
+            }
+            const quint32 position = question.candidates ? (*question.candidates)[at] : quint32(at);
+            const TranscriptEntry& entry = (*entries)[position];
+            if (!search.emptyQuery() && !(question.kept && entry.id() == *question.kept) &&
+                !forms.contains(entry, search, part.folded))
+                continue;
+            part.positions.push_back(position);
+            part.rows.push_back({entry, days.dayOf(entry.createdAt())});
+        }
+    });
+    if (gaveUp)
+        return made;
+    size_t matches = 0;
+    for (const Part& part : found)
+        matches += part.rows.size();
+    selected.rows.reserve(matches);
+    selected.positions.reserve(matches);
+    for (Part& part : found) {
+        std::move(part.rows.begin(), part.rows.end(), std::back_inserter(selected.rows));
+        selected.positions.insert(selected.positions.end(), part.positions.begin(), part.positions.end());
+        selected.folded.insert(part.folded);
     }
-    const auto laterDayFirst = [](const Target& a, const Target& b) { return a.day > b.day; };
-    if (!std::is_sorted(wanted.begin(), wanted.end(), laterDayFirst))
-        std::stable_sort(wanted.begin(), wanted.end(), laterDayFirst);
-    selected.rows.reserve(wanted.size());
-    selected.ids.reserve(qsizetype(wanted.size()));
-    for (size_t k = 0; k < wanted.size(); ++k) {
-        selected.rows.push_back(rowFor(wanted, k));
-        selected.ids.insert(wanted[k].entry->id());
+    found.clear();
+    const auto laterDayFirst = [](const Row& a, const Row& b) { return a.day > b.day; };
+    if (!std::is_sorted(selected.rows.begin(), selected.rows.end(), laterDayFirst)) {
+        std::vector<size_t> order(matches);
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return selected.rows[a].day > selected.rows[b].day; });
+        std::vector<Row> rows;
+        Positions positions;
+        rows.reserve(matches);
+        positions.reserve(matches);
+        for (const size_t k : order) {
+            rows.push_back(std::move(selected.rows[k]));
+            positions.push_back(selected.positions[k]);
+        }
+        selected.rows = std::move(rows);
+        selected.positions = std::move(positions);
     }
-    // The targets point at the rows, which outlive the snapshot of the store.
-    for (size_t k = 0; k < wanted.size(); ++k)
-        wanted[k].entry = &selected.rows[k].entry;
-    selected.targets = std::move(wanted);
+    selected.ids.reserve(qsizetype(matches));
+    selected.targets.reserve(matches);
+    for (size_t k = 0; k < matches; ++k) {
+        Row& row = selected.rows[k];
+        row.first = k == 0 || selected.rows[k - 1].day != row.day;
+        row.last = k + 1 == matches || selected.rows[k + 1].day != row.day;
+        selected.ids.insert(row.entry.id());
+        selected.targets.push_back({&row.entry, row.day});
+    }
     return made;
 }
 
@@ -243,11 +324,58 @@ std::vector<HistoryFeed::Target> HistoryFeed::targets()
     return wanted;
 }
 
+std::optional<std::vector<HistoryFeed::Target>> HistoryFeed::targetsAroundChange(QSet<QUuid>& unwanted)
+{
+    if (searching())
+        return std::nullopt;
+    const std::vector<TranscriptEntry>& entries = m_history.entries();
+    const size_t rows = m_rows.size();
+    const size_t shortest = std::min(rows, entries.size());
+    // Rows that hold the store's very entries, from either end.
+    size_t head = 0;
+    while (head < shortest && m_rows[head].entry.sharesFieldsWith(entries[head]))
+        ++head;
+    size_t tail = 0;
+    while (head + tail < shortest &&
+           m_rows[rows - 1 - tail].entry.sharesFieldsWith(entries[entries.size() - 1 - tail]))
+        ++tail;
+    constexpr size_t fewAtMost = 256;
+    const size_t changedEntries = entries.size() - head - tail;
+    const size_t changedRows = rows - head - tail;
+    if (changedEntries > fewAtMost || changedRows > fewAtMost)
+        return std::nullopt;
+
+    std::vector<Target> wanted;
+    wanted.reserve(entries.size());
+    for (size_t k = 0; k < head; ++k)
+        wanted.push_back({&entries[k], m_rows[k].day});
+    DayFinder days(m_zone);
+    QSet<QUuid> changedIds;
+    for (size_t k = head; k < head + changedEntries; ++k) {
+        wanted.push_back({&entries[k], days.dayOf(entries[k].createdAt())});
+        changedIds.insert(entries[k].id());
+    }
+    for (size_t k = 0; k < tail; ++k)
+        wanted.push_back({&entries[head + changedEntries + k], m_rows[head + changedRows + k].day});
+    const auto laterDayFirst = [](const Target& a, const Target& b) { return a.day > b.day; };
+    if (!std::is_sorted(wanted.begin(), wanted.end(), laterDayFirst))
+        return std::nullopt;
+    for (size_t k = head; k < head + changedRows; ++k) {
+        if (!changedIds.contains(m_rows[k].entry.id()))
+            unwanted.insert(m_rows[k].entry.id());
+    }
+    return wanted;
+}
+
 void HistoryFeed::refresh()
 {
-    std::vector<Target> wanted = targets();
+    // The positions of the rows shown are those of the store before.
+    m_rowPositions.reset();
+    QSet<QUuid> unwanted;
+    std::optional<std::vector<Target>> around = targetsAroundChange(unwanted);
+    std::vector<Target> wanted = around ? std::move(*around) : targets();
     const int before = count();
-    apply(wanted);
+    apply(wanted, nullptr, around ? &unwanted : nullptr);
     if (count() != before)
         emit countChanged();
     // A search under way works on the entries as they were.
@@ -262,7 +390,7 @@ bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
             a.originalTextView() == b.originalTextView() && a.formattingNoteView() == b.formattingNoteView());
 }
 
-void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected)
+void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected, const QSet<QUuid>* unwanted)
 {
     bool idsMoved = false;
     QSet<QUuid> wantedIds;
@@ -270,6 +398,8 @@ void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected)
     const auto isWanted = [&](const QUuid& id) {
         if (selected)
             return selected->ids.contains(id);
+        if (unwanted)
+            return !unwanted->contains(id);
         if (!wantedIdsMade) {
             wantedIds.reserve(qsizetype(wanted.size()));
             for (const Target& t : wanted)
@@ -283,13 +413,13 @@ void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected)
     // the kept row): row by row it would cost a move of the whole list per
     // row.
     size_t i = 0;
-    while (i < wanted.size() && i < m_rows.size() && m_rows[i].entry.id() == wanted[i].entry->id())
+    while (i < wanted.size() && i < m_rows.size() && sameEntry(m_rows[i].entry, *wanted[i].entry))
         ++i;
     const size_t unmatched = std::max(wanted.size(), m_rows.size()) - i;
     size_t tailMatch = 0;
-    while (tailMatch < unmatched && tailMatch < wanted.size() - i && tailMatch < m_rows.size() - i &&
-           m_rows[m_rows.size() - 1 - tailMatch].entry.id() ==
-               wanted[wanted.size() - 1 - tailMatch].entry->id())
+    while (
+        tailMatch < unmatched && tailMatch < wanted.size() - i && tailMatch < m_rows.size() - i &&
+        sameEntry(m_rows[m_rows.size() - 1 - tailMatch].entry, *wanted[wanted.size() - 1 - tailMatch].entry))
         ++tailMatch;
     const size_t changed = std::max(wanted.size(), m_rows.size()) - i - tailMatch;
     if (changed > 256) {
@@ -302,7 +432,7 @@ void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected)
     i = 0;
     while (i < wanted.size()) {
         const Target& target = wanted[i];
-        if (i < m_rows.size() && m_rows[i].entry.id() == target.entry->id()) {
+        if (i < m_rows.size() && sameEntry(m_rows[i].entry, *target.entry)) {
             ++i;
             continue;
         }
@@ -374,22 +504,7 @@ void HistoryFeed::replaceAround(const std::vector<Target>& wanted, Selection* se
     const auto keptTarget = std::find_if(wanted.begin(), wanted.end(),
                                          [&](const Target& t) { return m_kept && t.entry->id() == *m_kept; });
     if (keptRow < 0 || keptTarget == wanted.end()) {
-        beginResetModel();
-        if (selected) {
-            // The worker's rows are swapped in; the old ones leave with it.
-            std::swap(m_rows, selected->rows);
-            std::swap(m_rowIds, selected->ids);
-        } else {
-            m_rows.clear();
-            m_rowIds.clear();
-            m_rows.reserve(wanted.size());
-            for (size_t k = 0; k < wanted.size(); ++k)
-                m_rows.push_back(rowFor(wanted, k));
-            for (const Row& row : m_rows)
-                m_rowIds.insert(row.entry.id());
-        }
-        endResetModel();
-        emit idsChanged();
+        replaceInPlace(wanted, selected);
         return;
     }
     const size_t keptAt = size_t(keptTarget - wanted.begin());
@@ -409,6 +524,67 @@ void HistoryFeed::replaceAround(const std::vector<Target>& wanted, Selection* se
         emit dataChanged(index(int(keptAt)), index(int(keptAt)));
     }
     emit idsChanged();
+}
+
+void HistoryFeed::replaceInPlace(const std::vector<Target>& wanted, Selection* selected)
+{
+    // Rows stay where both lists have one and change their contents; the
+    // view rebinds the delegates it shows instead of making new ones, as a
+    // reset would. Only the difference in length comes or goes, at the end.
+    std::vector<Row> rows;
+    QSet<QUuid> ids;
+    if (selected) {
+        // The worker's rows are swapped in; the old ones leave with it.
+        rows = std::move(selected->rows);
+        ids = std::move(selected->ids);
+    } else {
+        rows.reserve(wanted.size());
+        ids.reserve(qsizetype(wanted.size()));
+        for (size_t k = 0; k < wanted.size(); ++k) {
+            rows.push_back(rowFor(wanted, k));
+            ids.insert(wanted[k].entry->id());
+        }
+    }
+    const int before = count();
+    const int after = int(rows.size());
+    // Rows of a short list may still be fading out of a change made row by
+    // row; only a reset makes the list let go of them at once.
+    constexpr int shortListBelow = 64;
+    if (before < shortListBelow) {
+        beginResetModel();
+        std::swap(m_rows, rows);
+        std::swap(m_rowIds, ids);
+        endResetModel();
+        if (selected) {
+            selected->rows = std::move(rows);
+            selected->ids = std::move(ids);
+        }
+        emit idsChanged();
+        return;
+    }
+    const auto swapIn = [&] {
+        std::swap(m_rows, rows);
+        std::swap(m_rowIds, ids);
+        if (selected) {
+            selected->rows = std::move(rows);
+            selected->ids = std::move(ids);
+        }
+    };
+    if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        swapIn();
+        endRemoveRows();
+    } else if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        swapIn();
+        endInsertRows();
+    } else {
+        swapIn();
+    }
+    if (std::min(before, after) > 0)
+        emit dataChanged(index(0), index(std::min(before, after) - 1));
+    emit idsChanged();
+    emit replaced();
 }
 
 HistoryFeed::Row HistoryFeed::rowFor(const std::vector<Target>& wanted, size_t k)

@@ -26,7 +26,10 @@ class TranscriptHistory;
 // worker thread and applied when it ends, unless something changed since.
 // Small changes are applied row by row by entry id, so rows that stay keep
 // their delegates and the list keeps its scroll position; large ones in one
-// swap. Main thread.
+// swap that changes the rows in place (the view keeps its delegates and
+// rebinds those in view) and says replaced(). A search is split over a few
+// workers; one that extends the search shown tests only the rows shown.
+// Main thread.
 class HistoryFeed : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -82,6 +85,8 @@ signals:
     // The sequence of ids shown changed (rows came, went or moved).
     void idsChanged();
     void updatingChanged();
+    // The rows were swapped for a new list: the view shows it from the top.
+    void replaced();
 
 private:
     struct Row {
@@ -95,31 +100,53 @@ private:
         QDate day;
     };
 
+    // Positions in the store's entries.
+    using Positions = std::vector<quint32>;
+
     // The rows a worker worked out, with targets pointing into them: never
     // copied.
     struct Selection {
         std::vector<Row> rows;
         std::vector<Target> targets;
         QSet<QUuid> ids;
+        // Where each row's entry is in the entries searched.
+        Positions positions;
         // Forms folded on the way.
         FoldedTexts::Forms folded;
+    };
+    struct Question {
+        pages::TextContainment search;
+        std::optional<QUuid> kept;
+        // Only these entries can match (a search that extends the one shown);
+        // none: every entry.
+        std::shared_ptr<const Positions> candidates;
     };
 
     void refresh();
     std::vector<Target> targets();
+    // The targets when only a few entries of the store changed and the feed
+    // shows every entry: the rows around them are compared by identity, not
+    // read. None when the change is larger; unwanted then holds the ids of
+    // rows that go.
+    std::optional<std::vector<Target>> targetsAroundChange(QSet<QUuid>& unwanted);
     QCoro::Task<> search();
     static std::shared_ptr<Selection> select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
-                                             FoldedTexts::Snapshot forms, pages::TextContainment search,
-                                             std::optional<QUuid> kept, QTimeZone zone,
+                                             FoldedTexts::Snapshot forms, Question question, QTimeZone zone,
                                              std::shared_ptr<const std::atomic_bool> stale);
     void setUpdating(bool updating);
-    void apply(std::vector<Target>& wanted, Selection* selected = nullptr);
+    void apply(std::vector<Target>& wanted, Selection* selected = nullptr,
+               const QSet<QUuid>* unwanted = nullptr);
     // A change as large as a new search, in few steps.
     void replaceAround(const std::vector<Target>& wanted, Selection* selected);
+    void replaceInPlace(const std::vector<Target>& wanted, Selection* selected);
     static Row rowFor(const std::vector<Target>& wanted, size_t k);
     void insertRows(int at, const std::vector<Target>& wanted, size_t from, size_t count);
     void removeRows(int at, int count);
     static bool sameShown(const TranscriptEntry& a, const TranscriptEntry& b);
+    static bool sameEntry(const TranscriptEntry& a, const TranscriptEntry& b)
+    {
+        return a.sharesFieldsWith(b) || a.id() == b.id();
+    }
 
     const TranscriptHistory& m_history;
     QTimeZone m_zone;
@@ -134,6 +161,10 @@ private:
     bool m_updating = false;
     std::vector<Row> m_rows;
     QSet<QUuid> m_rowIds;
+    // The store positions of the rows of the search shown and the kept
+    // entry they were found with, while the store is as they were found in.
+    std::shared_ptr<const Positions> m_rowPositions;
+    std::optional<QUuid> m_rowPositionsKept;
 };
 
 } // namespace olvarin

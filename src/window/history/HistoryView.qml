@@ -30,6 +30,19 @@ Item {
         dictionary: view.dictionary
     }
 
+    // A new list (another search) is shown from its top at once: no scroll
+    // animation, and no row fades in or out. The list applies the change
+    // when it is positioned, so the transitions are off only for it.
+    Connections {
+        target: pageState.feed
+        function onReplaced() {
+            scroll.stop()
+            feed.replacing = true
+            feed.positionViewAtBeginning()
+            feed.replacing = false
+        }
+    }
+
     Connections {
         target: pageState
         function onScrollToTop() {
@@ -213,6 +226,7 @@ Item {
                 model: pageState.feed
                 reuseItems: true
                 boundsBehavior: Flickable.StopAtBounds
+                property bool replacing: false
                 // No rows made ahead beyond the view: a search shows a new
                 // list, and rows made for the margin cost a keystroke's frame
                 // while nobody sees them. Scrolling takes rows from the pool.
@@ -310,14 +324,17 @@ Item {
 
                 add: Transition {
                     id: addTransition
+                    enabled: !feed.replacing
                     onRunningChanged: feed.placeRows()
                     NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Motion.appear.duration; easing: Motion.appear.easing }
                 }
                 remove: Transition {
+                    enabled: !feed.replacing
                     NumberAnimation { property: "opacity"; to: 0; duration: Motion.appear.duration; easing: Motion.appear.easing }
                 }
                 displaced: Transition {
                     id: displacedTransition
+                    enabled: !feed.replacing
                     onRunningChanged: feed.placeRows()
                     NumberAnimation { property: "y"; duration: Motion.appear.duration; easing: Motion.appear.easing }
                     // A row displaced while it was still arriving ends up shown.
