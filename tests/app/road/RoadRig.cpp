@@ -75,12 +75,23 @@ bool placeExecutable(const QString& from, const QString& to)
 
 } // namespace
 
+namespace {
+// A build that runs several times slower (a sanitizer build) stretches
+// every wait by OLVARIN_TEST_TIME_FACTOR.
+qint64 stretched(int ms)
+{
+    static const int factor = std::max(1, qEnvironmentVariableIntValue("OLVARIN_TEST_TIME_FACTOR"));
+    return qint64(ms) * factor;
+}
+} // namespace
+
 bool waitFor(const std::function<bool()>& condition, int timeoutMs, int pollMs)
 {
+    const qint64 limit = stretched(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > limit)
             return false;
         QEventLoop loop;
         QTimer::singleShot(pollMs, &loop, &QEventLoop::quit);

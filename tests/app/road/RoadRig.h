@@ -21,7 +21,8 @@
 
 namespace olvarin::road {
 
-// Runs the event loop until condition() holds or timeoutMs passes.
+// Runs the event loop until condition() holds or timeoutMs passes (times
+// OLVARIN_TEST_TIME_FACTOR when set: a sanitizer build runs slower).
 bool waitFor(const std::function<bool()>& condition, int timeoutMs, int pollMs = 20);
 
 // The dictation shortcut the rig stores and presses: Control+Option+D
