@@ -23,6 +23,19 @@ QString fromIcu(const icu::UnicodeString& text)
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
+icu::DateFormatSymbols::DtWidthType icuWidth(InterfaceFormats::NameWidth width)
+{
+    switch (width) {
+    case InterfaceFormats::NameWidth::Wide:
+        return icu::DateFormatSymbols::WIDE;
+    case InterfaceFormats::NameWidth::Abbreviated:
+        return icu::DateFormatSymbols::ABBREVIATED;
+    case InterfaceFormats::NameWidth::Narrow:
+        break;
+    }
+    return icu::DateFormatSymbols::NARROW;
+}
+
 UDate toUDate(const QDateTime& time)
 {
     return UDate(time.toMSecsSinceEpoch());
@@ -196,11 +209,8 @@ QString InterfaceFormats::monthName(int month, NameWidth width) const
     if (month < 1 || month > 12 || !m_icu->symbols)
         return {};
     int32_t count = 0;
-    const auto icuWidth = width == NameWidth::Wide          ? icu::DateFormatSymbols::WIDE
-                          : width == NameWidth::Abbreviated ? icu::DateFormatSymbols::ABBREVIATED
-                                                            : icu::DateFormatSymbols::NARROW;
     const icu::UnicodeString* names =
-        m_icu->symbols->getMonths(count, icu::DateFormatSymbols::STANDALONE, icuWidth);
+        m_icu->symbols->getMonths(count, icu::DateFormatSymbols::STANDALONE, icuWidth(width));
     return month <= count ? fromIcu(names[month - 1]) : QString();
 }
 
@@ -209,11 +219,8 @@ QString InterfaceFormats::weekdayName(int weekday, NameWidth width) const
     if (weekday < 1 || weekday > 7 || !m_icu->symbols)
         return {};
     int32_t count = 0;
-    const auto icuWidth = width == NameWidth::Wide          ? icu::DateFormatSymbols::WIDE
-                          : width == NameWidth::Abbreviated ? icu::DateFormatSymbols::ABBREVIATED
-                                                            : icu::DateFormatSymbols::NARROW;
     const icu::UnicodeString* names =
-        m_icu->symbols->getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icuWidth);
+        m_icu->symbols->getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icuWidth(width));
     // ICU counts from 1 = Sunday.
     const int index = weekday % 7 + 1;
     return index < count ? fromIcu(names[index]) : QString();
