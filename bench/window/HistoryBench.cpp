@@ -99,13 +99,19 @@ BENCHMARK(Keystroke100k)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Keystroke100k)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The feed's share of a new dictation: the store's own change is outside
-// the time.
+// the time. With argument 1 a search is shown (the new entry matches it).
 void NewEntryAtTop100k(benchmark::State& state)
 {
     QTemporaryDir folder;
     StillClock clock;
     TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone::utc());
     HistoryFeed feed(store, QTimeZone::utc());
+    if (state.range(0) == 1) {
+        const_cast<FoldedTexts&>(feed.foldedTexts()).waitForBuild();
+        feed.setQuery(QStringLiteral("one more"));
+        while (feed.updating())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
     const double newest = ReferenceDate::fromDateTime(clock.now()).seconds;
     int round = 0;
     double storeAlone = 0;
@@ -126,7 +132,13 @@ void NewEntryAtTop100k(benchmark::State& state)
     }
     state.counters["store_add_ms"] = storeAlone * 1000 / double(state.iterations());
 }
-BENCHMARK(NewEntryAtTop100k)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewEntryAtTop100k)
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond)
+    ->ArgName("searching")
+    ->Arg(0)
+    ->Arg(1);
 
 } // namespace
 
