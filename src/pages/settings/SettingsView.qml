@@ -85,7 +85,7 @@ Item {
 
                 SettingRow {
                     objectName: "dictateRow"
-                    icon: "command"
+                    icon: "keyboard"
                     title: "Dictate"
                     caption: page.shortcutRows.caption
 
