@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,14 @@
 using namespace olvarin;
 
 namespace {
+
+// The helper's reply limit, stretched in a build that runs several times
+// slower (the sanitizer run sets OLVARIN_TEST_TIME_FACTOR).
+std::chrono::milliseconds replyLimit()
+{
+    return SystemFnAction::defaultReplyTimeout *
+           std::max(1, qEnvironmentVariableIntValue("OLVARIN_TEST_TIME_FACTOR"));
+}
 
 const QString hostProgram = QStringLiteral(OLVARIN_FN_TEST_HOST);
 
@@ -104,7 +113,7 @@ protected:
 TEST_F(FnActionProcessTest, ReadyThenRestoredWhenTheInputCloses)
 {
     setSystem(1, 2);
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     action.launch(false);
     EXPECT_TRUE(action.isActive());
     EXPECT_TRUE(action.isProcessRunning());
@@ -142,7 +151,7 @@ TEST_F(FnActionProcessTest, TheHelperInheritsNoOtherDescriptorOfTheApplication)
     const QString strayPath = test::processRoot() + QStringLiteral("/stray-descriptor");
     const int stray = ::open(QFile::encodeName(strayPath).constData(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(stray, 0);
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     action.launch(false);
     ::close(stray);
     const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(action.processId()));
@@ -157,7 +166,7 @@ TEST_F(FnActionProcessTest, TheHelperInheritsNoOtherDescriptorOfTheApplication)
 TEST_F(FnActionProcessTest, OtherChildrenDoNotKeepTheLeaseAlive)
 {
     setSystem(1, 1);
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     action.launch(false);
     // Started while the lease is held, like the speech server.
     QProcess other;
@@ -171,7 +180,7 @@ TEST_F(FnActionProcessTest, OtherChildrenDoNotKeepTheLeaseAlive)
 
 TEST_F(FnActionProcessTest, RecoverOnlyWithoutJournalAnswersRestoredAndTouchesNothing)
 {
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     action.launch(true);
     EXPECT_FALSE(action.isActive());
     EXPECT_FALSE(action.isProcessRunning());
@@ -223,7 +232,7 @@ TEST_F(FnActionProcessTest, RecoverOnlyRunRestoresAfterBothDied)
 TEST_F(FnActionProcessTest, UserChangeDuringTheLeaseIsKept)
 {
     setSystem(1, 1);
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     action.launch(false);
     storage->writePreference(2);
     action.release();
@@ -235,7 +244,7 @@ TEST_F(FnActionProcessTest, NothingIsWrittenWhenAlreadyDoingNothing)
 {
     setSystem(0, 0);
     const QDateTime modified = QFileInfo(storage->settingPath()).lastModified();
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     action.launch(false);
     EXPECT_FALSE(journalExists());
     action.release();
@@ -279,7 +288,7 @@ TEST_F(FnActionProcessTest, OnlyASilentHelperIsGivenUpOn)
         bool answered;
     };
     const Case cases[] = {
-        {"late:400", SystemFnAction::defaultReplyTimeout, true},
+        {"late:400", replyLimit(), true},
         {"silent", milliseconds(300), false},
     };
     for (const Case& c : cases) {
@@ -296,7 +305,7 @@ TEST_F(FnActionProcessTest, OnlyASilentHelperIsGivenUpOn)
 
 TEST_F(FnActionProcessTest, RepliesAreLimitedTo2047Bytes)
 {
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     qputenv("OLVARIN_TEST_HELPER_BEHAVIOUR", "long:2048");
     EXPECT_EQ(failureOf([&] { action.launch(false); }), fnActionMessages::noResponse());
     // A line just within the limit is read, and is not the expected answer.
@@ -307,7 +316,7 @@ TEST_F(FnActionProcessTest, RepliesAreLimitedTo2047Bytes)
 TEST_F(FnActionProcessTest, HelperKilledWhileHoldingIsNoticedAndReplaced)
 {
     setSystem(2, 3);
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     action.launch(false);
     ::kill(action.processId(), SIGKILL);
     ASSERT_TRUE(waitUntilUnlocked());
@@ -326,7 +335,7 @@ TEST_F(FnActionProcessTest, HelperKilledWhileHoldingIsNoticedAndReplaced)
 TEST_F(FnActionProcessTest, HelperErrorsReachTheApplicationWithoutPrefix)
 {
     setSystem(1, 5);
-    SystemFnAction action(hostProgram);
+    SystemFnAction action(hostProgram, replyLimit());
     EXPECT_EQ(failureOf([&] { action.launch(false); }), fnActionMessages::actionUnsupported());
     EXPECT_FALSE(action.isActive());
 }
