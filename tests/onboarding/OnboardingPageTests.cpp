@@ -544,13 +544,13 @@ TEST_F(PracticeInThePage, ALeftStepFadesOverTheNextAndLetsGoAtOnce)
         flow(page)->next();
         driver.step(64);
         EXPECT_TRUE(c.holds());
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                driver.step(16);
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return content->childItems().size() == 1;
-            },
-            3000));
+        // Bounded by animation time, not the wall clock: a slow machine plays
+        // the same frames, only later.
+        for (int played = 0; played < 3000 && content->childItems().size() != 1; played += 16) {
+            driver.step(16);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        ASSERT_EQ(content->childItems().size(), 1) << "the old views are gone once their fade ends";
         EXPECT_TRUE(c.holds()) << "the old views' end took nothing from the new one";
         EXPECT_EQ(content->childItems().front()->opacity(), 1);
     }
