@@ -24,6 +24,8 @@
 #include <QTextLayout>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace olvarin;
 
 namespace {
@@ -80,29 +82,35 @@ void Layout2000Burmese(benchmark::State& state)
 }
 BENCHMARK(Layout2000Burmese)->Unit(benchmark::kMicrosecond)->ArgName("icu")->Arg(0)->Arg(1);
 
-// From Home to the History page's first frame with 100,000 entries (most
-// with a Burmese word); argument 0 says whether display line breaking is on.
-void HistoryFirstFrame100k(benchmark::State& state)
+// Starts the application with 100,000 entries (most with a Burmese word) and
+// display line breaking on or off as argument 0 says, and waits until its
+// window holds them; null, with the benchmark skipped, when it does not.
+std::unique_ptr<Application> startWithLargeHistory(benchmark::State& state)
 {
     bench::LargeHistory{.entries = 100'000}.write(TranscriptHistory::defaultFilePath());
-    Application application(false);
-    application.settings().setValue(QStringLiteral("onboardingDone"), true);
+    auto application = std::make_unique<Application>(false);
+    application->settings().setValue(QStringLiteral("onboardingDone"), true);
     // Before the window is made: the rows it makes for the arriving history
     // are laid out with the breaks under test.
     text::setDisplayLineBreaking(state.range(0) != 0);
-    if (!application.start() || !application.mainWindow()) {
-        state.SkipWithError("the window did not start");
-        return;
+    QQuickWindow* window = application->start() ? application->mainWindow() : nullptr;
+    if (!window || !QTest::qWaitForWindowExposed(window) ||
+        !QTest::qWaitFor([&] { return application->history().count() == 100'000; }, 30000)) {
+        state.SkipWithError("the window did not show the history");
+        return nullptr;
     }
+    return application;
+}
+
+// From Home to the History page's first frame with 100,000 entries; argument
+// 0 says whether display line breaking is on.
+void HistoryFirstFrame100k(benchmark::State& state)
+{
+    const std::unique_ptr<Application> started = startWithLargeHistory(state);
+    if (!started)
+        return;
+    Application& application = *started;
     QQuickWindow& window = *application.mainWindow();
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was never shown");
-        return;
-    }
-    if (!QTest::qWaitFor([&] { return application.history().count() == 100'000; }, 30000)) {
-        state.SkipWithError("the history did not load");
-        return;
-    }
     Samples frames;
     for (auto _ : state) {
         state.PauseTiming();
@@ -143,23 +151,17 @@ QQuickItem* itemNamed(QQuickItem* under, const QString& name)
 // says whether display line breaking is on.
 void HistoryScrollFrame100k(benchmark::State& state)
 {
-    bench::LargeHistory{.entries = 100'000}.write(TranscriptHistory::defaultFilePath());
-    Application application(false);
-    application.settings().setValue(QStringLiteral("onboardingDone"), true);
-    text::setDisplayLineBreaking(state.range(0) != 0);
-    if (!application.start() || !application.mainWindow()) {
-        state.SkipWithError("the window did not start");
+    const std::unique_ptr<Application> started = startWithLargeHistory(state);
+    if (!started)
         return;
-    }
+    Application& application = *started;
     QQuickWindow& window = *application.mainWindow();
     application.dictation().setPage(Dictation::Page::history);
     QQuickItem* feed = nullptr;
-    const bool ready = QTest::qWaitForWindowExposed(&window) &&
-                       QTest::qWaitFor([&] { return application.history().count() == 100'000; }, 30000) &&
-                       QTest::qWaitFor([&] {
-                           feed = itemNamed(window.contentItem(), QStringLiteral("feed"));
-                           return feed && feed->isVisible() && feed->height() > 0;
-                       });
+    const bool ready = QTest::qWaitFor([&] {
+        feed = itemNamed(window.contentItem(), QStringLiteral("feed"));
+        return feed && feed->isVisible() && feed->height() > 0;
+    });
     if (!ready) {
         state.SkipWithError("the History page did not show the history");
         return;
