@@ -76,7 +76,7 @@ constexpr unsigned int significantModifiers = ShiftMask | ControlMask | Mod1Mask
 X11HotKeyService::X11HotKeyService(QObject* parent) : HotKeyService(parent)
 {
     m_releaseTimer.setSingleShot(true);
-    connect(&m_releaseTimer, &QTimer::timeout, this, &X11HotKeyService::sendPendingRelease);
+    connect(&m_releaseTimer, &QTimer::timeout, this, &X11HotKeyService::releaseWaitEnded);
 }
 
 X11HotKeyService::~X11HotKeyService()
@@ -190,9 +190,10 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray& eventType, void* mess
     if (!display || key->event != DefaultRootWindow(display))
         return false;
     const unsigned int state = key->state & significantModifiers;
-    if (type == XCB_KEY_PRESS && m_pendingRelease && m_pendingRelease->xKeyCode == key->detail &&
-        m_pendingRelease->time == key->time) {
+    if (type == XCB_KEY_PRESS && m_pendingRelease && m_pendingRelease->xKeyCode == key->detail) {
         // Auto-repeat of a held hot key: neither the release nor this press.
+        // A busy server may stamp the press a little after the release, and
+        // no person presses a key again within the wait.
         m_pendingRelease.reset();
         m_releaseTimer.stop();
         return true;
@@ -225,6 +226,27 @@ void X11HotKeyService::holdRelease(HotKeyId id, quint32 xKeyCode, quint32 time)
     sendPendingRelease();
     m_pendingRelease = PendingRelease{id, xKeyCode, time};
     m_releaseTimer.start(repeatWindowMs);
+}
+
+void X11HotKeyService::releaseWaitEnded()
+{
+    // A loaded machine can read the repeat's press after the wait: while the
+    // server still has the key down, the release was a repeat's.
+    if (m_pendingRelease && keyIsDown(m_pendingRelease->xKeyCode)) {
+        m_releaseTimer.start(repeatWindowMs);
+        return;
+    }
+    sendPendingRelease();
+}
+
+bool X11HotKeyService::keyIsDown(quint32 xKeyCode) const
+{
+    Display* display = qtDisplay();
+    if (!display || xKeyCode > 255)
+        return false;
+    std::array<char, 32> keys{};
+    XQueryKeymap(display, keys.data());
+    return (keys[xKeyCode / 8] >> (xKeyCode % 8)) & 1;
 }
 
 void X11HotKeyService::sendPendingRelease()

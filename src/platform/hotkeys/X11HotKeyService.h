@@ -15,7 +15,7 @@ namespace olvarin::platform {
 // event filter; local monitors see the key events of this application's
 // windows. A hot key held past the server's auto-repeat delay is still one
 // press and one release: the release and press pairs that auto-repeat makes
-// (both with the same time) are dropped.
+// are dropped.
 class X11HotKeyService final : public HotKeyService, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -45,7 +45,8 @@ private:
     };
 
     // A release waits this long for the press that would make it an
-    // auto-repeat; the server sends the two together.
+    // auto-repeat; the server sends the two together, and the wait goes on
+    // while the server still has the key down.
     static constexpr int repeatWindowMs = 20;
     struct PendingRelease {
         HotKeyId id;
@@ -55,6 +56,8 @@ private:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void holdRelease(HotKeyId id, quint32 xKeyCode, quint32 time);
+    void releaseWaitEnded();
+    bool keyIsDown(quint32 xKeyCode) const;
     void sendPendingRelease();
     void ungrab(const Grab& grab);
     unsigned int lockMasks() const;

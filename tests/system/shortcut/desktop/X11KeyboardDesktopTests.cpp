@@ -161,6 +161,32 @@ TEST_F(X11HotKeysTest, HeldChordIsOnePressWhateverTheHold)
     }
 }
 
+// An auto-repeat pair is a release and a press, sent together and usually
+// with the same time; a busy X server can stamp the press a little later.
+// Nobody lifts and presses a key again within a few milliseconds: it is still
+// the one hold.
+TEST_F(X11HotKeysTest, RepeatPairStampedApartIsStillOneHold)
+{
+    ASSERT_TRUE(service.registerHotKey(keyK, controlOption, {signature, 7}));
+    typist.key(XK_Control_L, true);
+    typist.key(XK_Alt_L, true);
+    typist.key(XK_k, true);
+    ASSERT_TRUE(waitFor(1));
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        typist.key(XK_k, false);
+        QTest::qSleep(3);
+        typist.key(XK_k, true);
+    }
+    typist.key(XK_k, false);
+    typist.key(XK_Alt_L, false);
+    typist.key(XK_Control_L, false);
+    ASSERT_TRUE(waitFor(2));
+    QTest::qWait(200);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_FALSE(received[0].released);
+    EXPECT_TRUE(received[1].released);
+}
+
 TEST_F(X11HotKeysTest, KeyTakenByAnotherProgramIsRefusedWithoutHarm)
 {
     Display* other = typist.display();
