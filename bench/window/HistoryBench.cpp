@@ -2,8 +2,9 @@
 // the store on the main thread (under 100 ms; the search forms are folded on
 // a worker meanwhile), a keystroke of the search to the updated feed (under
 // 30 ms, also before the forms have arrived; the main thread's own time
-// beside it), a new entry at the top (under
-// 5 ms), and the memory the search forms hold.
+// beside it), a dictation, an edit and a deletion with or without a search
+// shown (under 8 ms on the main thread), and the memory the search forms
+// hold.
 #include "window/history/HistoryFeed.h"
 
 #include "LargeHistory.h"
@@ -13,7 +14,6 @@
 #include "stores/TranscriptHistory.h"
 
 #include <QCoreApplication>
-#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -98,47 +98,74 @@ void Keystroke100k(benchmark::State& state)
 BENCHMARK(Keystroke100k)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Keystroke100k)->Arg(0)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The feed's share of a new dictation: the store's own change is outside
-// the time. With argument 1 a search is shown (the new entry matches it).
-void NewEntryAtTop100k(benchmark::State& state)
+// A change of the history with the feed shown: argument 0 the kind (0 a
+// dictation added at the top, 1 an entry in the middle edited to match the
+// search and back, 2 a matching entry deleted), argument 1 whether a search
+// is shown (the changed entries match it or stop matching it). The whole
+// change on the main thread, the store's and the feed's ("change"), and
+// the part from the store's notification on ("feed").
+void HistoryChange100k(benchmark::State& state)
 {
+    enum Kind { added, edited, deleted };
+    const auto kind = Kind(state.range(0));
     QTemporaryDir folder;
     StillClock clock;
     TranscriptHistory store(writeLargeHistory(folder), clock, QTimeZone::utc());
+    double notified = 0;
+    // Connected before the feed, so it hears the change first.
+    QObject::connect(&store, &TranscriptHistory::changed, [&] { notified = bench::wallMs(); });
     HistoryFeed feed(store, QTimeZone::utc());
-    if (state.range(0) == 1) {
+    const QString matching = QStringLiteral("one more");
+    if (state.range(1) == 1) {
         const_cast<FoldedTexts&>(feed.foldedTexts()).waitForBuild();
-        feed.setQuery(QStringLiteral("one more"));
+        feed.setQuery(matching);
         while (feed.updating())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     const double newest = ReferenceDate::fromDateTime(clock.now()).seconds;
+    const QUuid middle = store.entries()[store.entries().size() / 2].id();
+    const double middleInstant = store.entries()[store.entries().size() / 2].createdAt().seconds;
     int round = 0;
-    double storeAlone = 0;
+    bench::StepTimes changes;
+    bench::Samples feedShare;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        {
-            // The feed hears of the change by hand, to time it apart from the store.
-            const QSignalBlocker quiet(store);
-            store.add(TranscriptEntry{newUuid(), ReferenceDate{newest + ++round}, QStringLiteral("one more"),
-                                      3.0, std::nullopt, std::nullopt});
+        ++round;
+        QUuid deleting;
+        if (kind == deleted) {
+            const TranscriptEntry entry{
+                newUuid(), ReferenceDate{middleInstant + 0.5}, matching, 3.0, std::nullopt, std::nullopt};
+            store.add(entry);
+            deleting = entry.id();
+            store.flush();
         }
-        const auto stored = std::chrono::steady_clock::now();
-        emit store.entriesChanged();
-        const auto shown = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(shown - stored).count());
-        storeAlone += std::chrono::duration<double>(stored - start).count();
+        changes.begin();
+        switch (kind) {
+        case added:
+            store.add(TranscriptEntry{newUuid(), ReferenceDate{newest + round}, matching, 3.0, std::nullopt,
+                                      std::nullopt});
+            break;
+        case edited:
+            store.update(middle, round % 2 ? matching : QStringLiteral("one less"));
+            break;
+        case deleted:
+            store.deleteEntry(deleting);
+            break;
+        }
+        const double done = bench::wallMs();
+        state.SetIterationTime(changes.end() / 1000);
+        feedShare.add(done - notified);
         store.flush();
     }
-    state.counters["store_add_ms"] = storeAlone * 1000 / double(state.iterations());
+    changes.report(state, "change");
+    feedShare.report(state, "feed_ms");
+    state.counters["rows"] = feed.count();
 }
-BENCHMARK(NewEntryAtTop100k)
+BENCHMARK(HistoryChange100k)
     ->UseManualTime()
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond)
-    ->ArgName("searching")
-    ->Arg(0)
-    ->Arg(1);
+    ->ArgNames({"kind", "searching"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}});
 
 } // namespace
 

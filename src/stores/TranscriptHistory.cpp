@@ -118,8 +118,9 @@ void TranscriptHistory::add(TranscriptEntry entry)
     // before or with it is the same as appending and sorting stably.
     std::vector<TranscriptEntry>& entries = changeEntries();
     const auto at = std::upper_bound(entries.begin(), entries.end(), entry, comesBefore);
+    const HistoryChange change{HistoryChange::Kind::added, entry.id(), size_t(at - entries.begin())};
     entries.insert(at, std::move(entry));
-    entriesDidChange();
+    entriesDidChange(change);
     save();
 }
 
@@ -135,7 +136,7 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
         const auto at = size_t(found - m_entries->begin());
         TranscriptEntry changed = found->withText(text);
         changeEntries()[at] = std::move(changed);
-        entriesDidChange();
+        entriesDidChange({HistoryChange::Kind::edited, id, at});
     }
     save();
 }
@@ -150,10 +151,11 @@ void TranscriptHistory::deleteEntry(const QUuid& id)
     setDeletedEntry(*it);
     // One pass over the list.
     std::vector<TranscriptEntry>& entries = changeEntries();
-    entries.erase(std::remove_if(entries.begin() + at, entries.end(),
-                                 [&](const TranscriptEntry& e) { return e.hasId(id); }),
-                  entries.end());
-    entriesDidChange();
+    const auto kept = std::remove_if(entries.begin() + at, entries.end(),
+                                     [&](const TranscriptEntry& e) { return e.hasId(id); });
+    const bool one = entries.end() - kept == 1;
+    entries.erase(kept, entries.end());
+    entriesDidChange(one ? HistoryChange{HistoryChange::Kind::removed, id, size_t(at)} : HistoryChange{});
     save();
 }
 
@@ -166,8 +168,10 @@ void TranscriptHistory::undoDelete()
                                      [&, id = restored.id()](const auto& e) { return e.hasId(id); });
     if (!present) {
         std::vector<TranscriptEntry>& entries = changeEntries();
-        entries.insert(std::upper_bound(entries.begin(), entries.end(), restored, comesBefore), restored);
-        entriesDidChange();
+        const auto at = std::upper_bound(entries.begin(), entries.end(), restored, comesBefore);
+        const HistoryChange change{HistoryChange::Kind::added, restored.id(), size_t(at - entries.begin())};
+        entries.insert(at, restored);
+        entriesDidChange(change);
     }
     setDeletedEntry(std::nullopt);
     sort();
@@ -306,8 +310,9 @@ void TranscriptHistory::sort()
     clearInsights();
 }
 
-void TranscriptHistory::entriesDidChange()
+void TranscriptHistory::entriesDidChange(const HistoryChange& change)
 {
+    emit changed(change);
     emit entriesChanged();
     clearInsights();
 }

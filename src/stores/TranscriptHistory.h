@@ -16,6 +16,17 @@
 
 namespace olvarin {
 
+// One change of a history's entries: an entry added, edited or removed, or
+// any other (several entries at once, a file read, a new order).
+struct HistoryChange {
+    enum class Kind { added, edited, removed, any };
+    Kind kind = Kind::any;
+    QUuid id;
+    // Where the entry is in the list after the change, or was before it when
+    // removed.
+    size_t position = 0;
+};
+
 // Every finished dictation, newest first, persisted in "history.json".
 // A history file that cannot be read is never overwritten: the store keeps
 // working in memory and shows a message until a retry reads the file.
@@ -87,6 +98,8 @@ public:
     const Insights& insights();
 
 signals:
+    // Just before entriesChanged(), what changed.
+    void changed(const olvarin::HistoryChange& change);
     void entriesChanged();
     void errorChanged();
     void deletedEntryChanged();
@@ -116,7 +129,7 @@ private:
     std::vector<TranscriptEntry>& changeEntries();
     void save();
     void sort();
-    void entriesDidChange();
+    void entriesDidChange(const HistoryChange& change = {});
     void written(const HistoryWriter::Outcome& outcome);
     void setError(const QString& error);
     void setUnreadableFile(bool unreadable);

@@ -319,6 +319,60 @@ TEST_F(TranscriptHistoryTest, UndoAfterTheSameIdCameBackAddsNothingButStillSaves
     EXPECT_TRUE(QFileInfo::exists(path()));
 }
 
+// Each change says which entry it was and where, so that a list shown from
+// the store can move just that entry; several at once say nothing precise.
+TEST_F(TranscriptHistoryTest, EachChangeSaysWhichEntryAndWhere)
+{
+    using Kind = HistoryChange::Kind;
+    struct Case {
+        const char* name;
+        std::function<void(TranscriptHistory&)> change;
+        Kind kind;
+        const char* id;
+        size_t position;
+    };
+    constexpr const char* idD = "0A1B2C3D-0000-4000-8000-00000000000D";
+    const std::vector<Case> cases = {
+        {"added in the middle", [](TranscriptHistory& h) { h.add(entry(idD, 25, QStringLiteral("d"))); },
+         Kind::added, idD, 1},
+        {"added as the newest", [](TranscriptHistory& h) { h.add(entry(idD, 40, QStringLiteral("d"))); },
+         Kind::added, idD, 0},
+        {"edited", [](TranscriptHistory& h) { h.update(id(idB), QStringLiteral("b edited")); }, Kind::edited,
+         idB, 1},
+        {"removed", [](TranscriptHistory& h) { h.deleteEntry(id(idA)); }, Kind::removed, idA, 2},
+        {"brought back",
+         [](TranscriptHistory& h) {
+             {
+                 const QSignalBlocker quiet(h);
+                 h.deleteEntry(id(idB));
+             }
+             h.undoDelete();
+         },
+         Kind::added, idB, 1},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path());
+        auto history = open();
+        history->add(entry(idA, 10, QStringLiteral("a")));
+        history->add(entry(idB, 20, QStringLiteral("b")));
+        history->add(entry(idC, 30, QStringLiteral("c")));
+        std::vector<HistoryChange> changes;
+        QObject::connect(history.get(), &TranscriptHistory::changed,
+                         [&](const HistoryChange& change) { changes.push_back(change); });
+        QSignalSpy entriesChanged(history.get(), &TranscriptHistory::entriesChanged);
+        c.change(*history);
+        ASSERT_EQ(changes.size(), 1u) << c.name;
+        EXPECT_EQ(entriesChanged.count(), 1) << c.name;
+        EXPECT_EQ(changes[0].kind, c.kind) << c.name;
+        EXPECT_EQ(changes[0].id, id(c.id)) << c.name;
+        EXPECT_EQ(changes[0].position, c.position) << c.name;
+        if (c.kind != Kind::removed) {
+            EXPECT_TRUE(history->entries()[c.position].hasId(id(c.id))) << c.name;
+        }
+        history->flush();
+    }
+}
+
 TEST_F(TranscriptHistoryTest, SaveFailureKeepsEntriesAndRetrySavesOnceTheFolderIsWritable)
 {
     // A file where the folder should be: the folder cannot be created, even by root.

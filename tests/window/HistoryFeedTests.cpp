@@ -90,6 +90,31 @@ TEST(HistoryFeedSearch, GivesTheSameAnswerBeforeAndAfterTheIndexAndAfterAnEdit)
     }
 }
 
+// The rows whose day, or whether they open or close it, is not what their
+// neighbours say.
+QStringList dayEdgeFaults(const HistoryFeed& feed)
+{
+    QStringList faults;
+    const auto dayOf = [&](int row) { return feed.entryAt(row).createdAt().toDateTime().toUTC().date(); };
+    for (int row = 0; row < feed.count(); ++row) {
+        const QModelIndex index = feed.index(row);
+        const bool first = row == 0 || dayOf(row - 1) != dayOf(row);
+        const bool last = row + 1 == feed.count() || dayOf(row + 1) != dayOf(row);
+        if (feed.dayAt(row) != dayOf(row) ||
+            feed.data(index, HistoryFeed::FirstOfDayRole).toBool() != first ||
+            feed.data(index, HistoryFeed::LastOfDayRole).toBool() != last)
+            faults << QStringLiteral("row %1: %2").arg(row).arg(feed.entryAt(row).text());
+    }
+    return faults;
+}
+
+// The first entry the feed shows, or the newest entry.
+QUuid firstShown(const HistoryRig& rig)
+{
+    const HistoryFeed& feed = *rig.page.feed();
+    return feed.count() > 0 ? feed.entryAt(0).id() : rig.history->entries().front().id();
+}
+
 // A longer query tests only the rows the shorter one found; whatever comes
 // between two keys (an edit, a dictation, an erased letter), each key shows
 // what a search typed at once would.
@@ -116,6 +141,30 @@ TEST(HistoryFeedSearch, TypingAndEntriesArrivingGiveTheAnswerOfASearchTypedAtOnc
          }},
         {"an entry deleted",
          [](HistoryRig& rig) { rig.history->deleteEntry(rig.history->entries()[3].id()); }},
+        {"a dictation that does not match",
+         [](HistoryRig& rig) { rig.stored(QStringLiteral("tea"), noon.addSecs(60)); }},
+        {"an entry added between matches",
+         [](HistoryRig& rig) { rig.stored(QStringLiteral("Café crème"), noon.addSecs(-120 * 4000 - 1)); }},
+        {"a match edited to match still",
+         [](HistoryRig& rig) { rig.history->update(firstShown(rig), QStringLiteral("café noir")); }},
+        {"a match edited not to match",
+         [](HistoryRig& rig) { rig.history->update(firstShown(rig), QStringLiteral("tea")); }},
+        {"a match deleted", [](HistoryRig& rig) { rig.history->deleteEntry(firstShown(rig)); }},
+        {"the oldest entry deleted",
+         [](HistoryRig& rig) { rig.history->deleteEntry(rig.history->entries().back().id()); }},
+        {"a match deleted and brought back",
+         [](HistoryRig& rig) {
+             rig.history->deleteEntry(firstShown(rig));
+             rig.history->undoDelete();
+         }},
+        {"several changes in a row",
+         [](HistoryRig& rig) {
+             rig.stored(QStringLiteral("cafe"), noon.addSecs(120));
+             rig.history->deleteEntry(rig.history->entries()[40].id());
+             rig.history->update(rig.history->entries()[41].id(), QStringLiteral("CAFE AU"));
+             rig.stored(QStringLiteral("a cat"), noon.addSecs(-120 * 20 - 1));
+             rig.history->deleteEntry(firstShown(rig));
+         }},
     };
     const QStringList keys = {QStringLiteral("c"),    QStringLiteral("ca"),     QStringLiteral("caf"),
                               QStringLiteral("cafe"), QStringLiteral("cafe "),  QStringLiteral("cafe a"),
@@ -146,6 +195,9 @@ TEST(HistoryFeedSearch, TypingAndEntriesArrivingGiveTheAnswerOfASearchTypedAtOnc
                         expected << entry.text();
                 }
                 EXPECT_EQ(rig.shownTexts(), expected)
+                    << c.name << (quickly ? ", typed quickly" : ", typed slowly") << ": "
+                    << keys[k].toStdString();
+                EXPECT_EQ(dayEdgeFaults(*rig.page.feed()), QStringList())
                     << c.name << (quickly ? ", typed quickly" : ", typed slowly") << ": "
                     << keys[k].toStdString();
             }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QSemaphore>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -45,7 +46,7 @@ private:
 HistoryFeed::HistoryFeed(const TranscriptHistory& history, QTimeZone zone, QObject* parent)
     : QAbstractListModel(parent), m_history(history), m_zone(std::move(zone))
 {
-    connect(&history, &TranscriptHistory::entriesChanged, this, &HistoryFeed::refresh);
+    connect(&history, &TranscriptHistory::changed, this, &HistoryFeed::refresh);
     // A history read in the background arrives whole: its search forms are
     // folded on the worker too, not at the first keystroke.
     connect(&history, &TranscriptHistory::loadingChanged, this, [this] {
@@ -53,7 +54,7 @@ HistoryFeed::HistoryFeed(const TranscriptHistory& history, QTimeZone zone, QObje
             m_folded.build(m_history.entries());
     });
     m_folded.build(history.entries());
-    refresh();
+    refresh({});
 }
 
 int HistoryFeed::rowCount(const QModelIndex& parent) const
@@ -117,8 +118,7 @@ QHash<int, QByteArray> HistoryFeed::roleNames() const
 
 int HistoryFeed::rowOf(const QUuid& id) const
 {
-    if (!m_rowIds.contains(id))
-        return -1;
+    // The tagged handles answer most entries without reading them.
     const auto it =
         std::find_if(m_rows.begin(), m_rows.end(), [&](const Row& r) { return r.entry.hasId(id); });
     return it == m_rows.end() ? -1 : int(it - m_rows.begin());
@@ -178,6 +178,7 @@ QCoro::Task<> HistoryFeed::search()
         m_search = m_wantedSearch;
         m_rowPositions = std::make_shared<const Positions>(std::move(selected->positions));
         m_rowPositionsKept = m_kept;
+        m_rowsInStoreOrder = selected->inStoreOrder;
         const int before = count();
         apply(selected->targets, selected.get());
         setUpdating(false);
@@ -221,12 +222,12 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
     Selection& selected = *made;
     const pages::TextContainment& search = question.search;
     const size_t total = question.candidates ? question.candidates->size() : entries->size();
-    // Each part tests a stretch of the entries in order and finds the days
-    // of its matches; the stretches are joined in order.
+    // Each part tests a stretch of the entries in order; the stretches are
+    // joined in order, each part making its own rows in place.
     struct Part {
         Positions positions;
-        std::vector<Row> rows;
         FoldedTexts::Forms folded;
+        size_t offset = 0;
     };
     constexpr size_t entriesPerPartAtLeast = 4096;
     const int parts = int(std::clamp<size_t>(total / entriesPerPartAtLeast, 1,
@@ -235,7 +236,6 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
     std::atomic_bool gaveUp = false;
     runInParts(parts, [&](int k) {
         Part& part = found[size_t(k)];
-        DayFinder days(zone);
         const size_t from = total * size_t(k) / size_t(parts);
         const size_t to = total * size_t(k + 1) / size_t(parts);
         for (size_t at = from; at < to; ++at) {
@@ -245,28 +245,36 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
             }
             const quint32 position = question.candidates ? (*question.candidates)[at] : quint32(at);
             const TranscriptEntry& entry = (*entries)[position];
-            if (!search.emptyQuery() && !(question.kept && entry.id() == *question.kept) &&
+            if (!search.emptyQuery() && !(question.kept && entry.hasId(*question.kept)) &&
                 !forms.contains(entry, search, part.folded))
                 continue;
             part.positions.push_back(position);
-            part.rows.push_back({entry, days.dayOf(entry.createdAt())});
         }
     });
     if (gaveUp)
         return made;
     size_t matches = 0;
-    for (const Part& part : found)
-        matches += part.rows.size();
-    selected.rows.reserve(matches);
-    selected.positions.reserve(matches);
     for (Part& part : found) {
-        std::move(part.rows.begin(), part.rows.end(), std::back_inserter(selected.rows));
-        selected.positions.insert(selected.positions.end(), part.positions.begin(), part.positions.end());
+        part.offset = matches;
+        matches += part.positions.size();
         selected.folded.insert(part.folded);
     }
+    selected.rows.resize(matches);
+    selected.positions.resize(matches);
+    runInParts(parts, [&](int k) {
+        const Part& part = found[size_t(k)];
+        DayFinder days(zone);
+        for (size_t j = 0; j < part.positions.size(); ++j) {
+            const quint32 position = part.positions[j];
+            const TranscriptEntry& entry = (*entries)[position];
+            selected.positions[part.offset + j] = position;
+            selected.rows[part.offset + j] = {entry, days.dayOf(entry.createdAt())};
+        }
+    });
     found.clear();
     const auto laterDayFirst = [](const Row& a, const Row& b) { return a.day > b.day; };
     if (!std::is_sorted(selected.rows.begin(), selected.rows.end(), laterDayFirst)) {
+        selected.inStoreOrder = false;
         std::vector<size_t> order(matches);
         std::iota(order.begin(), order.end(), size_t(0));
         std::stable_sort(order.begin(), order.end(),
@@ -282,14 +290,12 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
         selected.rows = std::move(rows);
         selected.positions = std::move(positions);
     }
-    selected.ids.reserve(qsizetype(matches));
-    selected.targets.reserve(matches);
+    selected.targets.resize(matches);
     for (size_t k = 0; k < matches; ++k) {
         Row& row = selected.rows[k];
         row.first = k == 0 || selected.rows[k - 1].day != row.day;
         row.last = k + 1 == matches || selected.rows[k + 1].day != row.day;
-        selected.ids.insert(row.entry.id());
-        selected.targets.push_back({&row.entry, row.day});
+        selected.targets[k] = {&row.entry, row.day, selected.positions[k]};
     }
     return made;
 }
@@ -302,8 +308,9 @@ std::vector<HistoryFeed::Target> HistoryFeed::targets()
     DayFinder days(m_zone);
     // Rows already shown keep their day while their instant is unchanged.
     size_t shown = 0;
-    for (const TranscriptEntry& entry : entries) {
-        if (searching() && !(m_kept && entry.id() == *m_kept) && !m_folded.contains(entry, m_search))
+    for (size_t position = 0; position < entries.size(); ++position) {
+        const TranscriptEntry& entry = entries[position];
+        if (searching() && !(m_kept && entry.hasId(*m_kept)) && !m_folded.contains(entry, m_search))
             continue;
         QDate day;
         const ReferenceDate createdAt = entry.createdAt();
@@ -314,7 +321,7 @@ std::vector<HistoryFeed::Target> HistoryFeed::targets()
             day = m_rows[shown].day;
         else
             day = days.dayOf(createdAt);
-        wanted.push_back({&entry, day});
+        wanted.push_back({&entry, day, quint32(position)});
     }
     // Days follow the instants, so this is already in order unless a
     // stored date is out of every calendar.
@@ -324,7 +331,7 @@ std::vector<HistoryFeed::Target> HistoryFeed::targets()
     return wanted;
 }
 
-std::optional<std::vector<HistoryFeed::Target>> HistoryFeed::targetsAroundChange(QSet<QUuid>& unwanted)
+std::optional<std::vector<HistoryFeed::Target>> HistoryFeed::targetsAroundChange()
 {
     if (searching())
         return std::nullopt;
@@ -348,39 +355,126 @@ std::optional<std::vector<HistoryFeed::Target>> HistoryFeed::targetsAroundChange
     std::vector<Target> wanted;
     wanted.reserve(entries.size());
     for (size_t k = 0; k < head; ++k)
-        wanted.push_back({&entries[k], m_rows[k].day});
+        wanted.push_back({&entries[k], m_rows[k].day, quint32(k)});
     DayFinder days(m_zone);
-    QSet<QUuid> changedIds;
-    for (size_t k = head; k < head + changedEntries; ++k) {
-        wanted.push_back({&entries[k], days.dayOf(entries[k].createdAt())});
-        changedIds.insert(entries[k].id());
+    for (size_t k = head; k < head + changedEntries; ++k)
+        wanted.push_back({&entries[k], days.dayOf(entries[k].createdAt()), quint32(k)});
+    for (size_t k = 0; k < tail; ++k) {
+        const size_t position = head + changedEntries + k;
+        wanted.push_back({&entries[position], m_rows[head + changedRows + k].day, quint32(position)});
     }
-    for (size_t k = 0; k < tail; ++k)
-        wanted.push_back({&entries[head + changedEntries + k], m_rows[head + changedRows + k].day});
     const auto laterDayFirst = [](const Target& a, const Target& b) { return a.day > b.day; };
     if (!std::is_sorted(wanted.begin(), wanted.end(), laterDayFirst))
         return std::nullopt;
-    for (size_t k = head; k < head + changedRows; ++k) {
-        if (!changedIds.contains(m_rows[k].entry.id()))
-            unwanted.insert(m_rows[k].entry.id());
-    }
     return wanted;
 }
 
-void HistoryFeed::refresh()
+void HistoryFeed::keepPositions(const std::vector<Target>& wanted)
 {
-    // The positions of the rows shown are those of the store before.
-    m_rowPositions.reset();
-    QSet<QUuid> unwanted;
-    std::optional<std::vector<Target>> around = targetsAroundChange(unwanted);
-    std::vector<Target> wanted = around ? std::move(*around) : targets();
+    Positions positions(wanted.size());
+    for (size_t k = 0; k < wanted.size(); ++k)
+        positions[k] = wanted[k].position;
+    m_rowsInStoreOrder = std::is_sorted(positions.begin(), positions.end());
+    m_rowPositions = std::make_shared<const Positions>(std::move(positions));
+    m_rowPositionsKept = m_kept;
+}
+
+void HistoryFeed::refresh(const HistoryChange& change)
+{
     const int before = count();
-    apply(wanted, nullptr, around ? &unwanted : nullptr);
+    if (!applyChange(change)) {
+        std::optional<std::vector<Target>> around = targetsAroundChange();
+        std::vector<Target> wanted = around ? std::move(*around) : targets();
+        apply(wanted);
+        keepPositions(wanted);
+    }
     if (count() != before)
         emit countChanged();
     // A search under way works on the entries as they were.
     if (m_updating)
         search();
+}
+
+bool HistoryFeed::applyChange(const HistoryChange& change)
+{
+    using Kind = HistoryChange::Kind;
+    const std::vector<TranscriptEntry>& entries = m_history.entries();
+    const Positions& was = *m_rowPositions;
+    if (change.kind == Kind::any || !m_rowsInStoreOrder || was.size() != m_rows.size())
+        return false;
+    const bool removed = change.kind == Kind::removed;
+    if (!removed && (change.position >= entries.size() || !entries[change.position].hasId(change.id)))
+        return false;
+    const auto at = quint32(change.position);
+    const size_t row = size_t(std::lower_bound(was.begin(), was.end(), at) - was.begin());
+    const bool shown = change.kind != Kind::added && row < was.size() && was[row] == at;
+    if (shown && !m_rows[row].entry.hasId(change.id))
+        return false;
+
+    bool wanted = false;
+    QDate day;
+    if (!removed) {
+        const TranscriptEntry& entry = entries[at];
+        wanted = !searching() || (m_kept && entry.hasId(*m_kept)) || m_folded.contains(entry, m_search);
+        day = DayFinder(m_zone).dayOf(entry.createdAt());
+        // The row must keep the days in order, and its own day.
+        const size_t next = shown ? row + 1 : row;
+        if (wanted && ((row > 0 && day > m_rows[row - 1].day) ||
+                       (next < m_rows.size() && m_rows[next].day > day) || (shown && day != m_rows[row].day)))
+            return false;
+    }
+
+    Positions positions = was;
+    if (change.kind == Kind::added) {
+        for (size_t k = row; k < positions.size(); ++k)
+            ++positions[k];
+    } else if (removed) {
+        for (size_t k = shown ? row + 1 : row; k < positions.size(); ++k)
+            --positions[k];
+    }
+    if (shown && wanted) {
+        Row& changed = m_rows[row];
+        if (!sameShown(changed.entry, entries[at])) {
+            changed.entry = entries[at];
+            emit dataChanged(index(int(row)), index(int(row)));
+        }
+    } else if (shown) {
+        positions.erase(positions.begin() + qsizetype(row));
+        beginRemoveRows({}, int(row), int(row));
+        m_rows.erase(m_rows.begin() + qsizetype(row));
+        endRemoveRows();
+        if (row > 0)
+            updateDayEdges(row - 1);
+        if (row < m_rows.size())
+            updateDayEdges(row);
+        emit idsChanged();
+    } else if (wanted) {
+        positions.insert(positions.begin() + qsizetype(row), at);
+        beginInsertRows({}, int(row), int(row));
+        Row& inserted = *m_rows.insert(m_rows.begin() + qsizetype(row), Row{entries[at], day});
+        inserted.first = row == 0 || m_rows[row - 1].day != day;
+        inserted.last = row + 1 == m_rows.size() || m_rows[row + 1].day != day;
+        endInsertRows();
+        if (row > 0)
+            updateDayEdges(row - 1);
+        if (row + 1 < m_rows.size())
+            updateDayEdges(row + 1);
+        emit idsChanged();
+    }
+    m_rowPositions = std::make_shared<const Positions>(std::move(positions));
+    return true;
+}
+
+void HistoryFeed::updateDayEdges(size_t row)
+{
+    Row& shown = m_rows[row];
+    const bool first = row == 0 || m_rows[row - 1].day != shown.day;
+    const bool last = row + 1 == m_rows.size() || m_rows[row + 1].day != shown.day;
+    if (first == shown.first && last == shown.last)
+        return;
+    shown.first = first;
+    shown.last = last;
+    emit dataChanged(index(int(row)), index(int(row)));
 }
 
 bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
@@ -390,55 +484,48 @@ bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
             a.originalTextView() == b.originalTextView() && a.formattingNoteView() == b.formattingNoteView());
 }
 
-void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected, const QSet<QUuid>* unwanted)
+void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected)
 {
     bool idsMoved = false;
-    QSet<QUuid> wantedIds;
-    bool wantedIdsMade = false;
-    const auto isWanted = [&](const QUuid& id) {
-        if (selected)
-            return selected->ids.contains(id);
-        if (unwanted)
-            return !unwanted->contains(id);
-        if (!wantedIdsMade) {
-            wantedIds.reserve(qsizetype(wanted.size()));
-            for (const Target& t : wanted)
-                wantedIds.insert(t.entry->id());
-            wantedIdsMade = true;
-        }
-        return wantedIds.contains(id);
-    };
-
     // A change as large as a new search is shown as a new list (apart from
     // the kept row): row by row it would cost a move of the whole list per
     // row.
-    size_t i = 0;
-    while (i < wanted.size() && i < m_rows.size() && sameEntry(m_rows[i].entry, *wanted[i].entry))
-        ++i;
-    const size_t unmatched = std::max(wanted.size(), m_rows.size()) - i;
-    size_t tailMatch = 0;
-    while (
-        tailMatch < unmatched && tailMatch < wanted.size() - i && tailMatch < m_rows.size() - i &&
-        sameEntry(m_rows[m_rows.size() - 1 - tailMatch].entry, *wanted[wanted.size() - 1 - tailMatch].entry))
-        ++tailMatch;
-    const size_t changed = std::max(wanted.size(), m_rows.size()) - i - tailMatch;
+    size_t head = 0;
+    while (head < wanted.size() && head < m_rows.size() && sameEntry(m_rows[head].entry, *wanted[head].entry))
+        ++head;
+    size_t tail = 0;
+    while (head + tail < wanted.size() && head + tail < m_rows.size() &&
+           sameEntry(m_rows[m_rows.size() - 1 - tail].entry, *wanted[wanted.size() - 1 - tail].entry))
+        ++tail;
+    const size_t changed = std::max(wanted.size(), m_rows.size()) - head - tail;
     if (changed > 256) {
         replaceAround(wanted, selected);
         return;
     }
+    // Only the rows and targets between the ends that match can differ.
+    const size_t wantedTailFrom = wanted.size() - tail;
+    QSet<QUuid> middleRows;
+    QSet<QUuid> middleWanted;
+    for (size_t k = head; k < m_rows.size() - tail; ++k)
+        middleRows.insert(m_rows[k].entry.id());
+    for (size_t k = head; k < wantedTailFrom; ++k)
+        middleWanted.insert(wanted[k].entry->id());
+    const auto isRow = [&](size_t k) {
+        return k >= wantedTailFrom || middleRows.contains(wanted[k].entry->id());
+    };
 
     // Walk both lists, removing rows no longer wanted and inserting the new
     // ones; a row wanted elsewhere is moved by removing and inserting it.
-    i = 0;
+    size_t i = head;
     while (i < wanted.size()) {
         const Target& target = wanted[i];
         if (i < m_rows.size() && sameEntry(m_rows[i].entry, *target.entry)) {
             ++i;
             continue;
         }
-        if (!m_rowIds.contains(target.entry->id())) {
+        if (!isRow(i)) {
             size_t run = 1;
-            while (i + run < wanted.size() && !m_rowIds.contains(wanted[i + run].entry->id()))
+            while (i + run < wanted.size() && !isRow(i + run))
                 ++run;
             insertRows(int(i), wanted, i, run);
             i += run;
@@ -448,7 +535,7 @@ void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected, const 
         // The wanted entry is further down: the row here goes, or moves.
         size_t run = 0;
         while (i + run < m_rows.size() && m_rows[i + run].entry.id() != target.entry->id() &&
-               !isWanted(m_rows[i + run].entry.id()))
+               !middleWanted.contains(m_rows[i + run].entry.id()))
             ++run;
         if (run > 0) {
             removeRows(int(i), int(run));
@@ -532,18 +619,13 @@ void HistoryFeed::replaceInPlace(const std::vector<Target>& wanted, Selection* s
     // view rebinds the delegates it shows instead of making new ones, as a
     // reset would. Only the difference in length comes or goes, at the end.
     std::vector<Row> rows;
-    QSet<QUuid> ids;
     if (selected) {
         // The worker's rows are swapped in; the old ones leave with it.
         rows = std::move(selected->rows);
-        ids = std::move(selected->ids);
     } else {
         rows.reserve(wanted.size());
-        ids.reserve(qsizetype(wanted.size()));
-        for (size_t k = 0; k < wanted.size(); ++k) {
+        for (size_t k = 0; k < wanted.size(); ++k)
             rows.push_back(rowFor(wanted, k));
-            ids.insert(wanted[k].entry->id());
-        }
     }
     const int before = count();
     const int after = int(rows.size());
@@ -553,22 +635,16 @@ void HistoryFeed::replaceInPlace(const std::vector<Target>& wanted, Selection* s
     if (before < shortListBelow) {
         beginResetModel();
         std::swap(m_rows, rows);
-        std::swap(m_rowIds, ids);
         endResetModel();
-        if (selected) {
+        if (selected)
             selected->rows = std::move(rows);
-            selected->ids = std::move(ids);
-        }
         emit idsChanged();
         return;
     }
     const auto swapIn = [&] {
         std::swap(m_rows, rows);
-        std::swap(m_rowIds, ids);
-        if (selected) {
+        if (selected)
             selected->rows = std::move(rows);
-            selected->ids = std::move(ids);
-        }
     };
     if (after < before) {
         beginRemoveRows({}, after, before - 1);
@@ -599,10 +675,8 @@ void HistoryFeed::insertRows(int at, const std::vector<Target>& wanted, size_t f
     beginInsertRows({}, at, at + int(count) - 1);
     std::vector<Row> rows;
     rows.reserve(count);
-    for (size_t k = from; k < from + count; ++k) {
+    for (size_t k = from; k < from + count; ++k)
         rows.push_back(rowFor(wanted, k));
-        m_rowIds.insert(wanted[k].entry->id());
-    }
     m_rows.insert(m_rows.begin() + at, std::make_move_iterator(rows.begin()),
                   std::make_move_iterator(rows.end()));
     endInsertRows();
@@ -611,8 +685,6 @@ void HistoryFeed::insertRows(int at, const std::vector<Target>& wanted, size_t f
 void HistoryFeed::removeRows(int at, int count)
 {
     beginRemoveRows({}, at, at + count - 1);
-    for (int k = at; k < at + count; ++k)
-        m_rowIds.remove(m_rows[size_t(k)].entry.id());
     m_rows.erase(m_rows.begin() + at, m_rows.begin() + at + count);
     endRemoveRows();
 }

@@ -4,10 +4,10 @@
 
 #include "core/Cancellation.h"
 #include "stores/TranscriptEntry.h"
+#include "stores/TranscriptHistory.h"
 
 #include <QAbstractListModel>
 #include <QDate>
-#include <QSet>
 #include <QTimeZone>
 #include <atomic>
 #include <memory>
@@ -17,13 +17,13 @@
 
 namespace olvarin {
 
-class TranscriptHistory;
-
 // The rows of the History feed: the entries of the history that contain the
 // search text (and the entry being edited, whatever its text), in the
 // store's order, grouped by calendar day, newest day first. A change of the
-// store is applied at once; a new search or kept entry is worked out on a
-// worker thread and applied when it ends, unless something changed since.
+// store is applied at once: an entry added, edited or removed is tested
+// alone against the search and its row inserted, changed or removed. A new
+// search or kept entry is worked out on a worker thread and applied when it
+// ends, unless something changed since.
 // Small changes are applied row by row by entry id, so rows that stay keep
 // their delegates and the list keeps its scroll position; large ones in one
 // swap that changes the rows in place (the view keeps its delegates and
@@ -98,6 +98,8 @@ private:
     struct Target {
         const TranscriptEntry* entry;
         QDate day;
+        // Where the entry is in the store's entries.
+        quint32 position;
     };
 
     // Positions in the store's entries.
@@ -108,9 +110,10 @@ private:
     struct Selection {
         std::vector<Row> rows;
         std::vector<Target> targets;
-        QSet<QUuid> ids;
         // Where each row's entry is in the entries searched.
         Positions positions;
+        // The rows are in the order of the entries.
+        bool inStoreOrder = true;
         // Forms folded on the way.
         FoldedTexts::Forms folded;
     };
@@ -122,26 +125,33 @@ private:
         std::shared_ptr<const Positions> candidates;
     };
 
-    void refresh();
+    void refresh(const HistoryChange& change);
+    // Applies one added, edited or removed entry to the rows: only that
+    // entry is tested. False when the change is not one of those or the rows
+    // cannot take it so (they are not in the store's order).
+    bool applyChange(const HistoryChange& change);
     std::vector<Target> targets();
     // The targets when only a few entries of the store changed and the feed
     // shows every entry: the rows around them are compared by identity, not
-    // read. None when the change is larger; unwanted then holds the ids of
-    // rows that go.
-    std::optional<std::vector<Target>> targetsAroundChange(QSet<QUuid>& unwanted);
+    // read. None when the change is larger.
+    std::optional<std::vector<Target>> targetsAroundChange();
+    // The rows now mirror wanted: their positions in the store are theirs.
+    void keepPositions(const std::vector<Target>& wanted);
     QCoro::Task<> search();
     static std::shared_ptr<Selection> select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                                              FoldedTexts::Snapshot forms, Question question, QTimeZone zone,
                                              std::shared_ptr<const std::atomic_bool> stale);
     void setUpdating(bool updating);
-    void apply(std::vector<Target>& wanted, Selection* selected = nullptr,
-               const QSet<QUuid>* unwanted = nullptr);
+    void apply(std::vector<Target>& wanted, Selection* selected = nullptr);
     // A change as large as a new search, in few steps.
     void replaceAround(const std::vector<Target>& wanted, Selection* selected);
     void replaceInPlace(const std::vector<Target>& wanted, Selection* selected);
     static Row rowFor(const std::vector<Target>& wanted, size_t k);
     void insertRows(int at, const std::vector<Target>& wanted, size_t from, size_t count);
     void removeRows(int at, int count);
+    // Sets whether the row opens and closes its day from its neighbours,
+    // telling the views when that changed.
+    void updateDayEdges(size_t row);
     static bool sameShown(const TranscriptEntry& a, const TranscriptEntry& b);
     static bool sameEntry(const TranscriptEntry& a, const TranscriptEntry& b)
     {
@@ -160,11 +170,13 @@ private:
     std::shared_ptr<std::atomic_bool> m_stale = std::make_shared<std::atomic_bool>(false);
     bool m_updating = false;
     std::vector<Row> m_rows;
-    QSet<QUuid> m_rowIds;
-    // The store positions of the rows of the search shown and the kept
-    // entry they were found with, while the store is as they were found in.
-    std::shared_ptr<const Positions> m_rowPositions;
+    // The store positions of the rows and the kept entry they were found
+    // with, kept up to date with each change of the store.
+    std::shared_ptr<const Positions> m_rowPositions = std::make_shared<const Positions>();
     std::optional<QUuid> m_rowPositionsKept;
+    // The rows are in the store's order (their days are in the order of the
+    // entries' instants), so a changed entry's row is found by its position.
+    bool m_rowsInStoreOrder = true;
 };
 
 } // namespace olvarin
