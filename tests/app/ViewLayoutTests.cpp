@@ -27,6 +27,7 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace olvarin::test {
@@ -351,12 +352,16 @@ protected:
                                                                   : design::OlvarinTheme::ColorScheme::Light);
     }
 
-    // Until the texts stop moving (page arrivals, retranslation and the
-    // cards' swaps have finished) and the segmented controls' thumbs have
-    // glided under their new choice, so the pictures show them at rest.
+    // Until the cards' swaps have finished, the texts stop moving (page
+    // arrivals, retranslation) and the segmented controls' thumbs have
+    // glided under their new choice, so the pictures show them at rest. A
+    // loaded machine can leave a swap's frames still for a while, so the
+    // swaps are waited for by their own account, not by the texts alone.
     void settle()
     {
-        waitUntilTextsStill(window().contentItem());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !anySwapRunning(window().contentItem()); }, 10000))
+            << "a card swap never finished";
+        EXPECT_TRUE(waitUntilTextsStill(window().contentItem())) << "the texts never came to rest";
         std::vector<QQuickItem*> thumbs;
         collectNamed(window().contentItem(), QStringLiteral("segmentedThumb"), thumbs);
         const auto places = [&] {
@@ -374,6 +379,16 @@ protected:
             },
             2000))
             << "a segmented control's thumb never came to rest";
+    }
+
+    static bool anySwapRunning(QQuickItem* under)
+    {
+        if (QString::fromLatin1(under->metaObject()->className()).startsWith(QLatin1String("BlurReplace")) &&
+            under->property("running").toBool())
+            return true;
+        const QList<QQuickItem*> children = under->childItems();
+        return std::any_of(children.begin(), children.end(),
+                           [](QQuickItem* child) { return anySwapRunning(child); });
     }
 
     void collectNamed(QQuickItem* under, const QString& name, std::vector<QQuickItem*>& found)
