@@ -8,7 +8,6 @@ namespace {
 
 // About 43 ms of audio per fragment: a level every 2048 samples.
 constexpr uint32_t tapFragmentBytes = 2048 * sizeof(float);
-constexpr pa_usec_t closeTimeout = 2000 * PA_USEC_PER_MSEC;
 
 class PulseInputTap final : public InputTap {
 public:
@@ -38,21 +37,20 @@ public:
     }
 
     // Under the loop's lock the server's thread is outside every callback;
-    // with the callback cleared and the stream released, none comes again.
-    // A stream the server is still making cannot be disconnected yet (the
-    // server would keep recording for it): that moment is waited for.
+    // with the read callback cleared, no sample reaches this tap again. A
+    // stream the server is still making cannot be disconnected yet (the
+    // server would go on recording for it): it closes itself once made,
+    // without keeping the caller waiting on a busy server.
     ~PulseInputTap() override
     {
         LoopLock lock(m_shared->loop);
         if (!m_stream)
             return;
         pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-        m_shared->waitUntil([this] { return pa_stream_get_state(m_stream) != PA_STREAM_CREATING; },
-                            closeTimeout);
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream)))
-            pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
+        if (pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
+            pa_stream_set_state_callback(m_stream, &PulseInputTap::closeOnceMade, nullptr);
+        else
+            close(m_stream);
     }
 
 private:
@@ -68,6 +66,20 @@ private:
                 self->m_samples({static_cast<const float*>(fragment), bytes / sizeof(float)});
             pa_stream_drop(stream);
         }
+    }
+
+    static void closeOnceMade(pa_stream* stream, void*)
+    {
+        if (pa_stream_get_state(stream) != PA_STREAM_CREATING)
+            close(stream);
+    }
+
+    static void close(pa_stream* stream)
+    {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+            pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
     }
 
     const std::shared_ptr<PulseAudioConnection::Shared> m_shared;
