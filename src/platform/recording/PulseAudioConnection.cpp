@@ -20,6 +20,34 @@ void PulseAudioConnection::Shared::connect()
     pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr);
 }
 
+namespace {
+
+void closeStream(pa_stream* stream)
+{
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
+        pa_stream_disconnect(stream);
+    pa_stream_unref(stream);
+}
+
+} // namespace
+
+void releaseStream(pa_stream* stream)
+{
+    pa_stream_set_read_callback(stream, nullptr, nullptr);
+    if (pa_stream_get_state(stream) != PA_STREAM_CREATING) {
+        closeStream(stream);
+        return;
+    }
+    pa_stream_set_state_callback(
+        stream,
+        [](pa_stream* made, void*) {
+            if (pa_stream_get_state(made) != PA_STREAM_CREATING)
+                closeStream(made);
+        },
+        nullptr);
+}
+
 void PulseAudioConnection::Shared::dropContext()
 {
     if (!context)

@@ -37,20 +37,12 @@ public:
     }
 
     // Under the loop's lock the server's thread is outside every callback;
-    // with the read callback cleared, no sample reaches this tap again. A
-    // stream the server is still making cannot be disconnected yet (the
-    // server would go on recording for it): it closes itself once made,
-    // without keeping the caller waiting on a busy server.
+    // released, the stream calls this tap no more.
     ~PulseInputTap() override
     {
         LoopLock lock(m_shared->loop);
-        if (!m_stream)
-            return;
-        pa_stream_set_read_callback(m_stream, nullptr, nullptr);
-        if (pa_stream_get_state(m_stream) == PA_STREAM_CREATING)
-            pa_stream_set_state_callback(m_stream, &PulseInputTap::closeOnceMade, nullptr);
-        else
-            close(m_stream);
+        if (m_stream)
+            releaseStream(m_stream);
     }
 
 private:
@@ -66,20 +58,6 @@ private:
                 self->m_samples({static_cast<const float*>(fragment), bytes / sizeof(float)});
             pa_stream_drop(stream);
         }
-    }
-
-    static void closeOnceMade(pa_stream* stream, void*)
-    {
-        if (pa_stream_get_state(stream) != PA_STREAM_CREATING)
-            close(stream);
-    }
-
-    static void close(pa_stream* stream)
-    {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream)))
-            pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
     }
 
     const std::shared_ptr<PulseAudioConnection::Shared> m_shared;

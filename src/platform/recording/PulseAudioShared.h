@@ -60,4 +60,9 @@ struct PulseAudioConnection::Shared {
     static void onEvent(pa_context* context, pa_subscription_event_type_t type, uint32_t, void* data);
 };
 
+// With the loop's lock held: clears the stream's callbacks and releases it.
+// A stream the server is still making cannot be disconnected yet (the
+// server would go on recording for nobody): it is closed once made.
+void releaseStream(pa_stream* stream);
+
 } // namespace olvarin

@@ -398,31 +398,61 @@ TEST_F(PipeMicrophone, ATapDeliversTheInputAndClosesAtOnce)
 }
 
 // A busy server (here: stopped) is still making the stream of a tap that
-// the user already left: the tap closes at once and the stream, once made,
-// is closed too instead of recording on for nobody.
-TEST_F(PipeMicrophone, ATapClosedWhileTheServerIsStillMakingItsStreamLeavesNoRecording)
+// the user already left, or of a dictation whose start it let time out:
+// the stream, once made, is closed too instead of recording for nobody.
+class StalledServer : public PipeMicrophone {
+protected:
+    void stall()
+    {
+        QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/pid"));
+        ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+        server = pid_t(pidFile.readAll().trimmed().toLongLong());
+        ASSERT_GT(server, 0);
+        ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    }
+
+    void resume() { ASSERT_EQ(::kill(server, SIGCONT), 0); }
+
+    // A later tap's first samples come after the server answered every
+    // earlier request on the same connection; once it is closed, nothing
+    // records.
+    void expectNoRecordingLeft(PulseAudioInputs& inputs)
+    {
+        std::atomic<int> calls{0};
+        auto later = inputs.tap([&](std::span<const float>) { ++calls; });
+        ASSERT_TRUE(later);
+        ASSERT_TRUE(waitFor([&] { return calls > 0; }));
+        later.reset();
+        EXPECT_TRUE(waitFor([] { return sourceOutputs().isEmpty(); }))
+            << sourceOutputs().join(u'\n').toStdString();
+    }
+
+    pid_t server = 0;
+};
+
+TEST_F(StalledServer, ATapClosedBeforeItsStreamIsMadeLeavesNoRecording)
 {
     PulseAudioInputs inputs(*connection);
     ASSERT_TRUE(QTest::qWaitFor([&] { return inputs.available(); }, 5000));
-    QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/pid"));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const pid_t server = pid_t(pidFile.readAll().trimmed().toLongLong());
-    ASSERT_GT(server, 0);
     feedTone(16000);
-
-    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    stall();
     auto left = inputs.tap([](std::span<const float>) {});
     ASSERT_TRUE(left);
     left.reset();
-    ASSERT_EQ(::kill(server, SIGCONT), 0);
+    resume();
+    expectNoRecordingLeft(inputs);
+}
 
-    // A later tap's first samples come after the server answered the
-    // earlier request on the same connection.
-    std::atomic<int> calls{0};
-    auto later = inputs.tap([&](std::span<const float>) { ++calls; });
-    ASSERT_TRUE(later);
-    ASSERT_TRUE(waitFor([&] { return calls > 0; }));
-    later.reset();
-    EXPECT_TRUE(waitFor([] { return sourceOutputs().isEmpty(); }))
-        << sourceOutputs().join(u'\n').toStdString();
+TEST_F(StalledServer, ADictationWhoseStartTimedOutLeavesNoRecording)
+{
+    PulseAudioInputs inputs(*connection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputs.available(); }, 5000));
+    feedTone(16000);
+    PulseAudioRecorderFactory factory(*connection);
+    auto created = factory.create(test::processRoot() + QStringLiteral("/stalled.wav"));
+    ASSERT_EQ(created.index(), 0u);
+    stall();
+    EXPECT_FALSE(std::get<0>(created)->record());
+    resume();
+    expectNoRecordingLeft(inputs);
 }
