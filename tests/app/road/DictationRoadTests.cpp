@@ -530,7 +530,15 @@ TEST_F(DictationRoad, RetryingAFailedGuidedSaveInTheWindowSavesTheTake)
         << "the failed save offers no retry";
 
     ASSERT_TRUE(QFile::remove(takesFolder));
-    ASSERT_TRUE(m_tree.press(m_application.pid(), QStringLiteral("Olvarin"), QStringLiteral("Retry saving")));
+    // Named in the tree a moment before it shows on screen with a place to
+    // click on a loaded machine.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return m_tree.press(m_application.pid(), QStringLiteral("Olvarin"),
+                                QStringLiteral("Retry saving"));
+        },
+        stepTimeoutMs))
+        << "the retry button never showed on screen";
     const bool saved = waitFor(
         [&] {
             const QStringList folders = QDir(takesFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
