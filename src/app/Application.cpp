@@ -7,8 +7,8 @@
 #include "core/LineBreaks.h"
 #include "design/theme/DesignServices.h"
 #include "design/theme/OlvarinTheme.h"
-#include "onboarding/page/OnboardingServices.h"
 #include "pageshared/PageServices.h"
+#include "pageshared/ViewServices.h"
 #include "stores/TranscriptHistory.h"
 #include "window/shell/WindowServices.h"
 
@@ -39,7 +39,6 @@ Application::Application(bool servicesEnabled, QObject* parent)
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
     design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
     pages::PageServices::install(&m_formats, &m_permissions);
-    VoiceTestDesk::install(&m_voiceTestDesk);
     window::WindowServices::install(&m_desktop.clock(), &m_settings, &m_desktop.clipboard());
     design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
@@ -61,13 +60,8 @@ Application::~Application()
     m_shellSession.reset();
     m_gate.reset();
     m_session.reset();
-    OnboardingServices::install({});
-    OnboardingServices::setClock(nullptr);
-    OnboardingServices::setApplications(nullptr);
-    pages::SettingsEnvironment::install(nullptr);
     window::WindowServices::install(nullptr, nullptr);
     pages::PageServices::install(nullptr, nullptr);
-    VoiceTestDesk::install(nullptr);
     design::DesignServices::setSystemPrefs(nullptr);
     QCoreApplication::removeTranslator(&m_translator);
 }
@@ -76,17 +70,15 @@ bool Application::start()
 {
     m_session.emplace(AssembledDictation::build(m_servicesEnabled, m_settings, m_desktop, m_engine));
     Dictation& dictation = *m_session->dictation;
-    OnboardingServices::setClock(&m_desktop.clock());
-    OnboardingServices::setApplications(&m_desktop.installedApplications());
-    OnboardingServices::install({.settings = &m_settings,
-                                 .interfaceSounds = &m_desktop.interfaceSounds(),
-                                 .voices = &m_desktop.soundVoices(),
-                                 .settingsPanes = &m_desktop.settingsPanes(),
-                                 .audioInputs = &m_desktop.audioInputs(),
-                                 .accessibility = &m_desktop.accessibilityPermission(),
-                                 .random = &m_onboardingRandom,
-                                 .sharing = &m_session->sharing,
-                                 .practice = m_session->practice.get()});
+    m_onboardingServices = {.settings = &m_settings,
+                            .interfaceSounds = &m_desktop.interfaceSounds(),
+                            .voices = &m_desktop.soundVoices(),
+                            .settingsPanes = &m_desktop.settingsPanes(),
+                            .audioInputs = &m_desktop.audioInputs(),
+                            .accessibility = &m_desktop.accessibilityPermission(),
+                            .random = &m_onboardingRandom,
+                            .sharing = &m_session->sharing,
+                            .practice = m_session->practice.get()};
     m_sharingControl = std::make_unique<pages::ImprovementSharingControl>(m_session->sharing);
     m_settingsEnvironment = {
         .settings = &m_settings,
@@ -98,7 +90,11 @@ bool Application::start()
         .history = &m_session->history,
         .playOpenChime = [this] { m_desktop.sound().play(PillSound::Chime::open); },
     };
-    pages::SettingsEnvironment::install(&m_settingsEnvironment);
+    ViewServices::handTo(m_engine, {.clock = &m_desktop.clock(),
+                                    .applications = &m_desktop.installedApplications(),
+                                    .onboarding = &m_onboardingServices,
+                                    .voiceTests = &m_voiceTestDesk,
+                                    .settingsPage = &m_settingsEnvironment});
     m_shellSession =
         std::make_unique<shell::DictationShellSession>(dictation, m_session->shortcut, m_session->engine);
     m_commands = std::make_unique<shell::ShellCommands>(*m_shellSession, [this] { openMainWindow(); });

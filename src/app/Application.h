@@ -6,6 +6,7 @@
 #include "core/Localization.h"
 #include "core/LocalizationTranslator.h"
 #include "core/Settings.h"
+#include "onboarding/page/OnboardingServices.h"
 #include "onboarding/sound/OnboardingSound.h"
 #include "pages/settings/SettingsPage.h"
 #include "pages/settings/SharingControl.h"
@@ -86,6 +87,7 @@ private:
     LoginItem m_loginItem{m_desktop.autostart(), m_settings};
     DockIconApplier m_dockIcon{m_settings, m_desktop.appIcon()};
     onboarding::SystemRandomSource m_onboardingRandom;
+    OnboardingServices m_onboardingServices;
     platform::FileManagerReveal m_fileReveal;
     DesktopFolderOpener m_folderOpener;
     GuidedPlaces m_guidedPlaces{m_settings};

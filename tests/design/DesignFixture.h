@@ -43,12 +43,22 @@ protected:
             harness->engine().retranslate();
     }
 
+    // What a fixture hands each new engine before it loads a view.
+    virtual void prepare(QQmlEngine&) {}
+    // A new harness in place of the last one, prepared.
+    QmlHarness& newHarness()
+    {
+        harness.reset();
+        harness = std::make_unique<QmlHarness>();
+        prepare(harness->engine());
+        return *harness;
+    }
+
     // Loads "import QtQuick; import QtQuick.Layouts; import Olvarin.Design"
     // followed by body.
     QQuickItem* loadDesign(const QByteArray& body, QSize size = {400, 300})
     {
-        harness.reset();
-        harness = std::make_unique<QmlHarness>();
+        newHarness();
         return harness->loadInline("import QtQuick\nimport QtQuick.Layouts\nimport Olvarin.Design\n" + body,
                                    {}, size);
     }

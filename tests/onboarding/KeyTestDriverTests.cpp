@@ -1,5 +1,4 @@
 #include "onboarding/flow/OnboardingFlow.h"
-#include "onboarding/page/OnboardingServices.h"
 #include "onboarding/steps/KeyTestDriver.h"
 #include "onboarding/steps/MicrophoneCheck.h"
 
@@ -40,14 +39,12 @@ class KeyStepTest : public ::testing::Test {
 protected:
     KeyStepTest() : settings(test::processRoot() + QStringLiteral("/settings.json"))
     {
-        OnboardingServices::setClock(&clock);
         settings.setValue(QStringLiteral("onboardingStep"), int(Step::key));
         shortcut.onPress = [this] { ++dictations; };
         shortcut.onFunctionKey = [this](FunctionKeyPress::Event) { ++dictations; };
         driver.setFlow(&flow);
         driver.setShortcut(&shortcut);
     }
-    ~KeyStepTest() override { OnboardingServices::setClock(nullptr); }
 
     void pressShortcut()
     {
@@ -79,7 +76,7 @@ protected:
     IdleMeter meter;
     IdleSound sound;
     OnboardingFlow flow{settings, meter, sound, clock, [] { return false; }};
-    KeyTestDriver driver;
+    KeyTestDriver driver{clock};
     int dictations = 0;
 };
 
@@ -145,7 +142,7 @@ TEST_F(KeyStepTest, BorrowsTheCallbacksOnceAndGivesThemBackAsTheyWere)
     // Absent callbacks stay absent.
     shortcut.onPress = nullptr;
     shortcut.onFunctionKey = nullptr;
-    KeyTestDriver second;
+    KeyTestDriver second{clock};
     second.setFlow(&flow);
     second.setShortcut(&shortcut);
     second.appear();
@@ -261,7 +258,7 @@ TEST_F(KeyStepTest, ALeftDriverHearsNothingWhileTheNextOneListens)
 {
     driver.appear();
     driver.disappear();
-    KeyTestDriver next;
+    KeyTestDriver next{clock};
     next.setFlow(&flow);
     next.setShortcut(&shortcut);
     next.appear();

@@ -7,6 +7,7 @@
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
 #include "onboarding/sound/OnboardingSound.h"
 #include "pageshared/PageServices.h"
+#include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/applications/InstalledApplications.h"
 #include "platform/audio/FakeSoundVoice.h"
@@ -41,16 +42,13 @@ class OnboardingPage : public DesignFixture {
 protected:
     OnboardingPage()
     {
-        OnboardingServices::setClock(&clock);
-        onboarding::GrainBackdrop::useClock(&clock);
-        OnboardingServices::setApplications(&applications);
-        OnboardingServices::install({.settings = &settings,
-                                     .interfaceSounds = &interfaceSounds,
-                                     .voices = &voices,
-                                     .settingsPanes = &panes,
-                                     .audioInputs = &inputs,
-                                     .random = &random,
-                                     .practice = &practiceHost});
+        onboardingServices = {.settings = &settings,
+                              .interfaceSounds = &interfaceSounds,
+                              .voices = &voices,
+                              .settingsPanes = &panes,
+                              .audioInputs = &inputs,
+                              .random = &random,
+                              .practice = &practiceHost};
         pages::PageServices::install(nullptr, &permissions);
         settings.setValue(QStringLiteral("onboardingSound"), false);
     }
@@ -58,18 +56,17 @@ protected:
     {
         harness.reset();
         pages::PageServices::install(nullptr, nullptr);
-        OnboardingServices::install({});
-        OnboardingServices::setApplications(nullptr);
-        onboarding::GrainBackdrop::useClock(nullptr);
-        OnboardingServices::setClock(nullptr);
+    }
+    void prepare(QQmlEngine& engine) override
+    {
+        ViewServices::handTo(
+            engine, {.clock = &clock, .applications = &applications, .onboarding = &onboardingServices});
     }
 
     QQuickItem* loadPage(int stored)
     {
         settings.setValue(QStringLiteral("onboardingStep"), stored);
-        harness.reset();
-        harness = std::make_unique<QmlHarness>();
-        return harness->loadInline(
+        return newHarness().loadInline(
             R"(
 import QtQuick
 import Olvarin.Onboarding
@@ -130,6 +127,7 @@ OnboardingView {
         },
         [this](const std::optional<QString>& prompt) { rig.improvement->prompt = prompt; },
         [this] { return active; }};
+    OnboardingServices onboardingServices;
 };
 
 TEST_F(OnboardingPage, StoredStepChoosesViewDotsAndHero)

@@ -1,5 +1,5 @@
 #include "design/DesignFixture.h"
-#include "onboarding/page/OnboardingServices.h"
+#include "pageshared/ViewServices.h"
 #include "platform/applications/InstalledApplications.h"
 #include "support/FakeClock.h"
 #include "voicetests/sharing/ImprovementSharing.h"
@@ -31,8 +31,6 @@ class SharingSteps : public DesignFixture {
 protected:
     SharingSteps()
     {
-        OnboardingServices::setClock(&clock);
-        OnboardingServices::setApplications(&applications);
         for (const auto& [id, colour] : {std::pair{"thunderbird", Qt::darkBlue},
                                          {"firefox", Qt::darkRed},
                                          {"org.gnome.gedit", Qt::darkGreen}}) {
@@ -53,18 +51,15 @@ protected:
         file.open(QIODevice::WriteOnly);
         file.write("RIFF....WAVE");
     }
-    ~SharingSteps() override
+    ~SharingSteps() override { harness.reset(); }
+    void prepare(QQmlEngine& engine) override
     {
-        harness.reset();
-        OnboardingServices::setClock(nullptr);
-        OnboardingServices::setApplications(nullptr);
+        ViewServices::handTo(engine, {.clock = &clock, .applications = &applications});
     }
 
     QQuickItem* loadImprove()
     {
-        harness.reset();
-        harness = std::make_unique<QmlHarness>();
-        return harness->loadInline(R"(
+        return newHarness().loadInline(R"(
 import QtQuick
 import Olvarin.Design
 import Olvarin.Onboarding
@@ -84,14 +79,13 @@ Rectangle {
         next: function() { root.askedWhenNext = root.service.asked; root.nexts++ }
     }
 })",
-                                   {{QStringLiteral("service"), QVariant::fromValue(&sharing)}}, {800, 620});
+                                       {{QStringLiteral("service"), QVariant::fromValue(&sharing)}},
+                                       {800, 620});
     }
 
     QQuickItem* loadDone(const QString& shortcutLabel)
     {
-        harness.reset();
-        harness = std::make_unique<QmlHarness>();
-        return harness->loadInline(R"(
+        return newHarness().loadInline(R"(
 import QtQuick
 import Olvarin.Design
 import Olvarin.Onboarding
@@ -107,7 +101,7 @@ Rectangle {
         finish: function() { root.finished++ }
     }
 })",
-                                   {{QStringLiteral("label"), shortcutLabel}}, {800, 560});
+                                       {{QStringLiteral("label"), shortcutLabel}}, {800, 560});
     }
 
     void holdPracticeTake()

@@ -5,6 +5,7 @@
 #include "core/AtomicFile.h"
 #include "pages/settings/SettingsPage.h"
 #include "pageshared/PageServices.h"
+#include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "platform/spelling/FixedEnglishWords.h"
@@ -36,20 +37,21 @@ protected:
         environment.settings = &settings;
         environment.history = &history;
         environment.reveal = &reveal;
-        pages::SettingsEnvironment::install(&environment);
     }
     ~PageViews() override
     {
         harness.reset();
-        pages::SettingsEnvironment::install(nullptr);
         pages::PageServices::install(nullptr, nullptr);
+    }
+
+    void prepare(QQmlEngine& engine) override
+    {
+        ViewServices::handTo(engine, {.settingsPage = &environment});
     }
 
     QQuickItem* loadPage(const QByteArray& page, QSize size, WordDictionary* store = nullptr)
     {
-        harness.reset();
-        harness = std::make_unique<QmlHarness>();
-        return harness->loadInline(
+        return newHarness().loadInline(
             "import QtQuick\nimport Olvarin.Design\nimport Olvarin.Pages\n"
             "Rectangle {\n"
             "    color: OlvarinTheme.window\n"

@@ -74,9 +74,7 @@ protected:
             .history = &history,
             .playOpenChime = [this] { ++chimes; },
         };
-        SettingsEnvironment::install(&environment);
     }
-    ~SettingsSections() override { SettingsEnvironment::install(nullptr); }
 
     static QString cleanFolder(const QString& path)
     {
@@ -99,7 +97,7 @@ protected:
 
 TEST_F(SettingsSections, TurningSoundsOnPlaysTheOpeningChimeOnceAndOffIsSilent)
 {
-    SettingsPage page;
+    SettingsPage page{environment};
     EXPECT_TRUE(page.pillSounds());
     page.setPillSounds(false);
     EXPECT_EQ(chimes, 0);
@@ -117,7 +115,7 @@ TEST_F(SettingsSections, TurningSoundsOnPlaysTheOpeningChimeOnceAndOffIsSilent)
 
 TEST_F(SettingsSections, TheAppIconChoiceIsStoredAsItsRawValue)
 {
-    SettingsPage page;
+    SettingsPage page{environment};
     EXPECT_EQ(page.dockIcon(), QStringLiteral("voiceFeather"));
     QSignalSpy changes(&page, &SettingsPage::dockIconChanged);
     page.setDockIcon(QStringLiteral("tazaungdaing"));
@@ -130,7 +128,7 @@ TEST_F(SettingsSections, TheAppIconChoiceIsStoredAsItsRawValue)
 
 TEST_F(SettingsSections, StartAtLoginFollowsTheRegistrationReadAgainOnRefresh)
 {
-    SettingsPage page;
+    SettingsPage page{environment};
     EXPECT_FALSE(loginItem.enabled());
     EXPECT_EQ(page.loginCaption(), QStringLiteral("Start Olvarin when you log in to this computer"));
     // Changed outside while the page shows: read again when the application
@@ -150,7 +148,7 @@ TEST_F(SettingsSections, StartAtLoginFollowsTheRegistrationReadAgainOnRefresh)
 
 TEST_F(SettingsSections, ShowIsOfferedOnlyWhileTheHistoryFileExistsAndRevealsThatFile)
 {
-    SettingsPage page;
+    SettingsPage page{environment};
     EXPECT_FALSE(page.historyFileExists());
     page.revealHistory();
     EXPECT_TRUE(reveal.revealed.isEmpty());

@@ -17,6 +17,7 @@
 #include "pageshared/InterfaceFormats.h"
 #include "pageshared/PageServices.h"
 #include "pageshared/Permissions.h"
+#include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audio/FakeTakePlayer.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
@@ -96,11 +97,9 @@ struct PageRig {
         Localization::setShared(&localization);
         design::DesignServices::setSystemPrefs(&prefs);
         pages::PageServices::install(&formats, &permissions);
-        VoiceTestDesk::install(&desk);
     }
     ~PageRig()
     {
-        VoiceTestDesk::install(nullptr);
         pages::PageServices::install(nullptr, nullptr);
         design::DesignServices::setSystemPrefs(nullptr);
         Localization::setShared(nullptr);
@@ -109,6 +108,7 @@ struct PageRig {
     // The page's document in the given mode, compiled with the views it uses.
     std::unique_ptr<QQmlComponent> compile(QQmlEngine& engine, bool guided)
     {
+        ViewServices::handTo(engine, {.voiceTests = &desk});
         auto component = std::make_unique<QQmlComponent>(&engine);
         component->setData(
             QStringLiteral("import QtQuick\nimport Olvarin.VoiceTestsPage\n"

@@ -2,7 +2,7 @@
 
 #include "DesktopEntryIcon.h"
 
-#include "onboarding/page/OnboardingServices.h"
+#include "pageshared/ViewServices.h"
 
 #include "core/Clock.h"
 #include "core/Localization.h"
@@ -39,16 +39,22 @@ const std::vector<EverywhereTyping::Kind>& EverywhereTyping::kinds()
 }
 
 EverywhereTyping::EverywhereTyping(QObject* parent)
-    : EverywhereTyping(
-          OnboardingServices::clock(), OnboardingServices::applications(),
-          [](const QString& icon) { return !DesktopEntryIcon::lookUp(icon).isNull(); }, parent)
+    : QObject(parent),
+      m_iconFound([](const QString& icon) { return !DesktopEntryIcon::lookUp(icon).isNull(); })
 {
 }
 
 EverywhereTyping::EverywhereTyping(Clock& clock, const InstalledApplications& applications,
                                    std::function<bool(const QString&)> iconFound, QObject* parent)
-    : QObject(parent), m_clock(clock), m_applications(applications), m_iconFound(std::move(iconFound))
+    : QObject(parent), m_clock(&clock), m_applications(&applications), m_iconFound(std::move(iconFound))
 {
+}
+
+void EverywhereTyping::classBegin()
+{
+    const ViewServices& services = ViewServices::of(this);
+    m_clock = &requiredService(services.clock, "a clock");
+    m_applications = &requiredService(services.applications, "the installed applications");
 }
 
 EverywhereTyping::~EverywhereTyping()
@@ -115,7 +121,7 @@ void EverywhereTyping::load()
     const bool burmese = Localization::shared() && Localization::shared()->isBurmese();
     for (const Kind& kind : kinds()) {
         for (const QString& candidate : kind.candidates) {
-            const auto application = m_applications.find(candidate);
+            const auto application = m_applications->find(candidate);
             if (application && (!m_iconFound || m_iconFound(application->icon))) {
                 m_spots.push_back({int(m_spots.size()), application->icon,
                                    text::graphemes(burmese ? kind.burmese : kind.english)});
@@ -153,17 +159,17 @@ QCoro::Task<void> EverywhereTyping::run(CancellationToken cancel)
     try {
         for (;;) {
             setTyped(0);
-            auto pause = m_clock.sleep(pauseBeforeTyping, cancel);
+            auto pause = m_clock->sleep(pauseBeforeTyping, cancel);
             co_await pause;
             // An empty line still takes one step.
             const int length = int(std::max<qsizetype>(activeLength(), 1));
             setTyped(1);
             while (m_typed < length) {
-                auto step = m_clock.sleep(perCharacter, cancel);
+                auto step = m_clock->sleep(perCharacter, cancel);
                 co_await step;
                 setTyped(m_typed + 1);
             }
-            auto holding = m_clock.sleep(hold, cancel);
+            auto holding = m_clock->sleep(hold, cancel);
             co_await holding;
             m_typed = 0;
             m_active = (m_active + 1) % int(m_spots.size());

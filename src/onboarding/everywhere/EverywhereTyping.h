@@ -3,6 +3,7 @@
 #include "core/Cancellation.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +19,9 @@ class InstalledApplications;
 // What the works-everywhere strip shows: one spot per kind of application
 // that has an installed candidate, and an example line for the active spot
 // typed out grapheme by grapheme, then the next spot, in an endless loop.
-class EverywhereTyping : public QObject {
+class EverywhereTyping : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // Each spot: {"id": position, "icon": the entry's Icon key, "line": text}.
     Q_PROPERTY(QVariantList spots READ spots NOTIFY spotsChanged)
@@ -50,7 +52,7 @@ public:
     // desktop entry ids in order of preference.
     static const std::vector<Kind>& kinds();
 
-    // Uses the onboarding's installed services.
+    // Made in QML: works with the clock and applications handed to the engine.
     explicit EverywhereTyping(QObject* parent = nullptr);
     // iconFound: whether an entry's icon can be drawn; an application
     // without one leaves no empty column (by default every icon counts).
@@ -73,6 +75,9 @@ public:
     Q_INVOKABLE void play();
     Q_INVOKABLE void stop();
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void spotsChanged();
     void activeChanged();
@@ -84,8 +89,8 @@ private:
     qsizetype activeLength() const;
     void setTyped(int typed);
 
-    Clock& m_clock;
-    const InstalledApplications& m_applications;
+    Clock* m_clock = nullptr;
+    const InstalledApplications* m_applications = nullptr;
     std::function<bool(const QString&)> m_iconFound;
     std::vector<Spot> m_spots;
     bool m_loaded = false;

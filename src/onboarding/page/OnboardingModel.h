@@ -7,6 +7,7 @@
 #include "voicetests/sharing/ImprovementSharing.h"
 
 #include <QObject>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -18,11 +19,12 @@ class SettingsPanes;
 namespace onboarding {
 
 // What one onboarding page lives on: its flow, the microphone meter, the
-// sound and the practice step's state, made with the page from the installed onboarding services and gone
-// with it. The flow offers the sharing question only while the sharing
+// sound and the practice step's state, made with the page from the services
+// handed to its engine and gone with it. The flow offers the sharing question only while the sharing
 // service is there and has a backend.
-class OnboardingModel : public QObject {
+class OnboardingModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(olvarin::onboarding::OnboardingFlow* flow READ flow CONSTANT)
     Q_PROPERTY(olvarin::onboarding::MicrophoneMeter* meter READ meter CONSTANT)
@@ -42,10 +44,13 @@ public:
     // The permissions step's "Allow" for desktop accessibility.
     Q_INVOKABLE void allowAccessibility();
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 private:
-    ImprovementSharing* m_sharing;
-    SettingsPanes& m_panes;
-    AccessibilityPermission* m_accessibility;
+    ImprovementSharing* m_sharing = nullptr;
+    SettingsPanes* m_panes = nullptr;
+    AccessibilityPermission* m_accessibility = nullptr;
     std::unique_ptr<MicrophoneMeter> m_meter;
     std::unique_ptr<OnboardingSound> m_sound;
     std::unique_ptr<OnboardingFlow> m_flow;

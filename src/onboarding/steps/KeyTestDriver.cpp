@@ -1,12 +1,19 @@
 #include "KeyTestDriver.h"
 
-#include "onboarding/page/OnboardingServices.h"
+#include "pageshared/ViewServices.h"
 
 namespace olvarin::onboarding {
 
 using KeyTest = OnboardingFlow::KeyTest;
 
 KeyTestDriver::KeyTestDriver(QObject* parent) : QObject(parent) {}
+
+KeyTestDriver::KeyTestDriver(Clock& clock, QObject* parent) : QObject(parent), m_clock(&clock) {}
+
+void KeyTestDriver::classBegin()
+{
+    m_clock = &requiredService(ViewServices::of(this).clock, "a clock");
+}
 
 KeyTestDriver::~KeyTestDriver()
 {
@@ -65,7 +72,7 @@ void KeyTestDriver::disappear()
         return;
     m_shown = false;
     if (m_flash) {
-        OnboardingServices::clock().cancel(*m_flash);
+        m_clock->cancel(*m_flash);
         m_flash.reset();
     }
     giveBack();
@@ -99,7 +106,7 @@ void KeyTestDriver::giveBack()
 
 void KeyTestDriver::press(bool held)
 {
-    Clock& clock = OnboardingServices::clock();
+    Clock& clock = requiredService(m_clock, "a clock");
     setDown(true);
     if (!held) {
         // A key combination reports no release: the key cap flashes.

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -19,8 +20,9 @@ namespace olvarin::onboarding {
 // levels are followed by fifteen quiet ones, and to passed on the next press,
 // after which the flow moves on 1.2 s later. It also takes a new shortcut
 // from the shortcut recorder's keys, and resets to the default shortcut.
-class KeyTestDriver : public QObject {
+class KeyTestDriver : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(olvarin::onboarding::OnboardingFlow* flow READ flow WRITE setFlow NOTIFY flowChanged)
     Q_PROPERTY(olvarin::onboarding::MicrophoneMeter* meter READ meter WRITE setMeter NOTIFY meterChanged)
@@ -34,7 +36,9 @@ public:
     static constexpr int voicedNeeded = 12;
     static constexpr int quietNeeded = 15;
 
+    // Made in QML: flashes on the clock handed to the engine.
     explicit KeyTestDriver(QObject* parent = nullptr);
+    explicit KeyTestDriver(Clock& clock, QObject* parent = nullptr);
     ~KeyTestDriver() override;
 
     OnboardingFlow* flow() const { return m_flow; }
@@ -64,6 +68,9 @@ public:
     Q_INVOKABLE void takeCapturedKey(const olvarin::pages::CapturedKey& key) { captureKey(key.event); }
     Q_INVOKABLE void captureInterrupted() { endCapture(); }
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void flowChanged();
     void meterChanged();
@@ -85,6 +92,7 @@ private:
     void setCaptureError(const QString& error);
     void endCapture();
 
+    Clock* m_clock = nullptr;
     QPointer<OnboardingFlow> m_flow;
     QPointer<MicrophoneMeter> m_meter;
     QPointer<GlobalShortcut> m_shortcut;

@@ -1,6 +1,7 @@
 #include "SettingsPage.h"
 
 #include "core/SettingValues.h"
+#include "pageshared/ViewServices.h"
 #include "system/login/DockIcon.h"
 
 #include <QFile>
@@ -9,26 +10,21 @@
 
 namespace olvarin::pages {
 
-namespace {
+SettingsPage::SettingsPage(QObject* parent) : QObject(parent) {}
 
-const SettingsEnvironment* g_environment = nullptr;
-
-} // namespace
-
-void SettingsEnvironment::install(const SettingsEnvironment* environment)
+SettingsPage::SettingsPage(const SettingsEnvironment& environment, QObject* parent) : QObject(parent)
 {
-    g_environment = environment;
+    workWith(environment);
 }
 
-const SettingsEnvironment* SettingsEnvironment::current()
+void SettingsPage::classBegin()
 {
-    return g_environment;
+    workWith(requiredService(ViewServices::of(this).settingsPage, "the Settings page's environment"));
 }
 
-SettingsPage::SettingsPage(QObject* parent) : QObject(parent)
+void SettingsPage::workWith(const SettingsEnvironment& environment)
 {
-    if (g_environment)
-        m_environment = *g_environment;
+    m_environment = environment;
     if (Settings* settings = m_environment.settings) {
         connect(settings, &Settings::valueChanged, this, [this](const QString& key) {
             if (key == settingValues::appearanceKey)

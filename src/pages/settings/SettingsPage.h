@@ -13,14 +13,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
 namespace olvarin::pages {
 
-// What the Settings page works with beyond the services it is handed,
-// installed by the composition root (or a test) before the page is made.
+// What the Settings page works with beyond the services it is handed; the
+// views are handed it with their view services.
 struct SettingsEnvironment {
     Settings* settings = nullptr;
     LoginItem* loginItem = nullptr;
@@ -32,16 +33,15 @@ struct SettingsEnvironment {
     TranscriptHistory* history = nullptr;
     // Plays the chime of a dictation opening.
     std::function<void()> playOpenChime;
-
-    static void install(const SettingsEnvironment* environment);
-    static const SettingsEnvironment* current();
 };
 
 // The Settings page's state apart from the shortcut: the stored settings it
 // shows, the busy rule, the speech engine's line, start at login and the
-// history file. Reads the installed environment when made.
-class SettingsPage : public QObject {
+// history file. Made in QML, it works with the environment handed to the
+// engine that made it.
+class SettingsPage : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(olvarin::Dictation* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(olvarin::LocalEngine* engine READ engine WRITE setEngine NOTIFY engineChanged)
@@ -71,6 +71,7 @@ public:
     Q_ENUM(EngineLine)
 
     explicit SettingsPage(QObject* parent = nullptr);
+    explicit SettingsPage(const SettingsEnvironment& environment, QObject* parent = nullptr);
 
     Dictation* model() const { return m_model; }
     void setModel(Dictation* model);
@@ -111,6 +112,9 @@ public:
     // The save notice's Retry: writes the settings again.
     Q_INVOKABLE void retrySave();
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void modelChanged();
     void engineChanged();
@@ -123,6 +127,7 @@ signals:
     void saveErrorChanged();
 
 private:
+    void workWith(const SettingsEnvironment& environment);
     void checkHistoryFile();
 
     SettingsEnvironment m_environment;

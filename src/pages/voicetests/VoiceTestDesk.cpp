@@ -1,6 +1,7 @@
 #include "VoiceTestDesk.h"
 
 #include "core/Clock.h"
+#include "pageshared/ViewServices.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/folders/FolderOpener.h"
 
@@ -8,24 +9,10 @@
 
 namespace olvarin {
 
-namespace {
-VoiceTestDesk* g_desk = nullptr;
-}
-
 VoiceTestDesk::VoiceTestDesk(Clipboard& clipboard, FolderOpener& folders, Clock& clock, GuidedPlaces& places,
                              QObject* parent)
     : QObject(parent), m_clipboard(clipboard), m_folders(folders), m_clock(clock), m_places(places)
 {
-}
-
-void VoiceTestDesk::install(VoiceTestDesk* desk)
-{
-    g_desk = desk;
-}
-
-VoiceTestDesk* VoiceTestDesk::installed()
-{
-    return g_desk;
 }
 
 bool VoiceTestDesk::copy(const QString& text)
@@ -39,15 +26,28 @@ bool VoiceTestDesk::showFolder(const QString& folder)
     return m_folders.open(folder);
 }
 
-VoiceTestDesk* VoiceTestDeskForeign::create(QQmlEngine*, QJSEngine*)
+namespace {
+VoiceTestDesk& handedDesk(const ViewServices& services)
 {
-    VoiceTestDesk* desk = VoiceTestDesk::installed();
-    Q_ASSERT_X(desk, "VoiceTestDesk", "install the desk before loading the voice-test views");
-    QJSEngine::setObjectOwnership(desk, QJSEngine::CppOwnership);
-    return desk;
+    return requiredService(services.voiceTests, "the voice-test desk");
+}
+} // namespace
+
+VoiceTestDesk* VoiceTestDeskForeign::create(QQmlEngine* engine, QJSEngine*)
+{
+    VoiceTestDesk& desk = handedDesk(ViewServices::of(engine));
+    QJSEngine::setObjectOwnership(&desk, QJSEngine::CppOwnership);
+    return &desk;
 }
 
 CopyConfirmation::CopyConfirmation(QObject* parent) : QObject(parent) {}
+
+CopyConfirmation::CopyConfirmation(VoiceTestDesk& desk, QObject* parent) : QObject(parent), m_desk(&desk) {}
+
+void CopyConfirmation::classBegin()
+{
+    m_desk = &handedDesk(ViewServices::of(this));
+}
 
 void CopyConfirmation::setCopied(bool copied)
 {
@@ -59,12 +59,11 @@ void CopyConfirmation::setCopied(bool copied)
 
 void CopyConfirmation::press(const QString& text)
 {
-    VoiceTestDesk* desk = VoiceTestDesk::installed();
-    if (!desk || !desk->copy(text))
+    if (!requiredService(m_desk, "the voice-test desk").copy(text))
         return;
     setCopied(true);
     const QPointer<CopyConfirmation> self(this);
-    desk->clock().schedule(showing, [self] {
+    m_desk->clock().schedule(showing, [self] {
         if (self)
             self->setCopied(false);
     });

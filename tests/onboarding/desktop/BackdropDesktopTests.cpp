@@ -2,6 +2,7 @@
 // tests/support/with-desktop), where its layers and haze are shaders.
 #include "design/DesignFixture.h"
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
+#include "pageshared/ViewServices.h"
 #include "support/FakeClock.h"
 
 #include <QImage>
@@ -35,13 +36,12 @@ int changed(const QImage& a, const QImage& b)
 
 class BackdropOnTheDisplay : public DesignFixture {
 protected:
-    BackdropOnTheDisplay() { GrainBackdrop::useClock(&clock); }
     ~BackdropOnTheDisplay() override
     {
         // The backdrop goes before its clock.
         harness.reset();
-        GrainBackdrop::useClock(nullptr);
     }
+    void prepare(QQmlEngine& engine) override { ViewServices::handTo(engine, {.clock = &clock}); }
 
     QQuickItem* load(const QString& scene)
     {

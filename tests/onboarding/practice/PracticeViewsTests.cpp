@@ -3,6 +3,7 @@
 #include "onboarding/practice/PracticeStep.h"
 #include "onboarding/practice/analysis/AnalysisText.h"
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
+#include "pageshared/ViewServices.h"
 #include "session/SessionFakes.h"
 #include "support/FakeClock.h"
 
@@ -22,7 +23,9 @@ const QString listResult = u"Groceries:\n- Eggs\n- Milk"_s;
 
 class PracticeViews : public DesignFixture {
 protected:
+    // The views go before their clock.
     ~PracticeViews() override { harness.reset(); }
+    void prepare(QQmlEngine& engine) override { ViewServices::handTo(engine, {.clock = &clock}); }
 
     QQuickItem* load(const QByteArray& body, QSize size = {640, 420})
     {
@@ -35,6 +38,8 @@ protected:
         playAnimations(400);
         return harness->renderToPng(item, name);
     }
+
+    FakeClock clock;
 };
 
 struct Look {
@@ -410,8 +415,6 @@ LetsWrite { kinds: ["message", Localization.language === "my" ? "work" : "email"
 
 TEST_F(PracticeViews, BackdropDissolvesBetweenScenesAndDrawsWithoutShaders)
 {
-    FakeClock clock;
-    GrainBackdrop::useClock(&clock);
     QQuickItem* view = load(R"(
 Rectangle {
     property alias scene: backdrop.scene
@@ -436,9 +439,6 @@ Rectangle {
     EXPECT_DOUBLE_EQ(state->progress(), 0.5);
     render(view, u"backdrop-mid-dissolve"_s);
     EXPECT_EQ(qmlWarningCount(), 0);
-    // The backdrop goes before its clock.
-    harness.reset();
-    GrainBackdrop::useClock(nullptr);
 }
 
 class PracticeStepView : public PracticeViews {
@@ -482,8 +482,7 @@ protected:
 
 TEST_F(PracticeStepView, LoadsWithItsButtonsAndTheScriptCard)
 {
-    harness.reset();
-    harness = std::make_unique<QmlHarness>();
+    newHarness();
     QQuickItem* view = harness->load(QUrl(u"qrc:/qt/qml/Olvarin/Onboarding/practice/TryStep.qml"_s),
                                      {{u"model"_s, QVariant::fromValue(rig.dictation.get())},
                                       {u"step"_s, QVariant::fromValue(&step)},

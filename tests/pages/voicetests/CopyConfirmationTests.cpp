@@ -16,16 +16,13 @@ using namespace std::chrono_literals;
 
 class CopyRig : public ::testing::Test {
 protected:
-    CopyRig() { VoiceTestDesk::install(&desk); }
-    ~CopyRig() override { VoiceTestDesk::install(nullptr); }
-
     FakeClipboard clipboard;
     FakeFolderOpener folders;
     FakeClock clock;
     Settings settings{processRoot() + QStringLiteral("/settings.json")};
     GuidedPlaces places{settings};
     VoiceTestDesk desk{clipboard, folders, clock, places};
-    CopyConfirmation confirmation;
+    CopyConfirmation confirmation{desk};
 };
 
 TEST_F(CopyRig, TheCheckShowsForItsTimeFromTheFirstPress)

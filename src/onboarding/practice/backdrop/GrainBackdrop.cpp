@@ -1,6 +1,7 @@
 #include "GrainBackdrop.h"
 
 #include "core/ReferenceDate.h"
+#include "pageshared/ViewServices.h"
 
 #include <QVariantMap>
 #include <numbers>
@@ -9,14 +10,6 @@ namespace olvarin::onboarding {
 
 namespace {
 
-Clock* g_clock = nullptr;
-
-Clock& backdropClock()
-{
-    static SystemClock system;
-    return g_clock ? *g_clock : system;
-}
-
 QString textOf(const std::optional<GrainScene>& scene)
 {
     return scene ? rawValue(*scene) : QString();
@@ -24,21 +17,19 @@ QString textOf(const std::optional<GrainScene>& scene)
 
 } // namespace
 
-GrainBackdrop::GrainBackdrop(QObject* parent)
-    : QObject(parent), m_clock(backdropClock()), m_transition(m_clock)
+GrainBackdrop::GrainBackdrop(QObject* parent) : QObject(parent) {}
+
+GrainBackdrop::~GrainBackdrop() = default;
+
+void GrainBackdrop::classBegin()
 {
-    connect(&m_transition, &BackdropTransition::changed, this, [this] {
+    m_clock = &requiredService(ViewServices::of(this).clock, "a clock");
+    m_transition = std::make_unique<BackdropTransition>(*m_clock);
+    connect(m_transition.get(), &BackdropTransition::changed, this, [this] {
         emit stateChanged();
         tick();
     });
     tick();
-}
-
-GrainBackdrop::~GrainBackdrop() = default;
-
-void GrainBackdrop::useClock(Clock* clock)
-{
-    g_clock = clock;
 }
 
 void GrainBackdrop::setScene(const QString& scene)
@@ -48,7 +39,7 @@ void GrainBackdrop::setScene(const QString& scene)
     m_scene = scene;
     emit sceneChanged();
     if (m_complete)
-        m_transition.setScene(grainSceneFromRaw(scene));
+        m_transition->setScene(grainSceneFromRaw(scene));
 }
 
 void GrainBackdrop::setReduceMotion(bool reduce)
@@ -63,30 +54,30 @@ void GrainBackdrop::setReduceMotion(bool reduce)
 void GrainBackdrop::componentComplete()
 {
     m_complete = true;
-    m_transition.appear(grainSceneFromRaw(m_scene));
+    m_transition->appear(grainSceneFromRaw(m_scene));
 }
 
 QString GrainBackdrop::shownText() const
 {
-    return textOf(m_transition.shown());
+    return textOf(m_transition->shown());
 }
 
 QString GrainBackdrop::leavingText() const
 {
-    return textOf(m_transition.leaving());
+    return textOf(m_transition->leaving());
 }
 
 int GrainBackdrop::idleInterval() const
 {
-    const std::optional<GrainScene> shown = m_transition.shown();
+    const std::optional<GrainScene> shown = m_transition->shown();
     return shown ? int(idleFrameInterval(*shown).count()) : 250;
 }
 
 void GrainBackdrop::tick()
 {
-    const QDateTime now = m_clock.now();
+    const QDateTime now = m_clock->now();
     m_time = ReferenceDate::fromDateTime(now).seconds;
-    m_progress = m_transition.progress(now);
+    m_progress = m_transition->progress(now);
     emit frameChanged();
 }
 

@@ -10,10 +10,11 @@
 
 namespace olvarin::onboarding {
 
-// The backdrop's state for its view: the scene changes on the backdrop
-// clock and, for each display frame (tick), the time, the dissolve's
-// progress and every layer's pose. Scenes and motifs are raw values; an
-// empty scene is none.
+// The backdrop's state for its view: the scene changes on the clock handed
+// to the engine that made it and, for each display frame (tick), the time,
+// the dissolve's progress and every layer's pose. Scenes and motifs are raw
+// values; an empty scene is none. Made in QML only: it works from its
+// classBegin() on.
 class GrainBackdrop : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -35,17 +36,14 @@ public:
     explicit GrainBackdrop(QObject* parent = nullptr);
     ~GrainBackdrop() override;
 
-    // The clock backdrops made from now on use (the system clock by default).
-    static void useClock(Clock* clock);
-
     QString scene() const { return m_scene; }
     void setScene(const QString& scene);
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool reduce);
     QString shownText() const;
     QString leavingText() const;
-    bool settled() const { return m_transition.settled(); }
-    bool animating() const { return m_transition.animating(m_reduceMotion); }
+    bool settled() const { return m_transition->settled(); }
+    bool animating() const { return m_transition->animating(m_reduceMotion); }
     int idleInterval() const;
     double time() const { return m_time; }
     double progress() const { return m_progress; }
@@ -59,7 +57,7 @@ public:
     // height, angle (degrees), opacity}.
     Q_INVOKABLE QVariantMap pose(const QString& scene, int index, double width, double height) const;
 
-    void classBegin() override {}
+    void classBegin() override;
     void componentComplete() override;
 
 signals:
@@ -69,8 +67,8 @@ signals:
     void frameChanged();
 
 private:
-    Clock& m_clock;
-    BackdropTransition m_transition;
+    Clock* m_clock = nullptr;
+    std::unique_ptr<BackdropTransition> m_transition;
     QString m_scene;
     bool m_reduceMotion = false;
     bool m_complete = false;

@@ -10,6 +10,7 @@
 #include "pageshared/InterfaceFormats.h"
 #include "pageshared/PageServices.h"
 #include "pageshared/Permissions.h"
+#include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audio/FakeTakePlayer.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
@@ -42,21 +43,19 @@ protected:
         QDir().mkpath(root);
         audio = writeTakeAudio(root + QStringLiteral("/../take.wav"));
         pages::PageServices::install(&formats, &permissions);
-        VoiceTestDesk::install(&desk);
     }
     ~VoiceTestViews() override
     {
         harness.reset();
-        VoiceTestDesk::install(nullptr);
         pages::PageServices::install(nullptr, nullptr);
     }
+
+    void prepare(QQmlEngine& engine) override { ViewServices::handTo(engine, {.voiceTests = &desk}); }
 
     // The page filling a window of the given size, on the window's colour.
     QQuickItem* loadPage(QSize size = {980, 1400})
     {
-        harness.reset();
-        harness = std::make_unique<QmlHarness>();
-        QQuickItem* frame = harness->loadInline(
+        QQuickItem* frame = newHarness().loadInline(
             "import QtQuick\nimport Olvarin.Design\nimport Olvarin.VoiceTestsPage\n"
             "Rectangle {\n"
             "    color: OlvarinTheme.window\n"
