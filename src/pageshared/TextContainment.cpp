@@ -4,7 +4,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
+#include <type_traits>
 #include <vector>
 
 namespace olvarin::pages {
@@ -117,8 +119,51 @@ const CharacterFold* tableFold(char16_t c)
 }
 } // namespace
 
-bool TextContainment::foldByTable(QStringView text, QString& into)
+namespace {
+// Calls take(c) with each UTF-16 code unit of the text while it returns
+// true, decoding Latin-1 and UTF-8 on the way instead of into a copy: a
+// character beyond the Basic Multilingual Plane, which the table never
+// folds, ends the UTF-8 walk as a surrogate ends the UTF-16 one.
+template <typename Take> bool eachCodeUnit(QAnyStringView text, Take&& take)
 {
+    return text.visit([&take](auto view) {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QStringView>) {
+            return std::all_of(view.begin(), view.end(), [&take](QChar c) { return take(c.unicode()); });
+        } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            return std::all_of(view.begin(), view.end(),
+                               [&take](char c) { return take(char16_t(uchar(c))); });
+        } else {
+            const auto* bytes = reinterpret_cast<const uchar*>(view.data());
+            const qsizetype size = view.size();
+            for (qsizetype i = 0; i < size;) {
+                const uchar lead = bytes[i];
+                char16_t c = 0;
+                if (lead < 0x80) {
+                    c = lead;
+                    i += 1;
+                } else if ((lead & 0xE0) == 0xC0 && i + 1 < size) {
+                    c = char16_t(((lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+                    i += 2;
+                } else if ((lead & 0xF0) == 0xE0 && i + 2 < size) {
+                    c = char16_t(((lead & 0x0F) << 12) | ((bytes[i + 1] & 0x3F) << 6) |
+                                 (bytes[i + 2] & 0x3F));
+                    i += 3;
+                } else {
+                    return false;
+                }
+                if (!take(c))
+                    return false;
+            }
+            return true;
+        }
+    });
+}
+} // namespace
+
+bool TextContainment::foldByTable(QAnyStringView text, QString& into)
+{
+    // A UTF-8 text has at least as many bytes as UTF-16 code units.
     into.resize(text.size() * 3);
     char16_t* out = reinterpret_cast<char16_t*>(into.data());
     qsizetype written = 0;
@@ -126,12 +171,11 @@ bool TextContainment::foldByTable(QStringView text, QString& into)
     // order of their classes; a text whose kept marks are out of that order
     // is left to ICU.
     quint8 lastClass = 0;
-    for (const QChar character : text) {
-        const char16_t c = character.unicode();
+    const bool folded = eachCodeUnit(text, [&](char16_t c) {
         if (c < 0x80) {
             out[written++] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
             lastClass = 0;
-            continue;
+            return true;
         }
         const CharacterFold* fold = tableFold(c);
         if (!fold)
@@ -141,7 +185,10 @@ bool TextContainment::foldByTable(QStringView text, QString& into)
         lastClass = fold->combiningClass;
         for (quint8 i = 0; i < fold->length; ++i)
             out[written++] = fold->form[i];
-    }
+        return true;
+    });
+    if (!folded)
+        return false;
     into.resize(written);
     return true;
 }

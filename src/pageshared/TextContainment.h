@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 
@@ -18,8 +19,9 @@ public:
     // ICU, when every character of the text folds on its own: Latin, Myanmar
     // and general punctuation, with Myanmar's stacked marks in their usual
     // order. False for any other text, `into` then unspecified. Searches of
-    // a long history fold most texts this way instead of keeping their forms.
-    static bool foldByTable(QStringView text, QString& into);
+    // a long history fold most texts this way instead of keeping their forms,
+    // straight from the history's Latin-1 or UTF-8 texts.
+    static bool foldByTable(QAnyStringView text, QString& into);
     // The form by ICU's decomposition and case folding for any text, as
     // fold() makes it when the table cannot.
     static QString foldByIcu(const QString& text);

@@ -10,7 +10,7 @@ QByteArray encodeHistoryFile(const std::vector<TranscriptEntry>& entries)
     qsizetype expected = 32;
     for (const TranscriptEntry& entry : entries)
         expected +=
-            128 + 2 * (entry.textView().size() + entry.originalTextView().value_or(QStringView()).size());
+            128 + 2 * (entry.textView().size() + entry.originalTextView().value_or(QAnyStringView()).size());
     QByteArray out = storeFileBuffer(expected);
     out += "{\"version\":" + QByteArray::number(archiveVersion) + ",\"entries\":[";
     for (size_t i = 0; i < entries.size(); ++i) {

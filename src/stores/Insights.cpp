@@ -1,5 +1,6 @@
 #include "Insights.h"
 
+#include "core/CompactText.h"
 #include "core/Text.h"
 
 #include <algorithm>
@@ -45,8 +46,10 @@ Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QT
                            const QDateTime& now)
 {
     text::WordCounter counter;
-    return compute(entries, zone, now,
-                   [&](const TranscriptEntry& entry) { return counter.count(entry.textView()); });
+    QString decoded;
+    return compute(entries, zone, now, [&](const TranscriptEntry& entry) {
+        return counter.count(utf16(entry.textView(), decoded));
+    });
 }
 
 Insights Insights::compute(const std::vector<TranscriptEntry>& entries, const QTimeZone& zone,

@@ -1,5 +1,6 @@
 #include "TranscriptEntry.h"
 
+#include "core/CompactText.h"
 #include "core/Text.h"
 #include "core/Uuid.h"
 
@@ -13,15 +14,16 @@
 
 namespace olvarin {
 
-// The fields, followed by the characters of the text, the original and the
-// note, one after another. An original equal to the text is not stored a
-// second time: without polishing or dictionary replacements every entry has
-// one.
+// The fields, followed by the text, the original and the note, one after
+// another, all three in the block's encoding (see CompactText.h). An
+// original equal to the text is not stored a second time: without polishing
+// or dictionary replacements every entry has one.
 struct TranscriptEntry::Block {
     static constexpr quint32 absent = std::numeric_limits<quint32>::max();
     static constexpr quint32 sameAsText = absent - 1;
 
     std::atomic<int> references{1};
+    // Lengths in code units of the encoding.
     quint32 textLength = 0;
     quint32 originalLength = absent;
     quint32 noteLength = absent;
@@ -29,31 +31,37 @@ struct TranscriptEntry::Block {
     // 2^30 code units, so its count fits.
     mutable std::atomic<qint32> words{-1};
     bool hasDuration = false;
+    CompactEncoding encoding = CompactEncoding::utf16;
     QUuid id;
     ReferenceDate createdAt;
     double duration = 0;
 
-    const char16_t* characters() const { return reinterpret_cast<const char16_t*>(this + 1); }
-    char16_t* characters() { return reinterpret_cast<char16_t*>(this + 1); }
-    QStringView text() const { return {characters(), qsizetype(textLength)}; }
-    // The characters the original takes after the text's.
+    qsizetype unitSize() const { return encoding == CompactEncoding::utf16 ? 2 : 1; }
+    const char* characters() const { return reinterpret_cast<const char*>(this + 1); }
+    char* characters() { return reinterpret_cast<char*>(this + 1); }
+    QAnyStringView part(quint32 start, quint32 length) const
+    {
+        return encodedText(characters() + start * unitSize(), qsizetype(length), encoding);
+    }
+    QAnyStringView text() const { return part(0, textLength); }
+    // The code units the original takes after the text's.
     quint32 storedOriginalLength() const
     {
         return originalLength == absent || originalLength == sameAsText ? 0 : originalLength;
     }
-    std::optional<QStringView> original() const
+    std::optional<QAnyStringView> original() const
     {
         if (originalLength == absent)
             return std::nullopt;
         if (originalLength == sameAsText)
             return text();
-        return QStringView(characters() + textLength, qsizetype(originalLength));
+        return part(textLength, originalLength);
     }
-    std::optional<QStringView> note() const
+    std::optional<QAnyStringView> note() const
     {
         if (noteLength == absent)
             return std::nullopt;
-        return QStringView(characters() + textLength + storedOriginalLength(), qsizetype(noteLength));
+        return part(textLength + storedOriginalLength(), noteLength);
     }
 };
 
@@ -66,7 +74,7 @@ quint32 storedLength(qsizetype length)
     return quint32(length);
 }
 
-std::optional<QString> toString(std::optional<QStringView> view)
+std::optional<QString> toString(std::optional<QAnyStringView> view)
 {
     if (!view)
         return std::nullopt;
@@ -80,7 +88,7 @@ std::optional<QStringView> toView(const std::optional<QString>& text)
     return QStringView(*text);
 }
 
-bool sameText(std::optional<QStringView> a, std::optional<QStringView> b)
+bool sameText(std::optional<QAnyStringView> a, std::optional<QAnyStringView> b)
 {
     if (a.has_value() != b.has_value())
         return false;
@@ -103,33 +111,35 @@ TranscriptEntry::Block* TranscriptEntry::makeBlock(const QUuid& id, ReferenceDat
                                                    std::optional<QStringView> originalText,
                                                    std::optional<QStringView> formattingNote)
 {
-    const quint32 textLength = storedLength(text.size());
     // Compared code unit by code unit: a canonically equal original is kept as it came.
     const bool originalIsText = originalText && *originalText == text;
     if (originalIsText)
         originalText.reset();
+    const QStringView stored[] = {text, originalText.value_or(QStringView()),
+                                  formattingNote.value_or(QStringView())};
+    const CompactEncoding encoding = smallestExactEncoding(stored);
+    const quint32 textLength = storedLength(encodedLength(text, encoding));
     const quint32 originalLength = originalIsText ? Block::sameAsText
-                                   : originalText ? storedLength(originalText->size())
+                                   : originalText ? storedLength(encodedLength(*originalText, encoding))
                                                   : Block::absent;
-    const quint32 noteLength = formattingNote ? storedLength(formattingNote->size()) : Block::absent;
-    const size_t characters =
+    const quint32 noteLength =
+        formattingNote ? storedLength(encodedLength(*formattingNote, encoding)) : Block::absent;
+    const size_t units =
         size_t(textLength) + (originalText ? originalLength : 0) + (formattingNote ? noteLength : 0);
-    void* memory = ::operator new(sizeof(Block) + characters * sizeof(char16_t), blockAlignment);
+    const size_t unitSize = encoding == CompactEncoding::utf16 ? sizeof(char16_t) : 1;
+    void* memory = ::operator new(sizeof(Block) + units * unitSize, blockAlignment);
     auto* block = new (memory) Block;
     block->textLength = textLength;
     block->originalLength = originalLength;
     block->noteLength = noteLength;
+    block->encoding = encoding;
     block->id = id;
     block->createdAt = createdAt;
     block->hasDuration = duration.has_value();
     block->duration = duration.value_or(0);
-    char16_t* at = block->characters();
-    for (const std::optional<QStringView>& part : {std::optional(text), originalText, formattingNote}) {
-        if (part && !part->isEmpty()) {
-            std::memcpy(at, part->utf16(), size_t(part->size()) * sizeof(char16_t));
-            at += part->size();
-        }
-    }
+    char* at = block->characters();
+    for (const QStringView part : stored)
+        at = encodeText(part, encoding, at);
     return block;
 }
 
@@ -210,9 +220,9 @@ ReferenceDate TranscriptEntry::createdAt() const
     return m_handle ? block()->createdAt : ReferenceDate{};
 }
 
-QStringView TranscriptEntry::textView() const
+QAnyStringView TranscriptEntry::textView() const
 {
-    return m_handle ? block()->text() : QStringView();
+    return m_handle ? block()->text() : QAnyStringView();
 }
 
 std::optional<double> TranscriptEntry::duration() const
@@ -227,7 +237,7 @@ std::optional<QString> TranscriptEntry::originalText() const
     return toString(originalTextView());
 }
 
-std::optional<QStringView> TranscriptEntry::originalTextView() const
+std::optional<QAnyStringView> TranscriptEntry::originalTextView() const
 {
     return m_handle ? block()->original() : std::nullopt;
 }
@@ -237,14 +247,14 @@ std::optional<QString> TranscriptEntry::formattingNote() const
     return toString(formattingNoteView());
 }
 
-std::optional<QStringView> TranscriptEntry::formattingNoteView() const
+std::optional<QAnyStringView> TranscriptEntry::formattingNoteView() const
 {
     return m_handle ? block()->note() : std::nullopt;
 }
 
 bool TranscriptEntry::hasRawTranscript() const
 {
-    const std::optional<QStringView> original = originalTextView();
+    const std::optional<QAnyStringView> original = originalTextView();
     return original && *original != textView();
 }
 
@@ -255,9 +265,11 @@ TranscriptEntry::Fields TranscriptEntry::fields() const
 
 TranscriptEntry TranscriptEntry::withText(QStringView text) const
 {
+    const std::optional<QString> original = originalText();
+    const std::optional<QString> note = formattingNote();
     TranscriptEntry changed;
     changed.m_handle =
-        handleOf(makeBlock(id(), createdAt(), text, duration(), originalTextView(), formattingNoteView()));
+        handleOf(makeBlock(id(), createdAt(), text, duration(), toView(original), toView(note)));
     return changed;
 }
 
@@ -267,7 +279,8 @@ qint64 TranscriptEntry::wordCount(text::WordCounter& counter) const
         return 0;
     qint32 words = block()->words.load(std::memory_order_relaxed);
     if (words < 0) {
-        words = qint32(counter.count(block()->text()));
+        QString decoded;
+        words = qint32(counter.count(utf16(block()->text(), decoded)));
         block()->words.store(words, std::memory_order_relaxed);
     }
     return words;
@@ -305,19 +318,20 @@ void appendJson(QByteArray& out, const TranscriptEntry& entry)
     appendJsonString(out, uuidText(entry.id()));
     out += ",\"createdAt\":";
     appendJsonNumber(out, entry.createdAt().seconds);
+    QString decoded;
     out += ",\"text\":";
-    appendJsonString(out, entry.textView());
+    appendJsonString(out, utf16(entry.textView(), decoded));
     if (const std::optional<double> duration = entry.duration()) {
         out += ",\"duration\":";
         appendJsonNumber(out, *duration);
     }
-    if (const std::optional<QStringView> original = entry.originalTextView()) {
+    if (const std::optional<QAnyStringView> original = entry.originalTextView()) {
         out += ",\"originalText\":";
-        appendJsonString(out, *original);
+        appendJsonString(out, utf16(*original, decoded));
     }
-    if (const std::optional<QStringView> note = entry.formattingNoteView()) {
+    if (const std::optional<QAnyStringView> note = entry.formattingNoteView()) {
         out += ",\"formattingNote\":";
-        appendJsonString(out, *note);
+        appendJsonString(out, utf16(*note, decoded));
     }
     out += '}';
 }

@@ -3,6 +3,7 @@
 #include "core/Json.h"
 #include "core/ReferenceDate.h"
 
+#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 #include <QUuid>
@@ -19,7 +20,8 @@ class WordCounter;
 // block that every copy shares (a copy costs a reference count), so a long
 // history takes one allocation per entry, and the feed's rows, the writer's
 // state and the deleted entry share the store's entries instead of copying
-// their texts. Copies may cross threads.
+// their texts. The texts are held compactly (core/CompactText.h): their
+// views are Latin-1, UTF-8 or UTF-16. Copies may cross threads.
 class TranscriptEntry {
 public:
     // The fields one by one, to make or take apart an entry.
@@ -56,12 +58,12 @@ public:
     bool hasId(const QUuid& id) const;
     ReferenceDate createdAt() const;
     QString text() const { return textView().toString(); }
-    QStringView textView() const;
+    QAnyStringView textView() const;
     std::optional<double> duration() const;
     std::optional<QString> originalText() const;
-    std::optional<QStringView> originalTextView() const;
+    std::optional<QAnyStringView> originalTextView() const;
     std::optional<QString> formattingNote() const;
-    std::optional<QStringView> formattingNoteView() const;
+    std::optional<QAnyStringView> formattingNoteView() const;
     // The original is present and differs from the text.
     bool hasRawTranscript() const;
     Fields fields() const;

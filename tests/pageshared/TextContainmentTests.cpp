@@ -1,6 +1,7 @@
 #include "pageshared/TextContainment.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -81,10 +82,29 @@ TEST(TextContainment, FoldingByTableGivesTheFormIcuGives)
     const std::vector<char16_t> samples = foldSamples();
     auto checkSame = [](const QString& text) {
         QString byTable;
-        if (TextContainment::foldByTable(text, byTable)) {
+        const bool folded = TextContainment::foldByTable(text, byTable);
+        if (folded) {
             EXPECT_EQ(byTable, TextContainment::foldByIcu(text)) << text.toStdString();
         }
         EXPECT_EQ(TextContainment::fold(text), TextContainment::foldByIcu(text)) << text.toStdString();
+        // The history's texts held in UTF-8 or Latin-1 fold alike.
+        QString compact;
+        if (QStringView(text).isValidUtf16()) {
+            const QByteArray utf8 = text.toUtf8();
+            EXPECT_EQ(TextContainment::foldByTable(QUtf8StringView(utf8), compact), folded)
+                << text.toStdString();
+            if (folded) {
+                EXPECT_EQ(compact, byTable) << text.toStdString();
+            }
+        }
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; })) {
+            const QByteArray latin1 = text.toLatin1();
+            EXPECT_EQ(TextContainment::foldByTable(QLatin1StringView(latin1), compact), folded)
+                << text.toStdString();
+            if (folded) {
+                EXPECT_EQ(compact, byTable) << text.toStdString();
+            }
+        }
     };
     // Every pair, so that marks meet every neighbour in both orders.
     for (char16_t first : samples) {
