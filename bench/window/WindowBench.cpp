@@ -3,8 +3,10 @@
 // within 120 MB, with an empty history and with 100,000 entries; a page
 // change to its first frame within 100 ms with 100,000 entries; a search
 // keystroke and the appearance reveal without a frame or main-thread stall
-// over 16 ms with 20,000 and 100,000 entries; one frame of the appearance
-// reveal's veil within 8 ms at the window's ideal size.
+// over 16 ms with 20,000 and 100,000 entries; a new dictation arriving with
+// History shown, with and without a search, without a main-thread stall
+// over 8 ms with 100,000 entries; one frame of the appearance reveal's veil
+// within 8 ms at the window's ideal size.
 //
 // The program keeps its own application data: it points the user's folders
 // at a temporary one before anything reads them. Offscreen (the default)
@@ -17,6 +19,7 @@
 #include "Samples.h"
 
 #include "app/Application.h"
+#include "core/Uuid.h"
 #include "stores/TranscriptEntry.h"
 #include "stores/TranscriptHistory.h"
 #include "window/reveal/AppearanceReveal.h"
@@ -354,6 +357,64 @@ BENCHMARK(SearchKeystrokeToFrame)
     ->ArgName("entries")
     ->Arg(20'000)
     ->Arg(100'000);
+
+// A new dictation arriving with the History page shown, argument 1 whether
+// a search its text matches is shown: the store's add and the session
+// pointing the latest transcript at it (the rows change, the new row is
+// expanded and lights up, the feed scrolls to the top without a search),
+// then its first frame and the arrival's animations to their end. The add's
+// main-thread time, and the longest stall from the add to the end.
+void HistoryArrival(benchmark::State& state)
+{
+    ShownWindow shown;
+    if (!shown.open(state, Dictation::Page::history))
+        return;
+    QObject* page = shown.window->findChild<QObject*>(QStringLiteral("historyPage"));
+    QObject* feed = page ? page->property("feed").value<QObject*>() : nullptr;
+    if (!feed) {
+        state.SkipWithError("no History page");
+        return;
+    }
+    if (state.range(1) == 1) {
+        page->setProperty("query", QStringLiteral("thiha"));
+        if (!QTest::qWaitFor([&] { return !feed->property("updating").toBool(); }, 10000)) {
+            state.SkipWithError("the search did not show");
+            return;
+        }
+        QTest::qWait(500);
+    }
+    double newest = ReferenceDate::fromDateTime(QDateTime::currentDateTimeUtc()).seconds;
+    bench::StepTimes adds;
+    bench::StepTimes firstFrames;
+    bench::StallProbe stalls;
+    for (auto _ : state) {
+        stalls.start();
+        adds.begin();
+        newest += 60;
+        shown.application.history().add(TranscriptEntry{
+            newUuid(), ReferenceDate{newest}, QStringLiteral("Please send the report to Thiha"), 4.0,
+            QStringLiteral("please send the report to thiha"), std::nullopt});
+        // What the session does once the entry is added (with no deletion
+        // to undo, only this): the latest transcript is the newest entry.
+        shown.application.dictation().undoDeleteHistoryEntry();
+        state.SetIterationTime(adds.end() / 1000);
+        firstFrames.begin();
+        nextFrame(*shown.window, [] {});
+        firstFrames.end();
+        // The row's arrival, the scroll and the highlight's fade.
+        QTest::qWait(2200);
+        stalls.stop();
+    }
+    adds.report(state, "add");
+    firstFrames.report(state, "first_frame");
+    stalls.report(state, "stall");
+}
+BENCHMARK(HistoryArrival)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->ArgNames({"entries", "searching"})
+    ->ArgsProduct({{100'000}, {0, 1}});
 
 // The appearance reveal played over Home: every frame's interval while it
 // runs, the longest of each reveal reported, with the main thread's own
