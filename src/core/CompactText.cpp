@@ -11,59 +11,62 @@ namespace olvarin {
 namespace {
 constexpr char16_t byteOrderMark = 0xFEFF;
 
-bool isLatin1(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-}
+// What one pass over a text finds: whether Latin-1 holds it, and its UTF-8
+// length, or -1 when UTF-8 cannot hold it exactly.
+struct Measure {
+    bool latin1 = true;
+    qsizetype utf8Bytes = 0;
+};
 
-// The UTF-8 length of the text, or -1 when UTF-8 cannot hold it exactly.
-qsizetype exactUtf8Length(QStringView text)
+Measure measure(QStringView text)
 {
     if (text.startsWith(QChar(byteOrderMark)))
-        return -1;
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+        return {false, -1};
+    Measure found;
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = units[i];
         if (c < 0x80) {
-            bytes += 1;
-        } else if (c < 0x800) {
-            bytes += 2;
-        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            bytes += 4;
+            found.utf8Bytes += 1;
+            continue;
+        }
+        found.latin1 = found.latin1 && c < 0x100;
+        if (c < 0x800) {
+            found.utf8Bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            found.utf8Bytes += 4;
             ++i;
         } else if (QChar::isSurrogate(c)) {
-            return -1;
+            return {false, -1};
         } else {
-            bytes += 3;
+            found.utf8Bytes += 3;
         }
     }
-    return bytes;
+    return found;
 }
 } // namespace
 
-CompactEncoding smallestExactEncoding(std::span<const QStringView> texts)
+CompactEncoding smallestExactEncoding(std::span<const QStringView> texts, std::span<qsizetype> lengths)
 {
     bool latin1 = true;
     qsizetype utf16Units = 0;
     qsizetype utf8Bytes = 0;
-    for (const QStringView text : texts) {
-        utf16Units += text.size();
-        latin1 = latin1 && isLatin1(text);
-        if (utf8Bytes >= 0) {
-            const qsizetype bytes = exactUtf8Length(text);
-            utf8Bytes = bytes < 0 ? -1 : utf8Bytes + bytes;
-        }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Measure found = measure(texts[i]);
+        utf16Units += texts[i].size();
+        latin1 = latin1 && found.latin1;
+        utf8Bytes = utf8Bytes < 0 || found.utf8Bytes < 0 ? -1 : utf8Bytes + found.utf8Bytes;
+        lengths[i] = found.utf8Bytes;
     }
-    if (latin1)
-        return CompactEncoding::latin1;
-    if (utf8Bytes >= 0 && utf8Bytes < 2 * utf16Units)
-        return CompactEncoding::utf8;
-    return CompactEncoding::utf16;
-}
-
-qsizetype encodedLength(QStringView text, CompactEncoding encoding)
-{
-    return encoding == CompactEncoding::utf8 ? exactUtf8Length(text) : text.size();
+    const CompactEncoding encoding = latin1                                         ? CompactEncoding::latin1
+                                     : utf8Bytes >= 0 && utf8Bytes < 2 * utf16Units ? CompactEncoding::utf8
+                                                                                    : CompactEncoding::utf16;
+    if (encoding != CompactEncoding::utf8) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            lengths[i] = texts[i].size();
+    }
+    return encoding;
 }
 
 char* encodeText(QStringView text, CompactEncoding encoding, char* out)
@@ -110,7 +113,8 @@ QStringView utf16(QAnyStringView text, QString& buffer)
             QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
                                                              QStringConverter::Flag::ConvertInitialBom);
             buffer.resize(decoder.requiredSpace(view.size()));
-            const QChar* end = decoder.appendToBuffer(buffer.data(), QByteArrayView(view.data(), view.size()));
+            const QChar* end =
+                decoder.appendToBuffer(buffer.data(), QByteArrayView(view.data(), view.size()));
             buffer.resize(end - buffer.constData());
             return buffer;
         }

@@ -13,12 +13,12 @@ namespace olvarin {
 // memory of UTF-16.
 enum class CompactEncoding : quint8 { latin1, utf8, utf16 };
 
-// The smallest encoding that holds all these texts exactly. UTF-8 is left
-// out for a lone surrogate, which it cannot hold, and for a text that begins
-// with U+FEFF, which Qt's UTF-8 decoding (QAnyStringView::toString) drops.
-CompactEncoding smallestExactEncoding(std::span<const QStringView> texts);
-// The text's length in code units of the encoding, which must hold it.
-qsizetype encodedLength(QStringView text, CompactEncoding encoding);
+// The smallest encoding that holds all these texts exactly, with each
+// text's length in code units of that encoding written to lengths (one per
+// text). UTF-8 is left out for a lone surrogate, which it cannot hold, and
+// for a text that begins with U+FEFF, which Qt's UTF-8 decoding
+// (QAnyStringView::toString) drops.
+CompactEncoding smallestExactEncoding(std::span<const QStringView> texts, std::span<qsizetype> lengths);
 // Writes the text at out in the encoding; returns the end of what it wrote.
 char* encodeText(QStringView text, CompactEncoding encoding, char* out);
 // The text of that many code units at data.

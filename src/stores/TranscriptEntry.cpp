@@ -117,13 +117,13 @@ TranscriptEntry::Block* TranscriptEntry::makeBlock(const QUuid& id, ReferenceDat
         originalText.reset();
     const QStringView stored[] = {text, originalText.value_or(QStringView()),
                                   formattingNote.value_or(QStringView())};
-    const CompactEncoding encoding = smallestExactEncoding(stored);
-    const quint32 textLength = storedLength(encodedLength(text, encoding));
+    qsizetype lengths[std::size(stored)];
+    const CompactEncoding encoding = smallestExactEncoding(stored, lengths);
+    const quint32 textLength = storedLength(lengths[0]);
     const quint32 originalLength = originalIsText ? Block::sameAsText
-                                   : originalText ? storedLength(encodedLength(*originalText, encoding))
+                                   : originalText ? storedLength(lengths[1])
                                                   : Block::absent;
-    const quint32 noteLength =
-        formattingNote ? storedLength(encodedLength(*formattingNote, encoding)) : Block::absent;
+    const quint32 noteLength = formattingNote ? storedLength(lengths[2]) : Block::absent;
     const size_t units =
         size_t(textLength) + (originalText ? originalLength : 0) + (formattingNote ? noteLength : 0);
     const size_t unitSize = encoding == CompactEncoding::utf16 ? sizeof(char16_t) : 1;
