@@ -7,10 +7,8 @@
 #include "core/LineBreaks.h"
 #include "design/theme/DesignServices.h"
 #include "design/theme/OlvarinTheme.h"
-#include "pageshared/PageServices.h"
 #include "pageshared/ViewServices.h"
 #include "stores/TranscriptHistory.h"
-#include "window/shell/WindowServices.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -38,8 +36,6 @@ Application::Application(bool servicesEnabled, QObject* parent)
     QCoreApplication::installTranslator(&m_translator);
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
     design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
-    pages::PageServices::install(&m_formats, &m_permissions);
-    window::WindowServices::install(&m_desktop.clock(), &m_settings, &m_desktop.clipboard());
     design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -60,8 +56,6 @@ Application::~Application()
     m_shellSession.reset();
     m_gate.reset();
     m_session.reset();
-    window::WindowServices::install(nullptr, nullptr);
-    pages::PageServices::install(nullptr, nullptr);
     design::DesignServices::setSystemPrefs(nullptr);
     QCoreApplication::removeTranslator(&m_translator);
 }
@@ -91,6 +85,10 @@ bool Application::start()
         .playOpenChime = [this] { m_desktop.sound().play(PillSound::Chime::open); },
     };
     ViewServices::handTo(m_engine, {.clock = &m_desktop.clock(),
+                                    .settings = &m_settings,
+                                    .clipboard = &m_desktop.clipboard(),
+                                    .formats = &m_formats,
+                                    .permissions = &m_permissions,
                                     .applications = &m_desktop.installedApplications(),
                                     .onboarding = &m_onboardingServices,
                                     .voiceTests = &m_voiceTestDesk,

@@ -1,45 +1,25 @@
 #include "PageServices.h"
 
-#include <QPointer>
+#include "ViewServices.h"
 
 namespace olvarin::pages {
 
 namespace {
-QPointer<InterfaceFormats> g_formats;
-QPointer<Permissions> g_permissions;
-
-template <typename T> T* keptByCpp(T* object)
+template <typename T> T* keptByCpp(T& object)
 {
-    if (object)
-        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-    return object;
+    QJSEngine::setObjectOwnership(&object, QJSEngine::CppOwnership);
+    return &object;
 }
 } // namespace
 
-void PageServices::install(InterfaceFormats* formats, Permissions* permissions)
+InterfaceFormats* FormatsForeign::create(QQmlEngine* engine, QJSEngine*)
 {
-    g_formats = formats;
-    g_permissions = permissions;
+    return keptByCpp(requiredService(ViewServices::of(engine).formats, "the interface formats"));
 }
 
-InterfaceFormats* PageServices::formats()
+Permissions* PermissionsForeign::create(QQmlEngine* engine, QJSEngine*)
 {
-    return g_formats;
-}
-
-Permissions* PageServices::permissions()
-{
-    return g_permissions;
-}
-
-InterfaceFormats* FormatsForeign::create(QQmlEngine*, QJSEngine*)
-{
-    return keptByCpp(PageServices::formats());
-}
-
-Permissions* PermissionsForeign::create(QQmlEngine*, QJSEngine*)
-{
-    return keptByCpp(PageServices::permissions());
+    return keptByCpp(requiredService(ViewServices::of(engine).permissions, "the permissions"));
 }
 
 } // namespace olvarin::pages

@@ -8,16 +8,8 @@
 
 namespace olvarin::pages {
 
-// The process-wide helpers every page reads, installed by the composition
-// root (or a test) before QML is loaded; QML sees them as the singletons
-// Formats and Permissions of Olvarin.Pages.
-class PageServices {
-public:
-    static void install(InterfaceFormats* formats, Permissions* permissions);
-    static InterfaceFormats* formats();
-    static Permissions* permissions();
-};
-
+// The formats and permissions handed to an engine with its view services,
+// which its views see as the singletons Formats and Permissions.
 struct FormatsForeign {
     Q_GADGET
     QML_FOREIGN(olvarin::pages::InterfaceFormats)

@@ -5,14 +5,18 @@ class QQmlEngine;
 
 namespace olvarin {
 
+class Clipboard;
 class Clock;
 class InstalledApplications;
+class Settings;
 struct OnboardingServices;
 class VoiceTestDesk;
 
 namespace pages {
+class InterfaceFormats;
+class Permissions;
 struct SettingsEnvironment;
-}
+} // namespace pages
 
 // The services the views of one QML engine work with, handed to the engine
 // by whoever makes it (the application for its window, a test for the views
@@ -23,6 +27,13 @@ struct SettingsEnvironment;
 struct ViewServices {
     // What the views' timers, flashes and animations run on.
     Clock* clock = nullptr;
+    Settings* settings = nullptr;
+    // What the copy buttons copy to.
+    Clipboard* clipboard = nullptr;
+    // Dates, times and numbers in the interface language (QML: Formats).
+    pages::InterfaceFormats* formats = nullptr;
+    // The microphone and accessibility permissions (QML: Permissions).
+    pages::Permissions* permissions = nullptr;
     // The desktop entries the onboarding shows the icons of.
     const InstalledApplications* applications = nullptr;
     // What the onboarding page works with.

@@ -6,7 +6,8 @@
 #include "onboarding/practice/PracticeStep.h"
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
 #include "onboarding/sound/OnboardingSound.h"
-#include "pageshared/PageServices.h"
+#include "pageshared/InterfaceFormats.h"
+#include "pageshared/Permissions.h"
 #include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/applications/InstalledApplications.h"
@@ -49,18 +50,15 @@ protected:
                               .audioInputs = &inputs,
                               .random = &random,
                               .practice = &practiceHost};
-        pages::PageServices::install(nullptr, &permissions);
         settings.setValue(QStringLiteral("onboardingSound"), false);
     }
-    ~OnboardingPage() override
-    {
-        harness.reset();
-        pages::PageServices::install(nullptr, nullptr);
-    }
+    ~OnboardingPage() override { harness.reset(); }
     void prepare(QQmlEngine& engine) override
     {
-        ViewServices::handTo(
-            engine, {.clock = &clock, .applications = &applications, .onboarding = &onboardingServices});
+        ViewServices::handTo(engine, {.clock = &clock,
+                                      .permissions = &permissions,
+                                      .applications = &applications,
+                                      .onboarding = &onboardingServices});
     }
 
     QQuickItem* loadPage(int stored)

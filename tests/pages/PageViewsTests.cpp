@@ -4,7 +4,8 @@
 
 #include "core/AtomicFile.h"
 #include "pages/settings/SettingsPage.h"
-#include "pageshared/PageServices.h"
+#include "pageshared/InterfaceFormats.h"
+#include "pageshared/Permissions.h"
 #include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
@@ -33,20 +34,16 @@ class PageViews : public DesignFixture {
 protected:
     PageViews()
     {
-        pages::PageServices::install(&formats, &permissions);
         environment.settings = &settings;
         environment.history = &history;
         environment.reveal = &reveal;
     }
-    ~PageViews() override
-    {
-        harness.reset();
-        pages::PageServices::install(nullptr, nullptr);
-    }
+    ~PageViews() override { harness.reset(); }
 
     void prepare(QQmlEngine& engine) override
     {
-        ViewServices::handTo(engine, {.settingsPage = &environment});
+        ViewServices::handTo(
+            engine, {.formats = &formats, .permissions = &permissions, .settingsPage = &environment});
     }
 
     QQuickItem* loadPage(const QByteArray& page, QSize size, WordDictionary* store = nullptr)

@@ -1,5 +1,7 @@
 #include "design/DesignFixture.h"
-#include "pageshared/PageServices.h"
+#include "pageshared/InterfaceFormats.h"
+#include "pageshared/Permissions.h"
+#include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
 #include "support/FakeClock.h"
@@ -12,11 +14,10 @@ namespace {
 // The page singletons as a page reads them.
 class SharedServicesQml : public DesignFixture {
 protected:
-    SharedServicesQml() { pages::PageServices::install(&formats, &permissions); }
-    ~SharedServicesQml() override
+    ~SharedServicesQml() override { harness.reset(); }
+    void prepare(QQmlEngine& engine) override
     {
-        harness.reset();
-        pages::PageServices::install(nullptr, nullptr);
+        ViewServices::handTo(engine, {.formats = &formats, .permissions = &permissions});
     }
 
     FakeClock clock;
@@ -48,6 +49,39 @@ Item {
     accessibility.setEnabled(true);
     EXPECT_TRUE(root->property("microphone").toBool());
     EXPECT_TRUE(root->property("accessibility").toBool());
+}
+
+// Each engine's views see what that engine was handed, not another's.
+TEST_F(SharedServicesQml, EachEngineShowsTheFormatsItWasHanded)
+{
+    pages::InterfaceFormats germanFormats{localization, clock, QStringLiteral("de_DE"), QTimeZone::utc()};
+    QmlHarness other;
+    ViewServices::handTo(other.engine(), {.formats = &germanFormats, .permissions = &permissions});
+    const QByteArray view =
+        "import QtQuick\nimport Olvarin.PageShared\nItem { property string shown: Formats.locale }";
+    QQuickItem* american = newHarness().loadInline(view);
+    QQuickItem* german = other.loadInline(view);
+    ASSERT_TRUE(american && german);
+    EXPECT_EQ(american->property("shown").toString(), formats.localeName());
+    EXPECT_EQ(german->property("shown").toString(), germanFormats.localeName());
+    EXPECT_NE(formats.localeName(), germanFormats.localeName());
+}
+
+// A view whose engine was not handed what it reads stops the program and
+// says what was missing, instead of showing something else.
+TEST(ViewServicesDeathTest, AViewWithoutItsServicesStopsNamingWhatIsMissing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const QByteArray view =
+        "import QtQuick\nimport Olvarin.PageShared\nItem { property string shown: Formats.locale }";
+    EXPECT_DEATH(QmlHarness().loadInline(view), "not handed its view services");
+    EXPECT_DEATH(
+        {
+            QmlHarness harness;
+            ViewServices::handTo(harness.engine(), {});
+            harness.loadInline(view);
+        },
+        "not handed the interface formats");
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "pages/voicetests/GuidedPlaces.h"
 #include "pages/voicetests/VoiceTestDesk.h"
 #include "pageshared/InterfaceFormats.h"
-#include "pageshared/PageServices.h"
 #include "pageshared/Permissions.h"
 #include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
@@ -96,11 +95,9 @@ struct PageRig {
     {
         Localization::setShared(&localization);
         design::DesignServices::setSystemPrefs(&prefs);
-        pages::PageServices::install(&formats, &permissions);
     }
     ~PageRig()
     {
-        pages::PageServices::install(nullptr, nullptr);
         design::DesignServices::setSystemPrefs(nullptr);
         Localization::setShared(nullptr);
     }
@@ -108,7 +105,7 @@ struct PageRig {
     // The page's document in the given mode, compiled with the views it uses.
     std::unique_ptr<QQmlComponent> compile(QQmlEngine& engine, bool guided)
     {
-        ViewServices::handTo(engine, {.voiceTests = &desk});
+        ViewServices::handTo(engine, {.formats = &formats, .permissions = &permissions, .voiceTests = &desk});
         auto component = std::make_unique<QQmlComponent>(&engine);
         component->setData(
             QStringLiteral("import QtQuick\nimport Olvarin.VoiceTestsPage\n"

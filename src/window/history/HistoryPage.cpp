@@ -3,12 +3,11 @@
 #include "core/Localization.h"
 #include "core/Text.h"
 #include "pageshared/InterfaceFormats.h"
-#include "pageshared/PageServices.h"
+#include "pageshared/ViewServices.h"
 #include "platform/clipboard/Clipboard.h"
 #include "session/Dictation.h"
 #include "stores/TranscriptHistory.h"
 #include "stores/WordDictionary.h"
-#include "window/shell/WindowServices.h"
 
 #include <cmath>
 #include <utility>
@@ -69,18 +68,14 @@ void HistoryPage::attachToModel()
 {
     if (m_session || !m_model || !m_historyInput || !m_dictionaryInput)
         return;
-    Clipboard* clipboard = window::WindowServices::clipboard();
-    if (!clipboard) {
-        qWarning("The history page has no clipboard: the window's services were not installed.");
-        return;
-    }
+    const ViewServices& services = ViewServices::of(this);
     Dictation* model = m_model;
     attach(Session{
         .history = *m_historyInput,
         .dictionary = m_dictionaryInput,
-        .clipboard = *clipboard,
-        .clock = window::WindowServices::clock(),
-        .formats = pages::PageServices::formats(),
+        .clipboard = requiredService(services.clipboard, "the clipboard"),
+        .clock = requiredService(services.clock, "a clock"),
+        .formats = &requiredService(services.formats, "the interface formats"),
         .update = [model](const TranscriptEntry& entry, const QString& text,
                           bool learn) { model->updateHistoryEntry(toHistoryEntry(entry), text, learn); },
         .remove = [model](const TranscriptEntry& entry) { model->deleteHistoryEntry(toHistoryEntry(entry)); },

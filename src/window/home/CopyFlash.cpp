@@ -1,23 +1,27 @@
 #include "CopyFlash.h"
 
-#include "window/shell/WindowServices.h"
+#include "pageshared/ViewServices.h"
 
 namespace olvarin::window::home {
 
-CopyFlash::CopyFlash(QObject* parent)
-    : CopyFlash(WindowServices::clipboard(), WindowServices::clock(), parent)
+CopyFlash::CopyFlash(QObject* parent) : QObject(parent) {}
+
+CopyFlash::CopyFlash(Clipboard* clipboard, Clock& clock, QObject* parent)
+    : QObject(parent), m_clipboard(clipboard), m_clock(&clock)
 {
 }
 
-CopyFlash::CopyFlash(Clipboard* clipboard, Clock& clock, QObject* parent)
-    : QObject(parent), m_clipboard(clipboard), m_clock(clock)
+void CopyFlash::classBegin()
 {
+    const ViewServices& services = ViewServices::of(this);
+    m_clipboard = &requiredService(services.clipboard, "the clipboard");
+    m_clock = &requiredService(services.clock, "a clock");
 }
 
 CopyFlash::~CopyFlash()
 {
     for (Clock::TimerId timer : m_timers)
-        m_clock.cancel(timer);
+        m_clock->cancel(timer);
 }
 
 void CopyFlash::setShownForMs(int milliseconds)
@@ -37,7 +41,7 @@ bool CopyFlash::copy(const QString& text)
         return false;
     setCopied(true);
     auto timer = std::make_shared<Clock::TimerId>();
-    *timer = m_clock.schedule(m_shownFor, [this, timer] {
+    *timer = m_clock->schedule(m_shownFor, [this, timer] {
         m_timers.erase(*timer);
         setCopied(false);
     });

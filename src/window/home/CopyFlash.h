@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <set>
@@ -16,13 +17,14 @@ namespace olvarin::window::home {
 // `copied` for `shownFor` after that click. Each successful click starts its
 // own period and the first one to end clears `copied`. A failed write
 // changes nothing.
-class CopyFlash : public QObject {
+class CopyFlash : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
     Q_PROPERTY(int shownFor READ shownForMs WRITE setShownForMs NOTIFY shownForChanged)
 public:
-    // With the window's clipboard and clock.
+    // Made in QML: with the clipboard and clock handed to the engine.
     explicit CopyFlash(QObject* parent = nullptr);
     CopyFlash(Clipboard* clipboard, Clock& clock, QObject* parent = nullptr);
     ~CopyFlash() override;
@@ -34,6 +36,9 @@ public:
     // True when the clipboard took the text.
     Q_INVOKABLE bool copy(const QString& text);
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void copiedChanged();
     void shownForChanged();
@@ -42,7 +47,7 @@ private:
     void setCopied(bool copied);
 
     QPointer<Clipboard> m_clipboard;
-    Clock& m_clock;
+    Clock* m_clock = nullptr;
     std::chrono::milliseconds m_shownFor{1600};
     std::set<Clock::TimerId> m_timers;
     bool m_copied = false;

@@ -3,8 +3,7 @@
 #include "HomeFigures.h"
 
 #include "core/Localization.h"
-#include "pageshared/PageServices.h"
-#include "window/shell/WindowServices.h"
+#include "pageshared/ViewServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,14 +30,25 @@ HeatmapGeometry HeatmapGeometry::fit(double width, double height, double labelWi
     return geometry;
 }
 
-HeatmapModel::HeatmapModel(QObject* parent)
-    : HeatmapModel(*pages::PageServices::formats(), WindowServices::clock(), parent)
-{
-}
+HeatmapModel::HeatmapModel(QObject* parent) : QObject(parent) {}
 
 HeatmapModel::HeatmapModel(const pages::InterfaceFormats& formats, Clock& clock, QObject* parent)
-    : QObject(parent), m_formats(formats), m_clock(clock)
+    : QObject(parent)
 {
+    drawWith(formats, clock);
+}
+
+void HeatmapModel::classBegin()
+{
+    const ViewServices& services = ViewServices::of(this);
+    drawWith(requiredService(services.formats, "the interface formats"),
+             requiredService(services.clock, "a clock"));
+}
+
+void HeatmapModel::drawWith(const pages::InterfaceFormats& formats, Clock& clock)
+{
+    m_formats = &formats;
+    m_clock = &clock;
     connect(&formats, &pages::InterfaceFormats::localeChanged, this, &HeatmapModel::rebuild);
     connect(&formats, &pages::InterfaceFormats::dayChanged, this, &HeatmapModel::rebuild);
     rebuild();
@@ -101,11 +111,11 @@ QStringList HeatmapModel::weekdayLabels() const
         names = {QStringLiteral("နွေ"),  QStringLiteral("လာ"),  QStringLiteral("ဂါ"), QStringLiteral("ဟူး"),
                  QStringLiteral("တေး"), QStringLiteral("ကြာ"), QStringLiteral("နေ")};
     } else {
-        names << m_formats.weekdayName(7, pages::InterfaceFormats::NameWidth::Narrow);
+        names << m_formats->weekdayName(7, pages::InterfaceFormats::NameWidth::Narrow);
         for (int weekday = 1; weekday <= 6; ++weekday)
-            names << m_formats.weekdayName(weekday, pages::InterfaceFormats::NameWidth::Narrow);
+            names << m_formats->weekdayName(weekday, pages::InterfaceFormats::NameWidth::Narrow);
     }
-    const int first = m_formats.firstWeekday() % 7;
+    const int first = m_formats->firstWeekday() % 7;
     QStringList rows;
     for (int row = 0; row < 7; ++row)
         rows << names[(row + first) % 7];
@@ -122,7 +132,7 @@ QString HeatmapModel::monthLabel(const QDate& start, bool first) const
     const int day = start.day();
     if (day > 7 || (first && day != 1))
         return {};
-    return m_formats.monthName(start.month(), pages::InterfaceFormats::NameWidth::Abbreviated);
+    return m_formats->monthName(start.month(), pages::InterfaceFormats::NameWidth::Abbreviated);
 }
 
 void HeatmapModel::rebuild()
@@ -130,8 +140,8 @@ void HeatmapModel::rebuild()
     m_geometry =
         HeatmapGeometry::fit(m_width, std::max(m_height, HeatmapGeometry::minimumHeight), labelWidth());
     const Insights& figures = insights();
-    const QDate today = m_formats.day(m_clock.now());
-    const QDate weekStart = today.addDays(-((today.dayOfWeek() - m_formats.firstWeekday() + 7) % 7));
+    const QDate today = m_formats->day(m_clock->now());
+    const QDate weekStart = today.addDays(-((today.dayOfWeek() - m_formats->firstWeekday() + 7) % 7));
     const int weeks = m_geometry.weeks;
     m_grid.assign(size_t(weeks), {});
     for (int column = 0; column < weeks; ++column) {
@@ -249,7 +259,7 @@ QVariantMap HeatmapModel::detail(int column, int row) const
         shown->count != 0 ? trDictations(shown->count) : olvarin::tr(QStringLiteral("No dictations"));
     const QDateTime noon(shown->date, QTime(12, 0));
     return {{QStringLiteral("count"), count},
-            {QStringLiteral("date"), m_formats.skeleton(noon, QStringLiteral("MMMEd"))}};
+            {QStringLiteral("date"), m_formats->skeleton(noon, QStringLiteral("MMMEd"))}};
 }
 
 } // namespace olvarin::window::home

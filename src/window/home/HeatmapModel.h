@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -52,8 +53,9 @@ struct HeatmapWeek {
 // the interface language, the hovered square and where its bubble opens.
 // Days begin at midnight in the formats' time zone; the week starts on the
 // interface locale's first weekday.
-class HeatmapModel : public QObject {
+class HeatmapModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(
         olvarin::window::home::HomeFigures* figures READ figures WRITE setFigures NOTIFY figuresChanged)
@@ -75,7 +77,7 @@ public:
     enum class BubbleSide { Leading, Centre, Trailing };
     Q_ENUM(BubbleSide)
 
-    // With the page services' formats and the window's clock.
+    // Made in QML: with the formats and clock handed to the engine.
     explicit HeatmapModel(QObject* parent = nullptr);
     HeatmapModel(const pages::InterfaceFormats& formats, Clock& clock, QObject* parent = nullptr);
 
@@ -119,6 +121,9 @@ public:
     // month (for the leftmost column only on the 1st), otherwise empty.
     QString monthLabel(const QDate& start, bool first) const;
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void figuresChanged();
     void areaChanged();
@@ -131,8 +136,10 @@ private:
     void rebuild();
     void setHover(int column, int row);
 
-    const pages::InterfaceFormats& m_formats;
-    Clock& m_clock;
+    void drawWith(const pages::InterfaceFormats& formats, Clock& clock);
+
+    const pages::InterfaceFormats* m_formats = nullptr;
+    Clock* m_clock = nullptr;
     QPointer<HomeFigures> m_figures;
     Insights m_ownInsights;
     double m_width = 0;

@@ -1,15 +1,25 @@
 #include "HomeFigures.h"
 
 #include "core/Localization.h"
-#include "pageshared/PageServices.h"
+#include "pageshared/ViewServices.h"
 
 namespace olvarin::window::home {
 
-HomeFigures::HomeFigures(QObject* parent) : HomeFigures(*pages::PageServices::formats(), parent) {}
+HomeFigures::HomeFigures(QObject* parent) : QObject(parent) {}
 
-HomeFigures::HomeFigures(const pages::InterfaceFormats& formats, QObject* parent)
-    : QObject(parent), m_formats(&formats)
+HomeFigures::HomeFigures(const pages::InterfaceFormats& formats, QObject* parent) : QObject(parent)
 {
+    writeWith(formats);
+}
+
+void HomeFigures::classBegin()
+{
+    writeWith(requiredService(ViewServices::of(this).formats, "the interface formats"));
+}
+
+void HomeFigures::writeWith(const pages::InterfaceFormats& formats)
+{
+    m_formats = &formats;
     connect(&formats, &pages::InterfaceFormats::localeChanged, this, &HomeFigures::write);
     if (Localization* localization = Localization::shared())
         connect(localization, &Localization::languageChanged, this, &HomeFigures::write);

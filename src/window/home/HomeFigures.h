@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,8 +16,9 @@ namespace olvarin::window::home {
 // The Home page's activity figures: the history's figures, refreshed when
 // its entries change or a new day begins, and the texts of the figure cards
 // and tallies at a count-up progress (0 to 1; 1 shows the full figures).
-class HomeFigures : public QObject {
+class HomeFigures : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(olvarin::TranscriptHistory* history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY progressChanged)
@@ -27,7 +29,7 @@ class HomeFigures : public QObject {
     // The heatmap's one spoken label, from the full figures.
     Q_PROPERTY(QString heatmapName READ heatmapName NOTIFY textsChanged)
 public:
-    // Writes with the page services' formats.
+    // Made in QML: writes with the formats handed to the engine.
     explicit HomeFigures(QObject* parent = nullptr);
     HomeFigures(const pages::InterfaceFormats& formats, QObject* parent = nullptr);
 
@@ -47,6 +49,9 @@ public:
     QVariantList tallies() const;
     QString heatmapName() const { return m_heatmapName; }
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void historyChanged();
     void progressChanged();
@@ -58,7 +63,9 @@ private:
     void refreshInsights();
     void write();
 
-    const pages::InterfaceFormats* m_formats;
+    void writeWith(const pages::InterfaceFormats& formats);
+
+    const pages::InterfaceFormats* m_formats = nullptr;
     QPointer<TranscriptHistory> m_history;
     double m_progress = 1;
     Insights m_insights;

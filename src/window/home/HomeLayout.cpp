@@ -2,15 +2,25 @@
 
 #include "HomeMeasures.h"
 
-#include "pageshared/PageServices.h"
+#include "pageshared/ViewServices.h"
 
 namespace olvarin::window::home {
 
-HomeLayout::HomeLayout(QObject* parent) : HomeLayout(pages::PageServices::permissions(), parent) {}
+HomeLayout::HomeLayout(QObject* parent) : QObject(parent) {}
 
-HomeLayout::HomeLayout(pages::Permissions* permissions, QObject* parent)
-    : QObject(parent), m_permissions(permissions)
+HomeLayout::HomeLayout(pages::Permissions* permissions, QObject* parent) : QObject(parent)
 {
+    follow(permissions);
+}
+
+void HomeLayout::classBegin()
+{
+    follow(&requiredService(ViewServices::of(this).permissions, "the permissions"));
+}
+
+void HomeLayout::follow(pages::Permissions* permissions)
+{
+    m_permissions = permissions;
     if (m_permissions) {
         connect(m_permissions, &pages::Permissions::microphoneChanged, this, &HomeLayout::changed);
         connect(m_permissions, &pages::Permissions::accessibilityChanged, this, &HomeLayout::changed);

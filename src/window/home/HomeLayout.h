@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace olvarin::window::home {
@@ -13,8 +14,9 @@ namespace olvarin::window::home {
 // how far the figures have grown, how many recent transcripts fit and how
 // wide their card is, and which permissions the hero asks for (only once
 // the history holds a transcript; before that the first-run rows ask).
-class HomeLayout : public QObject {
+class HomeLayout : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(double viewportWidth READ viewportWidth WRITE setViewportWidth NOTIFY changed)
     Q_PROPERTY(double viewportHeight READ viewportHeight WRITE setViewportHeight NOTIFY changed)
@@ -29,7 +31,7 @@ class HomeLayout : public QObject {
     Q_PROPERTY(bool askAccessibility READ askAccessibility NOTIFY changed)
     Q_PROPERTY(bool askMicrophone READ askMicrophone NOTIFY changed)
 public:
-    // With the page services' permissions.
+    // Made in QML: with the permissions handed to the engine.
     explicit HomeLayout(QObject* parent = nullptr);
     HomeLayout(pages::Permissions* permissions, QObject* parent = nullptr);
 
@@ -49,10 +51,14 @@ public:
     bool askAccessibility() const;
     bool askMicrophone() const;
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void changed();
 
 private:
+    void follow(pages::Permissions* permissions);
     QPointer<pages::Permissions> m_permissions;
     QPointer<TranscriptHistory> m_history;
     double m_width = 0;

@@ -1,7 +1,7 @@
 #include "RecentEntries.h"
 
 #include "core/Localization.h"
-#include "pageshared/PageServices.h"
+#include "pageshared/ViewServices.h"
 
 #include <algorithm>
 
@@ -18,11 +18,22 @@ QString recentWhen(const QDateTime& createdAt, const pages::InterfaceFormats& fo
     return formats.skeleton(createdAt, QStringLiteral("MMMd")) + separator + time;
 }
 
-RecentEntries::RecentEntries(QObject* parent) : RecentEntries(*pages::PageServices::formats(), parent) {}
+RecentEntries::RecentEntries(QObject* parent) : QAbstractListModel(parent) {}
 
 RecentEntries::RecentEntries(const pages::InterfaceFormats& formats, QObject* parent)
-    : QAbstractListModel(parent), m_formats(formats)
+    : QAbstractListModel(parent)
 {
+    writeWith(formats);
+}
+
+void RecentEntries::classBegin()
+{
+    writeWith(requiredService(ViewServices::of(this).formats, "the interface formats"));
+}
+
+void RecentEntries::writeWith(const pages::InterfaceFormats& formats)
+{
+    m_formats = &formats;
     connect(&formats, &pages::InterfaceFormats::localeChanged, this, &RecentEntries::rewriteTimes);
     connect(&formats, &pages::InterfaceFormats::dayChanged, this, &RecentEntries::rewriteTimes);
 }
@@ -87,7 +98,7 @@ void RecentEntries::update()
         for (size_t i = 0; i < shown; ++i) {
             const QDateTime createdAt = entries[i].createdAt().toDateTime();
             wanted.push_back(
-                {entries[i].id(), entries[i].text(), createdAt, recentWhen(createdAt, m_formats)});
+                {entries[i].id(), entries[i].text(), createdAt, recentWhen(createdAt, *m_formats)});
         }
     }
     const int before = rowCount();
@@ -139,7 +150,7 @@ void RecentEntries::rewriteTimes()
 {
     for (int i = 0; i < rowCount(); ++i) {
         Row& row = m_rows[size_t(i)];
-        const QString when = recentWhen(row.createdAt, m_formats);
+        const QString when = recentWhen(row.createdAt, *m_formats);
         if (when != row.when) {
             row.when = when;
             emit dataChanged(index(i), index(i), {WhenRole});

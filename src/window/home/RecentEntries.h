@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -19,8 +20,9 @@ QString recentWhen(const QDateTime& createdAt, const pages::InterfaceFormats& fo
 // `limit` of them, with their compact times. Rows keep their place (and the
 // view's row state) by the entry's id while the list shifts; the times are
 // written again when the day or the language changes.
-class RecentEntries : public QAbstractListModel {
+class RecentEntries : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(olvarin::TranscriptHistory* history READ history WRITE setHistory NOTIFY historyChanged)
     Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
@@ -28,6 +30,7 @@ class RecentEntries : public QAbstractListModel {
 public:
     enum Role { IdRole = Qt::UserRole + 1, TextRole, WhenRole, FirstRole };
 
+    // Made in QML: writes with the formats handed to the engine.
     explicit RecentEntries(QObject* parent = nullptr);
     RecentEntries(const pages::InterfaceFormats& formats, QObject* parent = nullptr);
 
@@ -39,6 +42,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+    void classBegin() override;
+    void componentComplete() override {}
 
 signals:
     void historyChanged();
@@ -55,7 +61,9 @@ private:
     void update();
     void rewriteTimes();
 
-    const pages::InterfaceFormats& m_formats;
+    void writeWith(const pages::InterfaceFormats& formats);
+
+    const pages::InterfaceFormats* m_formats = nullptr;
     QPointer<TranscriptHistory> m_history;
     int m_limit = 3;
     std::vector<Row> m_rows;

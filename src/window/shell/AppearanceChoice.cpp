@@ -1,17 +1,26 @@
 #include "AppearanceChoice.h"
 
-#include "WindowServices.h"
-
 #include "core/SettingValues.h"
 #include "core/Settings.h"
+#include "pageshared/ViewServices.h"
 
 namespace olvarin::window {
 
-AppearanceChoice::AppearanceChoice(QObject* parent) : AppearanceChoice(WindowServices::settings(), parent) {}
+AppearanceChoice::AppearanceChoice(QObject* parent) : QObject(parent) {}
 
-AppearanceChoice::AppearanceChoice(Settings* settings, QObject* parent)
-    : QObject(parent), m_settings(settings)
+AppearanceChoice::AppearanceChoice(Settings* settings, QObject* parent) : QObject(parent)
 {
+    follow(settings);
+}
+
+void AppearanceChoice::classBegin()
+{
+    follow(&requiredService(ViewServices::of(this).settings, "the settings"));
+}
+
+void AppearanceChoice::follow(Settings* settings)
+{
+    m_settings = settings;
     read();
     if (m_settings) {
         connect(m_settings, &Settings::valueChanged, this, [this](const QString& key) {

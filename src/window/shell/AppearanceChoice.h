@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace olvarin {
@@ -14,14 +15,15 @@ namespace olvarin::window {
 
 // The user's appearance choice (settingValues::appearance): "system", "light"
 // or "dark".
-class AppearanceChoice : public QObject {
+class AppearanceChoice : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString value READ value NOTIFY valueChanged)
     // What the window asks of the theme; System follows the desktop.
     Q_PROPERTY(olvarin::design::OlvarinTheme::ColorScheme chosenScheme READ chosenScheme NOTIFY valueChanged)
 public:
-    // Uses the installed window settings when none are given.
+    // Made in QML: reads the settings handed to the engine.
     explicit AppearanceChoice(QObject* parent = nullptr);
     AppearanceChoice(Settings* settings, QObject* parent);
 
@@ -38,10 +40,14 @@ public:
     // Stores value; any text but "light" and "dark" is "system".
     Q_INVOKABLE void store(const QString& value);
 
+    void classBegin() override;
+    void componentComplete() override {}
+
 signals:
     void valueChanged();
 
 private:
+    void follow(Settings* settings);
     void read();
 
     Settings* m_settings;

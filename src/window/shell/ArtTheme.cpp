@@ -1,6 +1,6 @@
 #include "ArtTheme.h"
 
-#include "WindowServices.h"
+#include "pageshared/ViewServices.h"
 
 namespace olvarin::window {
 
@@ -25,10 +25,8 @@ void ArtTheme::pick(const QString& given)
         return;
     if (auto theme = ditherThemeFromRaw(given))
         m_theme = theme;
-    else if (Settings* settings = WindowServices::settings())
-        m_theme = nextDitherTheme(*settings);
     else
-        m_theme = DitherTheme::yangon;
+        m_theme = nextDitherTheme(requiredService(ViewServices::of(this).settings, "the settings"));
     emit changed();
 }
 

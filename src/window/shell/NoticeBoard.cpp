@@ -1,12 +1,18 @@
 #include "NoticeBoard.h"
 
-#include "WindowServices.h"
+#include "pageshared/ViewServices.h"
 
 namespace olvarin::window {
 
-NoticeBoard::NoticeBoard(QObject* parent) : NoticeBoard(WindowServices::clock(), parent) {}
+NoticeBoard::NoticeBoard(QObject* parent) : QObject(parent) {}
 
-NoticeBoard::NoticeBoard(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+NoticeBoard::NoticeBoard(Clock& clock, QObject* parent) : QObject(parent), m_clock(&clock) {}
+
+void NoticeBoard::classBegin()
+{
+    if (!m_clock)
+        m_clock = &requiredService(ViewServices::of(this).clock, "a clock");
+}
 
 NoticeBoard::~NoticeBoard()
 {
@@ -76,7 +82,7 @@ void NoticeBoard::show()
 void NoticeBoard::scheduleClearing()
 {
     cancelClearing();
-    m_clearing = m_clock.schedule(shownFor, [this] {
+    m_clearing = m_clock->schedule(shownFor, [this] {
         m_clearing = 0;
         setNotices({}, {});
     });
@@ -86,7 +92,7 @@ void NoticeBoard::cancelClearing()
 {
     if (!m_clearing)
         return;
-    m_clock.cancel(m_clearing);
+    m_clock->cancel(m_clearing);
     m_clearing = 0;
 }
 

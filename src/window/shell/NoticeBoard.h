@@ -29,7 +29,7 @@ class NoticeBoard : public QObject, public QQmlParserStatus {
 public:
     static constexpr std::chrono::seconds shownFor{5};
 
-    // On the installed window clock.
+    // Made in QML: on the clock handed to the engine.
     explicit NoticeBoard(QObject* parent = nullptr);
     explicit NoticeBoard(Clock& clock, QObject* parent = nullptr);
     ~NoticeBoard() override;
@@ -46,7 +46,7 @@ public:
     QStringList toasts() const;
     bool clearingScheduled() const { return m_clearing != 0; }
 
-    void classBegin() override {}
+    void classBegin() override;
     // The rule runs once when the board is first shown.
     void componentComplete() override;
 
@@ -61,7 +61,7 @@ private:
     void cancelClearing();
     void setNotices(const QString& session, const QString& shortcut);
 
-    Clock& m_clock;
+    Clock* m_clock = nullptr;
     bool m_complete = false;
     QString m_sessionError;
     QString m_shortcutError;

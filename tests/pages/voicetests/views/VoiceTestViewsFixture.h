@@ -8,7 +8,6 @@
 #include "pages/voicetests/GuidedPlaces.h"
 #include "pages/voicetests/VoiceTestDesk.h"
 #include "pageshared/InterfaceFormats.h"
-#include "pageshared/PageServices.h"
 #include "pageshared/Permissions.h"
 #include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
@@ -42,15 +41,13 @@ protected:
             settings.remove(key);
         QDir().mkpath(root);
         audio = writeTakeAudio(root + QStringLiteral("/../take.wav"));
-        pages::PageServices::install(&formats, &permissions);
     }
-    ~VoiceTestViews() override
-    {
-        harness.reset();
-        pages::PageServices::install(nullptr, nullptr);
-    }
+    ~VoiceTestViews() override { harness.reset(); }
 
-    void prepare(QQmlEngine& engine) override { ViewServices::handTo(engine, {.voiceTests = &desk}); }
+    void prepare(QQmlEngine& engine) override
+    {
+        ViewServices::handTo(engine, {.formats = &formats, .permissions = &permissions, .voiceTests = &desk});
+    }
 
     // The page filling a window of the given size, on the window's colour.
     QQuickItem* loadPage(QSize size = {980, 1400})
