@@ -159,6 +159,7 @@ TEST(MainWindow, ClosedItIsReleasedAndOpensAgainAsANewWindow)
         EXPECT_FALSE(first->isVisible()) << c.name;
         if (c.openAtOnce) {
             application.openMainWindow();
+            // Time for the closed window's release, which must not come.
             QTest::qWait(50);
             EXPECT_EQ(application.mainWindow(), first.data()) << c.name << ": the shown window stays";
         } else {

@@ -97,6 +97,7 @@ TEST(SingleInstance, ALaterStartWaitsForTheFirstToListen)
     ASSERT_EQ(::flock(starting, LOCK_EX | LOCK_NB), 0);
 
     auto second = startApplication();
+    // Time for the second to give up, which it must not: only its absence shows.
     QTest::qWait(700);
     EXPECT_EQ(second->state(), QProcess::Running) << "it waits instead of giving up";
     ::close(starting);

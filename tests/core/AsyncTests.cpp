@@ -171,6 +171,7 @@ TEST(BackgroundResult, TakingWaitsForTheWorkAndEndsTheWaitForReady)
     });
     EXPECT_EQ(result.take(), 42);
     releaser.join();
+    // Time for the callback, which must not come for a result already taken.
     QTest::qWait(50);
     EXPECT_EQ(ready, 0);
 }

@@ -315,6 +315,7 @@ TEST_F(LocalEngineTest, AServerStoppedByShutdownIsNoFailure)
     const qint64 pid = serverPid();
     engine().shutdown();
     EXPECT_TRUE(waitUntil([&] { return !processExists(pid); }));
+    // Time for the engine to take the exit for a failure, which it must not.
     QTest::qWait(50);
     EXPECT_EQ(engine().status(), Status::starting);
 }

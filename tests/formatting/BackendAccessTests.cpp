@@ -452,7 +452,8 @@ TEST(HttpIdleLimit, RestartsWhileTheUploadMovesAndEndsItWhenItStalls)
     };
 
     const auto stalled = [&] {
-        // The upload has filled every buffer on the way: no progress for a while.
+        // The upload has filled every buffer on the way: no progress for a
+        // while, which only a quiet spell without a new deadline can show.
         QDateTime due;
         do {
             due = clock.latestDue;

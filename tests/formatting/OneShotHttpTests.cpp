@@ -81,7 +81,8 @@ TEST_F(OneShotHttp, ReadsEachAnswerAndSendsTheRequestOnceWhateverComesBack)
             EXPECT_EQ(outcome.value->body, answerCase.body);
             EXPECT_EQ(outcome.value->bodyTooLarge, answerCase.tooLarge);
         }
-        // Never sent again, whatever the answer.
+        // Never sent again, whatever the answer: a wait shows only that no
+        // second request came within it.
         QTest::qWait(20);
         EXPECT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(clock.pendingTimers(), 0u);
@@ -108,6 +109,7 @@ TEST_F(OneShotHttp, ClosedConnectionIsAFailureToConnectAfterOneRequest)
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->kind(), TransportErrorKind::cannotConnect);
     EXPECT_EQ(failure->detail(), QStringLiteral("The connection closed before the whole answer arrived."));
+    // Time for a second attempt, which must not come.
     QTest::qWait(50);
     EXPECT_EQ(backend.requests().size(), 1u);
 }
@@ -145,15 +147,18 @@ TEST_F(OneShotHttp, TheLimitBoundsTheWholeExchange)
     test::Outcome<HttpResponse> dripping;
     auto drip = test::observe(performHttpOnce(deletion(), clock), dripping);
     ASSERT_TRUE(test::runUntil([&] { return backend.drippingCount() == 1; }));
-    auto moved = 0s;
-    while (!dripping.done && moved < 300s) {
+    // A byte every five seconds; the exchange ends thirty seconds after it began all the same.
+    for (auto moved = 5s; moved < 30s; moved += 5s) {
         backend.drip();
-        QTest::qWait(5);
         clock.advance(5s);
-        moved += 5s;
-        QTest::qWait(5);
+        // Time for the byte and the timers to reach the exchange: that it did
+        // not end before its limit shows only by its absence.
+        QTest::qWait(10);
+        ASSERT_FALSE(dripping.done) << "ended after " << moved.count() << " s";
     }
-    EXPECT_EQ(moved, 30s);
+    backend.drip();
+    clock.advance(5s);
+    ASSERT_TRUE(test::runUntil([&] { return dripping.done; }));
     EXPECT_EQ(dripping.error, QStringLiteral("The request timed out."));
 
     backend.enqueue(path, Response::held());
@@ -161,6 +166,7 @@ TEST_F(OneShotHttp, TheLimitBoundsTheWholeExchange)
     auto hold = test::observe(performHttpOnce(deletion(), clock), silent);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldCount() == 1; }));
     clock.advance(29s);
+    // Time for the exchange to end, which it must not before its limit.
     QTest::qWait(10);
     EXPECT_FALSE(silent.done);
     clock.advance(1s);

@@ -205,6 +205,7 @@ TEST_F(OnboardingSoundTest, LoopRenderedAfterStopIsDropped)
     auto sound = make();
     sound->page(0, true, false);
     sound->stop();
+    // Time for the loop's rendering to finish and start it, which it must not.
     QTest::qWait(200);
     EXPECT_EQ(air(), nullptr);
 
@@ -242,6 +243,7 @@ TEST_F(OnboardingSoundTest, NothingPlaysWhenTheOutputRefusesTheSound)
     sound->page(0, true, false);
     sound->page(1, true, true);
     clock.advance(3s);
+    // Time for a voice to be made, which must not happen.
     QTest::qWait(100);
     EXPECT_TRUE(voices.voices.empty());
 }

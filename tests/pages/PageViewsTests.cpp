@@ -81,7 +81,7 @@ protected:
                 QQuickItem* root = load();
                 ASSERT_TRUE(root);
                 // The arrivals of the blocks play out first.
-                QTest::qWait(700);
+                playAnimations(700);
                 harness->renderToPng(
                     root,
                     QStringLiteral("%1-%2-%3").arg(name, burmese ? "my" : "en", dark ? "dark" : "light"));

@@ -2,7 +2,6 @@
 
 #include "support/TestEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -34,11 +33,7 @@ public:
                       QStringLiteral("--load=module-native-protocol-unix socket=") + socket,
                       QStringLiteral("--load=module-null-sink sink_name=speakers")});
         server.waitForFinished(10000);
-        QElapsedTimer timer;
-        timer.start();
-        while (!answers() && timer.elapsed() < 10000)
-            QTest::qWait(50);
-        EXPECT_TRUE(answers()) << "the private sound server did not start";
+        EXPECT_TRUE(QTest::qWaitFor(answers, 10000)) << "the private sound server did not start";
     }
 
 private:

@@ -512,6 +512,7 @@ TEST(TestRecordingsDrafts, TheNewestDraftEndsOnDiskWhateverFollows)
         {"a confirmation",
          [](StoreRig& rig, const QUuid& take) {
              EXPECT_TRUE(rig.store->reviewReference(take, QStringLiteral("မင်္ဂလာပါ")));
+             // Time for a late draft to land over the confirmation, which it must not.
              QTest::qWait(100);
          },
          std::nullopt, QStringLiteral("မင်္ဂလာပါ")},
@@ -542,6 +543,7 @@ TEST(TestRecordingsDrafts, TheNewestDraftEndsOnDiskWhateverFollows)
     const auto take = rig.store->save(rig.audio, rig.clock.now(), 1, std::nullopt);
     rig.store->keepReferenceDraft(*take, typed[0]);
     rig.store->deleteTake(*take);
+    // Time for a late draft to bring the take back, which it must not.
     QTest::qWait(100);
     EXPECT_FALSE(QFileInfo::exists(rig.folder(*take))) << "a late draft brought the deleted take back";
 }

@@ -188,6 +188,19 @@ protected:
         }
     }
 
+    // Waits for the feed's rows to show and plays their arrival.
+    void showFeed()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle();
+                return !page->feed()->updating() && !rowsInView().empty();
+            },
+            10000));
+        playAnimations(300);
+        settle();
+    }
+
     // Sets the search and waits for its rows.
     void search(const QString& query)
     {
@@ -244,11 +257,12 @@ protected:
     {
         QQuickWindow& window = *application.mainWindow();
         window.contentItem()->polish();
-        QTest::qWait(700);
+        // The picture shows the page at rest.
+        playAnimations(700);
         // The offscreen window draws no frames of its own: a grab settles
         // the rows' new heights, the second shows them.
         window.grabWindow();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         const QImage image = window.grabWindow();
         QString folder = qEnvironmentVariable("OLVARIN_RENDER_DIR");
         if (folder.isEmpty())
@@ -324,7 +338,7 @@ TEST_F(HistoryView, TypingASearchWhileEditingKeepsTheFocusAndTheDraft)
     ASSERT_TRUE(started && page);
     application.mainWindow()->resize(1000, 720);
     fillFeed(300);
-    settle(300);
+    showFeed();
     const TranscriptEntry edited = history->entries()[0];
     page->perform(QStringLiteral("edit"), key(edited));
     settle(300);
@@ -355,7 +369,7 @@ TEST_F(HistoryView, EveryRowInViewIsOpaqueAfterASearchIsCleared)
     ASSERT_TRUE(started && page);
     application.mainWindow()->resize(1000, 720);
     fillFeed(300);
-    settle(300);
+    showFeed();
     const auto allOpaque = [&] {
         settle();
         const std::vector<QQuickItem*> rows = rowsInView();
@@ -381,7 +395,7 @@ TEST_F(HistoryView, ReturningToHistoryLeavesTheSearchFieldUnfocused)
 {
     ASSERT_TRUE(started && page);
     fillFeed(300);
-    settle(300);
+    showFeed();
     QQuickItem* input = find("searchInput");
     click(input);
     ASSERT_TRUE(QTest::qWaitFor([&] { return input->hasActiveFocus(); }, 2000));
@@ -405,7 +419,7 @@ TEST_F(HistoryView, EveryTranscriptStartsAtTheSameX)
     ASSERT_TRUE(started && page);
     application.mainWindow()->resize(1000, 900);
     fillFeed(300);
-    settle(300);
+    showFeed();
     // Burmese times have as many digits as the hour needs.
     for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
         application.localization().setLanguage(language);
@@ -436,7 +450,7 @@ TEST_F(HistoryView, MenusAndTooltipsWearTheHouseLookInBothThemes)
     ASSERT_TRUE(started && page);
     application.mainWindow()->resize(1000, 720);
     fillFeed(300);
-    settle(300);
+    showFeed();
     QQuickWindow* window = application.mainWindow();
     const auto themeColour = [&](const char* role) {
         QQmlExpression expression(qmlContext(view), view,
@@ -515,11 +529,16 @@ protected:
         if (started)
             model().setPage(Page::history);
     }
-    void settle(int milliseconds)
+    // Whether the condition holds at some frame within a few seconds.
+    bool shownAtLast(const std::function<bool()>& condition)
     {
-        QTest::qWait(milliseconds);
-        application.mainWindow()->grabWindow();
-        QCoreApplication::processEvents();
+        return QTest::qWaitFor(
+            [&] {
+                application.mainWindow()->grabWindow();
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            5000);
     }
 };
 
@@ -530,8 +549,9 @@ TEST_F(HistoryWithUnreadableFile, TheNoticeStackClosesWhenRetryClearsTheError)
     ASSERT_TRUE(notices);
     ASSERT_TRUE(QTest::qWaitFor([&] { return find("storeNotice")->isVisible(); }, 5000))
         << "the file's error shows";
-    settle(300);
-    EXPECT_GT(notices->height(), 40);
+    // The stack opens to its full height before the person reaches for Retry.
+    playAnimations(400);
+    EXPECT_TRUE(shownAtLast([&] { return notices->height() > 40; })) << notices->height();
 
     // The user moves the damaged file away and retries.
     ASSERT_TRUE(QFile::remove(TranscriptHistory::defaultFilePath()));
@@ -540,9 +560,8 @@ TEST_F(HistoryWithUnreadableFile, TheNoticeStackClosesWhenRetryClearsTheError)
     const QPointF centre = retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2));
     QTest::mouseClick(application.mainWindow(), Qt::LeftButton, {}, centre.toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return application.history().error().isEmpty(); }, 5000));
-    settle(700);
-    EXPECT_FALSE(find("storeNotice")->isVisible());
-    EXPECT_EQ(notices->height(), 0) << "no blank band stays above the feed";
+    EXPECT_TRUE(shownAtLast([&] { return !find("storeNotice")->isVisible() && notices->height() == 0; }))
+        << "no blank band stays above the feed";
     const auto sceneTop = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
     EXPECT_DOUBLE_EQ(sceneTop(find("noDictations")->parentItem()), sceneTop(notices))
         << "the feed's area starts where the notices did";

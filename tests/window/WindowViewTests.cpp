@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "design/ManualAnimationDriver.h"
 
 #include "window/reveal/AppearanceReveal.h"
 #include "window/shell/NoticeBoard.h"
@@ -125,7 +126,7 @@ TEST_F(WindowView, RendersEveryRecorderCardState)
     ASSERT_TRUE(recorder());
     for (const auto& [name, inputs] : states) {
         recorder()->show(inputs);
-        QTest::qWait(450);
+        playAnimations(450);
         render(QStringLiteral("card-%1").arg(QString::fromLatin1(name)));
     }
 }
@@ -135,8 +136,14 @@ TEST_F(WindowView, TheRevealUncoversTheNewLookFromTheClickedPoint)
     ASSERT_TRUE(started);
     window().resize(1060, 720);
     application.settings().setValue(QStringLiteral("appearance"), QStringLiteral("light"));
-    QTest::qWait(300);
     const auto dark = [](QRgb pixel) { return qGray(pixel) < 128; };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shown = window().grabWindow();
+            return !dark(shown.pixel(shown.width() - 4, 4));
+        },
+        3000))
+        << "the light look is in place before the switch";
     // A click in the page area near the bottom; the far corner is at the top
     // right.
     const QPointF click(320, 640);

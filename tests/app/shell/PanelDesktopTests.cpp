@@ -31,11 +31,13 @@ TEST(PanelWindow, NeverTakesTheFocus)
     EXPECT_EQ(surface.window().size(), QSize(380, 104));
     surface.orderFront();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&surface.window()));
+    // Time for the panel to take the focus, which it must not: only its absence shows.
     QTest::qWait(200);
     EXPECT_TRUE(surface.isVisible());
     EXPECT_EQ(QGuiApplication::focusWindow(), &field);
     // Brought forward again, as after a desktop switch.
     surface.orderFront();
+    // As above: the focus must stay where it is.
     QTest::qWait(200);
     EXPECT_EQ(QGuiApplication::focusWindow(), &field);
     EXPECT_TRUE(field.isActive());

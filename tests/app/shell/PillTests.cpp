@@ -5,6 +5,7 @@
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "design/ManualAnimationDriver.h"
 #include "design/theme/DesignServices.h"
 #include "platform/systemprefs/FakeSystemPrefs.h"
 #include "support/QmlHarness.h"
@@ -164,7 +165,7 @@ TEST_F(HudFixture, RendersEveryPhaseInEnglishAndBurmese)
                 pill.setLearnedWord(QStringLiteral("Mingalaba"));
             QQuickItem* hud = load(phase);
             ASSERT_TRUE(hud);
-            QTest::qWait(200);
+            test::playAnimations(200);
             QQuickItem* capsule = child(hud, "pill");
             ASSERT_TRUE(capsule);
             EXPECT_EQ(capsule->height(), 32);
@@ -175,7 +176,7 @@ TEST_F(HudFixture, RendersEveryPhaseInEnglishAndBurmese)
         }
         pill.setPhase(Phase::listening);
         QQuickItem* counting = load(Phase::listening, 110.2);
-        QTest::qWait(400);
+        test::playAnimations(400);
         harness.renderToPng(counting, QStringLiteral("pill-%1-countdown").arg(rawValue(language)));
     }
 }
@@ -203,7 +204,7 @@ TEST_F(HudFixture, LearnedWordFitsAndUndoAlwaysShows)
         pill.setLearnedWord(c.word);
         QQuickItem* hud = load(Phase::learned);
         ASSERT_TRUE(hud);
-        QTest::qWait(400);
+        test::playAnimations(400);
         QQuickItem* capsule = child(hud, "pill");
         QQuickItem* undo = child(hud, "undoChip");
         QQuickItem* text = child(hud, "learnedText");
@@ -251,7 +252,7 @@ TEST_F(HudFixture, CountdownWidensTheLivePill)
     const qreal narrow = capsule->width();
     EXPECT_FALSE(countdown->isVisible());
     pill.setElapsed(105);
-    QTest::qWait(500);
+    test::playAnimations(500);
     EXPECT_TRUE(countdown->isVisible());
     EXPECT_GT(capsule->width(), narrow + 10);
 }
@@ -267,7 +268,7 @@ TEST_F(HudFixture, ButtonsAskTheSessionForTheirActions)
     auto click = [&](const char* name) {
         QQuickItem* button = child(hud, name);
         ASSERT_TRUE(button) << name;
-        QTest::qWait(200);
+        test::playAnimations(200);
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
     };
@@ -308,7 +309,7 @@ TEST_F(HudFixture, TooltipsAreTheHouseTipInBothSchemes)
             SCOPED_TRACE(std::string(c.control) + (dark ? " dark" : " light"));
             QQuickItem* hud = load(c.phase);
             ASSERT_TRUE(hud);
-            QTest::qWait(300);
+            test::playAnimations(300);
             QQuickItem* control = child(hud, c.control);
             ASSERT_TRUE(control);
             QTest::mouseMove(&harness.window(), QPoint(1, 1));
@@ -348,7 +349,7 @@ TEST_F(HudFixture, IncreasedContrastRingIsWhite)
 {
     QQuickItem* hud = load(Phase::inserted, 0, true);
     ASSERT_TRUE(hud);
-    QTest::qWait(200);
+    test::playAnimations(200);
     const QImage image = harness.render(hud);
     QQuickItem* capsule = child(hud, "pill");
     const QPointF top = capsule->mapToScene(QPointF(capsule->width() / 2, 0.2));
@@ -373,7 +374,9 @@ TEST_F(HudFixture, LearnedWordShowsMarkupAsItsOwnCharacters)
     pill.setLearnedWord(word);
     QQuickItem* hud = load(Phase::learned);
     ASSERT_TRUE(hud);
-    QTest::qWait(600);
+    test::playAnimations(600);
+    // Time for a fetch of the named image to reach the listener, which must not happen.
+    QTest::qWait(300);
 
     QQuickItem* shown = child(hud, "learnedText");
     ASSERT_TRUE(shown);

@@ -78,7 +78,7 @@ TEST_F(FileManagerRevealTest, AsksTheFileManagerForTheFilesExactUri)
     ASSERT_TRUE(QTest::qWaitFor([&] { return fileManager.uris.size() == paths.size(); }, 5000));
     EXPECT_EQ(fileManager.uris, uris);
     EXPECT_EQ(fileManager.startupIds, QStringList(paths.size(), QString()));
-    // The calls succeed: no folder is opened besides.
+    // The calls succeed: no folder is opened besides, which only a wait can show.
     QTest::qWait(50);
     EXPECT_TRUE(openedFolders.isEmpty());
 }

@@ -3,7 +3,6 @@
 // way a pager does: by asking the window manager on the root window.
 #include "platform/workspaces/X11WorkspaceSwitches.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -17,19 +16,13 @@ using namespace olvarin::platform;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
+bool waitFor(const std::function<bool()>& condition)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
+    return QTest::qWaitFor(condition, 5000);
 }
 
-// Long enough for a window manager's answer and the watcher's reading of it.
+// Time for a window manager's answer and the watcher's reading of it, after
+// which a report that must not come has not come.
 constexpr int settleMs = 300;
 
 class WorkspacesOnDesktop : public ::testing::Test {
