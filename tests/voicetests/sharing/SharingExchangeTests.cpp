@@ -221,6 +221,7 @@ TEST_F(UploadRequest, SilenceForTheWholeLimitDropsTheTake)
     dictate(*sharing);
     ASSERT_TRUE(runUntil([&] { return backend.heldCount() == 1; }));
     clock.advance(59s);
+    // Time for the upload to give up early and drop its copy, which it must not.
     QTest::qWait(20);
     EXPECT_EQ(copiesOnDisk().size(), 1u);
     clock.advance(1s);

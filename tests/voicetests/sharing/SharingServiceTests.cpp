@@ -126,7 +126,7 @@ TEST_F(Sharing, CorrectionsMadeWhileTheUploadRuns)
         if (row.sent)
             ASSERT_TRUE(runUntil([&] { return corrections().size() == patchesBefore + 1; }));
         else
-            QTest::qWait(50);
+            QTest::qWait(50); // time for a request, which must not be sent
         const auto patches = corrections();
         if (row.sent) {
             ASSERT_EQ(patches.size(), patchesBefore + 1);
@@ -148,6 +148,7 @@ TEST_F(Sharing, CorrectionWithoutAStoredTokenSendsNothing)
     backend.setFallback(devicesPath, Response::json(201, registeredBody(renewedToken)));
     auto sharing = makeSharing();
     sharing->correct(entry, QStringLiteral("fixed"));
+    // Time for a request, which must not be sent.
     QTest::qWait(100);
     EXPECT_TRUE(backend.requests().empty());
 }
@@ -161,6 +162,7 @@ TEST_F(Sharing, CorrectionsOfUnsharedEntriesOrWhileOffAreIgnored)
     auto on = makeSharing(true);
     on->correct(QUuid::createUuid(), QStringLiteral("never shared"));
     on->correct(entry, QString());
+    // Time for a request, which must not be sent.
     QTest::qWait(100);
     EXPECT_TRUE(backend.requests().empty());
 }
@@ -172,6 +174,7 @@ TEST_F(Sharing, DictationsAreSharedOnlyWhileOn)
     dictate(*sharing);
     sharing->capture(recording, QUuid::createUuid(), std::nullopt, QString(), QStringLiteral("x"));
     EXPECT_TRUE(copiesOnDisk().isEmpty());
+    // Time for an upload, which must not start.
     QTest::qWait(50);
     EXPECT_TRUE(backend.requests().empty());
 }
@@ -191,6 +194,7 @@ TEST_F(Sharing, PracticeTakesWaitForTheAnswer)
                          std::nullopt);
         EXPECT_EQ(sharing->heldCount(), 2);
         EXPECT_EQ(copiesOnDisk().size(), 2u);
+        // Time for an upload, which must wait for the answer.
         QTest::qWait(50);
         EXPECT_EQ(backend.requests().size(), before);
 
@@ -206,7 +210,7 @@ TEST_F(Sharing, PracticeTakesWaitForTheAnswer)
         if (share)
             ASSERT_TRUE(runUntil([&] { return backend.requests().size() == before + 3; }));
         else
-            QTest::qWait(50);
+            QTest::qWait(50); // time for a request, which must not be sent
         if (share) {
             const std::vector<FakeBackend::Request> sent(backend.requests().begin() + qsizetype(before),
                                                          backend.requests().end());
@@ -265,6 +269,7 @@ TEST_F(Sharing, DeletionOnAConnectionClosedWithoutAnAnswerIsSentOnceAndFails)
     // A deletion sent again would be confirmed.
     backend.setFallback(recordingsPath, Response::json(200, "{}"));
     EXPECT_EQ(finish(sharing->deleteShared()).value, false);
+    // Time for the deletion to be sent again, which it must not.
     QTest::qWait(50);
     EXPECT_EQ(deletions(), 1u);
     EXPECT_EQ(readAll(ledgerPath), kept);

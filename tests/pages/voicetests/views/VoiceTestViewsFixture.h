@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/DesignFixture.h"
+#include "design/ManualAnimationDriver.h"
 #include "session/SessionFakes.h"
 #include "voicetests/StoreFixture.h"
 
@@ -115,7 +116,8 @@ protected:
                 QQuickItem* frame = loadPage(size);
                 ASSERT_TRUE(frame);
                 prepare();
-                QTest::qWait(500);
+                // The page's arrivals play out first.
+                playAnimations(500);
                 harness->renderToPng(
                     popups ? frame->window()->contentItem() : frame,
                     QStringLiteral("%1-%2-%3").arg(name, burmese ? "my" : "en", dark ? "dark" : "light"));

@@ -363,8 +363,11 @@ TEST_F(VoiceTestViews, WhatIsInViewStaysWhileANoticeAppearsAboveIt)
         typeAndLook(QStringLiteral("မင်္ဂ"));
         EXPECT_FALSE(store->save(root + QStringLiteral("/../no-such.wav"), session.clock.now(), 1, prompt));
         ASSERT_FALSE(store->error().isEmpty());
-        QTest::qWait(60);
-        EXPECT_TRUE(child(page, c.guided ? "storeError" : "comparisonError")->isVisible());
+        QQuickItem* notice = child(page, c.guided ? "storeError" : "comparisonError");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 3000));
+        // The notice's arrival plays to its end before the field is looked at again.
+        playAnimations(300);
         EXPECT_NEAR(watched->mapToScene(QPointF(0, 0)).y(), before, 1) << "when the notice appeared";
         // A draft the guided editor writes clears the notice again.
         if (!c.guided) {
