@@ -306,8 +306,10 @@ TEST_F(OnboardingRoad, LeavingTheMicrophoneStepAtOnceManyTimesKeepsTheApplicatio
         }
         return false;
     };
-    const QString permissions = QStringLiteral("Hear and type");
-    const QString microphone = QStringLiteral("Say “hello”");
+    // A step that is left fades out over the next one, its texts still in
+    // the tree: the page's counter tells which step is the current one.
+    const QString permissions = QStringLiteral("2 / 7");
+    const QString microphone = QStringLiteral("3 / 7");
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         // Back as soon as the microphone step can be seen.
