@@ -11,7 +11,6 @@
 #include "stores/TranscriptHistory.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QQuickWindow>
 #include <malloc.h>
 
@@ -41,6 +40,13 @@ Application::Application(bool servicesEnabled, QObject* parent)
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_launchFinisher.setSingleShot(true);
     connect(&m_launchFinisher, &QTimer::timeout, this, &Application::finishLaunching);
+    // Not from inside the window's own close, and not before the
+    // accessibility bridge has had the registry's answer for the keys the
+    // window got last (it waits up to 100 ms): Qt 6.4 never frees a key it
+    // held for a window that is gone by then.
+    m_windowRelease.setSingleShot(true);
+    m_windowRelease.setInterval(std::chrono::milliseconds(500));
+    connect(&m_windowRelease, &QTimer::timeout, this, &Application::releaseClosedMainWindow);
 }
 
 Application::~Application()
@@ -48,6 +54,7 @@ Application::~Application()
     // Tearing down the audio output can run a nested event loop: nothing
     // queued for this object may run once its members start to go.
     m_launchFinisher.stop();
+    m_windowRelease.stop();
     // The windows read the session: they go before it.
     m_tray.reset();
     const QList<QObject*> roots = m_engine.rootObjects();
@@ -142,23 +149,18 @@ bool Application::loadMainWindow()
     m_commands->installShortcuts(window);
     // Closed, the window only waits in the tray: its scene, pages and
     // pictures are released, and opening it again makes a new one.
-    connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
-        if (visible)
-            return;
-        // Not from inside the window's own close.
-        QMetaObject::invokeMethod(
-            this,
-            [this, window = QPointer<QQuickWindow>(window)] {
-                if (window && !window->isVisible())
-                    releaseMainWindow(window);
-            },
-            Qt::QueuedConnection);
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            m_windowRelease.start();
     });
     return true;
 }
 
-void Application::releaseMainWindow(QQuickWindow* window)
+void Application::releaseClosedMainWindow()
 {
+    QQuickWindow* window = mainWindow();
+    if (!window || window->isVisible())
+        return;
     delete window;
     m_engine.collectGarbage();
     m_engine.trimComponentCache();

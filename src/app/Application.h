@@ -74,7 +74,7 @@ signals:
 
 private:
     bool loadMainWindow();
-    void releaseMainWindow(QQuickWindow* window);
+    void releaseClosedMainWindow();
     void finishLaunching();
 
     bool m_servicesEnabled;
@@ -101,6 +101,7 @@ private:
     std::unique_ptr<shell::TrayMenu> m_tray;
     std::unique_ptr<shell::OnboardingGate> m_gate;
     QTimer m_launchFinisher;
+    QTimer m_windowRelease;
 };
 
 } // namespace olvarin
