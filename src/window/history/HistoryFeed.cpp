@@ -424,14 +424,17 @@ bool HistoryFeed::applyChange(const HistoryChange& change)
             return false;
     }
 
-    Positions positions = was;
-    if (change.kind == Kind::added) {
-        for (size_t k = row; k < positions.size(); ++k)
-            ++positions[k];
-    } else if (removed) {
-        for (size_t k = shown ? row + 1 : row; k < positions.size(); ++k)
-            --positions[k];
-    }
+    // The rows' positions after the change, in one pass over the old ones:
+    // the rows below move with the entries below the change.
+    const qint64 shift = change.kind == Kind::added ? 1 : removed ? -1 : 0;
+    const bool drops = shown && !wanted;
+    const bool takes = !shown && wanted;
+    Positions positions(was.size() + (takes ? 1 : 0) - (drops ? 1 : 0));
+    auto out = std::copy(was.begin(), was.begin() + qsizetype(row), positions.begin());
+    if (takes)
+        *out++ = at;
+    std::transform(was.begin() + qsizetype(drops ? row + 1 : row), was.end(), out,
+                   [shift](quint32 position) { return quint32(qint64(position) + shift); });
     if (shown && wanted) {
         Row& changed = m_rows[row];
         if (!sameShown(changed.entry, entries[at])) {
@@ -439,7 +442,6 @@ bool HistoryFeed::applyChange(const HistoryChange& change)
             emit dataChanged(index(int(row)), index(int(row)));
         }
     } else if (shown) {
-        positions.erase(positions.begin() + qsizetype(row));
         beginRemoveRows({}, int(row), int(row));
         m_rows.erase(m_rows.begin() + qsizetype(row));
         endRemoveRows();
@@ -449,7 +451,6 @@ bool HistoryFeed::applyChange(const HistoryChange& change)
             updateDayEdges(row);
         emit idsChanged();
     } else if (wanted) {
-        positions.insert(positions.begin() + qsizetype(row), at);
         beginInsertRows({}, int(row), int(row));
         Row& inserted = *m_rows.insert(m_rows.begin() + qsizetype(row), Row{entries[at], day});
         inserted.first = row == 0 || m_rows[row - 1].day != day;
