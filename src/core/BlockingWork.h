@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPromise>
 #include <QThreadPool>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,25 +37,21 @@ template <typename Work> auto runInBackground(Work work) -> QCoro::Task<std::inv
     }
 }
 
-// Work started on the thread pool at once, for an owner on the main thread
-// that takes its result when it is ready (whenReady) or, when it cannot go
-// on without it (closing, or a change that needs the result first), waits
-// for it on the spot (take). Whatever the work threw, take() rethrows.
+// Work for an owner on the main thread, started on the thread pool when the
+// owner's event loop next turns: the synchronous start that follows (the
+// window's views are made before its first frame) has the machine to itself
+// instead of sharing it with a long read. The owner takes the result when it
+// is ready (whenReady) or, when it cannot go on without it (closing, or a
+// change that needs the result first), waits for it on the spot (take), which
+// starts work not started yet. Whatever the work threw, take() rethrows.
 template <typename T> class BackgroundResult {
 public:
     explicit BackgroundResult(std::function<T()> work)
+        : m_work(std::move(work)), m_promise(std::make_shared<QPromise<T>>())
     {
-        auto promise = std::make_shared<QPromise<T>>();
-        m_future = promise->future();
-        promise->start();
-        QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-            try {
-                promise->addResult(work());
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        });
+        m_future = m_promise->future();
+        m_promise->start();
+        QTimer::singleShot(0, &m_watcher, [this] { start(); });
     }
 
     // Calls ready on context's thread once the work is done, unless the
@@ -75,11 +72,28 @@ public:
     T take()
     {
         m_taken = true;
+        start();
         m_future.waitForFinished();
         return m_future.takeResult();
     }
 
 private:
+    void start()
+    {
+        if (!m_work)
+            return;
+        QThreadPool::globalInstance()->start([promise = m_promise, work = std::exchange(m_work, {})] {
+            try {
+                promise->addResult(work());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+    }
+
+    std::function<T()> m_work;
+    std::shared_ptr<QPromise<T>> m_promise;
     QFuture<T> m_future;
     QFutureWatcher<T> m_watcher;
     bool m_taken = false;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -174,6 +176,28 @@ TEST(BackgroundResult, TakingWaitsForTheWorkAndEndsTheWaitForReady)
     // Time for the callback, which must not come for a result already taken.
     QTest::qWait(50);
     EXPECT_EQ(ready, 0);
+}
+
+// The owner's synchronous work that follows (the window made before its
+// first frame) does not share the machine with the work; an owner that needs
+// the result before its event loop turns still gets it.
+TEST(BackgroundResult, TheWorkStartsWhenTheOwnersEventLoopTurnsOrWhenTaken)
+{
+    std::atomic<int> runs = 0;
+    BackgroundResult<int> waiting([&runs] { return ++runs; });
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(runs, 0) << "the work ran before the event loop turned";
+    QObject owner;
+    bool ready = false;
+    waiting.whenReady(&owner, [&] { ready = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 10000));
+    EXPECT_EQ(waiting.take(), 1);
+
+    BackgroundResult<int> needed([&runs] { return ++runs; });
+    EXPECT_EQ(needed.take(), 2);
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(runs, 2) << "the work ran once";
 }
 
 TEST(BackgroundResult, TakingRethrowsWhatTheWorkThrew)
