@@ -311,6 +311,22 @@ struct ShownWindow {
         QTest::qWait(1500);
         return true;
     }
+
+    // The History page and its feed (which says while it searches on a
+    // worker), once the window shows the page.
+    bool openHistory(benchmark::State& state)
+    {
+        if (!open(state, Dictation::Page::history))
+            return false;
+        historyPage = window->findChild<QObject*>(QStringLiteral("historyPage"));
+        feed = historyPage ? historyPage->property("feed").value<QObject*>() : nullptr;
+        if (!feed)
+            state.SkipWithError("no History page");
+        return feed;
+    }
+
+    QObject* historyPage = nullptr;
+    QObject* feed = nullptr;
 };
 
 // A letter typed into the History page's search, and erased, to the frame
@@ -320,15 +336,10 @@ struct ShownWindow {
 void SearchKeystrokeToFrame(benchmark::State& state)
 {
     ShownWindow shown;
-    if (!shown.open(state, Dictation::Page::history))
+    if (!shown.openHistory(state))
         return;
-    QObject* page = shown.window->findChild<QObject*>(QStringLiteral("historyPage"));
-    // A feed that searches on a worker says so while it does.
-    QObject* feed = page ? page->property("feed").value<QObject*>() : nullptr;
-    if (!feed) {
-        state.SkipWithError("no History page");
-        return;
-    }
+    QObject* page = shown.historyPage;
+    QObject* feed = shown.feed;
     const QString queries[] = {
         QStringLiteral("t"),   QStringLiteral("th"), QStringLiteral("thi"), QStringLiteral("thih"),
         QStringLiteral("thi"), QStringLiteral("th"), QStringLiteral("t"),   QString()};
@@ -367,14 +378,10 @@ BENCHMARK(SearchKeystrokeToFrame)
 void HistoryArrival(benchmark::State& state)
 {
     ShownWindow shown;
-    if (!shown.open(state, Dictation::Page::history))
+    if (!shown.openHistory(state))
         return;
-    QObject* page = shown.window->findChild<QObject*>(QStringLiteral("historyPage"));
-    QObject* feed = page ? page->property("feed").value<QObject*>() : nullptr;
-    if (!feed) {
-        state.SkipWithError("no History page");
-        return;
-    }
+    QObject* page = shown.historyPage;
+    QObject* feed = shown.feed;
     if (state.range(1) == 1) {
         page->setProperty("query", QStringLiteral("thiha"));
         if (!QTest::qWaitFor([&] { return !feed->property("updating").toBool(); }, 10000)) {
