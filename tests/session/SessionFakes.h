@@ -514,8 +514,10 @@ public:
             clipboard,
             panes,
             background,
-            [this](Dictation&) {
+            [this](Dictation& session) -> std::unique_ptr<SessionPanel> {
                 ++panelsMade;
+                if (makePanel)
+                    return makePanel(session);
                 auto made = std::make_unique<FakePanel>(log);
                 panel = made.get();
                 return made;
@@ -559,6 +561,9 @@ public:
     bool applicationActive = false;
     int panelsMade = 0;
     FakePanel* panel = nullptr;
+    // Makes the session's panel instead of the fake when set before
+    // construction; panel then stays null.
+    std::function<std::unique_ptr<SessionPanel>(Dictation&)> makePanel;
 
     FakeEngine* engine;
     FakeFormatter* formatter;

@@ -21,6 +21,12 @@ QuickPanelWindow::QuickPanelWindow() : m_window(std::make_unique<QQuickWindow>()
     m_window->resize(panelSize);
     m_window->setMinimumSize(panelSize);
     m_window->setMaximumSize(panelSize);
+    // The pill shows for seconds between long rests in the tray: hidden, it
+    // gives back its scene graph and graphics context (with OpenGL on a
+    // display without a graphics card, some 20 MiB of the driver's) and
+    // makes them again when it next shows.
+    m_window->setPersistentGraphics(false);
+    m_window->setPersistentSceneGraph(false);
 }
 
 QuickPanelWindow::~QuickPanelWindow() = default;

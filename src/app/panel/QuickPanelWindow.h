@@ -9,6 +9,7 @@ namespace olvarin::panel {
 
 // The panel's window: frameless, transparent, above other windows, never
 // taking the keyboard focus, kept out of the taskbar and window cycling.
+// Hidden, it holds no scene graph or graphics context.
 class QuickPanelWindow final : public PanelSurface {
 public:
     QuickPanelWindow();

@@ -1,6 +1,11 @@
+#include "session/SessionFakes.h"
+
+#include "app/panel/DictationPanel.h"
+#include "app/panel/FloatingSessionPanel.h"
 #include "app/panel/PillShape.h"
 #include "app/panel/QuickPanelWindow.h"
 #include "platform/compositing/X11Compositing.h"
+#include "platform/systemprefs/FakeSystemPrefs.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -8,8 +13,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace olvarin::panel;
@@ -114,4 +121,71 @@ TEST(PanelWindow, BesideThePillTheWindowBelowShows)
     manager.waitForFinished(5000);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !compositing.isActive(); }, 10000));
     expectBelowBesideThePill("after the compositing manager stopped");
+}
+
+// Take after take, the pill comes on the screen when a dictation starts, its
+// meter rises and falls with the voice, and it leaves when the dictation
+// ends; between takes it gives its scene and graphics context back.
+TEST(PanelWindow, ComesBackAfterEachRestWithItsMeter)
+{
+    const QColor belowColour(0x33, 0x66, 0xcc);
+    QQuickWindow below;
+    below.setColor(belowColour);
+    below.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    olvarin::FakeSystemPrefs prefs;
+    QQmlEngine views;
+    views.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    FloatingSessionPanel* panel = nullptr;
+    // The session makes its pill as the application's does, and shows and
+    // hides it itself.
+    olvarin::test::SessionRig rig(true, {}, [&](olvarin::test::SessionRig& made) {
+        made.makePanel = [&](olvarin::Dictation& session) {
+            auto floating = std::make_unique<FloatingSessionPanel>(
+                FloatingSessionPanel::Environment{session, views, made.clock, prefs});
+            panel = floating.get();
+            return floating;
+        };
+    });
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->viewError().isEmpty()) << panel->viewError().toStdString();
+    QQuickWindow& window = panel->window();
+    QQuickItem* view = window.contentItem()->childItems().value(0);
+    ASSERT_TRUE(view);
+    auto* wave = view->findChild<QQuickItem*>(QStringLiteral("wave"));
+    ASSERT_TRUE(wave);
+    QSignalSpy released(&window, &QQuickWindow::sceneGraphInvalidated);
+    // The pill's dark rail, and a bar of the meter, white but for the
+    // smoothing of its edges.
+    const auto onRail = [](QColor pixel) { return pixel.lightness() < 24; };
+    const auto lit = [](QColor pixel) { return pixel.lightness() > 80; };
+
+    for (int take = 1; take <= 3; ++take) {
+        SCOPED_TRACE(take);
+        // The shortcut's press.
+        rig.startListening();
+        ASSERT_EQ(rig.dictation->phase(), olvarin::Dictation::Phase::listening);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The meter's middle bar, 5 points above the wave's middle: lit
+        // only while the voice is loud.
+        const QPoint upperMiddleBar = wave->mapToGlobal(QPointF(32.5, wave->height() / 2 - 5)).toPoint();
+        const auto barShows = [&](const std::function<bool(QColor)>& look) {
+            return QTest::qWaitFor([&] { return look(screenPixel(upperMiddleBar)); }, 5000);
+        };
+        rig.recorder()->power = 0;
+        rig.clock.advance(std::chrono::milliseconds(30));
+        EXPECT_TRUE(barShows(lit)) << "loud, the bar is " << screenPixel(upperMiddleBar).name().toStdString();
+        rig.recorder()->power = -160;
+        rig.clock.advance(std::chrono::milliseconds(30));
+        EXPECT_TRUE(barShows(onRail))
+            << "quiet, the bar is " << screenPixel(upperMiddleBar).name().toStdString();
+
+        rig.dictation->cancel();
+        rig.clock.advance(DictationPanel::hideDelay);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screenPixel(upperMiddleBar) == belowColour; }, 5000))
+            << "the pill is still on the screen";
+        EXPECT_EQ(released.count(), take) << "the hidden pill kept its scene and graphics context";
+    }
 }
