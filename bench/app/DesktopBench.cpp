@@ -21,6 +21,8 @@
 //   inputStartToFirstBuffer  the recorder alone, and a bare QAudioSource on
 //                          the same microphone, from start to first audio
 //   idleResidentMemory     the application's resident memory once idle
+//   trayResidentMemory     the same with the main window closed, before and
+//                          after a dictation's pill, by mapping
 //   idleCpu                the idle application's CPU use over 10 s
 //   practiceStepIdleCpu    the same on the onboarding's practice step, drawn
 //                          by the software renderer
@@ -66,9 +68,11 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace olvarin;
 using namespace olvarin::road;
@@ -198,6 +202,7 @@ public:
                     dictation, m_views, m_desktop.clock(), m_desktop.systemPrefs(), dictionaryStore});
             QObject::connect(&m_desktop.workspaces(), &platform::WorkspaceSwitches::activeWorkspaceChanged,
                              made.get(), &panel::FloatingSessionPanel::activeWorkspaceChanged);
+            m_panel = made.get();
             return made;
         };
         const DictationPlatform desktop = m_desktop.dictationPlatform(makePanel);
@@ -219,6 +224,8 @@ public:
     }
 
     bool engineReady() const { return m_engine->status() == LocalEngine::Status::ready; }
+    // The pill's panel, made with the session.
+    panel::FloatingSessionPanel& panel() const { return *m_panel; }
     double latestSeconds() const { return m_recorders->latestSeconds(); }
 
     std::unique_ptr<Dictation> dictation;
@@ -230,6 +237,7 @@ private:
     QQmlEngine m_views;
     std::optional<WatchedRecorders> m_recorders;
     LocalEngine* m_engine = nullptr;
+    panel::FloatingSessionPanel* m_panel = nullptr;
 };
 
 // What every desktop benchmark stands on: the microphone, the stand-in
@@ -426,7 +434,8 @@ BENCHMARK(pressToFirstBuffer)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 // The shortcut held 150 ms into a GTK 3 editor, the way people press it:
 // the key grab takes the focus from the editor while the keys are down, and
 // the field is captured in that time. The iteration time is the press to
-// the first audio; the press to the pill mapped is a counter.
+// the first audio; the press to the pill mapped and to its first frame
+// drawn are counters.
 void heldPressIntoEditor(benchmark::State& state)
 {
     if (!ready(state))
@@ -441,9 +450,16 @@ void heldPressIntoEditor(benchmark::State& state)
     const QString pill = QStringLiteral("Olvarin dictation");
     const auto pillMapped = [&] { return display::windowViewable(self, pill) == true; };
     constexpr qint64 holdNanoseconds = 150'000'000;
+    // The pill's first frame on the screen: the render thread swaps it.
+    std::atomic<qint64> swapped{0};
+    QObject::connect(
+        &session.panel().window(), &QQuickWindow::frameSwapped, &session.panel().window(),
+        [&swapped] { swapped = monotonicNanoseconds(); }, Qt::DirectConnection);
     Samples toPill;
+    Samples toPillFrame;
     Samples toAudio;
     for (auto _ : state) {
+        swapped = 0;
         const qint64 pressed = monotonicNanoseconds();
         if (!display::holdShortcut(true)) {
             state.SkipWithError("the keys could not be pressed");
@@ -461,7 +477,7 @@ void heldPressIntoEditor(benchmark::State& state)
                     mapped = monotonicNanoseconds();
                 if (firstBuffer == 0 && session.latestSeconds() > 0)
                     firstBuffer = monotonicNanoseconds();
-                return released && mapped != 0 && firstBuffer != 0;
+                return released && mapped != 0 && swapped != 0 && firstBuffer != 0;
             },
             10000);
         if (!released)
@@ -472,6 +488,7 @@ void heldPressIntoEditor(benchmark::State& state)
         }
         state.SetIterationTime(double(firstBuffer - pressed) / 1e9);
         toPill.add(milliseconds(mapped - pressed));
+        toPillFrame.add(milliseconds(swapped - pressed));
         toAudio.add(milliseconds(firstBuffer - pressed));
         // Ends the take and lets the pill and the recorder go before the next.
         session.dictation->cancel();
@@ -479,6 +496,7 @@ void heldPressIntoEditor(benchmark::State& state)
         waitFor([] { return false; }, 500);
     }
     toPill.report(state, "pill_ms");
+    toPillFrame.report(state, "pill_frame_ms");
     toAudio.report(state, "audio_ms");
 }
 BENCHMARK(heldPressIntoEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -663,6 +681,90 @@ void idleResidentMemory(benchmark::State& state)
     samples.report(state, "VmRSS_MiB");
 }
 BENCHMARK(idleResidentMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5)->Arg(0)->Arg(1);
+
+// The application waiting in the tray: its main window closed and, with
+// argument 1 set, a dictation's pill shown (the meter running for a second)
+// and dismissed with Escape, then 3 s idle. The "time" is its resident
+// memory in MiB, beside its proportional share and the graphics driver's
+// part (Mesa's libraries and llvmpipe's libLLVM). Argument 0 draws the views
+// with OpenGL (llvmpipe on this display), 1 with the software renderer. The
+// largest mappings of the last run go to standard error.
+void trayResidentMemory(benchmark::State& state)
+{
+    if (!ready(state))
+        return;
+    const bool software = state.range(0) == 1;
+    const bool afterPill = state.range(1) == 1;
+    QProcessEnvironment environment = desk().installation->environment();
+    if (software)
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    const QString mainTitle = QStringLiteral("Olvarin");
+    const QString pillTitle = QStringLiteral("Olvarin dictation");
+    Samples resident;
+    Samples proportional;
+    Samples driver;
+    std::map<QString, bench::MappedMemory> lastMappings;
+    for (auto _ : state) {
+        RunningApplication application;
+        if (!application.start(*desk().installation, environment) ||
+            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
+            state.SkipWithError("the application did not come up");
+            break;
+        }
+        const qint64 pid = application.pid();
+        if (!waitFor([&] { return display::windowViewable(pid, mainTitle) == true; }, 20000) ||
+            !display::closeWindow(pid, mainTitle) ||
+            !waitFor([&] { return display::windowViewable(pid, mainTitle) != true; }, 10000)) {
+            state.SkipWithError("the main window did not close");
+            break;
+        }
+        if (afterPill) {
+            const auto pillShown = [&] { return display::windowViewable(pid, pillTitle) == true; };
+            if (!display::pressShortcut() || !waitFor(pillShown, 10000)) {
+                state.SkipWithError("the pill never showed");
+                break;
+            }
+            waitFor([] { return false; }, 1000);
+            if (!display::pressEscape() || !waitFor([&] { return !pillShown(); }, 10000)) {
+                state.SkipWithError("the pill did not go away");
+                break;
+            }
+        }
+        waitFor([] { return false; }, 3000);
+        lastMappings = bench::memoryByMapping(QString::number(pid));
+        qint64 rss = 0;
+        qint64 pss = 0;
+        qint64 graphics = 0;
+        for (const auto& [name, memory] : lastMappings) {
+            rss += memory.rss;
+            pss += memory.pss;
+            if (name.startsWith(QLatin1String("libLLVM")) || name.contains(QLatin1String("_dri")) ||
+                name.startsWith(QLatin1String("libGLX_mesa")) || name.startsWith(QLatin1String("libglapi")))
+                graphics += memory.rss;
+        }
+        state.SetIterationTime(double(rss) / 1024);
+        resident.add(double(rss) / 1024);
+        proportional.add(double(pss) / 1024);
+        driver.add(double(graphics) / 1024);
+        application.terminate(10000);
+    }
+    resident.report(state, "Rss_MiB");
+    proportional.report(state, "Pss_MiB");
+    driver.report(state, "graphics_driver_Rss_MiB");
+    std::vector<std::pair<QString, bench::MappedMemory>> largest(lastMappings.begin(), lastMappings.end());
+    std::sort(largest.begin(), largest.end(),
+              [](const auto& a, const auto& b) { return a.second.pss > b.second.pss; });
+    largest.resize(std::min<size_t>(largest.size(), 12));
+    for (const auto& [name, memory] : largest)
+        std::fprintf(stderr, "  %-40s Rss %7.1f MiB  Pss %7.1f MiB\n", qPrintable(name),
+                     double(memory.rss) / 1024, double(memory.pss) / 1024);
+}
+BENCHMARK(trayResidentMemory)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3)
+    ->ArgNames({"software", "after_pill"})
+    ->ArgsProduct({{0, 1}, {0, 1}});
 
 // CPU time the application uses per second of wall time once idle, over
 // 10 seconds, in percent of one core (the "time" of this benchmark).

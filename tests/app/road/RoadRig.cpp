@@ -665,6 +665,30 @@ std::optional<bool> windowViewable(qint64 pid, const QString& title)
     return viewable;
 }
 
+bool closeWindow(qint64 pid, const QString& title)
+{
+    DisplayConnection connection;
+    Display* display = connection.display;
+    if (!display)
+        return false;
+    const auto previous = XSetErrorHandler(ignoreErrors);
+    const std::optional<Window> window = findWindow(display, DefaultRootWindow(display), pid, title);
+    if (window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = *window;
+        event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = CurrentTime;
+        event.xclient.data.l[1] = 2; // the request comes from a pager
+        XSendEvent(display, DefaultRootWindow(display), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return window.has_value();
+}
+
 bool activateWindowOf(qint64 pid, int timeoutMs)
 {
     QElapsedTimer timer;

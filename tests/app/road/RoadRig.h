@@ -181,6 +181,9 @@ bool activateWindowOf(qint64 pid, int timeoutMs);
 // Whether the top-level window of that process with that title is mapped
 // and viewable; nullopt when it has no such window.
 std::optional<bool> windowViewable(qint64 pid, const QString& title);
+// Asks the window manager to close the top-level window of that process
+// with that title, as its close button does; false when there is none.
+bool closeWindow(qint64 pid, const QString& title);
 } // namespace display
 
 // The accessibility tree of another application, read over the desktop's
