@@ -75,6 +75,7 @@ QByteArray StandInRuntime::body(const QJsonObject& request) const
 bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::milliseconds limit,
               std::chrono::milliseconds pace, int* advances)
 {
+    limit = stretched(limit);
     QElapsedTimer elapsed;
     elapsed.start();
     // How long only a timer beyond the readiness interval has waited.
@@ -107,6 +108,7 @@ bool runUntil(FakeClock& clock, const std::function<bool()>& done, std::chrono::
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
+    limit = stretched(limit);
     QElapsedTimer elapsed;
     elapsed.start();
     while (!done()) {

@@ -54,13 +54,14 @@ private:
 
 // Processes events and, once per pace of real time, moves the fake clock on
 // by the readiness interval when a timer is due within it, until done() or the
-// real-time limit. The pace leaves a slow child time to come up within the
-// 240 probes; advances, when given, counts the moves. A later timer (a
-// request's time limit) is run out after two seconds of real time.
+// real-time limit (stretched in a slower build). The pace leaves a slow child
+// time to come up within the 240 probes; advances, when given, counts the
+// moves. A later timer (a request's time limit) is run out after two seconds
+// of real time.
 bool runUntil(FakeClock& clock, const std::function<bool()>& done,
               std::chrono::milliseconds limit = std::chrono::seconds(30),
               std::chrono::milliseconds pace = std::chrono::milliseconds(20), int* advances = nullptr);
-// Real time only: for waits on child processes.
+// Real time only (stretched in a slower build): for waits on child processes.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // How an awaited operation ended.

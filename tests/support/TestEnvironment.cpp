@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -98,6 +99,12 @@ void removeProcessEnvironment()
 {
     if (!g_root.isEmpty() && qEnvironmentVariableIsEmpty("OLVARIN_KEEP_TEST_FOLDERS"))
         QDir(g_root).removeRecursively();
+}
+
+std::chrono::milliseconds stretched(std::chrono::milliseconds limit)
+{
+    static const int factor = std::max(1, qEnvironmentVariableIntValue("OLVARIN_TEST_TIME_FACTOR"));
+    return limit * factor;
 }
 
 int qmlWarningCount()

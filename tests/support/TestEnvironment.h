@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 
 namespace olvarin::test {
 
@@ -12,6 +13,10 @@ QString processRoot();
 // Called by the test main before any Qt object exists.
 void prepareProcessEnvironment();
 void removeProcessEnvironment();
+
+// A real-time wait's limit, stretched in a build that runs several times
+// slower (the sanitizer run sets OLVARIN_TEST_TIME_FACTOR).
+std::chrono::milliseconds stretched(std::chrono::milliseconds limit);
 
 // Number of QML warnings seen during the current test.
 int qmlWarningCount();

@@ -24,12 +24,9 @@ using namespace olvarin;
 
 namespace {
 
-// The helper's reply limit, stretched in a build that runs several times
-// slower (the sanitizer run sets OLVARIN_TEST_TIME_FACTOR).
 std::chrono::milliseconds replyLimit()
 {
-    return SystemFnAction::defaultReplyTimeout *
-           std::max(1, qEnvironmentVariableIntValue("OLVARIN_TEST_TIME_FACTOR"));
+    return olvarin::test::stretched(SystemFnAction::defaultReplyTimeout);
 }
 
 const QString hostProgram = QStringLiteral(OLVARIN_FN_TEST_HOST);
