@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "stores/TranscriptHistory.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,8 @@ TEST_F(FirstLaunch, EmptyHistoryShowsTheOnboardingUntilItIsFinished)
     EXPECT_EQ(application.settings().integer(QStringLiteral("onboardingStep")), 0);
     EXPECT_EQ(application.dictation().page(), Dictation::Page::home);
     // The onboarding fades out and the main content in.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(application, "onboardingView"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shows(application, "onboardingView"); },
+                                int(test::stretched(std::chrono::seconds(2)).count())));
     EXPECT_TRUE(shows(application, "contentView"));
 }
 
