@@ -12,7 +12,10 @@
 // at a temporary one before anything reads them. Offscreen (the default)
 // the views draw with Qt Quick's software renderer; the rows with argument
 // opengl 1 need a display (run the program inside tests/support/with-desktop,
-// where OpenGL is Mesa's llvmpipe) and are skipped without one.
+// where OpenGL is Mesa's llvmpipe) and are skipped without one. With
+// --opengl on the command line, the rows measured in this process draw with
+// OpenGL on the display too, each labelled with its renderer and render
+// loop.
 #include "LargeHistory.h"
 #include "NextFrame.h"
 #include "Resident.h"
@@ -32,14 +35,18 @@
 #include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <mutex>
 
 using namespace olvarin;
 
@@ -309,7 +316,23 @@ struct ShownWindow {
         }
         // The page's arrival and the search forms folded in the background.
         QTest::qWait(1500);
+        state.SetLabel(renderer());
         return true;
+    }
+
+    // The window's renderer, and whether a thread of its own draws it.
+    std::string renderer()
+    {
+        std::atomic<bool> threaded{false};
+        const auto swapped = QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&threaded] { threaded = QThread::currentThread() != QCoreApplication::instance()->thread(); },
+            Qt::DirectConnection);
+        nextFrame(*window, [] {});
+        QObject::disconnect(swapped);
+        const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        return std::string(software ? "software" : "opengl") +
+               (threaded ? ", threaded loop" : ", basic loop");
     }
 
     // The History page and its feed (which says while it searches on a
@@ -448,12 +471,19 @@ void ThemeRevealFrames(benchmark::State& state)
         stalls.start();
         double last = bench::wallMs();
         double worst = 0;
-        const auto swapped = QObject::connect(shown.window, &QQuickWindow::frameSwapped, shown.window, [&] {
-            const double now = bench::wallMs();
-            worst = std::max(worst, now - last);
-            frames.add(now - last);
-            last = now;
-        });
+        // Timed where the frame is swapped, which a threaded render loop
+        // does on its own thread.
+        std::mutex frameTimes;
+        const auto swapped = QObject::connect(
+            shown.window, &QQuickWindow::frameSwapped, shown.window,
+            [&] {
+                const std::lock_guard lock(frameTimes);
+                const double now = bench::wallMs();
+                worst = std::max(worst, now - last);
+                frames.add(now - last);
+                last = now;
+            },
+            Qt::DirectConnection);
         reveals.begin();
         switches.begin();
         QMetaObject::invokeMethod(content, "switchAppearance",
@@ -469,6 +499,7 @@ void ThemeRevealFrames(benchmark::State& state)
         reveals.end();
         stalls.stop();
         QObject::disconnect(swapped);
+        const std::lock_guard lock(frameTimes);
         longest.add(worst);
         state.SetIterationTime(worst / 1000);
     }
@@ -508,10 +539,28 @@ void VeilFrame(benchmark::State& state)
 }
 BENCHMARK(VeilFrame)->Unit(benchmark::kMillisecond);
 
+// Takes --opengl out of the arguments; whether it was there.
+bool takeOpenGlOption(int& argc, char** argv)
+{
+    char** const end = argv + argc;
+    char** const kept = std::remove_if(
+        argv + 1, end, [](const char* argument) { return qstrcmp(argument, "--opengl") == 0; });
+    argc = int(kept - argv);
+    return kept != end;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (takeOpenGlOption(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fprintf(stderr, "--opengl needs a display: run inside tests/support/with-desktop\n");
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qunsetenv("QT_QUICK_BACKEND");
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && qstrcmp(argv[1], "--window-start") == 0)
