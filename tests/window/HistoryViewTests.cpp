@@ -3,7 +3,9 @@
 #include "design/ManualAnimationDriver.h"
 
 #include "core/AtomicFile.h"
+#include "pageshared/ViewServices.h"
 #include "stores/HistoryFileWriter.h"
+#include "support/FakeClock.h"
 #include "window/history/HistoryPage.h"
 
 #include <QDir>
@@ -126,12 +128,17 @@ protected:
     {
         if (!started)
             return;
+        findPage();
+        model().setPage(Page::history);
+    }
+
+    void findPage()
+    {
         view = find("historyView");
         if (view) {
             history = view->property("history").value<TranscriptHistory*>();
             page = view->findChild<HistoryPage*>();
         }
-        model().setPage(Page::history);
     }
 
     TranscriptEntry add(const QString& text, const QDateTime& at, std::optional<QString> original = {},
@@ -758,9 +765,36 @@ TEST_F(HistoryOfLongDictations, RowsNeverRestOverEachOther)
         EXPECT_TRUE(places.count(item) && places[item] == item->y()) << "a row moved at rest";
 }
 
-// The rows' and notices' motion, on a hand-stepped clock.
-class HistoryMotion : public HistoryView {
+// Made before the window and released after it: the window's views hold it.
+struct ViewClock {
+    FakeClock viewClock;
+};
+
+// The rows' and notices' motion, on hand-stepped animations, and the page's
+// timers (the copied check's two seconds) on a clock the test moves: on the
+// application's own clock a loaded machine outlasts them before the test
+// looks.
+class HistoryMotion : protected ViewClock, public HistoryView {
 protected:
+    HistoryMotion()
+    {
+        if (started)
+            reopenOnViewClock();
+    }
+
+    // The window, closed and opened again with the test's clock among its
+    // views' services.
+    void reopenOnViewClock()
+    {
+        ViewServices services = ViewServices::of(&application.engine());
+        services.clock = &viewClock;
+        application.mainWindow()->close();
+        started = QTest::qWaitFor([&] { return !application.mainWindow(); }, 10000);
+        ASSERT_TRUE(started) << "the closed window was never released";
+        ViewServices::handTo(application.engine(), services);
+        application.openMainWindow();
+        findPage();
+    }
     // A fresh hand clock before each change: Qt's animation timer mixes in
     // wall time when its driver starts again after a pause.
     void restartClock()
@@ -873,8 +907,11 @@ TEST_F(HistoryMotion, TheCopyIconAndTheCheckSwapWithAFadeAndAScale)
     step(1500);
     EXPECT_DOUBLE_EQ(check->opacity(), 1);
     EXPECT_DOUBLE_EQ(icon->opacity(), 0);
+    viewClock.advance(HistoryPage::copiedLength - std::chrono::milliseconds(1));
+    EXPECT_FALSE(page->copiedId().isEmpty()) << "the check left before its two seconds";
     // The check leaves after its two seconds the same way.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page->copiedId().isEmpty(); }, 4000));
+    viewClock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(page->copiedId().isEmpty());
     restartClock();
     step(48);
     EXPECT_TRUE(check->property("active").toBool()) << "still fading out";
