@@ -158,6 +158,13 @@ protected:
     {
         return waitFor([&] { return names().contains(text); }, ms);
     }
+    bool panelShows(const QString& status)
+    {
+        const QString panel = QStringLiteral("Olvarin dictation");
+        const auto shown = m_tree.namesInWindow(m_application.pid(), panel);
+        return display::windowViewable(m_application.pid(), panel) == true && shown &&
+               shown->contains(status);
+    }
     static void pause(int ms)
     {
         waitFor([] { return false; }, ms);
@@ -273,6 +280,10 @@ TEST_F(OnboardingRoad, ThePracticeStepDictatesWithTheShortcutAndTakesTheResult)
     ASSERT_TRUE(shows(QStringLiteral("Skip for now")));
 
     ASSERT_TRUE(display::pressShortcut(150));
+    // A press while the microphone is still being prepared does nothing: a
+    // person speaks once the panel says it listens, and then presses again.
+    ASSERT_TRUE(waitFor([&] { return panelShows(QStringLiteral("Listening")); }, stepTimeoutMs))
+        << "the practice dictation never listened";
     pause(1200);
     ASSERT_TRUE(display::pressShortcut(150));
     ASSERT_TRUE(waitFor([&] { return !m_installation->historyEntries().isEmpty(); }, stepTimeoutMs))
