@@ -75,8 +75,9 @@ public:
     // The selected range, or the caret as an empty range, in UTF-16 units.
     virtual std::optional<TextRange> selectedRange(const AccessibleElement& element) = 0;
     // Asks an application to build its full accessibility tree, where the
-    // desktop has a way to; harmless when it has none.
-    virtual void requestFullAccessibility(qint64 pid) = 0;
+    // desktop has a way to; harmless when it has none. False when the
+    // application could not be asked (not on the bus yet, or no answer).
+    virtual bool requestFullAccessibility(qint64 pid) = 0;
     // Calls onChange each time the element announces that its text or its
     // caret changed, for as long as the returned watch lives; on the thread
     // this object lives in, never from inside another call to this object.

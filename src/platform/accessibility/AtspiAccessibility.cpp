@@ -511,7 +511,7 @@ FocusSearch AtspiAccessibility::searchFocus(qint64 pid)
     return result;
 }
 
-void AtspiAccessibility::requestFullAccessibility(qint64 pid)
+bool AtspiAccessibility::requestFullAccessibility(qint64 pid)
 {
     // GTK and Qt follow the desktop's accessibility setting and need nothing
     // more. Browsers and the applications built on them put only their own
@@ -520,10 +520,11 @@ void AtspiAccessibility::requestFullAccessibility(qint64 pid)
     // their pages as well, at once.
     const auto service = applicationService(pid);
     if (!service)
-        return;
+        return false;
     const AccessibleElement application{*service, rootPath};
     const bool asked = call(application, accessibleInterface, QStringLiteral("GetAttributes")).has_value();
     qCDebug(lcAtspi) << "full accessibility requested from" << pid << (asked ? "" : "(no answer)");
+    return asked;
 }
 
 std::optional<AccessibleRole> AtspiAccessibility::role(const AccessibleElement& element)

@@ -34,7 +34,7 @@ public:
     bool isTextWritable(const AccessibleElement& element) override;
     std::optional<QString> text(const AccessibleElement& element) override;
     std::optional<TextRange> selectedRange(const AccessibleElement& element) override;
-    void requestFullAccessibility(qint64 pid) override;
+    bool requestFullAccessibility(qint64 pid) override;
     std::unique_ptr<AccessibleChangeWatch> watchChanges(const AccessibleElement& element,
                                                         std::function<void()> onChange) override;
 

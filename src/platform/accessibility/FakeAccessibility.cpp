@@ -72,6 +72,15 @@ void FakeAccessibility::setNothingFocused(qint64 pid)
     m_nothingFocused.insert(pid);
 }
 
+void FakeAccessibility::setDeaf(qint64 pid, bool deaf)
+{
+    QMutexLocker lock(&m_mutex);
+    if (deaf)
+        m_deaf.insert(pid);
+    else
+        m_deaf.remove(pid);
+}
+
 int FakeAccessibility::fullAccessibilityRequests(qint64 pid) const
 {
     QMutexLocker lock(&m_mutex);
@@ -134,10 +143,11 @@ std::optional<TextRange> FakeAccessibility::selectedRange(const AccessibleElemen
     return found ? found->selection : std::nullopt;
 }
 
-void FakeAccessibility::requestFullAccessibility(qint64 pid)
+bool FakeAccessibility::requestFullAccessibility(qint64 pid)
 {
     QMutexLocker lock(&m_mutex);
     ++m_fullAccessibilityRequests[pid];
+    return !m_deaf.contains(pid);
 }
 
 std::unique_ptr<AccessibleChangeWatch> FakeAccessibility::watchChanges(const AccessibleElement& element,

@@ -37,6 +37,9 @@ public:
     // some do while another client grabs the keyboard.
     void setNothingFocused(qint64 pid);
     int fullAccessibilityRequests(qint64 pid) const;
+    // The application does not answer when asked for its full tree, as one
+    // not yet on the bus or too busy to answer in time.
+    void setDeaf(qint64 pid, bool deaf);
     // The element announces that its text or caret changed, as applications
     // on the accessibility bus do: the watches of that element hear it.
     void announceChange(const AccessibleElement& element);
@@ -50,7 +53,7 @@ public:
     bool isTextWritable(const AccessibleElement& element) override;
     std::optional<QString> text(const AccessibleElement& element) override;
     std::optional<TextRange> selectedRange(const AccessibleElement& element) override;
-    void requestFullAccessibility(qint64 pid) override;
+    bool requestFullAccessibility(qint64 pid) override;
     std::unique_ptr<AccessibleChangeWatch> watchChanges(const AccessibleElement& element,
                                                         std::function<void()> onChange) override;
 
@@ -69,6 +72,7 @@ private:
     QHash<qint64, AccessibleElement> m_focus;
     QSet<qint64> m_nothingFocused;
     QHash<qint64, int> m_fullAccessibilityRequests;
+    QSet<qint64> m_deaf;
     quint64 m_nextListener = 1;
     std::map<quint64, Listener> m_listeners;
 };

@@ -8,11 +8,13 @@ void FullAccessibilityRequests::request(qint64 pid)
 {
     {
         QMutexLocker lock(&m_lock);
-        if (m_pids.contains(pid))
+        if (m_answered.contains(pid))
             return;
-        m_pids.insert(pid);
     }
-    m_accessibility.requestFullAccessibility(pid);
+    if (!m_accessibility.requestFullAccessibility(pid))
+        return;
+    QMutexLocker lock(&m_lock);
+    m_answered.insert(pid);
 }
 
 } // namespace olvarin

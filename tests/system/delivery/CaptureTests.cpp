@@ -154,6 +154,21 @@ TEST_F(Capture, AsksEachApplicationForItsFullTreeOnlyOnce)
     EXPECT_EQ(accessibility.fullAccessibilityRequests(77), 1);
 }
 
+// A browser not yet on the bus, or too busy to answer, when the first
+// dictation asks for its page's tree is asked again by the next one, until
+// it answers: it never shows its page otherwise.
+TEST_F(Capture, AsksAnApplicationAgainUntilItAnswers)
+{
+    accessibility.setDeaf(targetPid, true);
+    TextDestination::capture(platform);
+    TextDestination::capture(platform);
+    EXPECT_EQ(accessibility.fullAccessibilityRequests(targetPid), 2);
+    accessibility.setDeaf(targetPid, false);
+    for (int dictation = 0; dictation < 3; ++dictation)
+        EXPECT_TRUE(TextDestination::capture(platform).has_value());
+    EXPECT_EQ(accessibility.fullAccessibilityRequests(targetPid), 3);
+}
+
 TEST_F(Capture, InTheBackgroundFindsTheSameField)
 {
     ThreadPoolWork pool;
