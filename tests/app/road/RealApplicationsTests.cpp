@@ -84,9 +84,10 @@ protected:
     {
         ASSERT_TRUE(m_microphone.start()) << m_microphone.error().toStdString();
         ASSERT_TRUE(m_tree.connected()) << "the accessibility bus does not answer";
+        // Each test has a folder of its own; a longer path left no room in a
+        // socket's address for the application's single-instance socket.
         m_installation = std::make_unique<PrivateInstallation>(
-            olvarin::test::processRoot() + QLatin1Char('/') +
-                QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()),
+            olvarin::test::processRoot() + QStringLiteral("/installation"),
             QStringLiteral(OLVARIN_EXECUTABLE), QStringLiteral(OLVARIN_STANDIN_PATH));
         ASSERT_TRUE(m_installation->error().isEmpty()) << m_installation->error().toStdString();
         ASSERT_TRUE(m_installation->writeSettings({{QStringLiteral("dictationShortcut"), storedShortcut()},
@@ -110,10 +111,15 @@ protected:
         ASSERT_TRUE(m_application->start(*m_installation, m_environment));
         ASSERT_TRUE(m_application->waitForOutput(engineReadyLine, startTimeoutMs))
             << "the speech engine never became ready";
+        EXPECT_FALSE(m_application->output().contains(QStringLiteral("later starts cannot reach this one")))
+            << "a second start could not bring this one forward";
     }
 
     void restartApplication()
     {
+        // What the instance said of a failed step goes with it otherwise.
+        if (HasFailure())
+            std::cerr << "application output:\n" << m_application->output().toStdString() << std::endl;
         ASSERT_EQ(m_application->terminate(stepTimeoutMs), 0) << m_application->exitReport();
         startApplication();
     }
