@@ -1,5 +1,6 @@
 #include "LayoutCheck.h"
 
+#include "TestEnvironment.h"
 #include "core/LineBreaks.h"
 
 #include <QElapsedTimer>
@@ -524,12 +525,13 @@ void addStill(QQuickItem* item, qreal opacity, QList<qreal>& numbers, QString& t
 
 bool waitUntilTextsStill(QQuickItem* root, int timeoutMs)
 {
+    const qint64 limit = stretched(std::chrono::milliseconds(timeoutMs)).count();
     QElapsedTimer clock;
     clock.start();
     QList<qreal> lastNumbers;
     QString lastTexts;
     int stillFor = 0;
-    while (clock.elapsed() < timeoutMs) {
+    while (clock.elapsed() < limit) {
         if (root->window())
             root->window()->contentItem()->polish();
         QTest::qWait(30);

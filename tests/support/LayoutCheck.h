@@ -78,7 +78,8 @@ QStringList layoutProblems(QQuickItem* root, const LayoutRules& rules = {});
 
 // Waits until no visible text under root moves, changes or fades for a few
 // frames (arrivals, retranslation and swaps have finished), at most
-// `timeoutMs`. False when the texts were still moving then.
+// `timeoutMs` (stretched in a slower build). False when the texts were still
+// moving then.
 bool waitUntilTextsStill(QQuickItem* root, int timeoutMs = 5000);
 
 } // namespace olvarin::test
