@@ -683,8 +683,8 @@ void idleResidentMemory(benchmark::State& state)
 BENCHMARK(idleResidentMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(5)->Arg(0)->Arg(1);
 
 // The application waiting in the tray: its main window closed and, with
-// argument 1 set, a dictation's pill shown (the meter running for a second)
-// and dismissed with Escape, then 3 s idle. The "time" is its resident
+// argument 1 set, a dictation's pill shown (the meter running for a second),
+// dismissed with Escape and left to rest, then 3 s idle. The "time" is its resident
 // memory in MiB, beside its proportional share and the graphics driver's
 // part (Mesa's libraries and llvmpipe's libLLVM). Argument 0 draws the views
 // with OpenGL (llvmpipe on this display), 1 with the software renderer. The
@@ -729,6 +729,7 @@ void trayResidentMemory(benchmark::State& state)
                 state.SkipWithError("the pill did not go away");
                 break;
             }
+            waitFor([] { return false; }, int(panel::DictationPanel::restDelay.count()));
         }
         waitFor([] { return false; }, 3000);
         lastMappings = bench::memoryByMapping(QString::number(pid));

@@ -10,19 +10,23 @@ DictationPanel::DictationPanel(Environment environment)
 
 DictationPanel::~DictationPanel()
 {
-    if (m_hideTimer)
-        m_clock.cancel(*m_hideTimer);
-    if (m_settleTask)
-        m_clock.cancel(*m_settleTask);
+    cancel(m_hideTimer);
+    cancel(m_settleTask);
+    cancel(m_restTimer);
+}
+
+void DictationPanel::cancel(std::optional<Clock::TimerId>& timer)
+{
+    if (timer)
+        m_clock.cancel(*timer);
+    timer.reset();
 }
 
 void DictationPanel::show()
 {
     // A running leave stops before it orders the panel out.
-    if (m_hideTimer) {
-        m_clock.cancel(*m_hideTimer);
-        m_hideTimer.reset();
-    }
+    cancel(m_hideTimer);
+    cancel(m_restTimer);
     m_wanted = true;
     const bool visible = m_surface.isVisible();
     if (visible && !m_leaving)
@@ -36,8 +40,7 @@ void DictationPanel::show()
     m_motion.arrive(m_reduceMotion && m_reduceMotion());
     if (!visible)
         m_surface.orderFront();
-    if (m_settleTask)
-        m_clock.cancel(*m_settleTask);
+    cancel(m_settleTask);
     m_settleTask = m_clock.schedule(settleDelay, [this] {
         m_settleTask.reset();
         m_presence.setArriving(false);
@@ -49,8 +52,7 @@ void DictationPanel::hide()
     m_wanted = false;
     if (!m_surface.isVisible() || m_leaving)
         return;
-    if (m_hideTimer)
-        m_clock.cancel(*m_hideTimer);
+    cancel(m_hideTimer);
     m_leaving = true;
     m_motion.leave();
     m_hideTimer = m_clock.schedule(hideDelay, [this] { orderOutAfterLeave(); });
@@ -62,6 +64,11 @@ void DictationPanel::orderOutAfterLeave()
     m_surface.orderOut();
     m_motion.clear();
     m_leaving = false;
+    cancel(m_restTimer);
+    m_restTimer = m_clock.schedule(restDelay, [this] {
+        m_restTimer.reset();
+        m_surface.releaseGraphics();
+    });
 }
 
 void DictationPanel::activeDesktopChanged()

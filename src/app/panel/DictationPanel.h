@@ -16,11 +16,14 @@ namespace olvarin::panel {
 // The floating panel that shows the dictation pill at the bottom of the
 // screen. show() brings it in with the arrival, hide() takes it out after a
 // short leave; either may be called any number of times in any order. It
-// never takes the keyboard focus. Main thread only.
+// never takes the keyboard focus. Hidden for restDelay, it gives back what
+// drawing it holds: dictations in quick succession find it ready, and the
+// tray at rest does not keep it. Main thread only.
 class DictationPanel {
 public:
     static constexpr std::chrono::milliseconds settleDelay{250};
     static constexpr std::chrono::milliseconds hideDelay{140};
+    static constexpr std::chrono::milliseconds restDelay{30'000};
 
     struct Environment {
         PanelSurface& surface;
@@ -49,6 +52,7 @@ public:
 private:
     void place();
     void orderOutAfterLeave();
+    void cancel(std::optional<Clock::TimerId>& timer);
 
     PanelSurface& m_surface;
     Clock& m_clock;
@@ -58,6 +62,7 @@ private:
     PanelMotion m_motion;
     std::optional<Clock::TimerId> m_hideTimer;
     std::optional<Clock::TimerId> m_settleTask;
+    std::optional<Clock::TimerId> m_restTimer;
     bool m_wanted = false;
     bool m_leaving = false;
 };

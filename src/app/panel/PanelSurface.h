@@ -14,6 +14,9 @@ public:
     // the keyboard focus.
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
+    // Gives back what drawing the hidden window holds (its scene and
+    // graphics context); the window makes them again when it next shows.
+    virtual void releaseGraphics() = 0;
 };
 
 } // namespace olvarin::panel

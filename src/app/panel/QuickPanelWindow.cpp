@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <malloc.h>
 
 namespace olvarin::panel {
 
@@ -21,12 +22,6 @@ QuickPanelWindow::QuickPanelWindow() : m_window(std::make_unique<QQuickWindow>()
     m_window->resize(panelSize);
     m_window->setMinimumSize(panelSize);
     m_window->setMaximumSize(panelSize);
-    // The pill shows for seconds between long rests in the tray: hidden, it
-    // gives back its scene graph and graphics context (with OpenGL on a
-    // display without a graphics card, some 20 MiB of the driver's) and
-    // makes them again when it next shows.
-    m_window->setPersistentGraphics(false);
-    m_window->setPersistentSceneGraph(false);
 }
 
 QuickPanelWindow::~QuickPanelWindow() = default;
@@ -56,6 +51,22 @@ void QuickPanelWindow::orderFront()
 void QuickPanelWindow::orderOut()
 {
     m_window->setVisible(false);
+}
+
+void QuickPanelWindow::releaseGraphics()
+{
+    if (m_window->isVisible())
+        return;
+    // Kept at every other hide: making them again holds the main thread in
+    // the next first frame's sync (some 30 ms with OpenGL on a display
+    // without a graphics card), which delays that dictation's recording.
+    m_window->setPersistentGraphics(false);
+    m_window->setPersistentSceneGraph(false);
+    m_window->releaseResources();
+    m_window->setPersistentGraphics(true);
+    m_window->setPersistentSceneGraph(true);
+    // What the render thread freed stays in its heap otherwise.
+    ::malloc_trim(0);
 }
 
 PointerScreens QuickPanelWindow::desktopScreens()

@@ -9,7 +9,6 @@ namespace olvarin::panel {
 
 // The panel's window: frameless, transparent, above other windows, never
 // taking the keyboard focus, kept out of the taskbar and window cycling.
-// Hidden, it holds no scene graph or graphics context.
 class QuickPanelWindow final : public PanelSurface {
 public:
     QuickPanelWindow();
@@ -23,6 +22,7 @@ public:
     void moveTo(QPoint topLeft) override;
     void orderFront() override;
     void orderOut() override;
+    void releaseGraphics() override;
 
     // What the panel's screen functions read from the desktop.
     static PointerScreens desktopScreens();

@@ -28,12 +28,14 @@ public:
         visible = false;
         ++outs;
     }
+    void releaseGraphics() override { ++releases; }
 
     bool visible = false;
     QPoint position{-1, -1};
     int moves = 0;
     int fronts = 0;
     int outs = 0;
+    int releases = 0;
 };
 
 // Two side-by-side screens: a laptop with a top bar, and a larger monitor to
@@ -211,6 +213,9 @@ TEST_F(PanelTest, TwoHidesWithinTheLeaveOrderOutOnceAfterTheFirst)
     EXPECT_FALSE(surface.visible);
     EXPECT_FALSE(panel.leaving());
     EXPECT_EQ(surface.outs, 1);
+    // Only the rest's release is still to come.
+    clock.advance(DictationPanel::restDelay);
+    EXPECT_EQ(surface.outs, 1);
     EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
@@ -288,4 +293,26 @@ TEST_F(PanelTest, DesktopSwitchBringsOnlyAWantedPanelForward)
     panel.hide();
     panel.activeDesktopChanged();
     EXPECT_EQ(surface.fronts, 2);
+}
+
+// Takes in quick succession find the panel's drawing ready; only a rest as
+// long as restDelay gives it back, once, and a show stops the count.
+TEST_F(PanelTest, DrawingIsGivenBackOnlyAfterARest)
+{
+    panel.show();
+    panel.hide();
+    clock.advance(DictationPanel::hideDelay);
+    ASSERT_FALSE(surface.visible);
+    clock.advance(DictationPanel::restDelay - 1ms);
+    panel.show();
+    clock.advance(DictationPanel::restDelay * 2);
+    EXPECT_EQ(surface.releases, 0) << "given back while shown, or after a short rest";
+
+    panel.hide();
+    clock.advance(DictationPanel::hideDelay + DictationPanel::restDelay - 1ms);
+    EXPECT_EQ(surface.releases, 0);
+    clock.advance(1ms);
+    EXPECT_EQ(surface.releases, 1);
+    clock.advance(DictationPanel::restDelay * 2);
+    EXPECT_EQ(surface.releases, 1);
 }

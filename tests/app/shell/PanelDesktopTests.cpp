@@ -125,7 +125,8 @@ TEST(PanelWindow, BesideThePillTheWindowBelowShows)
 
 // Take after take, the pill comes on the screen when a dictation starts, its
 // meter rises and falls with the voice, and it leaves when the dictation
-// ends; between takes it gives its scene and graphics context back.
+// ends; a take after a rest finds it drawn again after it gave its scene and
+// graphics context back.
 TEST(PanelWindow, ComesBackAfterEachRestWithItsMeter)
 {
     const QColor belowColour(0x33, 0x66, 0xcc);
@@ -186,6 +187,8 @@ TEST(PanelWindow, ComesBackAfterEachRestWithItsMeter)
         EXPECT_FALSE(window.isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return screenPixel(upperMiddleBar) == belowColour; }, 5000))
             << "the pill is still on the screen";
-        EXPECT_EQ(released.count(), take) << "the hidden pill kept its scene and graphics context";
+        EXPECT_EQ(released.count(), take - 1) << "released before a rest";
+        rig.clock.advance(DictationPanel::restDelay);
+        EXPECT_EQ(released.count(), take) << "the resting pill kept its scene and graphics context";
     }
 }
