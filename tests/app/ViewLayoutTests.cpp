@@ -11,6 +11,7 @@
 #include "stores/WordDictionary.h"
 #include "support/LayoutCheck.h"
 #include "support/PrivateSoundServer.h"
+#include "support/RenderFolder.h"
 #include "support/TestEnvironment.h"
 #include "system/shortcut/GlobalShortcut.h"
 #include "system/shortcut/Shortcut.h"
@@ -399,14 +400,7 @@ protected:
             collectNamed(child, name, found);
     }
 
-    void render(const QString& name)
-    {
-        QString folder = qEnvironmentVariable("OLVARIN_RENDER_DIR");
-        if (folder.isEmpty())
-            folder = QStringLiteral("renders");
-        QDir().mkpath(folder);
-        window().grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    void render(const QString& name) { saveRender(window().grabWindow(), name); }
 
     PrivateSoundServer soundServer;
     Application application{false};

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 #include "design/DesignFixture.h"
 #include "design/ManualAnimationDriver.h"
+#include "support/RenderFolder.h"
 
 #include "core/AtomicFile.h"
 #include "pageshared/ViewServices.h"
@@ -271,13 +272,7 @@ protected:
         window.grabWindow();
         QCoreApplication::processEvents();
         const QImage image = window.grabWindow();
-        QString folder = qEnvironmentVariable("OLVARIN_RENDER_DIR");
-        if (folder.isEmpty())
-            folder = QStringLiteral("renders");
-        QDir().mkpath(folder);
-        const QString path = folder + QStringLiteral("/history-") + name + QStringLiteral(".png");
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
-        return path;
+        return saveRender(image, QStringLiteral("history-") + name);
     }
 
     void renderAllWays(const QString& name)

@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "design/ManualAnimationDriver.h"
+#include "support/RenderFolder.h"
 
 #include "window/reveal/AppearanceReveal.h"
 #include "window/shell/NoticeBoard.h"
@@ -23,14 +24,7 @@ protected:
     {
         window().contentItem()->polish();
         QTest::qWait(50);
-        const QImage image = window().grabWindow();
-        QString folder = qEnvironmentVariable("OLVARIN_RENDER_DIR");
-        if (folder.isEmpty())
-            folder = QStringLiteral("renders");
-        QDir().mkpath(folder);
-        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
-        return path;
+        return saveRender(window().grabWindow(), name);
     }
     window::RecorderCardModel* recorder()
     {

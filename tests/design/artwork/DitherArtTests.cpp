@@ -1,8 +1,8 @@
-#include "../icons/RenderFolder.h"
 #include "core/Settings.h"
 #include "design/artwork/DitherArt.h"
 #include "design/artwork/DitherRenderer.h"
 #include "support/QmlHarness.h"
+#include "support/RenderFolder.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

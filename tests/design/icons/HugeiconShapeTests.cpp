@@ -1,7 +1,7 @@
-#include "RenderFolder.h"
 #include "design/icons/AppIcon.h"
 #include "design/icons/HugeiconShape.h"
 #include "support/QmlHarness.h"
+#include "support/RenderFolder.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

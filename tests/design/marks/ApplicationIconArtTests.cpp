@@ -1,5 +1,5 @@
-#include "../icons/RenderFolder.h"
 #include "design/marks/ApplicationIconArt.h"
+#include "support/RenderFolder.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "../icons/RenderFolder.h"
 #include "core/Localization.h"
 #include "core/Settings.h"
 #include "design/marks/BrandMark.h"
@@ -6,6 +5,7 @@
 #include "design/marks/Wordmark.h"
 #include "design/marks/WordmarkText.h"
 #include "support/QmlHarness.h"
+#include "support/RenderFolder.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

@@ -1,21 +1,18 @@
-#pragma once
+#include "RenderFolder.h"
 
 #include <QDir>
-#include <QImage>
-#include <QString>
+#include <gtest/gtest.h>
 
 namespace olvarin::test {
 
-// Where the design tests leave their contact sheets for a person to look
-// at: $OLVARIN_RENDER_DIR, or "renders" in the working folder.
-inline QString saveRender(const QImage& image, const QString& name)
+QString saveRender(const QImage& image, const QString& name)
 {
     QString folder = qEnvironmentVariable("OLVARIN_RENDER_DIR");
     if (folder.isEmpty())
         folder = QDir::current().filePath(QStringLiteral("renders"));
     QDir().mkpath(folder);
     const QString file = QDir(folder).filePath(name + QStringLiteral(".png"));
-    image.save(file);
+    EXPECT_TRUE(image.save(file)) << file.toStdString();
     return file;
 }
 
