@@ -168,7 +168,8 @@ public:
     {
         m_settings.setValue(QStringLiteral("dictationShortcut"), storedShortcut());
         Localization::setShared(&m_localization);
-        design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
+        design::DesignServices::handTo(
+            m_views, {.clock = &m_desktop.clock(), .systemPrefs = &m_desktop.systemPrefs()});
         design::OlvarinTheme::registerFonts();
         m_views.addImportPath(QStringLiteral("qrc:/qt/qml"));
 
@@ -219,7 +220,6 @@ public:
     {
         dictation->shutdown();
         dictation.reset();
-        design::DesignServices::setSystemPrefs(nullptr);
         Localization::setShared(nullptr);
     }
 

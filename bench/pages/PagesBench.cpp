@@ -110,9 +110,9 @@ void SearchKeystrokeToFrame(benchmark::State& state)
     localization.setLanguage(AppLanguage::english);
     Localization::setShared(&localization);
     FakeSystemPrefs prefs;
-    design::DesignServices::setSystemPrefs(&prefs);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    design::DesignServices::handTo(engine, {.clock = &clock, .systemPrefs = &prefs});
     QQmlComponent component(&engine);
     component.setData(
         "import QtQuick\nimport Olvarin.Design\nimport Olvarin.Pages\n"
@@ -165,7 +165,6 @@ void SearchKeystrokeToFrame(benchmark::State& state)
     }
     frames.report(state, "key_to_frame");
     root.reset();
-    design::DesignServices::setSystemPrefs(nullptr);
     Localization::setShared(nullptr);
 }
 BENCHMARK(SearchKeystrokeToFrame)->Unit(benchmark::kMillisecond)->Iterations(60);

@@ -34,7 +34,8 @@ Application::Application(bool servicesEnabled, QObject* parent)
     text::setDisplayLineBreaking(true);
     QCoreApplication::installTranslator(&m_translator);
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
-    design::DesignServices::setSystemPrefs(&m_desktop.systemPrefs());
+    design::DesignServices::handTo(m_engine,
+                                   {.clock = &m_desktop.clock(), .systemPrefs = &m_desktop.systemPrefs()});
     design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -63,7 +64,6 @@ Application::~Application()
     m_shellSession.reset();
     m_gate.reset();
     m_session.reset();
-    design::DesignServices::setSystemPrefs(nullptr);
     QCoreApplication::removeTranslator(&m_translator);
 }
 
@@ -91,8 +91,7 @@ bool Application::start()
         .history = &m_session->history,
         .playOpenChime = [this] { m_desktop.sound().play(PillSound::Chime::open); },
     };
-    ViewServices::handTo(m_engine, {.clock = &m_desktop.clock(),
-                                    .settings = &m_settings,
+    ViewServices::handTo(m_engine, {.settings = &m_settings,
                                     .clipboard = &m_desktop.clipboard(),
                                     .formats = &m_formats,
                                     .permissions = &m_permissions,

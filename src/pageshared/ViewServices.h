@@ -1,12 +1,10 @@
 #pragma once
 
-class QObject;
-class QQmlEngine;
+#include "design/theme/HandedServices.h"
 
 namespace olvarin {
 
 class Clipboard;
-class Clock;
 class InstalledApplications;
 class Settings;
 struct OnboardingServices;
@@ -18,15 +16,15 @@ class Permissions;
 struct SettingsEnvironment;
 } // namespace pages
 
-// The services the views of one QML engine work with, handed to the engine
-// by whoever makes it (the application for its window, a test for the views
-// it loads) before the engine loads a view. A view object reads them from the
-// engine that made it, from its classBegin() on; a service a view needs and
-// was not handed stops the program with the service's name, so a test that
-// forgets one fails at once instead of reaching for the real desktop.
+// The services the pages' views of one QML engine work with, handed to the
+// engine by whoever makes it (the application for its window, a test for the
+// views it loads) before the engine loads a view, beside the clock and the
+// desktop settings every view reads (design::DesignServices). A view object
+// reads them from the engine that made it, from its classBegin() on; a
+// service a view needs and was not handed stops the program with the
+// service's name, so a test that forgets one fails at once instead of
+// reaching for the real desktop.
 struct ViewServices {
-    // What the views' timers, flashes and animations run on.
-    Clock* clock = nullptr;
     Settings* settings = nullptr;
     // What the copy buttons copy to.
     Clipboard* clipboard = nullptr;
@@ -49,16 +47,5 @@ struct ViewServices {
     static const ViewServices& of(const QObject* viewObject);
     static const ViewServices& of(QQmlEngine* engine);
 };
-
-[[noreturn]] void missingViewService(const char* name);
-
-// The service, which a view cannot work without: stops the program naming it
-// when it was not handed down.
-template <typename Service> Service& requiredService(Service* service, const char* name)
-{
-    if (!service)
-        missingViewService(name);
-    return *service;
-}
 
 } // namespace olvarin

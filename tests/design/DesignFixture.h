@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "design/theme/DesignServices.h"
 #include "platform/systemprefs/FakeSystemPrefs.h"
+#include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 #include "support/TestEnvironment.h"
 
@@ -15,8 +16,8 @@
 
 namespace olvarin::test {
 
-// A QML harness whose design views read fake desktop settings and a real
-// interface language (English until a test switches it).
+// A QML harness whose views read fake desktop settings, run on a fake clock
+// and show a real interface language (English until a test switches it).
 class DesignFixture : public ::testing::Test {
 protected:
     DesignFixture()
@@ -24,7 +25,6 @@ protected:
           localization(settings, {QStringLiteral("en-GB")}), translator(localization)
     {
         localization.setLanguage(AppLanguage::english);
-        design::DesignServices::setSystemPrefs(&prefs);
         Localization::setShared(&localization);
         QCoreApplication::installTranslator(&translator);
     }
@@ -33,7 +33,6 @@ protected:
         harness.reset();
         QCoreApplication::removeTranslator(&translator);
         Localization::setShared(nullptr);
-        design::DesignServices::setSystemPrefs(nullptr);
     }
 
     void setBurmese(bool burmese)
@@ -43,13 +42,15 @@ protected:
             harness->engine().retranslate();
     }
 
-    // What a fixture hands each new engine before it loads a view.
+    // What a fixture hands each new engine before it loads a view, beyond
+    // the clock and the desktop settings.
     virtual void prepare(QQmlEngine&) {}
     // A new harness in place of the last one, prepared.
     QmlHarness& newHarness()
     {
         harness.reset();
         harness = std::make_unique<QmlHarness>();
+        design::DesignServices::handTo(harness->engine(), {.clock = &clock, .systemPrefs = &prefs});
         prepare(harness->engine());
         return *harness;
     }
@@ -91,6 +92,7 @@ protected:
     Localization localization;
     LocalizationTranslator translator;
     FakeSystemPrefs prefs;
+    FakeClock clock;
     std::unique_ptr<QmlHarness> harness;
 };
 

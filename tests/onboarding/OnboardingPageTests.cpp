@@ -19,7 +19,6 @@
 #include "platform/hotkeys/FakeHotKeyService.h"
 #include "platform/processes/FakeProcessProbe.h"
 #include "session/SessionFakes.h"
-#include "support/FakeClock.h"
 #include "system/shortcut/FakeFnActionClient.h"
 #include "system/shortcut/GlobalShortcut.h"
 
@@ -55,10 +54,9 @@ protected:
     ~OnboardingPage() override { harness.reset(); }
     void prepare(QQmlEngine& engine) override
     {
-        ViewServices::handTo(engine, {.clock = &clock,
-                                      .permissions = &permissions,
-                                      .applications = &applications,
-                                      .onboarding = &onboardingServices});
+        ViewServices::handTo(
+            engine,
+            {.permissions = &permissions, .applications = &applications, .onboarding = &onboardingServices});
     }
 
     QQuickItem* loadPage(int stored)
@@ -95,7 +93,6 @@ OnboardingView {
         return item ? QString::fromLatin1(item->metaObject()->className()) : QString();
     }
 
-    FakeClock clock;
     FakeInstalledApplications applications;
     FakeInterfaceSounds interfaceSounds;
     FakeSoundVoiceFactory voices;

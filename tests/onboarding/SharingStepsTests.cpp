@@ -1,7 +1,6 @@
 #include "design/DesignFixture.h"
 #include "pageshared/ViewServices.h"
 #include "platform/applications/InstalledApplications.h"
-#include "support/FakeClock.h"
 #include "voicetests/sharing/ImprovementSharing.h"
 
 #include "formatting/PolishService.h"
@@ -54,7 +53,7 @@ protected:
     ~SharingSteps() override { harness.reset(); }
     void prepare(QQmlEngine& engine) override
     {
-        ViewServices::handTo(engine, {.clock = &clock, .applications = &applications});
+        ViewServices::handTo(engine, {.applications = &applications});
     }
 
     QQuickItem* loadImprove()
@@ -117,7 +116,6 @@ Rectangle {
         QTest::keyClick(&harness->window(), Qt::Key_Enter);
     }
 
-    FakeClock clock;
     FakeInstalledApplications applications;
     QString recording;
     // A backend nobody answers: held takes are copied, answers recorded.

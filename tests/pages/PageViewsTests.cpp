@@ -112,7 +112,6 @@ protected:
         return path;
     }
     const QString dictionaryPath = removed(processRoot() + QStringLiteral("/page-views-dictionary.json"));
-    FakeClock clock;
     FixedEnglishWords english{QStringList{QStringLiteral("the")}};
     WordDictionary dictionary{dictionaryPath, clock, english};
     TranscriptHistory history{processRoot() + QStringLiteral("/page-views-history.json"), clock};

@@ -4,7 +4,6 @@
 #include "pageshared/ViewServices.h"
 #include "platform/accessibility/FakeAccessibilityPermission.h"
 #include "platform/audioinputs/FakeAudioInputs.h"
-#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@ protected:
         ViewServices::handTo(engine, {.formats = &formats, .permissions = &permissions});
     }
 
-    FakeClock clock;
     pages::InterfaceFormats formats{localization, clock, QStringLiteral("en_US"), QTimeZone::utc()};
     FakeAudioInputs inputs;
     FakeAccessibilityPermission accessibility;

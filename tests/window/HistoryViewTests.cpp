@@ -4,7 +4,7 @@
 #include "support/RenderFolder.h"
 
 #include "core/AtomicFile.h"
-#include "pageshared/ViewServices.h"
+#include "design/theme/DesignServices.h"
 #include "stores/HistoryFileWriter.h"
 #include "support/FakeClock.h"
 #include "window/history/HistoryPage.h"
@@ -781,12 +781,12 @@ protected:
     // views' services.
     void reopenOnViewClock()
     {
-        ViewServices services = ViewServices::of(&application.engine());
+        design::DesignServices services = design::DesignServices::of(&application.engine());
         services.clock = &viewClock;
         application.mainWindow()->close();
         started = QTest::qWaitFor([&] { return !application.mainWindow(); }, 10000);
         ASSERT_TRUE(started) << "the closed window was never released";
-        ViewServices::handTo(application.engine(), services);
+        design::DesignServices::handTo(application.engine(), services);
         application.openMainWindow();
         findPage();
     }

@@ -143,7 +143,11 @@ TEST_F(WindowView, TheRevealUncoversTheNewLookFromTheClickedPoint)
     const QPointF click(320, 640);
     QMetaObject::invokeMethod(find("contentView"), "switchAppearance",
                               Q_ARG(QVariant, QStringLiteral("dark")), Q_ARG(QVariant, click));
-    window::AppearanceReveal& reveal = window::AppearanceReveal::instance();
+    // The window's engine's own reveal.
+    auto* played = application.engine().singletonInstance<window::AppearanceReveal*>(
+        qmlTypeId("Olvarin.Window", 1, 0, "AppearanceReveal"));
+    ASSERT_TRUE(played);
+    window::AppearanceReveal& reveal = *played;
     ASSERT_TRUE(reveal.isPlaying());
     EXPECT_EQ(application.settings().value(QStringLiteral("appearance")).toString(), QStringLiteral("dark"));
     // Held still at chosen moments of its animation.

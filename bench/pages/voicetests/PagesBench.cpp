@@ -94,17 +94,13 @@ struct PageRig {
           })
     {
         Localization::setShared(&localization);
-        design::DesignServices::setSystemPrefs(&prefs);
     }
-    ~PageRig()
-    {
-        design::DesignServices::setSystemPrefs(nullptr);
-        Localization::setShared(nullptr);
-    }
+    ~PageRig() { Localization::setShared(nullptr); }
 
     // The page's document in the given mode, compiled with the views it uses.
     std::unique_ptr<QQmlComponent> compile(QQmlEngine& engine, bool guided)
     {
+        design::DesignServices::handTo(engine, {.clock = &session.clock, .systemPrefs = &prefs});
         ViewServices::handTo(engine, {.formats = &formats, .permissions = &permissions, .voiceTests = &desk});
         auto component = std::make_unique<QQmlComponent>(&engine);
         component->setData(

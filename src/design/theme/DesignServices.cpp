@@ -1,32 +1,40 @@
 #include "DesignServices.h"
 
-#include <QPointer>
+namespace olvarin {
+
+void missingViewService(const char* name)
+{
+    qFatal("The views were not handed %s", name);
+}
+
+} // namespace olvarin
 
 namespace olvarin::design {
 
-namespace {
-QPointer<SystemPrefs> g_systemPrefs;
-
-SystemPrefs* defaultSystemPrefs()
+void DesignServices::handTo(QQmlEngine& engine, const DesignServices& services)
 {
-    static SystemPrefs* prefs = new SystemPrefs;
-    return prefs;
-}
-} // namespace
-
-void DesignServices::setSystemPrefs(SystemPrefs* prefs)
-{
-    g_systemPrefs = prefs;
+    HandedServices<DesignServices>::handTo(engine, services);
 }
 
-SystemPrefs* DesignServices::systemPrefs()
+const DesignServices& DesignServices::of(const QObject* viewObject)
 {
-    return g_systemPrefs ? g_systemPrefs.data() : defaultSystemPrefs();
+    QQmlEngine* engine = qmlEngine(viewObject);
+    if (!engine)
+        qFatal("A view object outside a QML engine asked for its design services");
+    return of(engine);
 }
 
-SystemPrefs* SystemPrefsForeign::create(QQmlEngine*, QJSEngine*)
+const DesignServices& DesignServices::of(QQmlEngine* engine)
 {
-    SystemPrefs* prefs = DesignServices::systemPrefs();
+    const DesignServices* handed = HandedServices<DesignServices>::of(engine);
+    if (!handed)
+        qFatal("The QML engine was not handed its design services before loading a view");
+    return *handed;
+}
+
+SystemPrefs* SystemPrefsForeign::create(QQmlEngine* engine, QJSEngine*)
+{
+    SystemPrefs* prefs = &requiredService(DesignServices::of(engine).systemPrefs, "the desktop settings");
     QJSEngine::setObjectOwnership(prefs, QJSEngine::CppOwnership);
     return prefs;
 }

@@ -32,7 +32,8 @@ Entrance::Entrance(QObject* parent) : QObject(parent), m_item(qobject_cast<QQuic
 {
     if (!m_item)
         return;
-    m_reduceMotion = DesignServices::systemPrefs()->reduceMotion();
+    m_reduceMotion =
+        requiredService(DesignServices::of(m_item.data()).systemPrefs, "the desktop settings").reduceMotion();
     // A Translate carries the rise, so the item stays free for anchors and
     // layouts to place.
     if (QQmlEngine* engine = qmlEngine(m_item)) {

@@ -13,9 +13,9 @@ Motion::Motion(SystemPrefs* prefs, QObject* parent)
         connect(m_prefs, &SystemPrefs::reduceMotionChanged, this, &Motion::reduceMotionChanged);
 }
 
-Motion* Motion::create(QQmlEngine*, QJSEngine*)
+Motion* Motion::create(QQmlEngine* engine, QJSEngine*)
 {
-    return new Motion(DesignServices::systemPrefs());
+    return new Motion(&requiredService(DesignServices::of(engine).systemPrefs, "the desktop settings"));
 }
 
 bool Motion::reduceMotion() const

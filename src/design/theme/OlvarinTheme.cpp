@@ -19,9 +19,9 @@ OlvarinTheme::OlvarinTheme(SystemPrefs* prefs, QObject* parent) : ThemePalette(p
     resolve();
 }
 
-OlvarinTheme* OlvarinTheme::create(QQmlEngine*, QJSEngine*)
+OlvarinTheme* OlvarinTheme::create(QQmlEngine* engine, QJSEngine*)
 {
-    return new OlvarinTheme(DesignServices::systemPrefs());
+    return new OlvarinTheme(&requiredService(DesignServices::of(engine).systemPrefs, "the desktop settings"));
 }
 
 void OlvarinTheme::registerFonts()

@@ -10,20 +10,9 @@
 
 namespace olvarin::design {
 
-namespace {
-Clock& systemClock()
-{
-    static SystemClock clock;
-    return clock;
-}
-} // namespace
-
-LiveVoiceWave::LiveVoiceWave(QQuickItem* parent)
-    : QQuickPaintedItem(parent), m_prefs(DesignServices::systemPrefs()), m_clock(&systemClock())
+LiveVoiceWave::LiveVoiceWave(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
-    if (m_prefs)
-        connect(m_prefs, &SystemPrefs::reduceMotionChanged, this, &LiveVoiceWave::stateChanged);
     connect(this, &LiveVoiceWave::geometryChanged, this, [this] {
         setImplicitWidth(waveWidth(m_bars, m_barWidth, m_spacing));
         stateChanged();
@@ -92,9 +81,13 @@ void LiveVoiceWave::setColor(const QColor& color)
     update();
 }
 
-void LiveVoiceWave::setClock(Clock* clock)
+void LiveVoiceWave::classBegin()
 {
-    m_clock = clock ? clock : &systemClock();
+    QQuickPaintedItem::classBegin();
+    const DesignServices& services = DesignServices::of(this);
+    m_clock = &requiredService(services.clock, "a clock");
+    m_prefs = &requiredService(services.systemPrefs, "the desktop settings");
+    connect(m_prefs, &SystemPrefs::reduceMotionChanged, this, &LiveVoiceWave::stateChanged);
 }
 
 bool LiveVoiceWave::reduceMotion() const
@@ -109,7 +102,8 @@ bool LiveVoiceWave::running() const
 
 void LiveVoiceWave::advance()
 {
-    if (m_paused)
+    // Before classBegin() there is no clock yet to draw for.
+    if (m_paused || !m_clock)
         return;
     const double t = ReferenceDate::fromDateTime(m_clock->now()).seconds;
     const WaveMode mode = m_mode == Mode::Thinking ? WaveMode::thinking : WaveMode::listening;

@@ -55,8 +55,6 @@ public:
     // thinking under reduced motion (that picture stands still).
     bool running() const;
 
-    // The time source of the frames (the system clock unless set).
-    void setClock(Clock* clock);
     // Draws the frame for the clock's current time.
     void advance();
     const std::vector<QRectF>& lastFrame() const { return m_frame; }
@@ -73,6 +71,8 @@ signals:
     void runningChanged();
 
 protected:
+    // Takes the clock and desktop settings its engine was handed.
+    void classBegin() override;
     void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
@@ -82,7 +82,7 @@ private:
 
     QPointer<VoiceLevel> m_voice;
     QPointer<SystemPrefs> m_prefs;
-    Clock* m_clock;
+    Clock* m_clock = nullptr;
     Mode m_mode = Mode::Listening;
     int m_bars = 15;
     qreal m_barWidth = 3;

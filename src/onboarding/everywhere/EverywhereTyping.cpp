@@ -2,6 +2,7 @@
 
 #include "DesktopEntryIcon.h"
 
+#include "design/theme/DesignServices.h"
 #include "pageshared/ViewServices.h"
 
 #include "core/Clock.h"
@@ -53,7 +54,7 @@ EverywhereTyping::EverywhereTyping(Clock& clock, const InstalledApplications& ap
 void EverywhereTyping::classBegin()
 {
     const ViewServices& services = ViewServices::of(this);
-    m_clock = &requiredService(services.clock, "a clock");
+    m_clock = &requiredService(design::DesignServices::of(this).clock, "a clock");
     m_applications = &requiredService(services.applications, "the installed applications");
 }
 

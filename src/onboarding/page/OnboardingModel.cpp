@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "core/Localization.h"
+#include "design/theme/DesignServices.h"
 #include "onboarding/sound/SoundRendering.h"
 #include "pageshared/ViewServices.h"
 #include "platform/accessibility/AccessibilityPermission.h"
@@ -24,7 +25,7 @@ void OnboardingModel::classBegin()
 {
     const ViewServices& views = ViewServices::of(this);
     const OnboardingServices& services = requiredService(views.onboarding, "the onboarding's services");
-    Clock& clock = requiredService(views.clock, "a clock");
+    Clock& clock = requiredService(design::DesignServices::of(this).clock, "a clock");
     m_sharing = services.sharing;
     m_panes = &requiredService(services.settingsPanes, "the settings panes");
     m_accessibility = services.accessibility;

@@ -53,8 +53,6 @@ FocusScope {
     onOnScreenChanged: onScreen ? flow.appeared() : flow.disappeared()
     Component.onCompleted: if (onScreen) flow.appeared()
 
-    WindowChrome {}
-
     Rectangle {
         anchors.fill: parent
         color: OlvarinTheme.window

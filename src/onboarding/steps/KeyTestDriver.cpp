@@ -1,6 +1,6 @@
 #include "KeyTestDriver.h"
 
-#include "pageshared/ViewServices.h"
+#include "design/theme/DesignServices.h"
 
 namespace olvarin::onboarding {
 
@@ -12,7 +12,7 @@ KeyTestDriver::KeyTestDriver(Clock& clock, QObject* parent) : QObject(parent), m
 
 void KeyTestDriver::classBegin()
 {
-    m_clock = &requiredService(ViewServices::of(this).clock, "a clock");
+    m_clock = &requiredService(design::DesignServices::of(this).clock, "a clock");
 }
 
 KeyTestDriver::~KeyTestDriver()

@@ -2,6 +2,7 @@
 
 #include "core/Localization.h"
 #include "core/Text.h"
+#include "design/theme/DesignServices.h"
 #include "pageshared/InterfaceFormats.h"
 #include "pageshared/ViewServices.h"
 #include "platform/clipboard/Clipboard.h"
@@ -74,7 +75,7 @@ void HistoryPage::attachToModel()
         .history = *m_historyInput,
         .dictionary = m_dictionaryInput,
         .clipboard = requiredService(services.clipboard, "the clipboard"),
-        .clock = requiredService(services.clock, "a clock"),
+        .clock = requiredService(design::DesignServices::of(this).clock, "a clock"),
         .formats = &requiredService(services.formats, "the interface formats"),
         .update = [model](const TranscriptEntry& entry, const QString& text,
                           bool learn) { model->updateHistoryEntry(toHistoryEntry(entry), text, learn); },

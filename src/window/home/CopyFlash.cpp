@@ -1,5 +1,6 @@
 #include "CopyFlash.h"
 
+#include "design/theme/DesignServices.h"
 #include "pageshared/ViewServices.h"
 
 namespace olvarin::window::home {
@@ -15,7 +16,7 @@ void CopyFlash::classBegin()
 {
     const ViewServices& services = ViewServices::of(this);
     m_clipboard = &requiredService(services.clipboard, "the clipboard");
-    m_clock = &requiredService(services.clock, "a clock");
+    m_clock = &requiredService(design::DesignServices::of(this).clock, "a clock");
 }
 
 CopyFlash::~CopyFlash()

@@ -3,6 +3,7 @@
 #include "HomeFigures.h"
 
 #include "core/Localization.h"
+#include "design/theme/DesignServices.h"
 #include "pageshared/ViewServices.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void HeatmapModel::classBegin()
 {
     const ViewServices& services = ViewServices::of(this);
     drawWith(requiredService(services.formats, "the interface formats"),
-             requiredService(services.clock, "a clock"));
+             requiredService(design::DesignServices::of(this).clock, "a clock"));
 }
 
 void HeatmapModel::drawWith(const pages::InterfaceFormats& formats, Clock& clock)

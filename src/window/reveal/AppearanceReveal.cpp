@@ -34,19 +34,6 @@ void Veil::paint(QPainter* painter)
     painter->drawImage(m_geometry.bounds, m_snapshot);
 }
 
-AppearanceReveal& AppearanceReveal::instance()
-{
-    static AppearanceReveal* reveal = new AppearanceReveal(nullptr);
-    return *reveal;
-}
-
-AppearanceReveal* AppearanceReveal::create(QQmlEngine*, QJSEngine*)
-{
-    AppearanceReveal* reveal = &instance();
-    QJSEngine::setObjectOwnership(reveal, QJSEngine::CppOwnership);
-    return reveal;
-}
-
 void AppearanceReveal::play(QQuickWindow* window, QPointF point, QJSValue change)
 {
     play(window, point, [change]() mutable {

@@ -36,8 +36,8 @@ private:
     double m_progress = 0;
 };
 
-// Plays the circular reveal of an appearance change. One at a time: while a
-// veil is on screen, further changes apply at once.
+// Plays the circular reveal of an appearance change, one for each QML engine.
+// One at a time: while a veil is on screen, further changes apply at once.
 class AppearanceReveal : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,11 +46,7 @@ class AppearanceReveal : public QObject {
 public:
     static constexpr int durationMs = 1200;
 
-    // Not default-constructible, so that QML takes the one instance from
-    // create() instead of making its own.
-    explicit AppearanceReveal(QObject* parent) : QObject(parent) {}
-    static AppearanceReveal& instance();
-    static AppearanceReveal* create(QQmlEngine*, QJSEngine*);
+    explicit AppearanceReveal(QObject* parent = nullptr) : QObject(parent) {}
 
     bool isPlaying() const { return !m_playing.isNull(); }
     Veil* playing() const { return m_playing; }

@@ -28,12 +28,10 @@ Item {
         if (value === appearance.value)
             return
         if (appearance.revealFor(value, OlvarinTheme.dark, SystemPrefs.dark, content.reduceMotion))
-            AppearanceReveal.play(OlvarinWindow.main, point, () => appearance.store(value))
+            AppearanceReveal.play(content.Window.window, point, () => appearance.store(value))
         else
             appearance.store(value)
     }
-
-    WindowChrome {}
 
     Rectangle {
         anchors.fill: parent

@@ -1,6 +1,6 @@
 #include "NoticeBoard.h"
 
-#include "pageshared/ViewServices.h"
+#include "design/theme/DesignServices.h"
 
 namespace olvarin::window {
 
@@ -11,7 +11,7 @@ NoticeBoard::NoticeBoard(Clock& clock, QObject* parent) : QObject(parent), m_clo
 void NoticeBoard::classBegin()
 {
     if (!m_clock)
-        m_clock = &requiredService(ViewServices::of(this).clock, "a clock");
+        m_clock = &requiredService(design::DesignServices::of(this).clock, "a clock");
 }
 
 NoticeBoard::~NoticeBoard()

@@ -8,6 +8,7 @@
 #include "design/ManualAnimationDriver.h"
 #include "design/theme/DesignServices.h"
 #include "platform/systemprefs/FakeSystemPrefs.h"
+#include "support/FakeClock.h"
 #include "support/QmlHarness.h"
 
 #include <QQmlContext>
@@ -128,6 +129,11 @@ namespace {
 
 class HudFixture : public LanguageFixture {
 protected:
+    HudFixture()
+    {
+        design::DesignServices::handTo(harness.engine(), {.clock = &clock, .systemPrefs = &prefs});
+    }
+
     QQuickItem* load(Phase phase, double elapsed = 3, bool contrast = false)
     {
         pill.setPhase(phase);
@@ -148,6 +154,8 @@ protected:
     }
 
     // The view goes before the objects it reads.
+    FakeSystemPrefs prefs;
+    test::FakeClock clock;
     PillState pill;
     PillPresence presence;
     PanelMotion motion;
@@ -291,8 +299,6 @@ TEST_F(HudFixture, ButtonsAskTheSessionForTheirActions)
 // never in Qt's pale default box.
 TEST_F(HudFixture, TooltipsAreTheHouseTipInBothSchemes)
 {
-    FakeSystemPrefs prefs;
-    design::DesignServices::setSystemPrefs(&prefs);
     struct Case {
         Phase phase;
         const char* control;
@@ -342,7 +348,6 @@ TEST_F(HudFixture, TooltipsAreTheHouseTipInBothSchemes)
                 QStringLiteral("pill-tip-%1-%2").arg(QLatin1String(c.control), dark ? "dark" : "light"));
         }
     }
-    design::DesignServices::setSystemPrefs(nullptr);
 }
 
 TEST_F(HudFixture, IncreasedContrastRingIsWhite)

@@ -147,14 +147,11 @@ protected:
         QQuickItem* root =
             loadDesign("LiveVoiceWave { height: 30; bars: 15; barWidth: 3; spacing: 2; " + properties + " }");
         auto* wave = qobject_cast<LiveVoiceWave*>(root);
-        if (wave) {
-            wave->setClock(&clock);
+        if (wave)
             wave->setVoice(&voice);
-        }
         return wave;
     }
 
-    test::FakeClock clock;
     VoiceLevel voice;
 };
 

@@ -2,8 +2,6 @@
 // tests/support/with-desktop), where its layers and haze are shaders.
 #include "design/DesignFixture.h"
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
-#include "pageshared/ViewServices.h"
-#include "support/FakeClock.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -36,13 +34,6 @@ int changed(const QImage& a, const QImage& b)
 
 class BackdropOnTheDisplay : public DesignFixture {
 protected:
-    ~BackdropOnTheDisplay() override
-    {
-        // The backdrop goes before its clock.
-        harness.reset();
-    }
-    void prepare(QQmlEngine& engine) override { ViewServices::handTo(engine, {.clock = &clock}); }
-
     QQuickItem* load(const QString& scene)
     {
         QQuickItem* view = loadDesign(QStringLiteral(R"(
@@ -71,7 +62,6 @@ Rectangle {
         return harness->render(view);
     }
 
-    FakeClock clock;
     GrainBackdrop* state = nullptr;
 };
 

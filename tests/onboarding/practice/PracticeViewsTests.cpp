@@ -3,9 +3,7 @@
 #include "onboarding/practice/PracticeStep.h"
 #include "onboarding/practice/analysis/AnalysisText.h"
 #include "onboarding/practice/backdrop/GrainBackdrop.h"
-#include "pageshared/ViewServices.h"
 #include "session/SessionFakes.h"
-#include "support/FakeClock.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -23,10 +21,6 @@ const QString listResult = u"Groceries:\n- Eggs\n- Milk"_s;
 
 class PracticeViews : public DesignFixture {
 protected:
-    // The views go before their clock.
-    ~PracticeViews() override { harness.reset(); }
-    void prepare(QQmlEngine& engine) override { ViewServices::handTo(engine, {.clock = &clock}); }
-
     QQuickItem* load(const QByteArray& body, QSize size = {640, 420})
     {
         return loadDesign("import Olvarin.Onboarding\nimport Olvarin.Session\n" + body, size);
@@ -38,8 +32,6 @@ protected:
         playAnimations(400);
         return harness->renderToPng(item, name);
     }
-
-    FakeClock clock;
 };
 
 struct Look {

@@ -284,7 +284,11 @@ TEST_F(HomeView, RendersMidCountUp)
 class ReducedMotionHome : public HomeView {
 protected:
     ReducedMotionHome()
-        : HomeView([](Application&) { design::DesignServices::setSystemPrefs(&reducedPrefs()); })
+        : HomeView([](Application& application) {
+              design::DesignServices services = design::DesignServices::of(&application.engine());
+              services.systemPrefs = &reducedPrefs();
+              design::DesignServices::handTo(application.engine(), services);
+          })
     {
     }
     static FakeSystemPrefs& reducedPrefs()

@@ -1,7 +1,7 @@
 #include "GrainBackdrop.h"
 
 #include "core/ReferenceDate.h"
-#include "pageshared/ViewServices.h"
+#include "design/theme/DesignServices.h"
 
 #include <QVariantMap>
 #include <numbers>
@@ -23,7 +23,7 @@ GrainBackdrop::~GrainBackdrop() = default;
 
 void GrainBackdrop::classBegin()
 {
-    m_clock = &requiredService(ViewServices::of(this).clock, "a clock");
+    m_clock = &requiredService(design::DesignServices::of(this).clock, "a clock");
     m_transition = std::make_unique<BackdropTransition>(*m_clock);
     connect(m_transition.get(), &BackdropTransition::changed, this, [this] {
         emit stateChanged();
