@@ -6,10 +6,19 @@
 #include <QEventLoop>
 #include <QQmlComponent>
 #include <QQuickItemGrabResult>
+#include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace olvarin::test {
+
+bool drawNextFrame(QQuickWindow& window)
+{
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.contentItem()->polish();
+    window.update();
+    return swapped.wait(5000);
+}
 
 QmlHarness::QmlHarness() : m_window(std::make_unique<QQuickWindow>())
 {

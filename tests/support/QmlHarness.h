@@ -9,6 +9,11 @@
 
 namespace olvarin::test {
 
+// Draws the window's next frame, its items polished first: what a person
+// sees once the changes made so far have reached the screen. False when no
+// frame came.
+bool drawNextFrame(QQuickWindow& window);
+
 // Loads a QML item (by qrc URL or inline source) into an offscreen window
 // so a test can inspect it and render it to PNG.
 class QmlHarness {

@@ -86,7 +86,8 @@ TEST_F(ClampedTranscript, ANewTextGoesStraightToItsSpacedHeight)
     for (const QString& text : texts) {
         heights.clear();
         item->setProperty("text", text);
-        QTest::qWait(20);
+        // A late correction of the height would come by the next frame.
+        ASSERT_TRUE(drawNextFrame(harness->window()));
         ASSERT_TRUE(linkShown(item)) << text.toStdString();
         for (const qreal height : heights)
             EXPECT_EQ(height, shownHeight(item)) << text.toStdString() << ": on its way to its height";
@@ -216,12 +217,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !page->feed()->updating(); }, 10000));
     }
 
-    // Lays the window out and draws it, as the next frame would.
+    // Plays that much animation time, then lays the window out and draws it,
+    // as the next frame would.
     void settle(int milliseconds = 0)
     {
         QQuickWindow& window = *application.mainWindow();
         if (milliseconds > 0)
-            QTest::qWait(milliseconds);
+            playAnimations(milliseconds);
         window.grabWindow();
         QCoreApplication::processEvents();
     }
@@ -233,13 +235,20 @@ protected:
         QTest::mouseClick(application.mainWindow(), Qt::LeftButton, {}, centre.toPoint());
     }
 
-    // Types text key by key at a person's pace, the window drawing between.
+    // Types text key by key at a person's pace: each key's rows arrive and
+    // play that much of their animations, the window drawing between.
     void type(const QString& text, int pause = 120)
     {
         for (const QChar c : text) {
             QTest::keyClick(application.mainWindow(), c.toLatin1());
+            EXPECT_TRUE(feedArrives()) << "after " << c.toLatin1();
             settle(pause);
         }
+    }
+    // Waits for the feed to show what the search asks for.
+    bool feedArrives()
+    {
+        return QTest::qWaitFor([&] { return !page->feed()->updating(); }, 10000);
     }
 
     // The delegates of the feed that lie in its viewport.
@@ -385,6 +394,7 @@ TEST_F(HistoryView, EveryRowInViewIsOpaqueAfterASearchIsCleared)
         type(QStringLiteral("cafe"), pause);
         ASSERT_EQ(page->feed()->count(), 3) << pause;
         click(find("clearSearchButton"));
+        ASSERT_TRUE(feedArrives());
         settle(pause);
         ASSERT_EQ(page->feed()->count(), 300);
         EXPECT_TRUE(QTest::qWaitFor(allOpaque, 3000))
@@ -512,7 +522,15 @@ TEST_F(HistoryView, MenusAndTooltipsWearTheHouseLookInBothThemes)
         QTest::keyClick(window, Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("opened").toBool(); }, 2000));
         QTest::mouseMove(window, QPoint(5, 5));
-        settle(2200);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle();
+                QQuickItem* maker = findIn(rowsInView().front(), QStringLiteral("hoverTip"));
+                auto* bubble = maker ? maker->property("bubble").value<QObject*>() : nullptr;
+                return page->copiedId().isEmpty() && !(bubble && bubble->property("opened").toBool());
+            },
+            5000))
+            << appearance << ": the copy's check and its tip go before the next look";
     }
     application.settings().setValue(QStringLiteral("appearance"), QStringLiteral("system"));
 }
@@ -689,17 +707,17 @@ protected:
         return found;
     }
 
-    // Draws frames for a while, collecting what overlapped at each.
+    // Draws a frame every 16 ms of animation time for a while, collecting
+    // what overlapped at each.
     void watch(int milliseconds, const QString& during, QStringList& seen)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds) {
+        ManualAnimationDriver animations;
+        for (int at = 0; at < milliseconds; at += 16) {
             frame();
             for (const QString& overlap : overlaps())
-                seen << during + QStringLiteral(" at ") + QString::number(clock.elapsed()) +
-                            QStringLiteral(" ms: ") + overlap;
-            QTest::qWait(16);
+                seen << during + QStringLiteral(" at ") + QString::number(at) + QStringLiteral(" ms: ") +
+                            overlap;
+            animations.step(16);
         }
     }
 
@@ -752,9 +770,12 @@ TEST_F(HistoryOfLongDictations, RowsNeverRestOverEachOther)
     std::map<QQuickItem*, qreal> places;
     for (QQuickItem* item : shownInFeed())
         places[item] = item->y();
-    for (int i = 0; i < 20; ++i) {
-        frame();
-        QTest::qWait(16);
+    {
+        ManualAnimationDriver animations;
+        for (int i = 0; i < 20; ++i) {
+            frame();
+            animations.step(16);
+        }
     }
     for (QQuickItem* item : shownInFeed())
         EXPECT_TRUE(places.count(item) && places[item] == item->y()) << "a row moved at rest";

@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "stores/TranscriptHistory.h"
 #include "support/PrivateSoundServer.h"
+#include "support/QmlHarness.h"
 
 #include <QFile>
 #include <QPointer>
@@ -57,6 +58,12 @@ protected:
                 return shown ? isShown : isGone;
             },
             3000);
+    }
+    // Draws the main window's next frame (see drawNextFrame).
+    bool drawFrame()
+    {
+        QQuickWindow* window = application.mainWindow();
+        return window && drawNextFrame(*window);
     }
     Dictation& model() { return application.dictation(); }
 

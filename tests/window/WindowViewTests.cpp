@@ -22,8 +22,7 @@ protected:
 
     QString render(const QString& name)
     {
-        window().contentItem()->polish();
-        QTest::qWait(50);
+        EXPECT_TRUE(drawFrame());
         return saveRender(window().grabWindow(), name);
     }
     window::RecorderCardModel* recorder()

@@ -35,12 +35,7 @@ protected:
         (void)QTest::qWaitFor(
             [&] { return qAbs(home()->width() - width) < 0.5 && home()->height() == height; }, 2000);
         ASSERT_DOUBLE_EQ(home()->width(), width);
-        settle();
-    }
-    void settle()
-    {
-        window().contentItem()->polish();
-        QTest::qWait(60);
+        ASSERT_TRUE(drawFrame());
     }
     QUuid addEntry(const QString& text, int daysAgo = 0)
     {
@@ -64,7 +59,7 @@ protected:
     }
     QString render(const QString& name)
     {
-        settle();
+        EXPECT_TRUE(drawFrame());
         const QImage image = window().grabWindow();
         QString folder = qEnvironmentVariable("OLVARIN_RENDER_DIR");
         if (folder.isEmpty())
@@ -105,13 +100,13 @@ TEST_F(HomeView, FirstEntryBringsTheFiguresAndDeletingTheLastBringsTheRowsBack)
     EXPECT_FALSE(shown("homeAttention")) << "an empty history asks in the rows, not in the hero";
 
     const QUuid only = addEntry(QStringLiteral("Hello there"));
-    settle();
+    ASSERT_TRUE(drawFrame());
     EXPECT_FALSE(shown("homeFirstRun"));
     EXPECT_TRUE(shown("homeFigures"));
     EXPECT_TRUE(shown("recentRow"));
 
     history()->deleteEntry(only);
-    settle();
+    ASSERT_TRUE(drawFrame());
     EXPECT_TRUE(shown("homeFirstRun"));
     EXPECT_FALSE(shown("homeFigures"));
     EXPECT_EQ(qmlWarningCount(), 0);
@@ -244,7 +239,14 @@ TEST_F(HomeView, RendersEmptyAndFullInEverySizeLanguageAndScheme)
     for (const bool full : {false, true}) {
         if (full) {
             addWeeks();
-            QTest::qWait(1500);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QQuickItem* heatmap = find("heatmap");
+                    return figures() && figures()->progress() == 1 && heatmap &&
+                           heatmap->property("revealed").toBool();
+                },
+                10000))
+                << "the figures count up and the squares arrive before the pictures";
         }
         for (const QSize size : {QSize(780, 640), QSize(779, 870), QSize(780, 1100), QSize(1200, 870)}) {
             showPage(size.width(), size.height());
