@@ -374,9 +374,10 @@ protected:
     {
         return findItem(harness->window().contentItem(), QString::fromLatin1(name));
     }
-    void frame(int wait = 50)
+    // Plays that much animation time, then draws the window.
+    void frame(int milliseconds = 50)
     {
-        QTest::qWait(wait);
+        playAnimations(milliseconds);
         harness->render(harness->window().contentItem());
         QCoreApplication::processEvents();
     }

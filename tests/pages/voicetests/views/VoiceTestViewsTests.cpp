@@ -208,7 +208,8 @@ TEST_F(VoiceTestViews, ALongListBuildsTheRowsInViewAndKeepsAnOpenEditor)
     QQuickItem* list = child(page, "testsScroll");
     auto scrollTo = [&](qreal y) {
         list->setProperty("contentY", y);
-        QTest::qWait(20);
+        // The list makes the rows that come into view as it lays out.
+        EXPECT_TRUE(drawNextFrame(harness->window()));
     };
     for (int step = 1; step <= 200 && !list->property("atYEnd").toBool(); ++step)
         scrollTo(list->property("originY").toReal() + step * 600);
@@ -329,7 +330,7 @@ TEST_F(VoiceTestViews, WhatIsInViewStaysWhileANoticeAppearsAboveIt)
         ASSERT_TRUE(loadPage({1060, 500}));
         page->setProperty("guided", c.guided);
         page->setProperty("formatting", false);
-        QTest::qWait(50);
+        ASSERT_TRUE(drawNextFrame(harness->window()));
         QQuickItem* watched = nullptr;
         if (c.guided) {
             watched = child(page, "draftArea");
@@ -349,7 +350,7 @@ TEST_F(VoiceTestViews, WhatIsInViewStaysWhileANoticeAppearsAboveIt)
                                                         watched->mapToItem(list, QPointF(0, 0)).y() - 150));
         if (c.typing)
             watched->forceActiveFocus();
-        QTest::qWait(50);
+        ASSERT_TRUE(drawNextFrame(harness->window()));
         const qreal before = watched->mapToScene(QPointF(0, 0)).y();
         ASSERT_GT(before, 40) << "the page could not be scrolled there";
         ASSERT_LT(before, 300) << "the page could not be scrolled there";
@@ -357,7 +358,8 @@ TEST_F(VoiceTestViews, WhatIsInViewStaysWhileANoticeAppearsAboveIt)
         const auto typeAndLook = [&](const QString& text) {
             if (c.typing)
                 watched->setProperty("text", text);
-            QTest::qWait(60);
+            playAnimations(60);
+            EXPECT_TRUE(drawNextFrame(harness->window()));
             EXPECT_NEAR(watched->mapToScene(QPointF(0, 0)).y(), before, 1);
         };
         typeAndLook(QStringLiteral("မင်္ဂ"));
@@ -408,11 +410,11 @@ TEST_F(VoiceTestViews, ATakesCardEndsBelowItsLastText)
                 ASSERT_TRUE(frame);
                 page->setProperty("guided", false);
                 page->setProperty("formatting", formatting);
-                QTest::qWait(50);
+                ASSERT_TRUE(drawNextFrame(harness->window()));
                 // The window widened after the row was laid out.
                 frame->window()->resize(width, 1400);
                 frame->setWidth(width);
-                QTest::qWait(50);
+                ASSERT_TRUE(drawNextFrame(harness->window()));
                 const QList<QQuickItem*> rows = rowsOf(page);
                 ASSERT_EQ(rows.size(), 1);
                 QQuickItem* row = rows.front();
@@ -557,7 +559,8 @@ TEST_F(VoiceTestViews, ButtonsShowTheHouseTipWhereThePointerRests)
         page->setProperty("guided", c.guided);
         page->setProperty("formatting", false);
         settle();
-        QTest::qWait(400);
+        // The page's arrivals play out before the pointer comes.
+        playAnimations(400);
         QQuickItem* control = nullptr;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
             for (QQuickItem* each : item->childItems()) {
