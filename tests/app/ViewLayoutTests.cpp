@@ -374,6 +374,7 @@ protected:
         std::vector<QRectF> last = places();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
+                // That a thumb does not move shows only over time.
                 QTest::qWait(50);
                 const std::vector<QRectF> now = places();
                 return std::exchange(last, now) == now;

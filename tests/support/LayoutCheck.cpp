@@ -534,6 +534,7 @@ bool waitUntilTextsStill(QQuickItem* root, int timeoutMs)
     while (clock.elapsed() < limit) {
         if (root->window())
             root->window()->contentItem()->polish();
+        // Samples 30 ms apart: that the texts do not change shows only over time.
         QTest::qWait(30);
         QList<qreal> numbers;
         QString texts;

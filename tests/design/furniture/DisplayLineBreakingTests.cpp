@@ -31,9 +31,10 @@ Column {
 )")
                                           .toUtf8(),
                                       {400, 600});
-        if (root)
+        if (root) {
             root->setProperty("sentence", burmese);
-        QTest::qWait(50);
+            EXPECT_TRUE(drawNextFrame(harness->window())) << "the texts are laid out on screen";
+        }
         return root;
     }
 };
