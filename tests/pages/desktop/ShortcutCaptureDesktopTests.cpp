@@ -112,6 +112,7 @@ TEST_F(RecorderWindow, KeysAreRecordedInsteadOfReachingTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return keys().size() == 3; }, 3000));
     // F, 1 and A on the stored keyboard layout.
     EXPECT_EQ(keys(), (QVariantList{3u, 18u, 0u}));
+    // Time for the keys to reach the window's shortcuts and field, which they must not.
     QTest::qWait(100);
     EXPECT_EQ(window->property("findRuns").toInt(), 0);
     EXPECT_EQ(window->property("firstPageRuns").toInt(), 0);
@@ -128,6 +129,7 @@ TEST_F(RecorderWindow, AnotherWindowTakingTheFocusCancels)
     EXPECT_EQ(window->property("cancels").toInt(), 1);
     // Keys of the other window are not recorded.
     typist.chord({XK_Control_L, XK_f});
+    // Time for a key to be recorded, which must not happen.
     QTest::qWait(200);
     EXPECT_TRUE(keys().isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "system/delivery/DeliveryPlatform.h"
 #include "system/delivery/TextDestination.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -18,7 +19,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
@@ -28,16 +28,39 @@ using namespace olvarin;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+// Whether the desktop's accessibility registry has someone listening for
+// text changes: it tells the applications, which announce them only then.
+bool registryHearsTextChanges()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
+    const QDBusMessage address = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBus::Block, 5000);
+    if (address.type() != QDBusMessage::ReplyMessage || address.arguments().isEmpty())
+        return false;
+    QDBusConnection bus = QDBusConnection::connectToBus(address.arguments().constFirst().toString(),
+                                                        QStringLiteral("delivery-tests-registry"));
+    const QDBusMessage reply =
+        bus.call(QDBusMessage::createMethodCall(
+                     QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                     QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("GetRegisteredEvents")),
+                 QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    const QDBusArgument events = reply.arguments().constFirst().value<QDBusArgument>();
+    bool heard = false;
+    events.beginArray();
+    while (!events.atEnd()) {
+        QString listener;
+        QString event;
+        events.beginStructure();
+        events >> listener >> event;
+        events.endStructure();
+        // The registry keeps the names in its own spelling.
+        heard = heard || event.startsWith(QStringLiteral("Object:TextChanged"));
     }
-    return true;
+    events.endArray();
+    return heard;
 }
 
 class DeliveryOnDesktop : public ::testing::Test {
@@ -61,12 +84,13 @@ protected:
         m_target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_target.start(QStringLiteral(DELIVERY_TARGET_WINDOW), QStringList{initialText} + options);
         ASSERT_TRUE(m_target.waitForStarted(10000));
-        ASSERT_TRUE(waitFor([&] { return m_target.canReadLine() || m_target.waitForReadyRead(10); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return m_target.canReadLine() || m_target.waitForReadyRead(10); }, 20000));
         ASSERT_EQ(m_target.readLine().trimmed(), QByteArray("READY"));
         ASSERT_TRUE(road::display::activateWindowOf(m_target.processId(), 20000))
             << "the target window could not be activated";
-        ASSERT_TRUE(
-            waitFor([&] { return m_activeWindow.frontmostProcessId() == m_target.processId(); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_activeWindow.frontmostProcessId() == m_target.processId(); }, 10000))
             << "the target window never became the active window";
     }
 
@@ -74,7 +98,8 @@ protected:
     QString targetTextAtExit()
     {
         m_target.closeWriteChannel();
-        waitFor([&] { return m_target.state() == QProcess::NotRunning || m_target.canReadLine(); }, 10000);
+        (void)QTest::qWaitFor(
+            [&] { return m_target.state() == QProcess::NotRunning || m_target.canReadLine(); }, 10000);
         m_target.waitForFinished(10000);
         const QByteArray line = m_target.readAll().trimmed();
         return line.startsWith("TEXT ") ? QString::fromUtf8(line.mid(5)) : QString();
@@ -84,7 +109,8 @@ protected:
     {
         std::optional<TextDestination> destination;
         // The accessibility tree of a freshly shown window takes a moment.
-        waitFor([&] { return (destination = TextDestination::capture(m_platform)).has_value(); }, 10000);
+        (void)QTest::qWaitFor(
+            [&] { return (destination = TextDestination::capture(m_platform)).has_value(); }, 10000);
         return destination;
     }
 
@@ -112,7 +138,7 @@ protected:
 
 TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTheClipboardBack)
 {
-    ASSERT_TRUE(waitFor([&] { return m_accessibility.isTrusted(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_accessibility.isTrusted(); }, 10000))
         << "desktop accessibility never read as on";
     QGuiApplication::clipboard()->setText(QStringLiteral("Earlier clipboard"));
     startTarget(QStringLiteral("Note: "));
@@ -130,7 +156,10 @@ TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTh
     auto delivery = TextDestination::Delivery::focusChanged;
     for (int attempt = 0; attempt < 3 && delivery == TextDestination::Delivery::focusChanged; ++attempt) {
         if (attempt > 0) {
-            QTest::qWait(1000);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] { return QGuiApplication::clipboard()->text() == QStringLiteral("Earlier clipboard"); },
+                5000))
+                << "the failed attempt never put the clipboard back";
             destination = captureTarget();
         }
         ASSERT_TRUE(destination.has_value());
@@ -138,13 +167,14 @@ TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTh
     }
     EXPECT_EQ(delivery, TextDestination::Delivery::inserted);
     std::optional<QString> current;
-    EXPECT_TRUE(waitFor([&] { return (current = destination->currentText(m_platform)).has_value(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return (current = destination->currentText(m_platform)).has_value(); }, 5000));
     EXPECT_EQ(current, QStringLiteral("Note: Hello from Olvarin"));
     const auto region = destination->insertedRegion();
     ASSERT_TRUE(region.has_value());
     EXPECT_EQ(region->text(current.value_or(QString())), QStringLiteral("Hello from Olvarin"));
 
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [] { return QGuiApplication::clipboard()->text() == QStringLiteral("Earlier clipboard"); }, 5000))
         << "the clipboard holds " << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(targetTextAtExit(), QStringLiteral("Note: Hello from Olvarin"));
@@ -154,7 +184,7 @@ TEST_F(DeliveryOnDesktop, PastesIntoTheFocusedFieldOfAnotherApplicationAndPutsTh
 // paste is no longer heard.
 TEST_F(DeliveryOnDesktop, AWatchedFieldAnnouncesItsChangesUntilTheWatchEnds)
 {
-    ASSERT_TRUE(waitFor([&] { return m_accessibility.isTrusted(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_accessibility.isTrusted(); }, 10000))
         << "desktop accessibility never read as on";
     startTarget(QStringLiteral("Note: "));
     const auto destination = captureTarget();
@@ -167,23 +197,25 @@ TEST_F(DeliveryOnDesktop, AWatchedFieldAnnouncesItsChangesUntilTheWatchEnds)
             m_keys.post(key, m_target.processId());
     };
     const auto fieldHolds = [&](const QString& text) {
-        return waitFor([&] { return m_accessibility.text(destination->element) == text; }, 10000);
+        return QTest::qWaitFor([&] { return m_accessibility.text(destination->element) == text; }, 10000);
     };
 
     int heard = 0;
     auto watch = m_accessibility.watchChanges(destination->element, [&] { ++heard; });
     ASSERT_NE(watch, nullptr);
     // The application learns that someone listens through the registry.
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor(registryHearsTextChanges, 5000)) << "the watch never reached the registry";
     paste(QStringLiteral("one"));
     ASSERT_TRUE(fieldHolds(QStringLiteral("Note: one")));
-    EXPECT_TRUE(waitFor([&] { return heard > 0; }, 5000)) << "the paste was not announced";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard > 0; }, 5000)) << "the paste was not announced";
 
     watch.reset();
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !registryHearsTextChanges(); }, 5000))
+        << "the watch's end never reached the registry";
     const int heardBefore = heard;
     paste(QStringLiteral(" two"));
     ASSERT_TRUE(fieldHolds(QStringLiteral("Note: one two")));
+    // Time for an announcement, which must not come once the watch is gone.
     QTest::qWait(500);
     EXPECT_EQ(heard, heardBefore) << "announcements were heard after the watch ended";
 }
@@ -192,7 +224,7 @@ TEST_F(DeliveryOnDesktop, PasswordFieldIsNeverCaptured)
 {
     startTarget(QStringLiteral("hunter2"), {QStringLiteral("password")});
     const qint64 pid = m_target.processId();
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto focused = m_accessibility.focusedElement(pid);
             return focused && m_accessibility.role(*focused) == AccessibleRole::secureTextField;
@@ -207,9 +239,9 @@ TEST_F(DeliveryOnDesktop, HeldModifierKeysAreSeen)
     ASSERT_TRUE(m_keys.prepareChord());
     EXPECT_FALSE(m_keys.heldModifiers() & Qt::ControlModifier);
     m_keys.post(PasteKey::modifierDown, 0);
-    EXPECT_TRUE(waitFor([&] { return bool(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
     m_keys.post(PasteKey::modifierUp, 0);
-    EXPECT_TRUE(waitFor([&] { return !(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(m_keys.heldModifiers() & Qt::ControlModifier); }, 2000));
 }
 
 namespace {
@@ -250,18 +282,19 @@ TEST(AccessibilityPermissionOnDesktop, FollowsTheDesktopSwitchAndAllowTurnsItOnF
     DesktopAccessibilityPermission permission(config.path());
     AtspiAccessibility accessibility(permission);
     QSignalSpy changes(&permission, &AccessibilityPermission::enabledChanged);
+    // Time for the desktop's answer to turn the permission on, which it must not.
     QTest::qWait(300);
     EXPECT_FALSE(permission.enabled());
     EXPECT_FALSE(accessibility.isTrusted());
     ASSERT_TRUE(setDesktopAccessibility(true));
-    EXPECT_TRUE(waitFor([&] { return permission.enabled() && accessibility.isTrusted(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return permission.enabled() && accessibility.isTrusted(); }, 5000))
         << "a switch made elsewhere was not followed";
     ASSERT_TRUE(setDesktopAccessibility(false));
-    EXPECT_TRUE(waitFor([&] { return !permission.enabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !permission.enabled(); }, 5000));
     EXPECT_FALSE(QFile::exists(permission.environmentFile())) << "written without the user's word";
 
     permission.allow();
-    EXPECT_TRUE(waitFor([&] { return permission.enabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return permission.enabled(); }, 5000));
     EXPECT_EQ(statusProperty(QStringLiteral("IsEnabled")), true);
     EXPECT_EQ(statusProperty(QStringLiteral("ScreenReaderEnabled")), false);
     EXPECT_TRUE(permission.problem().isEmpty()) << permission.problem().toStdString();

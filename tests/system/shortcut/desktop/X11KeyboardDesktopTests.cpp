@@ -128,11 +128,13 @@ TEST_F(X11HotKeysTest, GrabbedChordReachesTheServiceUntilUngrabbed)
 
     // Without the modifiers the key is not ours.
     typist.chord({XK_k});
+    // Time for an event, which must not come.
     QTest::qWait(200);
     EXPECT_EQ(received.size(), 4u);
 
     service.unregisterHotKey(*ref);
     typist.chord({XK_Control_L, XK_Alt_L, XK_k});
+    // Time for an event, which must not come once the chord is ungrabbed.
     QTest::qWait(300);
     EXPECT_EQ(received.size(), 4u);
 }
@@ -149,11 +151,13 @@ TEST_F(X11HotKeysTest, HeldChordIsOnePressWhateverTheHold)
         typist.key(XK_Control_L, true);
         typist.key(XK_Alt_L, true);
         typist.key(XK_k, true);
+        // The hold itself: the server's auto-repeat runs on real time.
         QTest::qWait(holdMs);
         typist.key(XK_k, false);
         typist.key(XK_Alt_L, false);
         typist.key(XK_Control_L, false);
         ASSERT_TRUE(waitFor(2));
+        // Time for a repeated press or release, which must not come.
         QTest::qWait(200);
         ASSERT_EQ(received.size(), 2u);
         EXPECT_FALSE(received[0].released);
@@ -181,6 +185,7 @@ TEST_F(X11HotKeysTest, RepeatPairStampedApartIsStillOneHold)
     typist.key(XK_Alt_L, false);
     typist.key(XK_Control_L, false);
     ASSERT_TRUE(waitFor(2));
+    // Time for a repeated press or release, which must not come.
     QTest::qWait(200);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_FALSE(received[0].released);
@@ -311,6 +316,7 @@ TEST(X11FnKeySourceTest, ReportsFnAndModifierChangesOfTheWholeSession)
     EXPECT_FALSE(source.exists());
     typist.keyCode(fnCode, true);
     typist.keyCode(fnCode, false);
+    // Time for an event, which must not reach a source that was invalidated.
     QTest::qWait(200);
     EXPECT_EQ(seen.size(), 6u);
 }
