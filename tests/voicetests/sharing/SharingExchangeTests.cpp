@@ -256,6 +256,7 @@ TEST_F(UploadRequest, UploadsRefusedTogetherRegisterOnce)
     backend.releaseHeld(Response::json(401, "{}"));
     ASSERT_TRUE(
         runUntil([&] { return backend.heldCount() == 1 && backend.requests(devicesPath).size() == 1; }));
+    // Time for a second registration, which must not be sent.
     QTest::qWait(50);
     backend.releaseHeld(Response::json(201, registeredBody(renewedToken)));
     ASSERT_TRUE(uploadsEnded());

@@ -45,6 +45,7 @@ protected:
         std::chrono::seconds moved{0};
         while (!done() && moved < limit) {
             backend.drip();
+            // Time for the byte to reach the exchange before its limit is tested.
             QTest::qWait(5);
             clock.advance(5s);
             moved += 5s;
@@ -284,6 +285,7 @@ TEST_F(Sharing, UploadOnAConnectionClosedWithoutAnAnswerIsSentOnceAndNotLinked)
     backend.setFallback(recordingsPath, Response::json(201, created("rec-2")));
     const QUuid entry = dictate(*sharing);
     ASSERT_TRUE(uploadsEnded());
+    // Time for the upload to be sent again, which it must not.
     QTest::qWait(50);
     size_t uploads = 0;
     for (const auto& request : backend.requests())
@@ -323,6 +325,7 @@ TEST_F(Sharing, DeletionWaitsForUploadsAndLaterCapturesWaitForIt)
     // Captured during the deletion: copied now, sent after it.
     const QUuid late = dictate(*sharing);
     EXPECT_EQ(copiesOnDisk().size(), 2u);
+    // Time for the deletion to be sent, which must wait for the upload in flight.
     QTest::qWait(50);
     EXPECT_EQ(deletions(), 0u);
 
@@ -358,6 +361,7 @@ TEST_F(Sharing, WithoutABackendNothingIsSentAndNoFileTouched)
     sharing.correct(QUuid::createUuid(), QStringLiteral("fixed"));
     sharing.answer(true);
     EXPECT_EQ(finish(sharing.deleteShared()).value, false);
+    // Time for a request, which must not be sent.
     QTest::qWait(50);
 
     EXPECT_TRUE(backend.requests().empty());
@@ -477,6 +481,7 @@ TEST_F(Sharing, CaptureKeepsNothingItCannotOpen)
         EXPECT_EQ(sharing->heldCount(), 0);
         EXPECT_TRUE(copiesOnDisk().isEmpty());
     }
+    // Time for a request, which must not be sent.
     QTest::qWait(50);
     EXPECT_TRUE(backend.requests().empty());
 }
@@ -510,11 +515,13 @@ TEST_F(Sharing, CopyThatCannotBeWrittenIsNeitherSentNorLeft)
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_TRUE(ended);
+    // Time for a request, which must not be sent.
     QTest::qWait(50);
     EXPECT_TRUE(backend.requests().empty());
     EXPECT_EQ(sharing->ledger(), ledger);
     // The entry's upload has ended: a correction now is not queued for it.
     sharing->correct(dictated, QStringLiteral("fixed"));
+    // Time for a correction, which must not be sent.
     QTest::qWait(50);
     EXPECT_TRUE(backend.requests().empty());
 }
