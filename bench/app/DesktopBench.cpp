@@ -653,6 +653,18 @@ BENCHMARK(answerToVerifiedPasteInto)
     ->Arg(1)
     ->Arg(2);
 
+// Starts the application and waits until its speech engine is ready; when it
+// does not come up, the benchmark is skipped.
+bool startUntilReady(benchmark::State& state, RunningApplication& application,
+                     const PrivateInstallation& installation, const QProcessEnvironment& environment)
+{
+    if (application.start(installation, environment) &&
+        application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000))
+        return true;
+    state.SkipWithError("the application did not come up");
+    return false;
+}
+
 // The "time" of this benchmark is the resident memory in MiB. Argument 1
 // draws the views with Qt Quick's software renderer instead of OpenGL,
 // which on a display without a graphics card is Mesa's llvmpipe.
@@ -666,11 +678,8 @@ void idleResidentMemory(benchmark::State& state)
     Samples samples;
     for (auto _ : state) {
         RunningApplication application;
-        if (!application.start(*desk().installation, environment) ||
-            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
-            state.SkipWithError("the application did not come up");
+        if (!startUntilReady(state, application, *desk().installation, environment))
             break;
-        }
         // Idle: the start-up work is over and nothing happens.
         waitFor([] { return false; }, 3000);
         const double mebibytes = double(bench::residentKilobytes(QString::number(application.pid()))) / 1024;
@@ -706,11 +715,8 @@ void trayResidentMemory(benchmark::State& state)
     std::map<QString, bench::MappedMemory> lastMappings;
     for (auto _ : state) {
         RunningApplication application;
-        if (!application.start(*desk().installation, environment) ||
-            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
-            state.SkipWithError("the application did not come up");
+        if (!startUntilReady(state, application, *desk().installation, environment))
             break;
-        }
         const qint64 pid = application.pid();
         if (!waitFor([&] { return display::windowViewable(pid, mainTitle) == true; }, 20000) ||
             !display::closeWindow(pid, mainTitle) ||
@@ -802,11 +808,8 @@ void measureSettledCpu(benchmark::State& state, const PrivateInstallation& insta
     Samples samples;
     for (auto _ : state) {
         RunningApplication application;
-        if (!application.start(installation, environment) ||
-            !application.waitForOutput(QStringLiteral("The speech engine is ready"), 30000)) {
-            state.SkipWithError("the application did not come up");
+        if (!startUntilReady(state, application, installation, environment))
             break;
-        }
         const double percent = settledCpuPercent(application.pid());
         state.SetIterationTime(percent);
         samples.add(percent);

@@ -18,18 +18,12 @@ void DesignServices::handTo(QQmlEngine& engine, const DesignServices& services)
 
 const DesignServices& DesignServices::of(const QObject* viewObject)
 {
-    QQmlEngine* engine = qmlEngine(viewObject);
-    if (!engine)
-        qFatal("A view object outside a QML engine asked for its design services");
-    return of(engine);
+    return HandedServices<DesignServices>::required(viewObject, "design services");
 }
 
 const DesignServices& DesignServices::of(QQmlEngine* engine)
 {
-    const DesignServices* handed = HandedServices<DesignServices>::of(engine);
-    if (!handed)
-        qFatal("The QML engine was not handed its design services before loading a view");
-    return *handed;
+    return HandedServices<DesignServices>::required(engine, "design services");
 }
 
 SystemPrefs* SystemPrefsForeign::create(QQmlEngine* engine, QJSEngine*)

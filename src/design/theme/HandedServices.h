@@ -26,6 +26,25 @@ public:
         return handed ? &handed->m_services : nullptr;
     }
 
+    // What the engine of a view object was handed, which the view cannot work
+    // without: stops the program naming the kind (say "view services") when
+    // the object is outside an engine or the engine was handed nothing.
+    static const Services& required(const QObject* viewObject, const char* kind)
+    {
+        QQmlEngine* engine = qmlEngine(viewObject);
+        if (!engine)
+            qFatal("A view object outside a QML engine asked for its %s", kind);
+        return required(engine, kind);
+    }
+
+    static const Services& required(QQmlEngine* engine, const char* kind)
+    {
+        const Services* handed = of(engine);
+        if (!handed)
+            qFatal("The QML engine was not handed its %s before loading a view", kind);
+        return *handed;
+    }
+
 private:
     HandedServices(QQmlEngine& engine, const Services& services) : QObject(&engine), m_services(services) {}
 
