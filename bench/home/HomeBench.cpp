@@ -1,3 +1,4 @@
+#include "EventLoopWaits.h"
 #include "LargeHistory.h"
 #include "NextFrame.h"
 #include "Samples.h"
@@ -124,11 +125,11 @@ void HomeToFirstFrame(benchmark::State& state)
     }
     application.dictation().setPage(Dictation::Page::home);
     QQuickItem* home = nullptr;
-    (void)QTest::qWaitFor(
+    (void)bench::runEventsUntil(
         [&] { return (home = findItem(window->contentItem(), QStringLiteral("homeView"))); }, 3000);
     auto* history = home ? home->property("history").value<TranscriptHistory*>() : nullptr;
     // The history arrives from its file after the window shows.
-    if (!history || !QTest::qWaitFor([&] { return history->count() == 100'000; }, 20000)) {
+    if (!history || !bench::runEventsUntil([&] { return history->count() == 100'000; }, 20000)) {
         state.SkipWithError("no Home page with the large history");
         return;
     }
@@ -141,7 +142,7 @@ void HomeToFirstFrame(benchmark::State& state)
             state.SkipWithError("no frame after leaving Home");
             break;
         }
-        QTest::qWait(150);
+        bench::runEventsFor(150);
         state.ResumeTiming();
         QElapsedTimer shown;
         shown.start();

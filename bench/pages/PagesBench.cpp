@@ -4,6 +4,7 @@
 // window's next frame, the cards brought up to date and drawn, under 16 ms.
 #include "pages/dictionary/DictionaryPage.h"
 
+#include "EventLoopWaits.h"
 #include "NextFrame.h"
 #include "Samples.h"
 
@@ -136,7 +137,7 @@ void SearchKeystrokeToFrame(benchmark::State& state)
         return;
     }
     // The page's arrival plays out first.
-    QTest::qWait(800);
+    bench::runEventsFor(800);
     QObject* rules =
         item->findChild<QObject*>(QStringLiteral("dictionaryView"))->property("rules").value<QObject*>();
     const QString typed = QStringLiteral("kyaw 1");
@@ -160,7 +161,7 @@ void SearchKeystrokeToFrame(benchmark::State& state)
         frames.end();
         // A person's pace: the cards' motion runs between keys.
         state.PauseTiming();
-        QTest::qWait(120);
+        bench::runEventsFor(120);
         state.ResumeTiming();
     }
     frames.report(state, "key_to_frame");

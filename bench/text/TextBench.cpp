@@ -6,6 +6,7 @@
 //
 // The program keeps its own application data: it points the user's folders
 // at a temporary one before anything reads them.
+#include "EventLoopWaits.h"
 #include "LargeHistory.h"
 #include "NextFrame.h"
 #include "Samples.h"
@@ -95,7 +96,7 @@ std::unique_ptr<Application> startWithLargeHistory(benchmark::State& state)
     text::setDisplayLineBreaking(state.range(0) != 0);
     QQuickWindow* window = application->start() ? application->mainWindow() : nullptr;
     if (!window || !QTest::qWaitForWindowExposed(window) ||
-        !QTest::qWaitFor([&] { return application->history().count() == 100'000; }, 30000)) {
+        !bench::runEventsUntil([&] { return application->history().count() == 100'000; }, 30000)) {
         state.SkipWithError("the window did not show the history");
         return nullptr;
     }
@@ -115,7 +116,7 @@ void HistoryFirstFrame100k(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         application.dictation().setPage(Dictation::Page::home);
-        QTest::qWait(500);
+        bench::runEventsFor(500);
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
@@ -158,7 +159,7 @@ void HistoryScrollFrame100k(benchmark::State& state)
     QQuickWindow& window = *application.mainWindow();
     application.dictation().setPage(Dictation::Page::history);
     QQuickItem* feed = nullptr;
-    const bool ready = QTest::qWaitFor([&] {
+    const bool ready = bench::runEventsUntil([&] {
         feed = itemNamed(window.contentItem(), QStringLiteral("feed"));
         return feed && feed->isVisible() && feed->height() > 0;
     });
@@ -166,7 +167,7 @@ void HistoryScrollFrame100k(benchmark::State& state)
         state.SkipWithError("the History page did not show the history");
         return;
     }
-    QTest::qWait(500);
+    bench::runEventsFor(500);
     Samples frames;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -179,7 +180,7 @@ void HistoryScrollFrame100k(benchmark::State& state)
         }
         frames.add(double(timer.nsecsElapsed()) / 1e6);
         state.PauseTiming();
-        QTest::qWait(100);
+        bench::runEventsFor(100);
         state.ResumeTiming();
     }
     frames.report(state, "frame_ms");

@@ -16,6 +16,7 @@
 // --opengl on the command line, the rows measured in this process draw with
 // OpenGL on the display too, each labelled with its renderer and render
 // loop.
+#include "EventLoopWaits.h"
 #include "LargeHistory.h"
 #include "NextFrame.h"
 #include "Resident.h"
@@ -135,16 +136,16 @@ int runWindowStart(int argc, char** argv)
     // The main thread's own time up to the first frame.
     const double mainCpu = bench::threadCpuMs();
     // Idle: the history read in the background has arrived, then 3 seconds.
-    if (!QTest::qWaitFor([&] { return !application.history().loading(); }, 30000))
+    if (!bench::runEventsUntil([&] { return !application.history().loading(); }, 30000))
         return 3;
-    QTest::qWait(3000);
+    bench::runEventsFor(3000);
     const qint64 shownKilobytes = residentKilobytes();
     const PaintedPixels painted = paintedPixels(window);
     for (const auto& [type, bytes] : painted.byType)
         std::fprintf(stderr, "painted %s %.2f MiB\n", type.constData(), double(bytes) / (1 << 20));
     // Closed to the tray.
     window.close();
-    QTest::qWait(3000);
+    bench::runEventsFor(3000);
     std::printf("FRAME %lld\nRSS %lld\nMAINCPU %f\nPAINTED %lld\nTRAYRSS %lld\n",
                 static_cast<long long>(firstFrame), static_cast<long long>(shownKilobytes), mainCpu,
                 static_cast<long long>(painted.bytes), static_cast<long long>(residentKilobytes()));
@@ -266,7 +267,7 @@ void PageSwitchToFirstFrame(benchmark::State& state)
         return;
     }
     // The history arrives from its file after the window shows.
-    if (!QTest::qWaitFor([&] { return application.history().count() == state.range(0); }, 20000)) {
+    if (!bench::runEventsUntil([&] { return application.history().count() == state.range(0); }, 20000)) {
         state.SkipWithError("the history did not load");
         return;
     }
@@ -280,7 +281,7 @@ void PageSwitchToFirstFrame(benchmark::State& state)
         }
         // The arrival animation of the page runs outside the measured time.
         state.PauseTiming();
-        QTest::qWait(500);
+        bench::runEventsFor(500);
         state.ResumeTiming();
     }
 }
@@ -310,12 +311,12 @@ struct ShownWindow {
             return false;
         }
         application.dictation().setPage(page);
-        if (!QTest::qWaitFor([&] { return application.history().count() == state.range(0); }, 20000)) {
+        if (!bench::runEventsUntil([&] { return application.history().count() == state.range(0); }, 20000)) {
             state.SkipWithError("the history did not load");
             return false;
         }
         // The page's arrival and the search forms folded in the background.
-        QTest::qWait(1500);
+        bench::runEventsFor(1500);
         state.SetLabel(renderer());
         return true;
     }
@@ -373,7 +374,7 @@ void SearchKeystrokeToFrame(benchmark::State& state)
         keystrokes.begin();
         stalls.start();
         page->setProperty("query", queries[next++ % std::size(queries)]);
-        if (!QTest::qWaitFor([&] { return !feed->property("updating").toBool(); }, 10000) ||
+        if (!bench::runEventsUntil([&] { return !feed->property("updating").toBool(); }, 10000) ||
             !nextFrame(*shown.window, [] {})) {
             state.SkipWithError("the search did not show");
             break;
@@ -407,11 +408,11 @@ void HistoryArrival(benchmark::State& state)
     QObject* feed = shown.feed;
     if (state.range(1) == 1) {
         page->setProperty("query", QStringLiteral("thiha"));
-        if (!QTest::qWaitFor([&] { return !feed->property("updating").toBool(); }, 10000)) {
+        if (!bench::runEventsUntil([&] { return !feed->property("updating").toBool(); }, 10000)) {
             state.SkipWithError("the search did not show");
             return;
         }
-        QTest::qWait(500);
+        bench::runEventsFor(500);
     }
     double newest = ReferenceDate::fromDateTime(QDateTime::currentDateTimeUtc()).seconds;
     bench::StepTimes adds;
@@ -432,7 +433,7 @@ void HistoryArrival(benchmark::State& state)
         nextFrame(*shown.window, [] {});
         firstFrames.end();
         // The row's arrival, the scroll and the highlight's fade.
-        QTest::qWait(2200);
+        bench::runEventsFor(2200);
         stalls.stop();
     }
     adds.report(state, "add");
@@ -495,7 +496,7 @@ void ThemeRevealFrames(benchmark::State& state)
         firstFrames.end();
         dark = !dark;
         // The reveal lasts well under a second.
-        QTest::qWait(1200);
+        bench::runEventsFor(1200);
         reveals.end();
         stalls.stop();
         QObject::disconnect(swapped);
