@@ -60,6 +60,7 @@ Application::~Application()
     m_tray.reset();
     const QList<QObject*> roots = m_engine.rootObjects();
     qDeleteAll(roots);
+    m_historyRest.reset();
     m_commands.reset();
     m_shellSession.reset();
     m_gate.reset();
@@ -109,6 +110,7 @@ bool Application::start()
         if (!history.loading())
             QTimer::singleShot(std::chrono::seconds(2), &history, returnFreedMemory);
     });
+    m_historyRest = std::make_unique<HistoryRest>(history, m_desktop.clock(), returnFreedMemory);
     m_gate = std::make_unique<shell::OnboardingGate>(m_settings, [&history] {
         // Only asked before the onboarding is done: waiting for the file is rare.
         history.waitUntilLoaded();
@@ -149,6 +151,7 @@ bool Application::loadMainWindow()
     // Closed, the window only waits in the tray: its scene, pages and
     // pictures are released, and opening it again makes a new one.
     connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        m_historyRest->windowShown(visible);
         if (!visible)
             m_windowRelease.start();
     });
@@ -174,6 +177,8 @@ QQuickWindow* Application::mainWindow() const
 
 void Application::openMainWindow()
 {
+    // The views made for the window find the history on its way back.
+    m_historyRest->windowShown(true);
     QQuickWindow* window = mainWindow();
     if (!window && loadMainWindow())
         window = mainWindow();

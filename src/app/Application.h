@@ -2,6 +2,7 @@
 
 #include "DesktopFacilities.h"
 #include "DictationAssembly.h"
+#include "HistoryRest.h"
 
 #include "core/Localization.h"
 #include "core/LocalizationTranslator.h"
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<shell::ShellCommands> m_commands;
     std::unique_ptr<shell::TrayMenu> m_tray;
     std::unique_ptr<shell::OnboardingGate> m_gate;
+    std::unique_ptr<HistoryRest> m_historyRest;
     QTimer m_launchFinisher;
     QTimer m_windowRelease;
 };

@@ -30,6 +30,12 @@ void NewestStateWriter::flush()
     reportOutcome();
 }
 
+bool NewestStateWriter::idle()
+{
+    std::lock_guard lock(m_mutex);
+    return !m_writing && !m_unreported;
+}
+
 void NewestStateWriter::drain()
 {
     for (;;) {

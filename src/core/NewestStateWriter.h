@@ -40,6 +40,8 @@ public:
     // Returns once every write handed over has finished, after reporting the
     // outcome not yet reported.
     void flush();
+    // Every write handed over has finished and its outcome was reported.
+    bool idle();
 
 private:
     void drain();

@@ -33,6 +33,8 @@ public:
     // Returns once every state handed over is on disk (or failed), after
     // reporting the outcome of the last write.
     void flush();
+    // Every state handed over is on disk (or failed) and its outcome reported.
+    bool idle() { return m_writes.idle(); }
 
 private:
     const QString m_filePath;

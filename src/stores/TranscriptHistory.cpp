@@ -80,12 +80,17 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
     : QObject(nullptr), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
       m_writer(m_filePath, [this](HistoryWriter::Outcome outcome) { written(outcome); })
 {
+    readInBackground();
+    scheduleDayChange();
+}
+
+void TranscriptHistory::readInBackground()
+{
     // The figures' word counts are made on the worker too (each entry keeps
     // its own): counting is the costly part of the first figures of a long
     // history.
     m_load.emplace([path = m_filePath] { return read(path, Reading::withWordCounts); });
     m_load->whenReady(this, [this] { waitUntilLoaded(); });
-    scheduleDayChange();
 }
 
 std::unique_ptr<TranscriptHistory> TranscriptHistory::openInBackground(QString filePath, Clock& clock,
@@ -114,6 +119,8 @@ void TranscriptHistory::waitUntilLoaded()
 
 void TranscriptHistory::add(TranscriptEntry entry)
 {
+    // Merged over the file's entries once they arrive.
+    readAgain();
     // The list is always sorted, so inserting after every entry that sorts
     // before or with it is the same as appending and sorting stably.
     std::vector<TranscriptEntry>& entries = changeEntries();
@@ -130,8 +137,11 @@ void TranscriptHistory::update(const QUuid& id, const QString& text)
         return;
     const auto found =
         std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.hasId(id); });
-    if (found == m_entries->end())
+    if (found == m_entries->end()) {
+        if (entriesAway())
+            whenEntriesArrive([this, id, text] { update(id, text); });
         return;
+    }
     if (found->textView() != text) {
         const auto at = size_t(found - m_entries->begin());
         TranscriptEntry changed = found->withText(text);
@@ -145,8 +155,11 @@ void TranscriptHistory::deleteEntry(const QUuid& id)
 {
     const auto it =
         std::find_if(m_entries->begin(), m_entries->end(), [&](const auto& e) { return e.hasId(id); });
-    if (it == m_entries->end())
+    if (it == m_entries->end()) {
+        if (entriesAway())
+            whenEntriesArrive([this, id] { deleteEntry(id); });
         return;
+    }
     const auto at = it - m_entries->begin();
     setDeletedEntry(*it);
     // One pass over the list.
@@ -161,9 +174,24 @@ void TranscriptHistory::deleteEntry(const QUuid& id)
 
 void TranscriptHistory::undoDelete()
 {
+    // The deletion it undoes may be among the changes still waiting.
+    if (entriesAway() && !m_deferred.empty()) {
+        whenEntriesArrive([this] { undoDelete(); });
+        return;
+    }
     if (!m_deletedEntry)
         return;
     const TranscriptEntry restored = *m_deletedEntry;
+    // The file may hold it again: only its entries tell.
+    if (entriesAway())
+        whenEntriesArrive([this, restored] { restore(restored); });
+    else
+        restore(restored);
+    setDeletedEntry(std::nullopt);
+}
+
+void TranscriptHistory::restore(const TranscriptEntry& restored)
+{
     const bool present = std::any_of(m_entries->begin(), m_entries->end(),
                                      [&, id = restored.id()](const auto& e) { return e.hasId(id); });
     if (!present) {
@@ -173,9 +201,49 @@ void TranscriptHistory::undoDelete()
         entries.insert(at, restored);
         entriesDidChange(change);
     }
-    setDeletedEntry(std::nullopt);
     sort();
     save();
+}
+
+void TranscriptHistory::whenEntriesArrive(std::function<void()> change)
+{
+    m_deferred.push_back(std::move(change));
+    readAgain();
+}
+
+void TranscriptHistory::rest()
+{
+    m_restWanted = true;
+    restIfIdle();
+}
+
+void TranscriptHistory::restIfIdle()
+{
+    // A failed write or an unreadable file keeps the only copy of some
+    // changes in memory; a write under way would be read back stale.
+    if (!m_restWanted || m_resting || loading() || m_unreadableFile || !m_error.isEmpty() || !m_writer.idle())
+        return;
+    m_restWanted = false;
+    m_resting = true;
+    m_entries = std::make_shared<std::vector<TranscriptEntry>>();
+    entriesDidChange();
+    emit restingChanged();
+}
+
+void TranscriptHistory::wake()
+{
+    m_restWanted = false;
+    readAgain();
+}
+
+void TranscriptHistory::readAgain()
+{
+    if (!m_resting)
+        return;
+    m_resting = false;
+    readInBackground();
+    emit loadingChanged();
+    emit restingChanged();
 }
 
 std::vector<TranscriptEntry>& TranscriptHistory::changeEntries()
@@ -287,11 +355,16 @@ void TranscriptHistory::apply(ReadOutcome outcome)
     sort();
     if (wasUnreadable || std::exchange(m_changedWhileLoading, false))
         save();
+    for (const std::function<void()>& change : std::exchange(m_deferred, {}))
+        change();
+    restIfIdle();
 }
 
 void TranscriptHistory::save()
 {
-    if (m_unreadableFile)
+    // At rest the list in memory is not the file's: everything was written
+    // before it was let go.
+    if (m_unreadableFile || m_resting)
         return;
     if (loading()) {
         m_changedWhileLoading = true;
@@ -321,6 +394,7 @@ void TranscriptHistory::written(const HistoryWriter::Outcome& outcome)
 {
     setError(outcome ? QString() : saveFailedMessage);
     emit writeFinished();
+    restIfIdle();
 }
 
 void TranscriptHistory::setError(const QString& error)

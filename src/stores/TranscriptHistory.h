@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QTimeZone>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,8 +35,12 @@ struct HistoryChange {
 // works in memory meanwhile: changes made before the file arrives are merged
 // over it and written only then, never over a file not yet read.
 // Changes are written on a worker thread (HistoryWriter); the error of a
-// failed write is published as soon as the write is over. Confined to the
-// main thread.
+// failed write is published as soon as the write is over.
+// At rest the store holds no entries (only the deleted one kept for undo):
+// waking, or any change, reads the file again in the background, the change
+// taking the same path as one made while the file is read at the start. An
+// edit, deletion or undo of an entry not in memory while the file is read is
+// applied once its entries arrive. Confined to the main thread.
 class TranscriptHistory : public QObject {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY entriesChanged)
@@ -45,6 +50,8 @@ class TranscriptHistory : public QObject {
     Q_PROPERTY(QString filePath READ filePath CONSTANT)
     // The file is being read in the background.
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The entries were let go (see rest()).
+    Q_PROPERTY(bool resting READ resting NOTIFY restingChanged)
 public:
     static const QString loadFailedMessage;
     static const QString saveFailedMessage;
@@ -74,6 +81,7 @@ public:
     bool unreadableFile() const { return m_unreadableFile; }
     const QString& filePath() const { return m_filePath; }
     bool loading() const { return m_load && !m_load->taken(); }
+    bool resting() const { return m_resting; }
     // Returns once the file read in the background, if any, is applied.
     void waitUntilLoaded();
 
@@ -93,6 +101,14 @@ public:
     // store waits for the writes too.
     void flush();
 
+    // Lets go of the entries once every change is written, unless the file
+    // is unreadable or being read or the last write failed then (the wish
+    // stays until the write succeeds). wake() or a change reads them again.
+    void rest();
+    // Reads the entries again in the background when they were let go, and
+    // calls off a rest still waiting for a write.
+    void wake();
+
     // The figures of the current entries, computed at most once per change
     // of the entries and once per day.
     const Insights& insights();
@@ -107,6 +123,7 @@ signals:
     // The figures may differ: the entries changed or a new day began.
     void insightsChanged();
     void loadingChanged();
+    void restingChanged();
     // A background write of the file ended, written or failed.
     void writeFinished();
 
@@ -124,7 +141,17 @@ private:
     struct Background {};
     TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background);
     void load();
+    void readInBackground();
     void apply(ReadOutcome outcome);
+    // Not every entry is in memory: the file is being read, or was let go.
+    bool entriesAway() const { return loading() || m_resting; }
+    // Applies change once the file's entries are in memory, reading them
+    // again if they were let go.
+    void whenEntriesArrive(std::function<void()> change);
+    void restore(const TranscriptEntry& entry);
+    void restIfIdle();
+    // Reads the file in the background if the entries were let go.
+    void readAgain();
     // The list to change: copied first while a write still holds it.
     std::vector<TranscriptEntry>& changeEntries();
     void save();
@@ -155,6 +182,11 @@ private:
     std::optional<BackgroundResult<ReadOutcome>> m_load;
     // A change was made while the file was being read: written once it is.
     bool m_changedWhileLoading = false;
+    // Edits, deletions and undos of entries not in memory, in order, for when
+    // the file's entries arrive.
+    std::vector<std::function<void()>> m_deferred;
+    bool m_resting = false;
+    bool m_restWanted = false;
     HistoryWriter m_writer;
 };
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
 #include <functional>
@@ -638,4 +639,208 @@ TEST_F(BackgroundHistory, AFolderInPlaceOfTheFileStaysAFolder)
         history->add(entry(idA, 1, QStringLiteral("x")));
     }
     EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
+// A history of three entries read in the background, then let go.
+class RestingHistory : public BackgroundHistory {
+protected:
+    const TranscriptEntry a = entry(idA, 100, QStringLiteral("first words"));
+    const TranscriptEntry b = entry(idB, 200, QStringLiteral("second words"));
+    const TranscriptEntry c = entry(idC, 300, QStringLiteral("third words"));
+    const TranscriptEntry d = entry("0A1B2C3D-0000-4000-8000-00000000000D", 400, QStringLiteral("at rest"));
+
+    // awake: what is done before the rest, written first.
+    std::unique_ptr<TranscriptHistory> rested(const std::function<void(TranscriptHistory&)>& awake = {})
+    {
+        test::writeBytes(path(), archiveOf({c, b, a}));
+        auto history = openInBackground();
+        history->waitUntilLoaded();
+        if (awake)
+            awake(*history);
+        history->flush();
+        history->rest();
+        return history;
+    }
+    static bool arrives(TranscriptHistory& history)
+    {
+        return QTest::qWaitFor([&] { return !history.loading(); }, 5000);
+    }
+};
+
+TEST_F(RestingHistory, AtRestItHoldsOnlyTheDeletedEntryAndTwoWakesReadTheFileOnce)
+{
+    std::optional<QSignalSpy> changes;
+    auto history = rested([&](TranscriptHistory& awake) {
+        awake.deleteEntry(b.id());
+        changes.emplace(&awake, &TranscriptHistory::changed);
+    });
+    EXPECT_TRUE(history->resting());
+    EXPECT_FALSE(history->loading());
+    EXPECT_TRUE(history->entries().empty());
+    EXPECT_EQ(history->count(), 0);
+    EXPECT_EQ(history->deletedEntry(), b) << "kept for undo";
+    EXPECT_EQ(changes->count(), 1) << "the views hear that the entries went";
+    EXPECT_EQ(history->insights(), Insights{});
+    const QByteArray written = test::fileBytes(path());
+    EXPECT_EQ(written, archiveOf({c, a}));
+    history->retry();
+    history->flush();
+    EXPECT_EQ(test::fileBytes(path()), written) << "nothing written from an empty list";
+
+    QSignalSpy loading(history.get(), &TranscriptHistory::loadingChanged);
+    QSignalSpy listChanges(history.get(), &TranscriptHistory::entriesChanged);
+    history->wake();
+    history->wake();
+    EXPECT_FALSE(history->resting());
+    EXPECT_TRUE(history->loading());
+    ASSERT_TRUE(arrives(*history));
+    EXPECT_EQ(history->entries(), (std::vector{c, a}));
+    EXPECT_EQ(loading.count(), 2) << "one read: begun and arrived";
+    EXPECT_EQ(listChanges.count(), 1);
+    EXPECT_EQ(history->deletedEntry(), b);
+
+    history->undoDelete();
+    history->flush();
+    EXPECT_EQ(open()->entries(), (std::vector{c, b, a}));
+}
+
+// Whether the read has arrived or the store is closed first, a change made
+// at rest reaches the file and the list once, and the file is not written
+// before it was read.
+TEST_F(RestingHistory, ChangesAtRestAreAppliedOnceOverTheFileReadAgain)
+{
+    const TranscriptEntry dEdited = d.withText(QStringLiteral("at rest, edited"));
+    const TranscriptEntry bEdited = b.withText(QStringLiteral("second words, edited"));
+    struct Case {
+        const char* name;
+        std::function<void(TranscriptHistory&)> awake;
+        std::function<void(TranscriptHistory&)> atRest;
+        std::vector<TranscriptEntry> expected;
+        std::optional<TranscriptEntry> deleted;
+    };
+    const Case cases[] = {
+        {"an add", {}, [&](TranscriptHistory& h) { h.add(d); }, {d, c, b, a}, {}},
+        {"an edit", {}, [&](TranscriptHistory& h) { h.update(b.id(), bEdited.text()); }, {c, bEdited, a}, {}},
+        {"an add edited",
+         {},
+         [&](TranscriptHistory& h) {
+             h.add(d);
+             h.update(d.id(), dEdited.text());
+         },
+         {dEdited, c, b, a},
+         {}},
+        {"a deletion", {}, [&](TranscriptHistory& h) { h.deleteEntry(b.id()); }, {c, a}, b},
+        {"a deletion undone",
+         {},
+         [&](TranscriptHistory& h) {
+             h.deleteEntry(b.id());
+             h.undoDelete();
+         },
+         {c, b, a},
+         {}},
+        {"an edit then a deletion",
+         {},
+         [&](TranscriptHistory& h) {
+             h.update(b.id(), bEdited.text());
+             h.deleteEntry(b.id());
+         },
+         {c, a},
+         bEdited},
+        {"undo of a deletion before the rest",
+         [&](TranscriptHistory& h) { h.deleteEntry(a.id()); },
+         [&](TranscriptHistory& h) { h.undoDelete(); },
+         {c, b, a},
+         {}},
+        {"an edit of an unknown entry",
+         {},
+         [&](TranscriptHistory& h) { h.update(newUuid(), QStringLiteral("nowhere")); },
+         {c, b, a},
+         {}},
+    };
+    for (const Case& test : cases) {
+        for (const bool closedAtOnce : {false, true}) {
+            SCOPED_TRACE(std::string(test.name) + (closedAtOnce ? ", closed while reading" : ""));
+            auto history = rested(test.awake);
+            ASSERT_TRUE(history->resting());
+            const QByteArray before = test::fileBytes(path());
+            test.atRest(*history);
+            EXPECT_FALSE(history->resting()) << "woken by the change";
+            if (closedAtOnce) {
+                history.reset();
+            } else {
+                letWritesLand();
+                EXPECT_EQ(test::fileBytes(path()), before) << "written before it was read";
+                ASSERT_TRUE(arrives(*history));
+                EXPECT_EQ(history->entries(), test.expected);
+                EXPECT_EQ(history->deletedEntry(), test.deleted);
+                history->flush();
+            }
+            EXPECT_EQ(test::fileBytes(path()), archiveOf(test.expected));
+        }
+    }
+}
+
+TEST_F(RestingHistory, NoRestWhileTheFileIsReadUnreadableOrWrittenOrItsWriteFailed)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<TranscriptHistory>()> open;
+        // Once the read or the write under way is over.
+        bool restsAfter;
+        size_t entriesAfterWaking;
+    };
+    const Case cases[] = {
+        {"the file being read",
+         [&] {
+             test::writeBytes(path(), archiveOf({c, b, a}));
+             return openInBackground();
+         },
+         true, 3},
+        {"an unreadable file",
+         [&] {
+             test::writeBytes(path(), "{\"version\":1,\"entries\":[");
+             auto history = openInBackground();
+             history->waitUntilLoaded();
+             history->add(d);
+             return history;
+         },
+         false, 1},
+        {"a failed write",
+         [&] {
+             test::writeBytes(m_folder.path() + QStringLiteral("/Olvarin"), "a file in place of the folder");
+             auto history = open();
+             history->add(d);
+             history->flush();
+             return history;
+         },
+         false, 1},
+        {"a write under way",
+         [&] {
+             auto history = open();
+             for (int i = 0; i < 20; ++i)
+                 history->add(numbered(i, 20'000));
+             return history;
+         },
+         true, 20},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QDir(m_folder.path()).removeRecursively();
+        auto history = test.open();
+        const std::vector<TranscriptEntry> kept = history->entries();
+        history->rest();
+        EXPECT_FALSE(history->resting());
+        EXPECT_EQ(history->entries(), kept);
+        if (test.restsAfter) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return history->resting(); }, 5000));
+        } else {
+            letWritesLand();
+            QTest::qWait(50);
+            EXPECT_FALSE(history->resting());
+            EXPECT_EQ(history->entries(), kept);
+        }
+        history->wake();
+        history->waitUntilLoaded();
+        EXPECT_EQ(history->entries().size(), test.entriesAfterWaking);
+    }
 }

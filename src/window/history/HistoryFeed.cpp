@@ -53,6 +53,11 @@ HistoryFeed::HistoryFeed(const TranscriptHistory& history, QTimeZone zone, QObje
         if (!m_history.loading())
             m_folded.build(m_history.entries());
     });
+    // At rest the forms let go of the texts with the store.
+    connect(&history, &TranscriptHistory::restingChanged, this, [this] {
+        if (m_history.resting())
+            m_folded.build(m_history.entries());
+    });
     m_folded.build(history.entries());
     refresh({});
 }

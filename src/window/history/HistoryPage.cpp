@@ -110,6 +110,7 @@ void HistoryPage::connectSession()
     connect(m_feed.get(), &HistoryFeed::countChanged, this, &HistoryPage::emptyStateChanged);
     connect(&m_session->history, &TranscriptHistory::entriesChanged, this, &HistoryPage::emptyStateChanged);
     connect(&m_session->history, &TranscriptHistory::loadingChanged, this, &HistoryPage::emptyStateChanged);
+    connect(&m_session->history, &TranscriptHistory::restingChanged, this, &HistoryPage::emptyStateChanged);
     connect(&m_session->history, &TranscriptHistory::deletedEntryChanged, this, &HistoryPage::deletedChanged);
     if (m_session->dictionary)
         connect(m_session->dictionary, &WordDictionary::learnedChanged, this, &HistoryPage::learnedChanged);
@@ -200,7 +201,8 @@ HistoryPage::EmptyState HistoryPage::emptyState() const
         return EmptyState::noDictations;
     if (m_session->history.entries().empty())
         // Nothing is said about an empty history before its file is read.
-        return m_session->history.loading() ? EmptyState::none : EmptyState::noDictations;
+        return m_session->history.loading() || m_session->history.resting() ? EmptyState::none
+                                                                            : EmptyState::noDictations;
     return m_feed->count() == 0 ? EmptyState::noMatches : EmptyState::none;
 }
 

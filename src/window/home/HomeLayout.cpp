@@ -53,6 +53,7 @@ void HomeLayout::setHistory(TranscriptHistory* history)
     if (m_history) {
         connect(m_history, &TranscriptHistory::entriesChanged, this, &HomeLayout::changed);
         connect(m_history, &TranscriptHistory::loadingChanged, this, &HomeLayout::changed);
+        connect(m_history, &TranscriptHistory::restingChanged, this, &HomeLayout::changed);
     }
     emit changed();
 }
@@ -79,12 +80,12 @@ double HomeLayout::recentWidth() const
 
 bool HomeLayout::loading() const
 {
-    return m_history && m_history->loading();
+    return m_history && (m_history->loading() || m_history->resting());
 }
 
 bool HomeLayout::firstRun() const
 {
-    return !m_history || (!m_history->loading() && m_history->count() == 0);
+    return !m_history || (!loading() && m_history->count() == 0);
 }
 
 bool HomeLayout::askAccessibility() const

@@ -1,5 +1,8 @@
 #include "window/WindowFixture.h"
 
+#include "core/Uuid.h"
+#include "window/history/HistoryPage.h"
+
 #include "design/theme/DesignServices.h"
 #include "platform/systemprefs/FakeSystemPrefs.h"
 #include "support/TestEnvironment.h"
@@ -229,6 +232,49 @@ TEST_F(HomeView, TheRecentCardCopiesARowAndOpensHistory)
 
     QMetaObject::invokeMethod(find("openHistory"), "clicked");
     EXPECT_EQ(model().page(), Page::history);
+    EXPECT_EQ(qmlWarningCount(), 0);
+}
+
+// The window closed long enough for the history to rest, a dictation in the
+// tray, and the window opened again: every entry is back, the tray's first.
+TEST_F(HomeView, ReopenedAfterTheHistoryRestedHomeAndHistoryShowEveryEntryTheTraysFirst)
+{
+    ASSERT_TRUE(started);
+    addEntry(QStringLiteral("one two three four five six"));
+    addEntry(QStringLiteral("seven eight"), 1);
+    QPointer<QQuickWindow> closed = &window();
+    closed->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }, 5000));
+    TranscriptHistory& history = application.history();
+    // What the window closed for the rest's delay leads to.
+    history.rest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history.resting(); }, 5000));
+    EXPECT_EQ(history.count(), 0);
+
+    model().history().add(HistoryEntry{.id = newUuid(),
+                                       .createdAt = QDateTime::currentDateTime(),
+                                       .text = QStringLiteral("nine ten eleven"),
+                                       .duration = 3,
+                                       .originalText = QStringLiteral("nine ten eleven"),
+                                       .formattingNote = std::nullopt});
+    application.openMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history.loading(); }, 10000));
+    ASSERT_TRUE(settlesShown("homeView", true));
+    showPage(900, 870);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return figureValue(0) == "11"; }, 3000))
+        << figureValue(0).toStdString();
+    EXPECT_EQ(figureValue(1), "3");
+    ASSERT_TRUE(find("recentText"));
+    EXPECT_EQ(find("recentText")->property("text").toString(), "nine ten eleven");
+
+    model().setPage(Page::history);
+    ASSERT_TRUE(settlesShown("historyView", true));
+    auto* page = window().findChild<HistoryPage*>(QStringLiteral("historyPage"));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->feed()->count(), 3);
+    EXPECT_EQ(page->feed()->entryAt(0).text(), "nine ten eleven");
+    EXPECT_EQ(page->feed()->entryAt(2).text(), "seven eight");
+    EXPECT_FALSE(shown("noDictations"));
     EXPECT_EQ(qmlWarningCount(), 0);
 }
 
