@@ -3,7 +3,9 @@
 #include "design/icons/Hugeicon.h"
 
 #include <QColor>
+#include <QImage>
 #include <QQuickPaintedItem>
+#include <QTransform>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -46,11 +48,19 @@ signals:
     void lineWidthChanged();
 
 private:
+    // The stroke's coverage in the pixels of the painter's device, drawn
+    // again only when the shape, the item's size or the scale change.
+    const QImage& coverage(QPainter& painter);
+
     QString m_name;
     std::optional<Hugeicon> m_icon;
     qreal m_size = 24;
     qreal m_weight = 1.5;
     QColor m_color = Qt::black;
+    // A new colour (a theme switch, a hover) only tints the coverage:
+    // stroking the curves again is what costs.
+    QImage m_coverage;
+    QTransform m_coverageTransform;
 };
 
 } // namespace olvarin

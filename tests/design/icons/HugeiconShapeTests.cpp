@@ -4,6 +4,8 @@
 #include "support/RenderFolder.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace olvarin;
@@ -261,6 +263,76 @@ TEST(AppIcon, StrokesTheNamedIconInItsFrame)
     EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
     icon->setSize(12);
     EXPECT_DOUBLE_EQ(icon->lineWidth(), 1.3);
+}
+
+// The icon as stroked straight onto a transparent picture of the item's size.
+QImage strokedDirectly(const AppIcon& icon, const QColor& color)
+{
+    QImage image(int(icon.width()), int(icon.height()), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal size = icon.size();
+    const QRectF frame((icon.width() - size) / 2, (icon.height() - size) / 2, size, size);
+    QPen pen(color, icon.lineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter.strokePath(HugeiconShape::path(*hugeiconFromRaw(icon.icon()), frame), pen);
+    return image;
+}
+
+// The largest difference of one channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int largest = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y), q = right.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// A theme switch or a hover changes an icon's colour many times; its
+// shape, size or frame change less often. After each change the icon shows
+// what stroking it afresh in its colour shows, never an earlier shape.
+TEST(AppIcon, ShowsItsShapeInItsColourAfterEveryChange)
+{
+    test::QmlHarness harness;
+    QQuickItem* item = harness.loadInline("import QtQuick\nimport Olvarin.Design\nAppIcon { icon: \"mic\"; "
+                                          "size: 32; color: \"#202020\" }",
+                                          {}, {32, 32});
+    ASSERT_NE(item, nullptr);
+    auto* icon = qobject_cast<AppIcon*>(item);
+    ASSERT_NE(icon, nullptr);
+    item->setSize({32, 32});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first drawn", [] {}},
+        {"dark theme colour", [&] { icon->setColor(QColor(0xF2, 0xF2, 0xF2)); }},
+        {"translucent colour", [&] { icon->setColor(QColor(0x20, 0x60, 0xE0, 0x80)); }},
+        {"another icon", [&] { icon->setIcon(QStringLiteral("chevronRight")); }},
+        {"smaller", [&] { icon->setSize(20); }},
+        {"heavier", [&] { icon->setWeight(2.5); }},
+        {"wider item, centred",
+         [&] {
+             item->setSize({48, 32});
+         }},
+        {"back to the first colour", [&] { icon->setColor(QColor(0x20, 0x20, 0x20)); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const QImage shown = harness.render(item);
+        ASSERT_EQ(shown.size(), QSize(int(item->width()), int(item->height())));
+        EXPECT_LE(largestDifference(shown, strokedDirectly(*icon, icon->color())), 2);
+    }
 }
 
 } // namespace
