@@ -232,6 +232,34 @@ TEST(HistoryFeedSearch, EmptyHistoryIsNotANoMatch)
     EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::none);
 }
 
+// At rest the feed and its search forms let go of the entries, and the page
+// says nothing about an empty history until they are back.
+TEST(HistoryFeedSearch, LetsGoOfTheRowsAtRestAndShowsThemAgainOnceRead)
+{
+    HistoryRig rig;
+    // Greek: folded by ICU, so its search form is kept.
+    rig.stored(QStringLiteral("\u039a\u03b1\u03c6\u03ad\u03c2"), noon);
+    rig.stored(QStringLiteral("pears"), noon.addSecs(-60));
+    rig.search(QStringLiteral("\u03ba\u03b1\u03c6\u03b5\u03c2"));
+    const_cast<FoldedTexts&>(rig.page.feed()->foldedTexts()).waitForBuild();
+    ASSERT_GT(rig.page.feed()->foldedTexts().size(), 0);
+    rig.history->flush();
+    rig.history->rest();
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.page.feed()->count(), 0);
+    const_cast<FoldedTexts&>(rig.page.feed()->foldedTexts()).waitForBuild();
+    EXPECT_EQ(rig.page.feed()->foldedTexts().size(), 0);
+    EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::none);
+
+    rig.history->wake();
+    EXPECT_EQ(rig.page.emptyState(), HistoryPage::EmptyState::none);
+    rig.history->waitUntilLoaded();
+    ASSERT_TRUE(rig.settle());
+    EXPECT_EQ(rig.shownTexts(), QStringList{QStringLiteral("\u039a\u03b1\u03c6\u03ad\u03c2")});
+    rig.search(QString());
+    EXPECT_EQ(rig.page.feed()->count(), 2);
+}
+
 // The days of the rows and which rows open and close a day's card.
 QStringList layout(const HistoryFeed& feed)
 {

@@ -82,6 +82,13 @@ void FoldedTexts::build(const std::vector<TranscriptEntry>& entries)
     }));
 }
 
+void FoldedTexts::clear()
+{
+    m_recent.clear();
+    // Also outdates a build still under way.
+    build({});
+}
+
 void FoldedTexts::waitForBuild()
 {
     m_watcher.waitForFinished();

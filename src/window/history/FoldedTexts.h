@@ -46,6 +46,8 @@ public:
 
     // Folds the texts of these entries in the background.
     void build(const std::vector<TranscriptEntry>& entries);
+    // Lets go of every form, and of the texts they share with the store.
+    void clear();
     bool ready() const { return m_ready; }
     // Waits for the background work (tests and benchmarks).
     void waitForBuild();

@@ -56,7 +56,7 @@ HistoryFeed::HistoryFeed(const TranscriptHistory& history, QTimeZone zone, QObje
     // At rest the forms let go of the texts with the store.
     connect(&history, &TranscriptHistory::restingChanged, this, [this] {
         if (m_history.resting())
-            m_folded.build(m_history.entries());
+            m_folded.clear();
     });
     m_folded.build(history.entries());
     refresh({});

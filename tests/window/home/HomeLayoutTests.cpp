@@ -89,6 +89,23 @@ TEST_F(HomeLayoutTest, WhileTheHistoryIsReadNeitherTheRowsNorTheFiguresShow)
     }
 }
 
+TEST_F(HomeLayoutTest, AtRestAndWhileWakingNeitherTheRowsNorTheFiguresShow)
+{
+    addEntry(clock.now());
+    history->flush();
+    HomeLayout layout(&permissions);
+    layout.setHistory(history.get());
+    history->rest();
+    ASSERT_TRUE(history->resting());
+    EXPECT_TRUE(layout.loading());
+    EXPECT_FALSE(layout.firstRun()) << "an empty list at rest is no first run";
+    history->wake();
+    EXPECT_TRUE(layout.loading());
+    history->waitUntilLoaded();
+    EXPECT_FALSE(layout.loading());
+    EXPECT_FALSE(layout.firstRun());
+}
+
 TEST_F(HomeLayoutTest, TheAreaDecidesWidthGrowthAndTheRecentList)
 {
     HomeLayout layout(&permissions);
