@@ -11,7 +11,9 @@
 #include "stores/TranscriptHistory.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <malloc.h>
 
 namespace olvarin {
@@ -36,9 +38,16 @@ Application::Application(bool servicesEnabled, QObject* parent)
     connect(&m_localization, &Localization::languageChanged, &m_engine, &QQmlEngine::retranslate);
     design::DesignServices::handTo(m_engine,
                                    {.clock = &m_desktop.clock(), .systemPrefs = &m_desktop.systemPrefs()});
-    design::OlvarinTheme::registerFonts();
     // Qt 6.4 does not search the resource import path by itself.
     m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The window's types load on the engine's own thread while the rest of
+    // the start runs here: loading the window then waits only for what is
+    // left of them.
+    m_windowTypes = std::make_unique<QQmlComponent>(&m_engine, mainWindowUrl(), QQmlComponent::Asynchronous);
+    design::OlvarinTheme::registerFonts();
+    // The views' first text layout would read the system's fonts: a worker
+    // reads them while the window's types load.
+    QThreadPool::globalInstance()->start([] { QFontDatabase::families(); });
     m_launchFinisher.setSingleShot(true);
     connect(&m_launchFinisher, &QTimer::timeout, this, &Application::finishLaunching);
     // Not from inside the window's own close, and not before the
@@ -131,6 +140,8 @@ bool Application::start()
         emit trayShown();
     }
 
+    // The icon is shown once the window is up; its image is read meanwhile.
+    m_dockIcon.readSavedAhead();
     if (!loadMainWindow())
         return false;
     m_launchFinisher.start(0);
@@ -144,6 +155,8 @@ bool Application::loadMainWindow()
          {QStringLiteral("services"), QVariant::fromValue<QObject*>(m_session->services.get())},
          {QStringLiteral("gate"), QVariant::fromValue<QObject*>(m_gate.get())}});
     m_engine.load(mainWindowUrl());
+    // Kept no longer: a closed window's types are freed with it.
+    m_windowTypes.reset();
     QQuickWindow* window = mainWindow();
     if (!window)
         return false;

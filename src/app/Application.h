@@ -21,6 +21,7 @@
 
 #include <QObject>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<pages::ImprovementSharingControl> m_sharingControl;
     pages::SettingsEnvironment m_settingsEnvironment;
     QQmlApplicationEngine m_engine;
+    // The main window's types while they load, until the window is made.
+    std::unique_ptr<QQmlComponent> m_windowTypes;
     std::optional<AssembledDictation> m_session;
     std::unique_ptr<shell::DictationShellSession> m_shellSession;
     std::unique_ptr<shell::ShellCommands> m_commands;

@@ -1,6 +1,8 @@
 #include "DockIcon.h"
 
 #include <QFile>
+#include <QtConcurrent>
+#include <utility>
 
 namespace olvarin {
 
@@ -93,9 +95,19 @@ DockIconApplier::DockIconApplier(Settings& settings, RunningAppIcon& appIcon, QO
     });
 }
 
+void DockIconApplier::readSavedAhead()
+{
+    const DockIcon icon = dockIcon::saved(m_settings);
+    m_readAhead = ReadAhead{icon, QtConcurrent::run([icon] { return dockIcon::image(icon); })};
+}
+
 void DockIconApplier::applySaved()
 {
-    if (const auto picture = dockIcon::image(dockIcon::saved(m_settings)))
+    const DockIcon icon = dockIcon::saved(m_settings);
+    const std::optional<ReadAhead> readAhead = std::exchange(m_readAhead, std::nullopt);
+    const std::optional<QImage> picture =
+        readAhead && readAhead->icon == icon ? readAhead->image.result() : dockIcon::image(icon);
+    if (picture)
         m_appIcon.setImage(*picture);
 }
 

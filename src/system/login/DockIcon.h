@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "platform/appicon/RunningAppIcon.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -50,11 +51,22 @@ class DockIconApplier : public QObject {
 public:
     DockIconApplier(Settings& settings, RunningAppIcon& appIcon, QObject* parent = nullptr);
 
+    // Starts reading the saved icon's image on the thread pool, for the
+    // applySaved that follows.
+    void readSavedAhead();
+    // Shows the saved icon: the image read ahead when the choice is still
+    // the one it was read for, else an image read now.
     void applySaved();
 
 private:
+    struct ReadAhead {
+        DockIcon icon;
+        QFuture<std::optional<QImage>> image;
+    };
+
     Settings& m_settings;
     RunningAppIcon& m_appIcon;
+    std::optional<ReadAhead> m_readAhead;
 };
 
 } // namespace olvarin

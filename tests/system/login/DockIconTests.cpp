@@ -73,3 +73,28 @@ TEST_F(DockIconTest, ApplierShowsTheSavedIconAndFollowsEveryChange)
     settings.setValue(QStringLiteral("appLanguage"), QStringLiteral("my"));
     EXPECT_EQ(appIcon.shown(), 2);
 }
+
+TEST_F(DockIconTest, ImageReadAheadIsShownOnlyWhileItsChoiceIsStillSaved)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> changedAfterReading;
+        DockIcon shown;
+    };
+    const Case cases[] = {
+        {"unchanged", std::nullopt, DockIcon::burmese},
+        {"changed while reading", QStringLiteral("english"), DockIcon::english},
+    };
+    for (const Case& c : cases) {
+        settings.setValue(QStringLiteral("dockIcon"), QStringLiteral("burmese"));
+        FakeRunningAppIcon appIcon;
+        DockIconApplier applier(settings, appIcon);
+        applier.readSavedAhead();
+        if (c.changedAfterReading) {
+            settings.setValue(QStringLiteral("dockIcon"), *c.changedAfterReading);
+            EXPECT_EQ(appIcon.lastImage(), *dockIcon::image(c.shown)) << c.name;
+        }
+        applier.applySaved();
+        EXPECT_EQ(appIcon.lastImage(), *dockIcon::image(c.shown)) << c.name;
+    }
+}
