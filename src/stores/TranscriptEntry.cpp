@@ -1,9 +1,11 @@
 #include "TranscriptEntry.h"
 
+#include "core/CompactEdit.h"
 #include "core/CompactText.h"
 #include "core/Text.h"
 #include "core/Uuid.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -14,24 +16,27 @@
 
 namespace olvarin {
 
-// The fields, followed by the text, the original and the note, one after
-// another, all three in the block's encoding (see CompactText.h). An
-// original equal to the text is not stored a second time: without polishing
-// or dictionary replacements every entry has one.
+// The fields, followed by the text, the note and the original, one after
+// another in the block's encoding (see CompactText.h). An original equal to
+// the text is not stored a second time: without polishing or dictionary
+// replacements every entry has one. An original that differs is mostly the
+// text with a few words, capitals and marks changed, so it is held as an
+// edit of the text (CompactEdit.h) when that is smaller.
 struct TranscriptEntry::Block {
     static constexpr quint32 absent = std::numeric_limits<quint32>::max();
-    static constexpr quint32 sameAsText = absent - 1;
+    enum class Original : quint8 { absent, sameAsText, whole, edit };
 
     std::atomic<int> references{1};
-    // Lengths in code units of the encoding.
+    // Lengths in code units of the encoding; the original's edit in bytes.
     quint32 textLength = 0;
-    quint32 originalLength = absent;
+    quint32 originalLength = 0;
     quint32 noteLength = absent;
     // The text's word count once counted; -1 before. A text is shorter than
     // 2^30 code units, so its count fits.
     mutable std::atomic<qint32> words{-1};
     bool hasDuration = false;
     CompactEncoding encoding = CompactEncoding::utf16;
+    Original original = Original::absent;
     QUuid id;
     ReferenceDate createdAt;
     double duration = 0;
@@ -44,24 +49,44 @@ struct TranscriptEntry::Block {
         return encodedText(characters() + start * unitSize(), qsizetype(length), encoding);
     }
     QAnyStringView text() const { return part(0, textLength); }
-    // The code units the original takes after the text's.
-    quint32 storedOriginalLength() const
-    {
-        return originalLength == absent || originalLength == sameAsText ? 0 : originalLength;
-    }
-    std::optional<QAnyStringView> original() const
-    {
-        if (originalLength == absent)
-            return std::nullopt;
-        if (originalLength == sameAsText)
-            return text();
-        return part(textLength, originalLength);
-    }
+    quint32 storedNoteLength() const { return noteLength == absent ? 0 : noteLength; }
     std::optional<QAnyStringView> note() const
     {
         if (noteLength == absent)
             return std::nullopt;
-        return part(textLength + storedOriginalLength(), noteLength);
+        return part(textLength, noteLength);
+    }
+    const char* originalStart() const
+    {
+        return characters() + (textLength + storedNoteLength()) * unitSize();
+    }
+    // The original in UTF-16: a view of it, or of it decoded into buffer.
+    std::optional<QStringView> originalText(QString& buffer) const
+    {
+        switch (original) {
+        case Original::absent:
+            return std::nullopt;
+        case Original::sameAsText:
+            return utf16(text(), buffer);
+        case Original::whole:
+            return utf16(encodedText(originalStart(), qsizetype(originalLength), encoding), buffer);
+        case Original::edit:
+            return editedText(buffer);
+        }
+        Q_UNREACHABLE();
+    }
+    QStringView editedText(QString& buffer) const
+    {
+        const QByteArrayView edit(originalStart(), qsizetype(originalLength));
+        const qsizetype bytes = editedSize(text(), edit);
+        if (encoding == CompactEncoding::utf16) {
+            buffer.resize(bytes / qsizetype(sizeof(char16_t)));
+            applyCompactEdit(text(), edit, reinterpret_cast<char*>(buffer.data()));
+            return buffer;
+        }
+        QByteArray edited(bytes, Qt::Uninitialized);
+        applyCompactEdit(text(), edit, edited.data());
+        return utf16(encodedText(edited.constData(), bytes, encoding), buffer);
     }
 };
 
@@ -72,6 +97,17 @@ quint32 storedLength(qsizetype length)
     if (length < 0 || length >= qsizetype(std::numeric_limits<quint32>::max() / 4))
         throw std::length_error("history text too long");
     return quint32(length);
+}
+
+// The text in the encoding: itself when that is UTF-16, otherwise a view of
+// it encoded into buffer.
+QAnyStringView encoded(QStringView text, CompactEncoding encoding, qsizetype length, QByteArray& buffer)
+{
+    if (encoding == CompactEncoding::utf16)
+        return text;
+    buffer.resize(length);
+    encodeText(text, encoding, buffer.data());
+    return encodedText(buffer.constData(), length, encoding);
 }
 
 std::optional<QString> toString(std::optional<QAnyStringView> view)
@@ -111,35 +147,58 @@ TranscriptEntry::Block* TranscriptEntry::makeBlock(const QUuid& id, ReferenceDat
                                                    std::optional<QStringView> originalText,
                                                    std::optional<QStringView> formattingNote)
 {
-    // Compared code unit by code unit: a canonically equal original is kept as it came.
-    const bool originalIsText = originalText && *originalText == text;
-    if (originalIsText)
-        originalText.reset();
-    const QStringView stored[] = {text, originalText.value_or(QStringView()),
-                                  formattingNote.value_or(QStringView())};
-    qsizetype lengths[std::size(stored)];
-    const CompactEncoding encoding = smallestExactEncoding(stored, lengths);
+    const QStringView note = formattingNote.value_or(QStringView());
+    const QStringView texts[] = {text, note, originalText.value_or(QStringView())};
+    qsizetype lengths[std::size(texts)];
+    const CompactEncoding encoding = smallestExactEncoding(texts, lengths);
+    const qsizetype unitSize = encoding == CompactEncoding::utf16 ? qsizetype(sizeof(char16_t)) : 1;
     const quint32 textLength = storedLength(lengths[0]);
-    const quint32 originalLength = originalIsText ? Block::sameAsText
-                                   : originalText ? storedLength(lengths[1])
-                                                  : Block::absent;
-    const quint32 noteLength = formattingNote ? storedLength(lengths[2]) : Block::absent;
-    const size_t units =
-        size_t(textLength) + (originalText ? originalLength : 0) + (formattingNote ? noteLength : 0);
-    const size_t unitSize = encoding == CompactEncoding::utf16 ? sizeof(char16_t) : 1;
-    void* memory = ::operator new(sizeof(Block) + units * unitSize, blockAlignment);
+    const quint32 noteLength = formattingNote ? storedLength(lengths[1]) : Block::absent;
+    // Compared code unit by code unit: a canonically equal original is kept as it came.
+    Block::Original original = !originalText           ? Block::Original::absent
+                               : *originalText == text ? Block::Original::sameAsText
+                                                       : Block::Original::whole;
+    // The text and a differing original are encoded once, here, to find
+    // the edit, and copied into the block from here. Reused from entry to
+    // entry: a history's read makes 100,000 of them.
+    thread_local struct {
+        QByteArray text;
+        QByteArray original;
+        QByteArray edit;
+    } scratch;
+    const QAnyStringView encodedText = encoded(text, encoding, lengths[0], scratch.text);
+    QAnyStringView encodedOriginal;
+    if (original == Block::Original::whole) {
+        encodedOriginal = encoded(*originalText, encoding, lengths[2], scratch.original);
+        if (writeCompactEdit(encodedText, encodedOriginal, encodedOriginal.size_bytes(), scratch.edit))
+            original = Block::Original::edit;
+    }
+    const QByteArrayView stored =
+        original == Block::Original::whole
+            ? QByteArrayView(static_cast<const char*>(encodedOriginal.data()), encodedOriginal.size_bytes())
+        : original == Block::Original::edit ? QByteArrayView(scratch.edit)
+                                            : QByteArrayView();
+    const quint32 originalLength = original == Block::Original::whole  ? storedLength(lengths[2])
+                                   : original == Block::Original::edit ? storedLength(stored.size())
+                                                                       : 0;
+    void* memory =
+        ::operator new(sizeof(Block) + size_t(encodedText.size_bytes()) +
+                           size_t(formattingNote ? noteLength : 0) * size_t(unitSize) + size_t(stored.size()),
+                       blockAlignment);
     auto* block = new (memory) Block;
     block->textLength = textLength;
     block->originalLength = originalLength;
     block->noteLength = noteLength;
     block->encoding = encoding;
+    block->original = original;
     block->id = id;
     block->createdAt = createdAt;
     block->hasDuration = duration.has_value();
     block->duration = duration.value_or(0);
-    char* at = block->characters();
-    for (const QStringView part : stored)
-        at = encodeText(part, encoding, at);
+    char* at = std::copy_n(static_cast<const char*>(encodedText.data()), encodedText.size_bytes(),
+                           block->characters());
+    at = encodeText(note, encoding, at);
+    std::copy_n(stored.data(), stored.size(), at);
     return block;
 }
 
@@ -234,12 +293,31 @@ std::optional<double> TranscriptEntry::duration() const
 
 std::optional<QString> TranscriptEntry::originalText() const
 {
-    return toString(originalTextView());
+    QString buffer;
+    const std::optional<QStringView> original = originalText(buffer);
+    if (!original)
+        return std::nullopt;
+    // Decoded, it is the buffer already.
+    if (original->constData() == buffer.constData())
+        return buffer;
+    return original->toString();
 }
 
-std::optional<QAnyStringView> TranscriptEntry::originalTextView() const
+std::optional<QStringView> TranscriptEntry::originalText(QString& buffer) const
 {
-    return m_handle ? block()->original() : std::nullopt;
+    return m_handle ? block()->originalText(buffer) : std::nullopt;
+}
+
+bool TranscriptEntry::hasOriginalText() const
+{
+    return m_handle && block()->original != Block::Original::absent;
+}
+
+bool TranscriptEntry::sameOriginalText(const TranscriptEntry& other) const
+{
+    QString mine;
+    QString theirs;
+    return originalText(mine) == other.originalText(theirs);
 }
 
 std::optional<QString> TranscriptEntry::formattingNote() const
@@ -254,8 +332,9 @@ std::optional<QAnyStringView> TranscriptEntry::formattingNoteView() const
 
 bool TranscriptEntry::hasRawTranscript() const
 {
-    const std::optional<QAnyStringView> original = originalTextView();
-    return original && *original != textView();
+    // An original stored apart differs from the text: one equal to it is not stored.
+    return m_handle &&
+           (block()->original == Block::Original::whole || block()->original == Block::Original::edit);
 }
 
 TranscriptEntry::Fields TranscriptEntry::fields() const
@@ -290,9 +369,11 @@ bool operator==(const TranscriptEntry& a, const TranscriptEntry& b)
 {
     if (a.sharesFieldsWith(b))
         return true;
+    QString aOriginal;
+    QString bOriginal;
     return a.id() == b.id() && a.createdAt().seconds == b.createdAt().seconds &&
            sameText(a.textView(), b.textView()) && a.duration() == b.duration() &&
-           sameText(a.originalTextView(), b.originalTextView()) &&
+           sameText(a.originalText(aOriginal), b.originalText(bOriginal)) &&
            sameText(a.formattingNoteView(), b.formattingNoteView());
 }
 
@@ -325,9 +406,9 @@ void appendJson(QByteArray& out, const TranscriptEntry& entry)
         out += ",\"duration\":";
         appendJsonNumber(out, *duration);
     }
-    if (const std::optional<QAnyStringView> original = entry.originalTextView()) {
+    if (const std::optional<QStringView> original = entry.originalText(decoded)) {
         out += ",\"originalText\":";
-        appendJsonString(out, utf16(*original, decoded));
+        appendJsonString(out, *original);
     }
     if (const std::optional<QAnyStringView> note = entry.formattingNoteView()) {
         out += ",\"formattingNote\":";

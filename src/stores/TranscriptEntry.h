@@ -21,7 +21,9 @@ class WordCounter;
 // history takes one allocation per entry, and the feed's rows, the writer's
 // state and the deleted entry share the store's entries instead of copying
 // their texts. The texts are held compactly (core/CompactText.h): their
-// views are Latin-1, UTF-8 or UTF-16. Copies may cross threads.
+// views are Latin-1, UTF-8 or UTF-16; an original that differs from the
+// text may be held as an edit of it (core/CompactEdit.h). Copies may cross
+// threads.
 class TranscriptEntry {
 public:
     // The fields one by one, to make or take apart an entry.
@@ -61,7 +63,13 @@ public:
     QAnyStringView textView() const;
     std::optional<double> duration() const;
     std::optional<QString> originalText() const;
-    std::optional<QAnyStringView> originalTextView() const;
+    // The original in UTF-16: a view of it, or of it decoded into buffer,
+    // whose memory is reused from call to call. It may be held as an edit
+    // of the text, so there is no view of it as held.
+    std::optional<QStringView> originalText(QString& buffer) const;
+    bool hasOriginalText() const;
+    // Both originals absent, or present and equal code unit for code unit.
+    bool sameOriginalText(const TranscriptEntry& other) const;
     std::optional<QString> formattingNote() const;
     std::optional<QAnyStringView> formattingNoteView() const;
     // The original is present and differs from the text.

@@ -1,4 +1,5 @@
 #include "stores/HistoryFileReader.h"
+#include "stores/HistoryFileWriter.h"
 #include "stores/TranscriptHistory.h"
 #include "stores/VersionedArchive.h"
 
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -220,4 +222,73 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
         encodeVersionedArchive(history.entries(), QStringLiteral("entries"),
                                [](const TranscriptEntry& entry) { return toJson(entry); });
     EXPECT_EQ(test::fileBytes(path), expected);
+}
+
+// The entry object built from the fields as they were given, not from what
+// an entry keeps of them.
+JsonValue fieldsToJson(const TranscriptEntry::Fields& fields)
+{
+    JsonValue::Object object{
+        {QStringLiteral("id"), JsonValue::uuid(fields.id)},
+        {QStringLiteral("createdAt"), JsonValue::date(fields.createdAt)},
+        {QStringLiteral("text"), fields.text},
+    };
+    if (fields.duration)
+        object.emplace_back(QStringLiteral("duration"), *fields.duration);
+    if (fields.originalText)
+        object.emplace_back(QStringLiteral("originalText"), *fields.originalText);
+    if (fields.formattingNote)
+        object.emplace_back(QStringLiteral("formattingNote"), *fields.formattingNote);
+    return object;
+}
+
+// Raw transcripts are held as edits of their texts where that is smaller;
+// the file still has the bytes of the fields as given, and what is read
+// from it writes the same bytes again (the file's UTF-8 holds no lone
+// surrogate, so those read back as the file has them).
+TEST(HistoryFile, RawTranscriptsAreWrittenAsTheyCameHoweverTheyAreHeld)
+{
+    const QString texts[] = {
+        QStringLiteral("Please send the report to Thiha before Friday, and copy Mya on it."),
+        QStringLiteral(u"Caf\u00E9 cr\u00E8me at three o'clock, thanks."),
+        QStringLiteral(
+            u"Send \u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B to Mya \U0001F44B\U0001F3FD now."),
+        QStringLiteral("Unpaired ") + QChar(0xD800) + QStringLiteral(" and NUL ") + QChar(0) +
+            QStringLiteral(" here."),
+        QString(),
+    };
+    const std::function<std::optional<QString>(const QString&)> raws[] = {
+        [](const QString&) { return std::nullopt; },
+        [](const QString& text) { return text; },
+        [](const QString& text) { return text.toLower(); },
+        [](const QString& text) {
+            return QStringLiteral("um so ") + text.toLower() + QStringLiteral(" you know");
+        },
+        [](const QString& text) { return QString(text).remove(5, 9); },
+        [](const QString& text) { return QString(text).replace(4, 3, QStringLiteral("gonna")); },
+        [](const QString&) { return QStringLiteral("nothing like it"); },
+        [](const QString&) { return QString(); },
+        [](const QString& text) { return QString(QChar(0xDC00)) + text + QChar(0); },
+    };
+    std::vector<TranscriptEntry::Fields> fields;
+    std::vector<TranscriptEntry> entries;
+    for (size_t i = 0; i < 3 * std::size(texts) * std::size(raws); ++i) {
+        const QString& text = texts[i % std::size(texts)];
+        TranscriptEntry::Fields entry{newUuid(),
+                                      ReferenceDate{787654321.125 - double(i)},
+                                      text,
+                                      1.5 + double(i),
+                                      raws[(i / std::size(texts)) % std::size(raws)](text),
+                                      std::nullopt};
+        if (i % 4 == 0)
+            entry.formattingNote = texts[(i + 1) % std::size(texts)];
+        fields.push_back(entry);
+        entries.emplace_back(entry);
+    }
+
+    const QByteArray bytes = encodeHistoryFile(entries);
+    EXPECT_EQ(bytes, encodeVersionedArchive(fields, QStringLiteral("entries"), fieldsToJson));
+    const std::optional<std::vector<TranscriptEntry>> read = readWellFormedHistory(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(encodeHistoryFile(*read), bytes);
 }

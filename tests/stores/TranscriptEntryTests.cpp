@@ -29,7 +29,14 @@ void expectFields(const TranscriptEntry& entry, const TranscriptEntry::Fields& e
     EXPECT_TRUE(sameBits(entry.duration(), expected.duration)) << name;
     EXPECT_EQ(entry.originalText(), expected.originalText) << name;
     EXPECT_EQ(entry.formattingNote(), expected.formattingNote) << name;
-    EXPECT_EQ(entry.originalTextView().has_value(), expected.originalText.has_value()) << name;
+    EXPECT_EQ(entry.hasOriginalText(), expected.originalText.has_value()) << name;
+    // Decoded into a buffer that held another text before.
+    QString buffer = QStringLiteral("left over from an earlier entry");
+    const std::optional<QStringView> original = entry.originalText(buffer);
+    EXPECT_EQ(original.has_value(), expected.originalText.has_value()) << name;
+    if (original && expected.originalText) {
+        EXPECT_EQ(*original, QStringView(*expected.originalText)) << name;
+    }
     EXPECT_EQ(entry.formattingNoteView().has_value(), expected.formattingNote.has_value()) << name;
     const TranscriptEntry::Fields back = entry.fields();
     EXPECT_EQ(back.text, expected.text) << name;
@@ -39,6 +46,31 @@ void expectFields(const TranscriptEntry& entry, const TranscriptEntry::Fields& e
 
 const QString burmese = QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B");
 const QString emoji = QStringLiteral(u"\U0001F44B\U0001F3FD \U0001F468\u200D\U0001F469\u200D\U0001F467");
+
+// A polished text and its raw transcripts as an engine may give them: the
+// raw is held as an edit of the text wherever that is smaller.
+const QString polished =
+    QStringLiteral("Please send the report to Thiha before Friday, and copy Mya on it. ") + burmese +
+    QStringLiteral(" Thanks!");
+const QString surrogates = QString(QChar(0xD800)) + QChar(0) + QChar(0xDC00);
+
+QString longer(const QString& text, qsizetype size)
+{
+    QString repeated;
+    while (repeated.size() < size)
+        repeated += text;
+    return repeated;
+}
+
+const QString longPolished = longer(polished, 70'000);
+
+QString changedFarApart(QString text)
+{
+    text[3] = u'x';
+    text.replace(30'000, 6, QStringLiteral("gonna"));
+    text.insert(66'000, QStringLiteral("um, "));
+    return text;
+}
 
 struct FieldsCase {
     const char* name;
@@ -88,6 +120,39 @@ const FieldsCase fieldCases[] = {
     {"emoji among Latin-1",
      {newUuid(), ReferenceDate{51}, QStringLiteral(u"caf\u00E9 ") + emoji, std::nullopt, std::nullopt,
       QStringLiteral(u"\u00E9")}},
+    {"raw lower-cased, Latin-1",
+     {newUuid(), ReferenceDate{52}, QStringLiteral(u"Caf\u00E9 with Thiha on Friday."), 1.0,
+      QStringLiteral(u"caf\u00E9 with thiha on friday"), std::nullopt}},
+    {"raw lower-cased, English beside Burmese",
+     {newUuid(), ReferenceDate{53}, polished, 2.0, polished.toLower(), std::nullopt}},
+    {"raw lower-cased, emoji and a lone surrogate",
+     {newUuid(), ReferenceDate{54}, emoji + polished + surrogates, 2.0,
+      (emoji + polished + surrogates).toLower(), QStringLiteral("Kept the original.")}},
+    {"raw with words inserted at the start, in the middle and at the end",
+     {newUuid(), ReferenceDate{55}, polished, 3.0,
+      QStringLiteral("um so ") + QString(polished).insert(40, QStringLiteral("like ")) +
+          QStringLiteral(" yeah"),
+      burmese}},
+    {"raw with words removed at the start, in the middle and at the end",
+     {newUuid(), ReferenceDate{56}, polished, 3.0, QString(polished.mid(7)).remove(20, 12).chopped(8),
+      std::nullopt}},
+    {"raw with words replaced at the start, in the middle and at the end",
+     {newUuid(), ReferenceDate{57}, polished, 3.0,
+      QString(polished)
+          .replace(0, 6, QStringLiteral("pls"))
+          .replace(QStringLiteral("report"), QStringLiteral("reports"))
+          .replace(QStringLiteral("Thanks!"), QStringLiteral("thank you")),
+      std::nullopt}},
+    {"raw with NUL and lone surrogates changed",
+     {newUuid(), ReferenceDate{58}, surrogates + polished, 3.0, QString(QChar(0xDC00)) + QChar(0) + polished,
+      std::nullopt}},
+    {"raw completely different",
+     {newUuid(), ReferenceDate{59}, polished, 3.0, QStringLiteral("nothing alike at all"), std::nullopt}},
+    {"raw empty", {newUuid(), ReferenceDate{60}, polished, 3.0, QString(), std::nullopt}},
+    {"raw longer than the text",
+     {newUuid(), ReferenceDate{61}, QStringLiteral("Ok."), 3.0, polished + polished, std::nullopt}},
+    {"texts over 64 KiB, raw changed far apart",
+     {newUuid(), ReferenceDate{62}, longPolished, 3.0, changedFarApart(longPolished), burmese}},
     {"negative zero date, no duration",
      {QUuid(), ReferenceDate{-0.0}, QStringLiteral("  spaced  "), std::nullopt, std::nullopt, std::nullopt}},
 };
@@ -191,6 +256,44 @@ TEST(TranscriptEntry, EqualityComparesTextsCanonicallyAndEveryOtherFieldExactly)
                                              QStringLiteral(u"\u00E9")));
 }
 
+// However each holds its original (absent, the text itself, whole, or an
+// edit of its own text), originals compare code unit for code unit.
+TEST(TranscriptEntry, OriginalsCompareAsTheTextsTheyAreHoweverHeld)
+{
+    const QString lower = polished.toLower();
+    const auto entry = [](const QString& text, const std::optional<QString>& original) {
+        return TranscriptEntry(newUuid(), ReferenceDate{1}, text, std::nullopt, original);
+    };
+    const struct {
+        const char* name;
+        TranscriptEntry a;
+        TranscriptEntry b;
+        bool same;
+    } cases[] = {
+        {"both absent", entry(polished, std::nullopt), entry(lower, std::nullopt), true},
+        {"one absent", entry(polished, std::nullopt), entry(polished, QString()), false},
+        {"an edit and the text itself", entry(polished, lower), entry(lower, lower), true},
+        {"an edit and a whole one", entry(polished, lower), entry(QStringLiteral("x"), lower), true},
+        {"edits of different texts", entry(polished, lower), entry(polished + u'.', lower), true},
+        {"edits one unit apart", entry(polished, lower), entry(polished, lower + u'.'), false},
+        {"canonically equal, other code units",
+         entry(QStringLiteral(u"Caf\u00E9"), QStringLiteral(u"caf\u00E9")),
+         entry(QStringLiteral(u"Caf\u00E9"), QStringLiteral(u"cafe\u0301")), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a.sameOriginalText(c.b), c.same) << c.name;
+        EXPECT_EQ(c.b.sameOriginalText(c.a), c.same) << c.name;
+    }
+
+    // Entry equality sees the originals as they are, canonically.
+    const QUuid id = newUuid();
+    const TranscriptEntry edited(id, ReferenceDate{2}, polished, 1.0, lower);
+    EXPECT_EQ(edited, TranscriptEntry(id, ReferenceDate{2}, polished, 1.0, lower));
+    EXPECT_FALSE(edited == TranscriptEntry(id, ReferenceDate{2}, polished, 1.0, lower + u'.'));
+    EXPECT_EQ(TranscriptEntry(id, ReferenceDate{2}, polished, 1.0, QStringLiteral(u"caf\u00E9 ") + lower),
+              TranscriptEntry(id, ReferenceDate{2}, polished, 1.0, QStringLiteral(u"cafe\u0301 ") + lower));
+}
+
 TEST(TranscriptEntry, TheRawTranscriptCountsOnlyWhenItDiffersFromTheText)
 {
     const struct {
@@ -201,6 +304,7 @@ TEST(TranscriptEntry, TheRawTranscriptCountsOnlyWhenItDiffersFromTheText)
         {"absent", std::nullopt, false},
         {"the same", QStringLiteral("Polished."), false},
         {"different", QStringLiteral("polished"), true},
+        {"lower-cased", QStringLiteral("polished."), true},
         {"empty", QString(), true},
     };
     for (const auto& c : cases) {

@@ -95,7 +95,7 @@ QVariant HistoryFeed::data(const QModelIndex& index, int role) const
     case OriginalRole:
         return entry.originalText().value_or(QString());
     case HasOriginalRole:
-        return entry.originalTextView().has_value();
+        return entry.hasOriginalText();
     case HasRawTranscriptRole:
         return entry.hasRawTranscript();
     default:
@@ -487,7 +487,7 @@ bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
 {
     return a.sharesFieldsWith(b) ||
            (a.createdAt() == b.createdAt() && a.textView() == b.textView() && a.duration() == b.duration() &&
-            a.originalTextView() == b.originalTextView() && a.formattingNoteView() == b.formattingNoteView());
+            a.sameOriginalText(b) && a.formattingNoteView() == b.formattingNoteView());
 }
 
 void HistoryFeed::apply(std::vector<Target>& wanted, Selection* selected)
