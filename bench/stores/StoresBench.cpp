@@ -79,7 +79,7 @@ void HistorySave100k(benchmark::State& state)
         state.ResumeTiming();
         writer.write(std::move(entries));
         writer.flush();
-        if (outcome)
+        if (!outcome)
             state.SkipWithError("history not saved");
     }
 }
