@@ -1,6 +1,7 @@
 // Speed and memory goals of the main window: a start of the application to
 // the main window's first frame within 500 ms and its idle resident memory
-// within 120 MB, with an empty history and with 100,000 entries; a page
+// within 120 MB, with an empty history and with 100,000 entries, and in the
+// tray once its history rested within 80 MB (76.3 MiB) with 100,000; a page
 // change to its first frame within 100 ms with 100,000 entries; a search
 // keystroke and the appearance reveal without a frame or main-thread stall
 // over 16 ms with 20,000 and 100,000 entries; a new dictation arriving with
@@ -23,9 +24,11 @@
 #include "Samples.h"
 
 #include "app/Application.h"
+#include "app/HistoryRest.h"
 #include "core/Uuid.h"
 #include "stores/TranscriptEntry.h"
 #include "stores/TranscriptHistory.h"
+#include "window/history/HistoryPage.h"
 #include "window/reveal/AppearanceReveal.h"
 
 #include <QApplication>
@@ -112,7 +115,9 @@ PaintedPixels paintedPixels(QQuickWindow& window)
 // The child's side of WindowStart: starts the application, reports the
 // moment of the main window's first frame, waits for the history, idles 3
 // seconds and reports its resident memory, then closes the window, idles 3
-// seconds more and reports it again.
+// seconds more and reports it again, and once more when the history has
+// rested a second; then opens the window on History again and reports how
+// long its entries took to arrive there.
 int runWindowStart(int argc, char** argv)
 {
     // The moments the start passes, for the share of each step.
@@ -143,12 +148,33 @@ int runWindowStart(int argc, char** argv)
     const PaintedPixels painted = paintedPixels(window);
     for (const auto& [type, bytes] : painted.byType)
         std::fprintf(stderr, "painted %s %.2f MiB\n", type.constData(), double(bytes) / (1 << 20));
+    const int entries = application.history().count();
     // Closed to the tray.
     window.close();
     bench::runEventsFor(3000);
-    std::printf("FRAME %lld\nRSS %lld\nMAINCPU %f\nPAINTED %lld\nTRAYRSS %lld\n",
+    const qint64 trayKilobytes = residentKilobytes();
+    TranscriptHistory& history = application.history();
+    if (!bench::runEventsUntil([&] { return history.resting(); },
+                               int((HistoryRest::restDelay + std::chrono::seconds(10)).count())))
+        return 4;
+    bench::runEventsFor(1000);
+    const qint64 restKilobytes = residentKilobytes();
+    // Opened again on History: until its feed holds every entry and draws.
+    application.dictation().setPage(Dictation::Page::history);
+    const qint64 reopened = monotonicNanoseconds();
+    application.openMainWindow();
+    QQuickWindow* again = application.mainWindow();
+    auto* page = again ? again->findChild<HistoryPage*>(QStringLiteral("historyPage")) : nullptr;
+    if (!page ||
+        !bench::runEventsUntil([&] { return !history.loading() && page->feed()->count() == entries; }, 30000))
+        return 5;
+    if (!nextFrame(*again, [] {}))
+        return 6;
+    const qint64 historyShown = monotonicNanoseconds();
+    std::printf("FRAME %lld\nRSS %lld\nMAINCPU %f\nPAINTED %lld\nTRAYRSS %lld\nRESTRSS %lld\nREOPEN %lld\n",
                 static_cast<long long>(firstFrame), static_cast<long long>(shownKilobytes), mainCpu,
-                static_cast<long long>(painted.bytes), static_cast<long long>(residentKilobytes()));
+                static_cast<long long>(painted.bytes), static_cast<long long>(trayKilobytes),
+                static_cast<long long>(restKilobytes), static_cast<long long>(historyShown - reopened));
     return 0;
 }
 
@@ -156,7 +182,9 @@ QString program;
 
 // From the start of a new process to the main window's first frame (the
 // "time"), its resident memory once idle with the window shown (and the
-// share of its painted items' pictures) and once closed to the tray, with
+// share of its painted items' pictures), once closed to the tray and once
+// the history rested there, and the time from opening the window again on
+// History to its entries shown, with
 // argument 0 the number of history entries, argument 1 whether their raw
 // transcripts are their texts (1) or differ (0), and argument 2 whether the
 // views draw with OpenGL on the display (1) or offscreen with the software
@@ -173,6 +201,8 @@ void WindowStart(benchmark::State& state)
     Samples memory;
     Samples mainCpu;
     Samples trayMemory;
+    Samples restMemory;
+    Samples reopenToHistory;
     Samples paintedMemory;
     // Each step's time since the one before.
     std::map<std::string, Samples> steps;
@@ -191,7 +221,7 @@ void WindowStart(benchmark::State& state)
         child.setProcessEnvironment(environment);
         const qint64 started = monotonicNanoseconds();
         child.start(program, {QStringLiteral("--window-start")});
-        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit ||
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
             child.exitCode() != 0) {
             std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
             state.SkipWithError("the main window did not show");
@@ -223,6 +253,10 @@ void WindowStart(benchmark::State& state)
                 tray = line.mid(8).toLongLong();
             if (line.startsWith("PAINTED "))
                 painted = line.mid(8).toLongLong();
+            if (line.startsWith("RESTRSS "))
+                restMemory.add(double(line.mid(8).toLongLong()) / 1024);
+            if (line.startsWith("REOPEN "))
+                reopenToHistory.add(double(line.mid(7).toLongLong()) / 1e6);
         }
         state.SetIterationTime(double(frame - started) / 1e9);
         frames.add(double(frame - started) / 1e6);
@@ -239,6 +273,8 @@ void WindowStart(benchmark::State& state)
     memory.report(state, "idle_rss_MiB");
     paintedMemory.report(state, "painted_items_MiB");
     trayMemory.report(state, "tray_rss_MiB");
+    restMemory.report(state, "tray_rested_rss_MiB");
+    reopenToHistory.report(state, "reopen_to_history_ms");
 }
 BENCHMARK(WindowStart)
     ->UseManualTime()
