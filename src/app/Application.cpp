@@ -150,6 +150,10 @@ bool Application::start()
 
 bool Application::loadMainWindow()
 {
+    // The window's types finish loading before the engine's first load sets
+    // up its file selector, which would look for variants of every file
+    // still to load in folders the resources never have.
+    const QQmlComponent loadedTypes(&m_engine, mainWindowUrl());
     m_engine.setInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue<QObject*>(m_session->dictation.get())},
          {QStringLiteral("services"), QVariant::fromValue<QObject*>(m_session->services.get())},
