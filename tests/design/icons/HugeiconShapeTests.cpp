@@ -246,15 +246,21 @@ TEST(Hugeicon, ContactSheet)
     }
 }
 
-TEST(AppIcon, StrokesTheNamedIconInItsFrame)
+// A 32-point microphone icon in dark grey, in a 32 × 32 window.
+AppIcon* loadMicrophoneIcon(test::QmlHarness& harness)
 {
-    test::QmlHarness harness;
     QQuickItem* item = harness.loadInline("import QtQuick\nimport Olvarin.Design\nAppIcon { icon: \"mic\"; "
                                           "size: 32; weight: 1.5; color: \"#202020\" }",
                                           {}, {32, 32});
-    ASSERT_NE(item, nullptr);
-    auto* icon = qobject_cast<AppIcon*>(item);
+    return qobject_cast<AppIcon*>(item);
+}
+
+TEST(AppIcon, StrokesTheNamedIconInItsFrame)
+{
+    test::QmlHarness harness;
+    AppIcon* icon = loadMicrophoneIcon(harness);
     ASSERT_NE(icon, nullptr);
+    QQuickItem* item = icon;
     EXPECT_DOUBLE_EQ(icon->lineWidth(), 2.0);
     EXPECT_DOUBLE_EQ(item->implicitWidth(), 32);
     const QImage image = harness.render(item);
@@ -302,12 +308,9 @@ int largestDifference(const QImage& a, const QImage& b)
 TEST(AppIcon, ShowsItsShapeInItsColourAfterEveryChange)
 {
     test::QmlHarness harness;
-    QQuickItem* item = harness.loadInline("import QtQuick\nimport Olvarin.Design\nAppIcon { icon: \"mic\"; "
-                                          "size: 32; color: \"#202020\" }",
-                                          {}, {32, 32});
-    ASSERT_NE(item, nullptr);
-    auto* icon = qobject_cast<AppIcon*>(item);
+    AppIcon* icon = loadMicrophoneIcon(harness);
     ASSERT_NE(icon, nullptr);
+    QQuickItem* item = icon;
     item->setSize({32, 32});
     struct Step {
         const char* what;
