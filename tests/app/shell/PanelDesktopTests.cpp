@@ -169,23 +169,25 @@ TEST(PanelWindow, ComesBackAfterEachRestWithItsMeter)
         ASSERT_EQ(rig.dictation->phase(), olvarin::Dictation::Phase::listening);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         // The meter's middle bar, 5 points above the wave's middle: lit
-        // only while the voice is loud.
-        const QPoint upperMiddleBar = wave->mapToGlobal(QPointF(32.5, wave->height() / 2 - 5)).toPoint();
+        // only while the voice is loud. Found again at each look: the pill
+        // may still be sliding into its place.
+        const auto upperMiddleBarPixel = [&] {
+            return screenPixel(wave->mapToGlobal(QPointF(32.5, wave->height() / 2 - 5)).toPoint());
+        };
         const auto barShows = [&](const std::function<bool(QColor)>& look) {
-            return QTest::qWaitFor([&] { return look(screenPixel(upperMiddleBar)); }, 5000);
+            return QTest::qWaitFor([&] { return look(upperMiddleBarPixel()); }, 5000);
         };
         rig.recorder()->power = 0;
         rig.clock.advance(std::chrono::milliseconds(30));
-        EXPECT_TRUE(barShows(lit)) << "loud, the bar is " << screenPixel(upperMiddleBar).name().toStdString();
+        EXPECT_TRUE(barShows(lit)) << "loud, the bar is " << upperMiddleBarPixel().name().toStdString();
         rig.recorder()->power = -160;
         rig.clock.advance(std::chrono::milliseconds(30));
-        EXPECT_TRUE(barShows(onRail))
-            << "quiet, the bar is " << screenPixel(upperMiddleBar).name().toStdString();
+        EXPECT_TRUE(barShows(onRail)) << "quiet, the bar is " << upperMiddleBarPixel().name().toStdString();
 
         rig.dictation->cancel();
         rig.clock.advance(DictationPanel::hideDelay);
         EXPECT_FALSE(window.isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screenPixel(upperMiddleBar) == belowColour; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return upperMiddleBarPixel() == belowColour; }, 5000))
             << "the pill is still on the screen";
         EXPECT_EQ(released.count(), take - 1) << "released before a rest";
         rig.clock.advance(DictationPanel::restDelay);
