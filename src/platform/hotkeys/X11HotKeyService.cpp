@@ -204,6 +204,7 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray& eventType, void* mess
                 holdRelease(grab.id, key->detail, key->time);
             } else {
                 sendPendingRelease();
+                m_keysReportedDown.insert(key->detail);
                 emit hotKeyEvent(grab.id, false);
             }
             return true;
@@ -223,6 +224,8 @@ bool X11HotKeyService::nativeEventFilter(const QByteArray& eventType, void* mess
 
 void X11HotKeyService::holdRelease(HotKeyId id, quint32 xKeyCode, quint32 time)
 {
+    if (!m_keysReportedDown.contains(xKeyCode))
+        return;
     sendPendingRelease();
     m_pendingRelease = PendingRelease{id, xKeyCode, time};
     m_releaseTimer.start(repeatWindowMs);
@@ -252,8 +255,10 @@ bool X11HotKeyService::keyIsDown(quint32 xKeyCode) const
 void X11HotKeyService::sendPendingRelease()
 {
     m_releaseTimer.stop();
-    if (const auto pending = std::exchange(m_pendingRelease, std::nullopt))
+    if (const auto pending = std::exchange(m_pendingRelease, std::nullopt)) {
+        m_keysReportedDown.erase(pending->xKeyCode);
         emit hotKeyEvent(pending->id, true);
+    }
 }
 
 HotKeyService::MonitorToken X11HotKeyService::addLocalMonitor(quint64 eventMask, LocalMonitor monitor)

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace olvarin::platform {
@@ -69,6 +70,9 @@ private:
     std::map<HotKeyRef, Grab> m_grabs;
     std::map<MonitorToken, Monitor> m_monitors;
     std::optional<PendingRelease> m_pendingRelease;
+    // Keys whose press was reported and whose release not yet. The release of
+    // any other grabbed key ends a press made before the grab was ours.
+    std::set<quint32> m_keysReportedDown;
     QTimer m_releaseTimer;
 };
 

@@ -192,6 +192,37 @@ TEST_F(X11HotKeysTest, RepeatPairStampedApartIsStillOneHold)
     EXPECT_TRUE(received[1].released);
 }
 
+// The chord's release reaches whichever service grabs the key when it is
+// lifted, as when the shortcut is set again while held. A service that never
+// reported the press must not take that release for the end of a hold: it
+// would swallow the next press as the hold's auto-repeat.
+TEST_F(X11HotKeysTest, ReleaseOfAPressReportedElsewhereLeavesTheNextPressWhole)
+{
+    const auto ref = service.registerHotKey(keyK, controlOption, {signature, 7});
+    ASSERT_TRUE(ref);
+    typist.key(XK_Control_L, true);
+    typist.key(XK_Alt_L, true);
+    typist.key(XK_k, true);
+    ASSERT_TRUE(waitFor(1));
+    service.unregisterHotKey(*ref);
+
+    X11HotKeyService other;
+    ASSERT_TRUE(other.installHandler());
+    std::vector<bool> otherReleases;
+    QObject::connect(&other, &HotKeyService::hotKeyEvent,
+                     [&](HotKeyId, bool released) { otherReleases.push_back(released); });
+    ASSERT_TRUE(other.registerHotKey(keyK, controlOption, {signature, 8}));
+    typist.key(XK_k, false);
+    typist.key(XK_Alt_L, false);
+    typist.key(XK_Control_L, false);
+    typist.chord({XK_Control_L, XK_Alt_L, XK_k});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return otherReleases.size() >= 2; }, 3000));
+    // Time for a stray release, which must not come.
+    QTest::qWait(200);
+    EXPECT_EQ(otherReleases, (std::vector<bool>{false, true}));
+    EXPECT_EQ(received.size(), 1u);
+}
+
 TEST_F(X11HotKeysTest, KeyTakenByAnotherProgramIsRefusedWithoutHarm)
 {
     Display* other = typist.display();
@@ -203,7 +234,7 @@ TEST_F(X11HotKeysTest, KeyTakenByAnotherProgramIsRefusedWithoutHarm)
     // The service still works for other keys.
     ASSERT_TRUE(service.registerHotKey(keyK, controlOption, {signature, 2}));
     typist.chord({XK_Control_L, XK_Alt_L, XK_k});
-    ASSERT_TRUE(waitFor(1));
+    ASSERT_TRUE(waitFor(2));
     EXPECT_EQ(received[0].id.id, 2u);
 }
 
