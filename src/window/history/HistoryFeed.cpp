@@ -81,9 +81,9 @@ QVariant HistoryFeed::data(const QModelIndex& index, int role) const
     case CreatedAtRole:
         return entry.createdAt().toDateTime();
     case DayRole:
-        return row.day.toString(Qt::ISODate);
+        return row.day.date().toString(Qt::ISODate);
     case DayStartRole:
-        return row.day.startOfDay(m_zone);
+        return row.day.date().startOfDay(m_zone);
     case FirstOfDayRole:
         return row.first;
     case LastOfDayRole:
@@ -317,7 +317,7 @@ std::vector<HistoryFeed::Target> HistoryFeed::targets()
         const TranscriptEntry& entry = entries[position];
         if (searching() && !(m_kept && entry.hasId(*m_kept)) && !m_folded.contains(entry, m_search))
             continue;
-        QDate day;
+        Day day;
         const ReferenceDate createdAt = entry.createdAt();
         while (shown < m_rows.size() && m_rows[shown].entry.createdAt() > createdAt)
             ++shown;
@@ -417,7 +417,7 @@ bool HistoryFeed::applyChange(const HistoryChange& change)
         return false;
 
     bool wanted = false;
-    QDate day;
+    Day day;
     if (!removed) {
         const TranscriptEntry& entry = entries[at];
         wanted = !searching() || (m_kept && entry.hasId(*m_kept)) || m_folded.contains(entry, m_search);

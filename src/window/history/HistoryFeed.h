@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QTimeZone>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -63,7 +64,7 @@ public:
 
     int count() const { return int(m_rows.size()); }
     const TranscriptEntry& entryAt(int row) const { return m_rows[size_t(row)].entry; }
-    QDate dayAt(int row) const { return m_rows[size_t(row)].day; }
+    QDate dayAt(int row) const { return m_rows[size_t(row)].day.date(); }
     // The row of that entry, or -1.
     int rowOf(const QUuid& id) const;
     const TranscriptEntry* entry(const QUuid& id) const;
@@ -89,15 +90,33 @@ signals:
     void replaced();
 
 private:
+    // A calendar day in four bytes (QDate takes eight): every row holds one.
+    class Day {
+    public:
+        Day() = default;
+        Day(QDate date)
+            : m_julianDay(date.isValid() ? qint32(date.toJulianDay()) : std::numeric_limits<qint32>::min())
+        {
+        }
+        QDate date() const
+        {
+            return m_julianDay == std::numeric_limits<qint32>::min() ? QDate()
+                                                                     : QDate::fromJulianDay(m_julianDay);
+        }
+        auto operator<=>(const Day&) const = default;
+
+    private:
+        qint32 m_julianDay = std::numeric_limits<qint32>::min();
+    };
     struct Row {
         TranscriptEntry entry;
-        QDate day;
+        Day day;
         bool first = false;
         bool last = false;
     };
     struct Target {
         const TranscriptEntry* entry;
-        QDate day;
+        Day day;
         // Where the entry is in the store's entries.
         quint32 position;
     };
