@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "app/FreedMemory.h"
 #include "app/shell/DictationShellSession.h"
 #include "app/shell/OnboardingGate.h"
 #include "app/shell/ShellCommands.h"
@@ -14,24 +15,14 @@
 #include <QFontDatabase>
 #include <QQuickWindow>
 #include <QThreadPool>
-#include <malloc.h>
 
 namespace olvarin {
-
-namespace {
-// Hands the pages the allocator holds free back to the system: after a large
-// piece of work, the worker threads' heaps keep them otherwise, and they
-// count as the application's memory.
-void returnFreedMemory()
-{
-    ::malloc_trim(0);
-}
-} // namespace
 
 Application::Application(bool servicesEnabled, QObject* parent)
     : QObject(parent), m_servicesEnabled(servicesEnabled),
       m_localization(m_settings, Localization::systemPreferredLanguages()), m_translator(m_localization)
 {
+    freedMemory::keepLargeBlocksApart();
     Localization::setShared(&m_localization);
     text::setDisplayLineBreaking(true);
     QCoreApplication::installTranslator(&m_translator);
@@ -117,9 +108,9 @@ bool Application::start()
     // and so do the views' work on the worker threads once it arrives.
     connect(&history, &TranscriptHistory::loadingChanged, this, [&history] {
         if (!history.loading())
-            QTimer::singleShot(std::chrono::seconds(2), &history, returnFreedMemory);
+            QTimer::singleShot(std::chrono::seconds(2), &history, freedMemory::returnToSystem);
     });
-    m_historyRest = std::make_unique<HistoryRest>(history, m_desktop.clock(), returnFreedMemory);
+    m_historyRest = std::make_unique<HistoryRest>(history, m_desktop.clock(), freedMemory::returnToSystem);
     m_gate = std::make_unique<shell::OnboardingGate>(m_settings, [&history] {
         // Only asked before the onboarding is done: waiting for the file is rare.
         history.waitUntilLoaded();
@@ -183,7 +174,7 @@ void Application::releaseClosedMainWindow()
     delete window;
     m_engine.collectGarbage();
     m_engine.trimComponentCache();
-    returnFreedMemory();
+    freedMemory::returnToSystem();
 }
 
 QQuickWindow* Application::mainWindow() const
