@@ -121,10 +121,10 @@ const CharacterFold* tableFold(char16_t c)
 
 namespace {
 // Calls take(c) with each UTF-16 code unit of the text while it returns
-// true, decoding Latin-1 and UTF-8 on the way instead of into a copy: a
-// character beyond the Basic Multilingual Plane, which the table never
-// folds, ends the UTF-8 walk as a surrogate ends the UTF-16 one.
-template <typename Take> bool eachCodeUnit(QAnyStringView text, Take&& take)
+// true, decoding Latin-1, the byte table and UTF-8 on the way instead of
+// into a copy: a character beyond the Basic Multilingual Plane, which the
+// table never folds, ends the UTF-8 walk as a surrogate ends the UTF-16 one.
+template <typename Take> bool eachCodeUnit(CompactTextView text, Take&& take)
 {
     return text.visit([&take](auto view) {
         using View = decltype(view);
@@ -133,6 +133,9 @@ template <typename Take> bool eachCodeUnit(QAnyStringView text, Take&& take)
         } else if constexpr (std::is_same_v<View, QLatin1StringView>) {
             return std::all_of(view.begin(), view.end(),
                                [&take](char c) { return take(char16_t(uchar(c))); });
+        } else if constexpr (std::is_same_v<View, ByteTableView>) {
+            return std::all_of(view.bytes(), view.bytes() + view.size(),
+                               [&take](uchar byte) { return take(ByteTableView::unitOf(byte)); });
         } else {
             const auto* bytes = reinterpret_cast<const uchar*>(view.data());
             const qsizetype size = view.size();
@@ -161,9 +164,10 @@ template <typename Take> bool eachCodeUnit(QAnyStringView text, Take&& take)
 }
 } // namespace
 
-bool TextContainment::foldByTable(QAnyStringView text, QString& into)
+bool TextContainment::foldByTable(CompactTextView text, QString& into)
 {
-    // A UTF-8 text has at least as many bytes as UTF-16 code units.
+    // A UTF-8 text has at least as many bytes as UTF-16 code units, and a
+    // code unit folds to at most three.
     into.resize(text.size() * 3);
     char16_t* out = reinterpret_cast<char16_t*>(into.data());
     qsizetype written = 0;

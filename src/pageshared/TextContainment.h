@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAnyStringView>
+#include "core/CompactText.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -20,8 +21,8 @@ public:
     // and general punctuation, with Myanmar's stacked marks in their usual
     // order. False for any other text, `into` then unspecified. Searches of
     // a long history fold most texts this way instead of keeping their forms,
-    // straight from the history's Latin-1 or UTF-8 texts.
-    static bool foldByTable(QAnyStringView text, QString& into);
+    // straight from the history's compactly held texts.
+    static bool foldByTable(CompactTextView text, QString& into);
     // The form by ICU's decomposition and case folding for any text, as
     // fold() makes it when the table cannot.
     static QString foldByIcu(const QString& text);

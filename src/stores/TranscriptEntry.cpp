@@ -44,13 +44,13 @@ struct TranscriptEntry::Block {
     qsizetype unitSize() const { return encoding == CompactEncoding::utf16 ? 2 : 1; }
     const char* characters() const { return reinterpret_cast<const char*>(this + 1); }
     char* characters() { return reinterpret_cast<char*>(this + 1); }
-    QAnyStringView part(quint32 start, quint32 length) const
+    CompactTextView part(quint32 start, quint32 length) const
     {
-        return encodedText(characters() + start * unitSize(), qsizetype(length), encoding);
+        return CompactTextView(characters() + start * unitSize(), qsizetype(length), encoding);
     }
-    QAnyStringView text() const { return part(0, textLength); }
+    CompactTextView text() const { return part(0, textLength); }
     quint32 storedNoteLength() const { return noteLength == absent ? 0 : noteLength; }
-    std::optional<QAnyStringView> note() const
+    std::optional<CompactTextView> note() const
     {
         if (noteLength == absent)
             return std::nullopt;
@@ -69,7 +69,7 @@ struct TranscriptEntry::Block {
         case Original::sameAsText:
             return utf16(text(), buffer);
         case Original::whole:
-            return utf16(encodedText(originalStart(), qsizetype(originalLength), encoding), buffer);
+            return utf16(CompactTextView(originalStart(), qsizetype(originalLength), encoding), buffer);
         case Original::edit:
             return editedText(buffer);
         }
@@ -78,15 +78,16 @@ struct TranscriptEntry::Block {
     QStringView editedText(QString& buffer) const
     {
         const QByteArrayView edit(originalStart(), qsizetype(originalLength));
-        const qsizetype bytes = editedSize(text(), edit);
+        const QAnyStringView base = text().codeUnits();
+        const qsizetype bytes = editedSize(base, edit);
         if (encoding == CompactEncoding::utf16) {
             buffer.resize(bytes / qsizetype(sizeof(char16_t)));
-            applyCompactEdit(text(), edit, reinterpret_cast<char*>(buffer.data()));
+            applyCompactEdit(base, edit, reinterpret_cast<char*>(buffer.data()));
             return buffer;
         }
         QByteArray edited(bytes, Qt::Uninitialized);
-        applyCompactEdit(text(), edit, edited.data());
-        return utf16(encodedText(edited.constData(), bytes, encoding), buffer);
+        applyCompactEdit(base, edit, edited.data());
+        return utf16(CompactTextView(edited.constData(), bytes, encoding), buffer);
     }
 };
 
@@ -101,16 +102,16 @@ quint32 storedLength(qsizetype length)
 
 // The text in the encoding: itself when that is UTF-16, otherwise a view of
 // it encoded into buffer.
-QAnyStringView encoded(QStringView text, CompactEncoding encoding, qsizetype length, QByteArray& buffer)
+CompactTextView encoded(QStringView text, CompactEncoding encoding, qsizetype length, QByteArray& buffer)
 {
     if (encoding == CompactEncoding::utf16)
         return text;
     buffer.resize(length);
     encodeText(text, encoding, buffer.data());
-    return encodedText(buffer.constData(), length, encoding);
+    return CompactTextView(buffer.constData(), length, encoding);
 }
 
-std::optional<QString> toString(std::optional<QAnyStringView> view)
+std::optional<QString> toString(std::optional<CompactTextView> view)
 {
     if (!view)
         return std::nullopt;
@@ -124,7 +125,7 @@ std::optional<QStringView> toView(const std::optional<QString>& text)
     return QStringView(*text);
 }
 
-bool sameText(std::optional<QAnyStringView> a, std::optional<QAnyStringView> b)
+bool sameText(std::optional<CompactTextView> a, std::optional<CompactTextView> b)
 {
     if (a.has_value() != b.has_value())
         return false;
@@ -166,18 +167,18 @@ TranscriptEntry::Block* TranscriptEntry::makeBlock(const QUuid& id, ReferenceDat
         QByteArray original;
         QByteArray edit;
     } scratch;
-    const QAnyStringView encodedText = encoded(text, encoding, lengths[0], scratch.text);
-    QAnyStringView encodedOriginal;
+    const CompactTextView encodedText = encoded(text, encoding, lengths[0], scratch.text);
+    CompactTextView encodedOriginal;
     if (original == Block::Original::whole) {
         encodedOriginal = encoded(*originalText, encoding, lengths[2], scratch.original);
-        if (writeCompactEdit(encodedText, encodedOriginal, encodedOriginal.size_bytes(), scratch.edit))
+        if (writeCompactEdit(encodedText.codeUnits(), encodedOriginal.codeUnits(),
+                             encodedOriginal.size_bytes(), scratch.edit))
             original = Block::Original::edit;
     }
-    const QByteArrayView stored =
-        original == Block::Original::whole
-            ? QByteArrayView(static_cast<const char*>(encodedOriginal.data()), encodedOriginal.size_bytes())
-        : original == Block::Original::edit ? QByteArrayView(scratch.edit)
-                                            : QByteArrayView();
+    const QByteArrayView stored = original == Block::Original::whole
+                                      ? QByteArrayView(encodedOriginal.data(), encodedOriginal.size_bytes())
+                                  : original == Block::Original::edit ? QByteArrayView(scratch.edit)
+                                                                      : QByteArrayView();
     const quint32 originalLength = original == Block::Original::whole  ? storedLength(lengths[2])
                                    : original == Block::Original::edit ? storedLength(stored.size())
                                                                        : 0;
@@ -195,8 +196,7 @@ TranscriptEntry::Block* TranscriptEntry::makeBlock(const QUuid& id, ReferenceDat
     block->createdAt = createdAt;
     block->hasDuration = duration.has_value();
     block->duration = duration.value_or(0);
-    char* at = std::copy_n(static_cast<const char*>(encodedText.data()), encodedText.size_bytes(),
-                           block->characters());
+    char* at = std::copy_n(encodedText.data(), encodedText.size_bytes(), block->characters());
     at = encodeText(note, encoding, at);
     std::copy_n(stored.data(), stored.size(), at);
     return block;
@@ -279,9 +279,9 @@ ReferenceDate TranscriptEntry::createdAt() const
     return m_handle ? block()->createdAt : ReferenceDate{};
 }
 
-QAnyStringView TranscriptEntry::textView() const
+CompactTextView TranscriptEntry::textView() const
 {
-    return m_handle ? block()->text() : QAnyStringView();
+    return m_handle ? block()->text() : CompactTextView();
 }
 
 std::optional<double> TranscriptEntry::duration() const
@@ -325,7 +325,7 @@ std::optional<QString> TranscriptEntry::formattingNote() const
     return toString(formattingNoteView());
 }
 
-std::optional<QAnyStringView> TranscriptEntry::formattingNoteView() const
+std::optional<CompactTextView> TranscriptEntry::formattingNoteView() const
 {
     return m_handle ? block()->note() : std::nullopt;
 }
@@ -410,7 +410,7 @@ void appendJson(QByteArray& out, const TranscriptEntry& entry)
         out += ",\"originalText\":";
         appendJsonString(out, *original);
     }
-    if (const std::optional<QAnyStringView> note = entry.formattingNoteView()) {
+    if (const std::optional<CompactTextView> note = entry.formattingNoteView()) {
         out += ",\"formattingNote\":";
         appendJsonString(out, utf16(*note, decoded));
     }

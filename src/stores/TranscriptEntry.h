@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/CompactText.h"
 #include "core/Json.h"
 #include "core/ReferenceDate.h"
 
-#include <QAnyStringView>
 #include <QString>
 #include <QStringView>
 #include <QUuid>
@@ -21,7 +21,7 @@ class WordCounter;
 // history takes one allocation per entry, and the feed's rows, the writer's
 // state and the deleted entry share the store's entries instead of copying
 // their texts. The texts are held compactly (core/CompactText.h): their
-// views are Latin-1, UTF-8 or UTF-16; an original that differs from the
+// views are Latin-1, the byte table, UTF-8 or UTF-16; an original that differs from the
 // text may be held as an edit of it (core/CompactEdit.h). Copies may cross
 // threads.
 class TranscriptEntry {
@@ -60,7 +60,7 @@ public:
     bool hasId(const QUuid& id) const;
     ReferenceDate createdAt() const;
     QString text() const { return textView().toString(); }
-    QAnyStringView textView() const;
+    CompactTextView textView() const;
     std::optional<double> duration() const;
     std::optional<QString> originalText() const;
     // The original in UTF-16: a view of it, or of it decoded into buffer,
@@ -71,7 +71,7 @@ public:
     // Both originals absent, or present and equal code unit for code unit.
     bool sameOriginalText(const TranscriptEntry& other) const;
     std::optional<QString> formattingNote() const;
-    std::optional<QAnyStringView> formattingNoteView() const;
+    std::optional<CompactTextView> formattingNoteView() const;
     // The original is present and differs from the text.
     bool hasRawTranscript() const;
     Fields fields() const;

@@ -1,5 +1,6 @@
 #include "pageshared/TextContainment.h"
 
+#include <QByteArray>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -71,10 +72,20 @@ std::vector<char16_t> foldSamples()
         samples.push_back(c);
     for (char16_t c = 0xAA60; c < 0xAA80; ++c)
         samples.push_back(c);
-    for (char16_t c : {0x0300, 0x0301, 0x0327, 0x0345, 0x0391, 0x03A3, 0x0410, 0x1E9E, 0x1AB0, 0x20D0, 0xFE20,
-                       0xFB01, 0x1F88, 0xD83D, 0xDE00})
+    for (char16_t c : {0x0000, 0x0009, 0x000A, 0x20AC, 0x0300, 0x0301, 0x0327, 0x0345, 0x0391, 0x03A3, 0x0410,
+                       0x1E9E, 0x1AB0, 0x20D0, 0xFE20, 0xFB01, 0x1F88, 0xD83D, 0xDE00})
         samples.push_back(c);
     return samples;
+}
+
+// The text in the history's byte table, when every character is in it.
+std::optional<QByteArray> inByteTable(const QString& text)
+{
+    if (!std::all_of(text.begin(), text.end(), [](QChar c) { return ByteTableView::byteOf(c.unicode()); }))
+        return std::nullopt;
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    encodeText(text, CompactEncoding::byteTable, bytes.data());
+    return bytes;
 }
 
 TEST(TextContainment, FoldingByTableGivesTheFormIcuGives)
@@ -92,6 +103,16 @@ TEST(TextContainment, FoldingByTableGivesTheFormIcuGives)
         if (QStringView(text).isValidUtf16()) {
             const QByteArray utf8 = text.toUtf8();
             EXPECT_EQ(TextContainment::foldByTable(QUtf8StringView(utf8), compact), folded)
+                << text.toStdString();
+            if (folded) {
+                EXPECT_EQ(compact, byTable) << text.toStdString();
+            }
+        }
+        if (const std::optional<QByteArray> table = inByteTable(text)) {
+            EXPECT_EQ(
+                TextContainment::foldByTable(
+                    CompactTextView(table->constData(), table->size(), CompactEncoding::byteTable), compact),
+                folded)
                 << text.toStdString();
             if (folded) {
                 EXPECT_EQ(compact, byTable) << text.toStdString();
@@ -149,6 +170,42 @@ TEST(TextContainment, FoldingByTableLeavesOtherScriptsToIcu)
     for (const Case& c : cases)
         EXPECT_EQ(TextContainment::foldByTable(QString::fromUtf16(c.text), into), c.byTable)
             << QString::fromUtf16(c.text).toStdString();
+}
+
+// Burmese and English beside it, held one byte a character, are found by
+// the queries that find them in UTF-16.
+TEST(TextContainment, TextsInTheByteTableMatchAsInUtf16)
+{
+    const char16_t* texts[] = {
+        u"မင်္ဂလာပါ",
+        u"please send the report to Thiha မင်္ဂလာပါ ကို",
+        u"“Café” — ကျေးဇူး… it’s Thiha’s",
+        u"naïve ÉCLAIR ၁၂၃ ၊ ။",
+        u"က့် ok ​there",
+    };
+    const char16_t* queries[] = {u"မင်္ဂလာ", u"ကို",      u"က",     u"thiha", u"THIHA’S",  u"cafe",
+                                 u"café",  u"éclair", u"naive", u"၁၂",    u"ok there", u"ok ​there",
+                                 u"ကျေး…", u"x",      u""};
+    QString folded;
+    int found = 0;
+    for (const char16_t* text : texts) {
+        const QString utf16 = QString::fromUtf16(text);
+        const std::optional<QByteArray> table = inByteTable(utf16);
+        ASSERT_TRUE(table) << utf16.toStdString();
+        ASSERT_TRUE(TextContainment::foldByTable(
+            CompactTextView(table->constData(), table->size(), CompactEncoding::byteTable), folded))
+            << utf16.toStdString();
+        for (const char16_t* query : queries) {
+            const TextContainment containment(QString::fromUtf16(query));
+            const bool inTable = containment.emptyQuery() || containment.isInFolded(folded);
+            EXPECT_EQ(inTable, containment.isIn(utf16))
+                << utf16.toStdString() << " / " << QString::fromUtf16(query).toStdString();
+            found += inTable ? 1 : 0;
+        }
+    }
+    // Both answers occur.
+    EXPECT_GT(found, int(std::size(texts)));
+    EXPECT_LT(found, int(std::size(texts) * std::size(queries)));
 }
 
 } // namespace

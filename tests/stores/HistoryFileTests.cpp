@@ -188,6 +188,10 @@ TEST(HistoryFile, StreamedFileHasTheBytesOfTheJsonTree)
         QStringLiteral(u"\u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B \U0001F600 caf\u00E9"),
         QStringLiteral("unpaired ") + QChar(0xD800) + QStringLiteral(" and ") + QChar(0xDC00),
         QString(),
+        // One byte a character in memory.
+        QStringLiteral(u"\u201CSend\u201D it to Thiha\u2019s caf\u00E9 \u2014 \u1019\u1004\u103A\u1039\u1002"
+                       u"\u101C\u102C\u1015\u102B\u2026\u00A0\u200B\t\"\\"),
+        QStringLiteral(u"\u1000\u103D\u1014\u103A\u1015\u103B\u1030\u1010\u102C"),
     };
     const double numbers[] = {0, 787654321.125, 0.1, 1e21, 1e15, 123456789012345.0, -2.5, 1.5e-7, 3};
     std::vector<TranscriptEntry> entries;
@@ -256,6 +260,9 @@ TEST(HistoryFile, RawTranscriptsAreWrittenAsTheyCameHoweverTheyAreHeld)
         QStringLiteral("Unpaired ") + QChar(0xD800) + QStringLiteral(" and NUL ") + QChar(0) +
             QStringLiteral(" here."),
         QString(),
+        QStringLiteral(u"\u201CSend\u201D \u1019\u1004\u103A\u1039\u1002\u101C\u102C\u1015\u102B to "
+                       u"Thiha\u2019s caf\u00E9 \u2014 NUL ") +
+            QChar(0) + QStringLiteral(u" now\u2026"),
     };
     const std::function<std::optional<QString>(const QString&)> raws[] = {
         [](const QString&) { return std::nullopt; },

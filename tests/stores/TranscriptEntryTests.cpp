@@ -25,7 +25,7 @@ void expectFields(const TranscriptEntry& entry, const TranscriptEntry::Fields& e
     EXPECT_EQ(entry.id(), expected.id) << name;
     EXPECT_TRUE(sameBits(entry.createdAt().seconds, expected.createdAt.seconds)) << name;
     EXPECT_EQ(entry.text(), expected.text) << name;
-    EXPECT_EQ(entry.textView(), QStringView(expected.text)) << name;
+    EXPECT_TRUE(entry.textView() == QStringView(expected.text)) << name;
     EXPECT_TRUE(sameBits(entry.duration(), expected.duration)) << name;
     EXPECT_EQ(entry.originalText(), expected.originalText) << name;
     EXPECT_EQ(entry.formattingNote(), expected.formattingNote) << name;
@@ -38,6 +38,9 @@ void expectFields(const TranscriptEntry& entry, const TranscriptEntry::Fields& e
         EXPECT_EQ(*original, QStringView(*expected.originalText)) << name;
     }
     EXPECT_EQ(entry.formattingNoteView().has_value(), expected.formattingNote.has_value()) << name;
+    if (entry.formattingNoteView() && expected.formattingNote) {
+        EXPECT_TRUE(*entry.formattingNoteView() == QStringView(*expected.formattingNote)) << name;
+    }
     const TranscriptEntry::Fields back = entry.fields();
     EXPECT_EQ(back.text, expected.text) << name;
     EXPECT_EQ(back.originalText, expected.originalText) << name;
@@ -63,6 +66,12 @@ QString longer(const QString& text, qsizetype size)
 }
 
 const QString longPolished = longer(polished, 70'000);
+
+// English dictated beside Burmese with the marks a recogniser writes: one
+// byte a character (core/CompactText.h).
+const QString dictated = QStringLiteral(u"\u201CPlease\u201D send it to Thiha\u2019s caf\u00E9 \u2014 ") +
+                         burmese + QStringLiteral(u"\u2026 ok");
+const QString longDictated = longer(dictated, 70'000);
 
 QString changedFarApart(QString text)
 {
@@ -153,6 +162,27 @@ const FieldsCase fieldCases[] = {
      {newUuid(), ReferenceDate{61}, QStringLiteral("Ok."), 3.0, polished + polished, std::nullopt}},
     {"texts over 64 KiB, raw changed far apart",
      {newUuid(), ReferenceDate{62}, longPolished, 3.0, changedFarApart(longPolished), burmese}},
+    {"pure Burmese", {newUuid(), ReferenceDate{63}, burmese, 1.0, burmese, burmese}},
+    {"dictated with typographic marks, raw lower-cased",
+     {newUuid(), ReferenceDate{64}, dictated, 2.0, dictated.toLower(), QStringLiteral("Kept the original.")}},
+    {"dictated, raw with words inserted, removed and replaced",
+     {newUuid(), ReferenceDate{65}, dictated, 2.0,
+      QStringLiteral("um ") +
+          QString(dictated).remove(10, 4).replace(burmese, QStringLiteral(u"\u1000\u102C")),
+      std::nullopt}},
+    {"dictated, raw completely different",
+     {newUuid(), ReferenceDate{66}, dictated, 2.0, burmese, std::nullopt}},
+    {"dictated texts over 64 KiB, raw changed far apart",
+     {newUuid(), ReferenceDate{67}, longDictated, 3.0, changedFarApart(longDictated), dictated}},
+    {"dictated with a character past the Myanmar block",
+     {newUuid(), ReferenceDate{68}, dictated + QChar(0x10A0), 1.0, dictated, std::nullopt}},
+    {"dictated with U+0080 only in the raw",
+     {newUuid(), ReferenceDate{69}, dictated, 1.0, dictated + QChar(0x0080), std::nullopt}},
+    {"Burmese with a byte order mark opening the note",
+     {newUuid(), ReferenceDate{70}, burmese, 1.0, std::nullopt, QChar(0xFEFF) + burmese}},
+    {"Burmese with NUL and a lone surrogate in the raw",
+     {newUuid(), ReferenceDate{71}, burmese + QChar(0), 1.0, burmese + QChar(0) + QChar(0xDC00),
+      std::nullopt}},
     {"negative zero date, no duration",
      {QUuid(), ReferenceDate{-0.0}, QStringLiteral("  spaced  "), std::nullopt, std::nullopt, std::nullopt}},
 };
@@ -326,4 +356,35 @@ TEST(TranscriptEntry, TheWordCountFollowsTheTextAndIsSharedByCopies)
     EXPECT_EQ(edited.wordCount(counter), 2);
     EXPECT_EQ(entry.wordCount(counter), words);
     EXPECT_EQ(TranscriptEntry().wordCount(counter), 0);
+}
+
+// One encoding holds all of an entry's texts: the smallest that holds each.
+TEST(TranscriptEntry, HoldsItsTextsInTheSmallestEncodingThatHoldsThemAll)
+{
+    const auto fields = [](const QString& text, const std::optional<QString>& original,
+                           const std::optional<QString>& note) {
+        return TranscriptEntry::Fields{newUuid(), ReferenceDate{1}, text, 1.0, original, note};
+    };
+    const struct {
+        const char* name;
+        TranscriptEntry::Fields fields;
+        CompactEncoding expected;
+    } cases[] = {
+        {"English", fields(QStringLiteral("send it"), QStringLiteral("send it"), std::nullopt),
+         CompactEncoding::latin1},
+        {"dictated beside Burmese", fields(dictated, std::nullopt, std::nullopt), CompactEncoding::byteTable},
+        {"dictated, raw as an edit", fields(dictated, dictated.toLower(), QStringLiteral("kept")),
+         CompactEncoding::byteTable},
+        {"Latin-1 text, Burmese note", fields(QStringLiteral(u"caf\u00E9"), std::nullopt, burmese),
+         CompactEncoding::byteTable},
+        {"a raw out of the table", fields(dictated, dictated + QChar(0x10A0), std::nullopt),
+         CompactEncoding::utf8},
+        {"a note opening with a byte order mark", fields(burmese, std::nullopt, QChar(0xFEFF) + burmese),
+         CompactEncoding::utf16},
+    };
+    for (const auto& c : cases) {
+        const TranscriptEntry entry(c.fields);
+        EXPECT_EQ(entry.textView().encoding(), c.expected) << c.name;
+        expectFields(entry, c.fields, c.name);
+    }
 }
