@@ -174,6 +174,7 @@ void Application::releaseClosedMainWindow()
     delete window;
     m_engine.collectGarbage();
     m_engine.trimComponentCache();
+    m_formats.letGoOfMadeFormats();
     freedMemory::returnToSystem();
 }
 

@@ -56,6 +56,7 @@ public:
     QQmlApplicationEngine& engine() { return m_engine; }
     Localization& localization() { return m_localization; }
     Settings& settings() { return m_settings; }
+    pages::InterfaceFormats& formats() { return m_formats; }
     // After start().
     Dictation& dictation() { return *m_session->dictation; }
     TranscriptHistory& history() { return m_session->history; }

@@ -169,6 +169,17 @@ void InterfaceFormats::rebuild()
     m_icu = std::make_unique<Icu>(localeName(), m_zone);
 }
 
+void InterfaceFormats::letGoOfMadeFormats()
+{
+    m_icu->skeletons.clear();
+    m_icu->dateTimes.clear();
+}
+
+size_t InterfaceFormats::madeFormats() const
+{
+    return m_icu->skeletons.size() + m_icu->dateTimes.size();
+}
+
 QString InterfaceFormats::clockTime(const QDateTime& time) const
 {
     return skeleton(time, QStringLiteral("jm"));

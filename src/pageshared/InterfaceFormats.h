@@ -62,6 +62,14 @@ public:
     Q_INVOKABLE bool isToday(const QDateTime& time) const;
     Q_INVOKABLE bool isYesterday(const QDateTime& time) const;
 
+    // Lets go of the formats made for skeletons and pairs of styles as the
+    // views asked for them (each holds the locale's names and numbers of its
+    // own): once no view shows a date, they are made again when next asked
+    // for.
+    void letGoOfMadeFormats();
+    // How many of those formats are kept.
+    size_t madeFormats() const;
+
 signals:
     void localeChanged();
     void dayChanged();

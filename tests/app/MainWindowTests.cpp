@@ -157,6 +157,8 @@ TEST(MainWindow, ClosedItIsReleasedAndOpensAgainAsANewWindow)
         application.dictation().setPage(Dictation::Page::dictionary);
         QPointer<QQuickWindow> first = application.mainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(first.data()));
+        // As a page's dates would.
+        application.formats().clockTime(QDateTime::currentDateTime());
         first->close();
         EXPECT_FALSE(first->isVisible()) << c.name;
         if (c.openAtOnce) {
@@ -168,6 +170,7 @@ TEST(MainWindow, ClosedItIsReleasedAndOpensAgainAsANewWindow)
             EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << c.name;
             EXPECT_EQ(application.mainWindow(), nullptr) << c.name;
             EXPECT_TRUE(application.engine().rootObjects().isEmpty()) << c.name;
+            EXPECT_EQ(application.formats().madeFormats(), 0u) << c.name << ": no view shows a date";
             application.openMainWindow();
         }
         QQuickWindow* window = application.mainWindow();

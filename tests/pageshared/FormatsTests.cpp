@@ -99,6 +99,29 @@ TEST_F(Formats, SwitchingTheLanguageRebuildsTheFormats)
     EXPECT_EQ(formats->whole(7), QStringLiteral("7"));
 }
 
+// A closed window's dates need none of the formats made for them; the next
+// window's dates read as before, in the language of the moment.
+TEST_F(Formats, FormatsLetGoOfAreMadeAgainWhenNextAskedFor)
+{
+    using Style = InterfaceFormats::DateStyle;
+    auto formats = make(QStringLiteral("en_US"));
+    const QString time = formats->clockTime(afternoon);
+    const QString dayAndMonth = formats->skeleton(afternoon, QStringLiteral("MMMMd"));
+    const QString both = formats->dateTime(afternoon, Style::Long, Style::Short);
+    EXPECT_EQ(formats->madeFormats(), 3u);
+
+    formats->letGoOfMadeFormats();
+    EXPECT_EQ(formats->madeFormats(), 0u);
+    EXPECT_EQ(formats->clockTime(afternoon), time);
+    EXPECT_EQ(formats->skeleton(afternoon, QStringLiteral("MMMMd")), dayAndMonth);
+    EXPECT_EQ(formats->dateTime(afternoon, Style::Long, Style::Short), both);
+
+    formats->letGoOfMadeFormats();
+    const QString burmeseTime = make(QStringLiteral("en_US"), true)->clockTime(afternoon);
+    EXPECT_NE(burmeseTime, time);
+    EXPECT_EQ(formats->clockTime(afternoon), burmeseTime);
+}
+
 TEST_F(Formats, TodayAndYesterdayFollowTheCalendarDay)
 {
     auto formats = make(QStringLiteral("en_US"));
