@@ -23,6 +23,9 @@ char* touchedBlock(size_t bytes)
 // hands back whole.
 TEST(FreedMemory, LargeBlocksKeepMappingsOfTheirOwnAfterALargerOneIsFreed)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's";
+#endif
     freedMemory::keepLargeBlocksApart();
     std::free(touchedBlock(16 << 20));
     const size_t mappedBefore = ::mallinfo2().hblks;
