@@ -197,6 +197,131 @@ bool TextContainment::foldByTable(CompactTextView text, QString& into)
     return true;
 }
 
+namespace {
+// How each byte of an encoding of one byte a character folds by table:
+// `unit`, the one code unit it folds to, and in `checks` what foldByTable()
+// asks of it. A byte that does not fold to one code unit, or that the
+// table leaves to ICU, has `notSingle`. A mark has its class's rank among
+// the encoding's classes as one bit (bits 0–7) and the ranks above it as
+// bits 8–15, so that a mark after one of a higher class, out of the order
+// decomposition puts them in, shows as (checks >> 8) & the previous rank.
+struct ByteFolds {
+    static constexpr quint32 notSingle = 1u << 16;
+    static constexpr quint32 rankBits = 0xFF;
+    std::array<char16_t, 256> unit{};
+    std::array<quint32, 256> checks{};
+};
+
+template <typename UnitOf> ByteFolds makeByteFolds(UnitOf unitOf)
+{
+    ByteFolds folds;
+    std::array<quint8, 256> classes{};
+    for (size_t byte = 0; byte < 256; ++byte) {
+        const char16_t c = unitOf(uchar(byte));
+        if (c < 0x80) {
+            folds.unit[byte] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+        } else if (const CharacterFold* fold = tableFold(c); fold && fold->length == 1) {
+            folds.unit[byte] = fold->form[0];
+            classes[byte] = fold->combiningClass;
+        } else {
+            folds.checks[byte] = ByteFolds::notSingle;
+        }
+    }
+    std::vector<quint8> ranked;
+    for (size_t byte = 0; byte < 256; ++byte) {
+        if (classes[byte] != 0 && !(folds.checks[byte] & ByteFolds::notSingle))
+            ranked.push_back(classes[byte]);
+    }
+    std::sort(ranked.begin(), ranked.end());
+    ranked.erase(std::unique(ranked.begin(), ranked.end()), ranked.end());
+    for (size_t byte = 0; byte < 256; ++byte) {
+        if (classes[byte] == 0 || (folds.checks[byte] & ByteFolds::notSingle))
+            continue;
+        const auto rank =
+            size_t(std::lower_bound(ranked.begin(), ranked.end(), classes[byte]) - ranked.begin());
+        // Beyond eight classes a mark is left to the other ways of folding.
+        if (rank >= 8)
+            folds.checks[byte] = ByteFolds::notSingle;
+        else
+            folds.checks[byte] =
+                (1u << rank) | (((ByteFolds::rankBits << (rank + 1)) & ByteFolds::rankBits) << 8);
+    }
+    return folds;
+}
+
+const ByteFolds& latin1Folds()
+{
+    static const ByteFolds folds = makeByteFolds([](uchar byte) { return char16_t(byte); });
+    return folds;
+}
+
+const ByteFolds& byteTableFolds()
+{
+    static const ByteFolds folds = makeByteFolds(&ByteTableView::unitOf);
+    return folds;
+}
+
+// Whether the folded query is in the bytes' fold, by shift-and: bit i of
+// `reached` says the query's first i + 1 code units end at this byte. A
+// text that foldByTable() would not fold one code unit a character is left
+// to the caller.
+std::optional<bool> findInBytes(const uchar* bytes, qsizetype size, const ByteFolds& folds,
+                                const std::array<quint64, 256>& queryPositions, qsizetype queryLength)
+{
+    quint64 reached = 0;
+    quint64 everReached = 0;
+    quint32 failed = 0;
+    quint32 previousRank = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar byte = bytes[i];
+        reached = ((reached << 1) | 1) & queryPositions[byte];
+        everReached |= reached;
+        const quint32 checks = folds.checks[byte];
+        failed |= ((checks >> 8) & previousRank) | (checks & ByteFolds::notSingle);
+        previousRank = checks & ByteFolds::rankBits;
+    }
+    if (failed)
+        return std::nullopt;
+    return (everReached >> (queryLength - 1)) & 1;
+}
+} // namespace
+
+TextContainment::TextContainment(const QString& query) : m_query(fold(query))
+{
+    if (m_query.isEmpty() || m_query.size() > 64)
+        return;
+    auto positions = std::make_shared<BytePositions>();
+    const auto markPositions = [this](const ByteFolds& folds, std::array<quint64, 256>& into) {
+        for (size_t byte = 0; byte < 256; ++byte) {
+            for (qsizetype i = 0; !(folds.checks[byte] & ByteFolds::notSingle) && i < m_query.size(); ++i) {
+                if (m_query[i].unicode() == folds.unit[byte])
+                    into[byte] |= quint64(1) << i;
+            }
+        }
+    };
+    markPositions(latin1Folds(), positions->latin1);
+    markPositions(byteTableFolds(), positions->byteTable);
+    m_bytePositions = std::move(positions);
+}
+
+std::optional<bool> TextContainment::isInByteText(CompactTextView text) const
+{
+    if (!m_bytePositions)
+        return std::nullopt;
+    return text.visit([this](auto view) -> std::optional<bool> {
+        using View = decltype(view);
+        if constexpr (std::is_same_v<View, QLatin1StringView>) {
+            return findInBytes(reinterpret_cast<const uchar*>(view.data()), view.size(), latin1Folds(),
+                               m_bytePositions->latin1, m_query.size());
+        } else if constexpr (std::is_same_v<View, ByteTableView>) {
+            return findInBytes(view.bytes(), view.size(), byteTableFolds(), m_bytePositions->byteTable,
+                               m_query.size());
+        } else {
+            return std::nullopt;
+        }
+    });
+}
+
 QString TextContainment::fold(const QString& text)
 {
     QString folded;

@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
+#include <memory>
+#include <optional>
 
 namespace olvarin::pages {
 
@@ -28,19 +31,28 @@ public:
     static QString foldByIcu(const QString& text);
 
     // Folds the query once for many texts.
-    explicit TextContainment(const QString& query) : m_query(fold(query)) {}
+    explicit TextContainment(const QString& query);
 
     bool emptyQuery() const { return m_query.isEmpty(); }
     // Every text contains the empty query.
     bool isIn(const QString& text) const;
     // For texts folded beforehand with fold().
     bool isInFolded(QStringView foldedText) const { return foldedText.contains(m_query); }
+    // Whether the query is in a text held one byte a character (Latin-1 or
+    // the byte table), read straight from its bytes without folding it
+    // into a copy, when every character folds by table to one code unit;
+    // nullopt for any other text, and for an empty query or one of more
+    // than 64 code units. Most of a history's texts are such texts.
+    std::optional<bool> isInByteText(CompactTextView text) const;
 
     // Every text that contains this query contains broader too.
     bool narrows(const TextContainment& broader) const { return m_query.contains(broader.m_query); }
 
     // The same folded query.
-    friend bool operator==(const TextContainment& a, const TextContainment& b) = default;
+    friend bool operator==(const TextContainment& a, const TextContainment& b)
+    {
+        return a.m_query == b.m_query;
+    }
 
     static bool contains(const QString& text, const QString& query)
     {
@@ -48,7 +60,16 @@ public:
     }
 
 private:
+    // For each byte of each one-byte encoding, the positions of the query
+    // (bit i for its i-th code unit) that the byte's fold matches.
+    struct BytePositions {
+        std::array<quint64, 256> latin1{};
+        std::array<quint64, 256> byteTable{};
+    };
+
     QString m_query;
+    // Null when the query is empty or longer than 64 code units.
+    std::shared_ptr<const BytePositions> m_bytePositions;
 };
 
 } // namespace olvarin::pages

@@ -208,5 +208,108 @@ TEST(TextContainment, TextsInTheByteTableMatchAsInUtf16)
     EXPECT_LT(found, int(std::size(texts) * std::size(queries)));
 }
 
+// A text held one byte a character, in Latin-1 or the byte table, and its
+// code units.
+struct ByteText {
+    QByteArray bytes;
+    CompactEncoding encoding;
+
+    CompactTextView view() const { return CompactTextView(bytes.constData(), bytes.size(), encoding); }
+    QString utf16() const
+    {
+        QString text;
+        for (const char byte : bytes)
+            text += QChar(encoding == CompactEncoding::latin1 ? char16_t(uchar(byte))
+                                                              : ByteTableView::unitOf(uchar(byte)));
+        return text;
+    }
+};
+
+// Read straight from the bytes, a text answers exactly when the table folds
+// each of its characters to one code unit, and then as its folded form does.
+TEST(TextContainment, TextsHeldOneByteACharacterAnswerFromTheirBytes)
+{
+    // Mostly letters, spaces and Myanmar's stacked marks in either order;
+    // now and then any byte of the encoding, ß and accents among them.
+    const QString common = QString::fromUtf16(u"aAbBhHtTiI ’\u1000\u1005\u102C\u102F\u1037\u1039\u103A");
+    QRandomGenerator random(11);
+    int answered = 0;
+    int found = 0;
+    int rounds = 0;
+    for (const CompactEncoding encoding : {CompactEncoding::latin1, CompactEncoding::byteTable}) {
+        const auto byteOf = [encoding](QChar c) -> std::optional<uchar> {
+            if (encoding == CompactEncoding::latin1)
+                return c.unicode() < 0x100 ? std::optional<uchar>(uchar(c.unicode())) : std::nullopt;
+            return ByteTableView::byteOf(c.unicode());
+        };
+        const auto randomByte = [&] {
+            if (random.bounded(10) > 0) {
+                if (const std::optional<uchar> byte = byteOf(common[random.bounded(common.size())]))
+                    return char(*byte);
+            }
+            return char(random.bounded(256));
+        };
+        for (int round = 0; round < 20000; ++round, ++rounds) {
+            ByteText text{{}, encoding};
+            const int length = random.bounded(24);
+            for (int i = 0; i < length; ++i)
+                text.bytes += randomByte();
+            // A stretch of the text itself, its case changed, or a few random characters.
+            QString query;
+            if (length > 0 && random.bounded(2) == 0) {
+                const int from = random.bounded(length);
+                query = text.utf16().mid(from, 1 + random.bounded(length - from));
+                query = random.bounded(2) == 0 ? query.toUpper() : query;
+            } else {
+                for (int i = 1 + random.bounded(3); i > 0; --i)
+                    query += text.encoding == CompactEncoding::latin1
+                                 ? QChar(char16_t(uchar(randomByte())))
+                                 : QChar(ByteTableView::unitOf(uchar(randomByte())));
+            }
+            const TextContainment containment(query);
+            QString folded;
+            const bool oneUnitEach =
+                TextContainment::foldByTable(text.view(), folded) && folded.size() == text.bytes.size();
+            const std::optional<bool> answer = containment.isInByteText(text.view());
+            const std::string shown = text.utf16().toStdString() + " / " + query.toStdString();
+            ASSERT_EQ(answer.has_value(), oneUnitEach && !containment.emptyQuery()) << shown;
+            if (answer) {
+                ASSERT_EQ(*answer, containment.isIn(text.utf16())) << shown;
+                ++answered;
+                found += *answer ? 1 : 0;
+            }
+        }
+    }
+    // Most texts answer from their bytes, with both answers.
+    EXPECT_GT(answered, rounds / 2);
+    EXPECT_GT(found, answered / 4);
+    EXPECT_LT(found, answered * 3 / 4);
+}
+
+TEST(TextContainment, QueriesReadFromBytesUpToSixtyFourCodeUnits)
+{
+    const QByteArray text = QByteArray("x").repeated(10) + QByteArray("ab").repeated(40);
+    const CompactTextView view(text.constData(), text.size(), CompactEncoding::latin1);
+    struct Case {
+        QString query;
+        std::optional<bool> fromBytes;
+        bool contained;
+    };
+    const QString ab = QStringLiteral("ab");
+    const Case cases[] = {
+        {QStringLiteral("AB").repeated(32), true, true},
+        {QStringLiteral("x") + ab.repeated(31) + QStringLiteral("a"), true, true},
+        {ab.repeated(31) + QStringLiteral("ax"), false, false},
+        // Longer queries are left to the folded form.
+        {QStringLiteral("x") + ab.repeated(32), std::nullopt, true},
+        {QString(), std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        const TextContainment containment(c.query);
+        EXPECT_EQ(containment.isInByteText(view), c.fromBytes) << c.query.toStdString();
+        EXPECT_EQ(containment.isIn(QString::fromLatin1(text)), c.contained) << c.query.toStdString();
+    }
+}
+
 } // namespace
 } // namespace olvarin::pages

@@ -24,8 +24,11 @@ const FoldedTexts::Form* currentForm(const TranscriptEntry& entry, const FoldedT
 // texts fold that way in about the time a table look-up of a kept form takes.
 std::optional<bool> containsByTable(const TranscriptEntry& entry, const pages::TextContainment& query)
 {
+    const CompactTextView text = entry.textView();
+    if (const std::optional<bool> found = query.isInByteText(text))
+        return found;
     thread_local QString folded;
-    if (!pages::TextContainment::foldByTable(entry.textView(), folded))
+    if (!pages::TextContainment::foldByTable(text, folded))
         return std::nullopt;
     const bool found = query.isInFolded(folded);
     // A long text's buffer is not kept for the rest of the thread's life.
