@@ -235,8 +235,9 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
         size_t offset = 0;
     };
     constexpr size_t entriesPerPartAtLeast = 4096;
+    // Every processor but one, which stays free for the frames.
     const int parts = int(std::clamp<size_t>(total / entriesPerPartAtLeast, 1,
-                                             size_t(std::clamp(QThread::idealThreadCount(), 1, 4))));
+                                             size_t(std::max(QThread::idealThreadCount() - 1, 1))));
     std::vector<Part> found(static_cast<size_t>(parts));
     std::atomic_bool gaveUp = false;
     runInParts(parts, [&](int k) {
