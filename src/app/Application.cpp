@@ -135,8 +135,23 @@ bool Application::start()
     m_dockIcon.readSavedAhead();
     if (!loadMainWindow())
         return false;
+    readHistoryAfterFirstFrame();
     m_launchFinisher.start(0);
     return true;
+}
+
+void Application::readHistoryAfterFirstFrame()
+{
+    // Read while the window makes and draws its first frame, a long history
+    // slows it: the read's many small blocks grow its heap a page at a time,
+    // and each growth locks the process's memory map, which the window's own
+    // allocations then wait for.
+    TranscriptHistory& history = m_session->history;
+    const auto begin = [&history] { history.beginReading(); };
+    connect(mainWindow(), &QQuickWindow::frameSwapped, &history, begin, Qt::SingleShotConnection);
+    // A window that is not drawn (started on a hidden workspace) does not
+    // hold the read back for long.
+    QTimer::singleShot(firstFrameWait, &history, begin);
 }
 
 bool Application::loadMainWindow()

@@ -24,6 +24,7 @@
 #include <QQmlComponent>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -76,7 +77,11 @@ signals:
     void trayShown();
 
 private:
+    // How long the history's read waits for the main window's first frame.
+    static constexpr std::chrono::seconds firstFrameWait{1};
+
     bool loadMainWindow();
+    void readHistoryAfterFirstFrame();
     void releaseClosedMainWindow();
     void finishLaunching();
 

@@ -56,8 +56,10 @@ AssembledDictation AssembledDictation::build(bool servicesEnabled, Settings& set
         settings, desktop.clock(),
         servicesEnabled ? PolishService::configured() : PolishService::unconfigured(),
         DeviceTokenFile::standard()));
+    // The application begins the read once the main window is drawn.
     auto history = std::make_unique<TranscriptHistoryAdapter>(
-        TranscriptHistory::openInBackground(TranscriptHistory::defaultFilePath(), desktop.clock()));
+        TranscriptHistory::openInBackground(TranscriptHistory::defaultFilePath(), desktop.clock(),
+                                            QTimeZone::systemTimeZone(), BackgroundStart::whenBegun));
     auto tests = std::make_unique<TestRecordingsAdapter>(
         TestRecordings::openInBackground(desktop.clock(), desktop.takePlayers()));
     auto dictionary = std::make_unique<WordDictionaryAdapter>(std::make_unique<WordDictionary>(

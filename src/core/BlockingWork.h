@@ -37,21 +37,26 @@ template <typename Work> auto runInBackground(Work work) -> QCoro::Task<std::inv
     }
 }
 
+// When a BackgroundResult's work starts.
+enum class BackgroundStart { nextTurn, whenBegun };
+
 // Work for an owner on the main thread, started on the thread pool when the
-// owner's event loop next turns: the synchronous start that follows (the
-// window's views are made before its first frame) has the machine to itself
-// instead of sharing it with a long read. The owner takes the result when it
-// is ready (whenReady) or, when it cannot go on without it (closing, or a
-// change that needs the result first), waits for it on the spot (take), which
-// starts work not started yet. Whatever the work threw, take() rethrows.
+// owner's event loop next turns, or held until the owner begins it: the
+// synchronous start that follows (the window's views are made before its
+// first frame) has the machine to itself instead of sharing it with a long
+// read. The owner takes the result when it is ready (whenReady) or, when it
+// cannot go on without it (closing, or a change that needs the result
+// first), waits for it on the spot (take), which starts work not started
+// yet. Whatever the work threw, take() rethrows.
 template <typename T> class BackgroundResult {
 public:
-    explicit BackgroundResult(std::function<T()> work)
+    explicit BackgroundResult(std::function<T()> work, BackgroundStart start = BackgroundStart::nextTurn)
         : m_work(std::move(work)), m_promise(std::make_shared<QPromise<T>>())
     {
         m_future = m_promise->future();
         m_promise->start();
-        QTimer::singleShot(0, &m_watcher, [this] { start(); });
+        if (start == BackgroundStart::nextTurn)
+            QTimer::singleShot(0, &m_watcher, [this] { begin(); });
     }
 
     // Calls ready on context's thread once the work is done, unless the
@@ -72,13 +77,13 @@ public:
     T take()
     {
         m_taken = true;
-        start();
+        begin();
         m_future.waitForFinished();
         return m_future.takeResult();
     }
 
-private:
-    void start()
+    // Starts the work on the thread pool unless it has started.
+    void begin()
     {
         if (!m_work)
             return;
@@ -92,6 +97,7 @@ private:
         });
     }
 
+private:
     std::function<T()> m_work;
     std::shared_ptr<QPromise<T>> m_promise;
     QFuture<T> m_future;

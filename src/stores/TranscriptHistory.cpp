@@ -76,28 +76,34 @@ TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone z
     scheduleDayChange();
 }
 
-TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background)
+TranscriptHistory::TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, BackgroundStart start)
     : QObject(nullptr), m_filePath(std::move(filePath)), m_clock(clock), m_zone(std::move(zone)),
       m_writer(m_filePath, [this](HistoryWriter::Outcome outcome) { written(outcome); })
 {
-    readInBackground();
+    readInBackground(start);
     scheduleDayChange();
 }
 
-void TranscriptHistory::readInBackground()
+void TranscriptHistory::readInBackground(BackgroundStart start)
 {
     // The figures' word counts are made on the worker too (each entry keeps
     // its own): counting is the costly part of the first figures of a long
     // history.
-    m_load.emplace([path = m_filePath] { return read(path, Reading::withWordCounts); });
+    m_load.emplace([path = m_filePath] { return read(path, Reading::withWordCounts); }, start);
     m_load->whenReady(this, [this] { waitUntilLoaded(); });
 }
 
 std::unique_ptr<TranscriptHistory> TranscriptHistory::openInBackground(QString filePath, Clock& clock,
-                                                                       QTimeZone zone)
+                                                                       QTimeZone zone, BackgroundStart start)
 {
     return std::unique_ptr<TranscriptHistory>(
-        new TranscriptHistory(std::move(filePath), clock, std::move(zone), Background{}));
+        new TranscriptHistory(std::move(filePath), clock, std::move(zone), start));
+}
+
+void TranscriptHistory::beginReading()
+{
+    if (loading())
+        m_load->begin();
 }
 
 TranscriptHistory::~TranscriptHistory()

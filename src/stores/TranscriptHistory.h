@@ -64,9 +64,12 @@ public:
     TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone = QTimeZone::systemTimeZone(),
                       QObject* parent = nullptr);
     // Reads the file on a worker thread; the entries arrive later (loading()
-    // turns false).
-    static std::unique_ptr<TranscriptHistory> openInBackground(QString filePath, Clock& clock,
-                                                               QTimeZone zone = QTimeZone::systemTimeZone());
+    // turns false). The read starts when the event loop next turns, or with
+    // BackgroundStart::whenBegun once beginReading() is called (or anything
+    // needs the entries at once).
+    static std::unique_ptr<TranscriptHistory>
+    openInBackground(QString filePath, Clock& clock, QTimeZone zone = QTimeZone::systemTimeZone(),
+                     BackgroundStart start = BackgroundStart::nextTurn);
     // Waits for the background read, if any, and applies it.
     ~TranscriptHistory() override;
 
@@ -84,6 +87,8 @@ public:
     bool resting() const { return m_resting; }
     // Returns once the file read in the background, if any, is applied.
     void waitUntilLoaded();
+    // Starts the background read held until now (BackgroundStart::whenBegun).
+    void beginReading();
 
     void add(TranscriptEntry entry);
     // Replaces the text (kept exactly as passed) unless it is blank.
@@ -138,10 +143,9 @@ private:
     enum class Reading { entries, withWordCounts };
     static ReadOutcome read(const QString& filePath, Reading reading);
 
-    struct Background {};
-    TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, Background);
+    TranscriptHistory(QString filePath, Clock& clock, QTimeZone zone, BackgroundStart start);
     void load();
-    void readInBackground();
+    void readInBackground(BackgroundStart start = BackgroundStart::nextTurn);
     void apply(ReadOutcome outcome);
     // Not every entry is in memory: the file is being read, or was let go.
     bool entriesAway() const { return loading() || m_resting; }

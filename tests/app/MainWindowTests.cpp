@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -140,6 +141,32 @@ TEST_F(FirstLaunch, TheWindowShowsBeforeASlowHistoryReadArrives)
     ASSERT_TRUE(page);
     EXPECT_EQ(page->property("arrivedId").toString(), QString());
     EXPECT_EQ(page->property("expandedId").toString(), QString());
+}
+
+// The history's file is read only once the window has drawn its first
+// frame: a file changed while that frame is made is the one read.
+TEST_F(FirstLaunch, TheHistoryIsReadOnceTheWindowDrewItsFirstFrame)
+{
+    ASSERT_NO_FATAL_FAILURE(writeHistoryOfOneDictation());
+    Application application(false);
+    application.settings().setValue(QStringLiteral("onboardingDone"), true);
+    ASSERT_TRUE(application.start());
+    QQuickWindow* window = application.mainWindow();
+    bool drawing = false;
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window,
+        [&drawing] {
+            if (std::exchange(drawing, true))
+                return;
+            QFile history(TranscriptHistory::defaultFilePath());
+            ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+            history.write(
+                R"({"version":1,"entries":[{"id":"0B7E52F4-8D0A-4C3B-9B1E-6A2F5D4C3B21","createdAt":790000100,"text":"Written while drawn"}]})");
+        },
+        Qt::DirectConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawing && !application.history().loading(); }, 10000));
+    ASSERT_EQ(application.history().count(), 1);
+    EXPECT_EQ(application.history().entries()[0].text().toStdString(), "Written while drawn");
 }
 
 TEST(MainWindow, ClosedItIsReleasedAndOpensAgainAsANewWindow)

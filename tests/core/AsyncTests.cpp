@@ -200,6 +200,32 @@ TEST(BackgroundResult, TheWorkStartsWhenTheOwnersEventLoopTurnsOrWhenTaken)
     EXPECT_EQ(runs, 2) << "the work ran once";
 }
 
+// Held work waits for its owner past the event loop's turns (the window's
+// first frame is drawn in one), and starts once, whichever comes first.
+TEST(BackgroundResult, HeldWorkStartsOnlyWhenBegunOrTaken)
+{
+    std::atomic<int> runs = 0;
+    BackgroundResult<int> begun([&runs] { return ++runs; }, BackgroundStart::whenBegun);
+    QObject owner;
+    bool ready = false;
+    begun.whenReady(&owner, [&] { ready = true; });
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 0) << "the work ran as the event loop turned";
+    EXPECT_FALSE(ready);
+    begun.begin();
+    begun.begin();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready; }, 10000));
+    EXPECT_EQ(begun.take(), 1);
+
+    BackgroundResult<int> needed([&runs] { return ++runs; }, BackgroundStart::whenBegun);
+    EXPECT_EQ(needed.take(), 2);
+    needed.begin();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(runs, 2) << "the work ran once";
+}
+
 TEST(BackgroundResult, TakingRethrowsWhatTheWorkThrew)
 {
     BackgroundResult<int> result([]() -> int { throw EngineError(QStringLiteral("unreadable")); });

@@ -8,6 +8,7 @@
 #include "core/Uuid.h"
 #include "stores/VersionedArchive.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -573,6 +574,32 @@ TEST_F(BackgroundHistory, ChangesMadeWhileTheFileIsReadAreMergedOverItAndWritten
         else
             EXPECT_EQ(test::fileBytes(path()), archiveOf(test.expected));
     }
+}
+
+// The application holds the read until its window is drawn; changes made
+// meanwhile wait for the file as they do while it is read.
+TEST_F(BackgroundHistory, AHeldReadStartsWhenBegunWithChangesMadeMeanwhileMergedOverIt)
+{
+    test::writeBytes(path(), goldenFile);
+    auto history =
+        TranscriptHistory::openInBackground(path(), m_clock, QTimeZone::utc(), BackgroundStart::whenBegun);
+    QSignalSpy arrived(history.get(), &TranscriptHistory::loadingChanged);
+    const TranscriptEntry later = entry(idC, 787700000, QStringLiteral("added while held"));
+    history->add(later);
+    letWritesLand();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(history->loading()) << "the read began as the event loop turned";
+    EXPECT_EQ(arrived.count(), 0);
+    EXPECT_EQ(test::fileBytes(path()), goldenFile) << "written before it was read";
+
+    history->beginReading();
+    ASSERT_TRUE(arrived.wait(5000));
+    EXPECT_FALSE(history->loading());
+    const std::vector<TranscriptEntry> expected{later, goldenEntries()[0], goldenEntries()[1]};
+    EXPECT_EQ(history->entries(), expected);
+    history->beginReading();
+    history->flush();
+    EXPECT_EQ(test::fileBytes(path()), archiveOf(expected));
 }
 
 TEST_F(BackgroundHistory, FiguresOfTheReadHistoryMatchTheOnesCountedFromItsEntries)
