@@ -227,10 +227,12 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
     Selection& selected = *made;
     const pages::TextContainment& search = question.search;
     const size_t total = question.candidates ? question.candidates->size() : entries->size();
-    // Each part tests a stretch of the entries in order; the stretches are
-    // joined in order, each part making its own rows in place.
+    // Each part tests a stretch of the entries in order and makes the rows
+    // of those that match while their entries are at hand; the stretches
+    // are joined in order.
     struct Part {
         Positions positions;
+        std::vector<Row> rows;
         FoldedTexts::Forms folded;
         size_t offset = 0;
     };
@@ -242,6 +244,7 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
     std::atomic_bool gaveUp = false;
     runInParts(parts, [&](int k) {
         Part& part = found[size_t(k)];
+        DayFinder days(zone);
         const size_t from = total * size_t(k) / size_t(parts);
         const size_t to = total * size_t(k + 1) / size_t(parts);
         for (size_t at = from; at < to; ++at) {
@@ -255,6 +258,7 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                 !forms.contains(entry, search, part.folded))
                 continue;
             part.positions.push_back(position);
+            part.rows.push_back({entry, days.dayOf(entry.createdAt())});
         }
     });
     if (gaveUp)
@@ -268,14 +272,10 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
     selected.rows.resize(matches);
     selected.positions.resize(matches);
     runInParts(parts, [&](int k) {
-        const Part& part = found[size_t(k)];
-        DayFinder days(zone);
-        for (size_t j = 0; j < part.positions.size(); ++j) {
-            const quint32 position = part.positions[j];
-            const TranscriptEntry& entry = (*entries)[position];
-            selected.positions[part.offset + j] = position;
-            selected.rows[part.offset + j] = {entry, days.dayOf(entry.createdAt())};
-        }
+        Part& part = found[size_t(k)];
+        std::move(part.rows.begin(), part.rows.end(), selected.rows.begin() + qsizetype(part.offset));
+        std::copy(part.positions.begin(), part.positions.end(),
+                  selected.positions.begin() + qsizetype(part.offset));
     });
     found.clear();
     const auto laterDayFirst = [](const Row& a, const Row& b) { return a.day > b.day; };
