@@ -1,7 +1,6 @@
 import QtQuick
 import Olvarin.Design
 import Olvarin.Session
-import Olvarin.Onboarding
 import Olvarin.Window
 
 // Shows the first-run onboarding or the main content, and fades from one
@@ -22,13 +21,18 @@ Item {
         animated = true
     }
 
+    // Loaded only when it shows: most starts never need the onboarding's
+    // views, and loading their types would hold the window back.
     FadingLoader {
         shown: root.gate.showing
-        sourceComponent: OnboardingView {
-            model: root.model
-            shortcut: root.services.shortcut
-            engine: root.services.engine
-            finish: () => root.gate.finish()
+        onActiveChanged: {
+            if (active && !item)
+                setSource("qrc:/qt/qml/Olvarin/Onboarding/page/OnboardingView.qml", {
+                    model: root.model,
+                    shortcut: root.services.shortcut,
+                    engine: root.services.engine,
+                    finish: () => root.gate.finish()
+                })
         }
     }
 
