@@ -1,7 +1,9 @@
 import QtQuick
 import Olvarin.Design
 import Olvarin.Session
+import Olvarin.Pages
 import Olvarin.Window
+import Olvarin.VoiceTestsPage
 
 // The main window's content once onboarding is finished: the sidebar beside
 // the stack of pages. History is made once and kept (hidden) while other
@@ -134,34 +136,31 @@ Item {
         PageSlot {
             page: Dictation.Page.dictionary
             objectName: "dictionarySlot"
-            view: "qrc:/qt/qml/Olvarin/Pages/dictionary/DictionaryView.qml"
-            viewProperties: ({
-                model: content.model,
+            sourceComponent: DictionaryView {
+                model: content.model
                 dictionary: content.services.dictionary
-            })
+            }
         }
         PageSlot {
             page: Dictation.Page.settings
             objectName: "settingsSlot"
-            view: "qrc:/qt/qml/Olvarin/Pages/settings/SettingsView.qml"
-            viewProperties: ({
-                model: content.model,
-                shortcut: content.shortcut,
-                engine: content.engine,
+            sourceComponent: SettingsView {
+                model: content.model
+                shortcut: content.shortcut
+                engine: content.engine
                 chooseAppearance: content.switchAppearance
-            })
+            }
         }
         PageSlot {
             page: Dictation.Page.tests
             objectName: "testsSlot"
-            view: "qrc:/qt/qml/Olvarin/VoiceTestsPage/TestRecordingsView.qml"
-            viewProperties: ({
-                model: content.model,
-                tests: content.services.recordings,
-                engine: content.engine,
-                formatter: content.services.formatter,
+            sourceComponent: TestRecordingsView {
+                model: content.model
+                tests: content.services.recordings
+                engine: content.engine
+                formatter: content.services.formatter
                 shortcut: content.shortcut
-            })
+            }
         }
     }
 
@@ -183,12 +182,6 @@ Item {
 
         required property int page
         readonly property bool shown: content.model.page === page
-        // A page other than the first one a window shows is made from its
-        // file, with these properties, instead of a sourceComponent: its types
-        // load when it is first chosen, and the window's start does not wait
-        // for them.
-        property string view
-        property var viewProperties
 
         width: pages.width
         height: pages.height
@@ -196,17 +189,11 @@ Item {
         visible: active && opacity > 0
         opacity: 0
 
-        function make() {
-            active = false
-            active = true
-            // Made again later from the file and properties it keeps.
-            if (!item && view !== "")
-                setSource(view, viewProperties)
-        }
         function arrive() {
             departure.stop()
             arrival.stop()
-            make()
+            active = false
+            active = true
             opacity = 0
             y = content.reduceMotion ? 0 : 12
             arrival.start()
@@ -218,7 +205,7 @@ Item {
 
         onShownChanged: shown ? arrive() : leave()
         Component.onCompleted: if (shown) {
-            make()
+            active = true
             opacity = 1
             y = 0
         }
