@@ -21,6 +21,12 @@ bool isDroppedMark(UChar32 c)
            || (c >= 0xFE20 && c <= 0xFE2F); // Combining Half Marks
 }
 
+// The fold of an ASCII character: its lower case.
+char16_t foldOfAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
 } // namespace
 
 QString TextContainment::foldByIcu(const QString& text)
@@ -177,7 +183,7 @@ bool TextContainment::foldByTable(CompactTextView text, QString& into)
     quint8 lastClass = 0;
     const bool folded = eachCodeUnit(text, [&](char16_t c) {
         if (c < 0x80) {
-            out[written++] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+            out[written++] = foldOfAscii(c);
             lastClass = 0;
             return true;
         }
@@ -219,7 +225,7 @@ template <typename UnitOf> ByteFolds makeByteFolds(UnitOf unitOf)
     for (size_t byte = 0; byte < 256; ++byte) {
         const char16_t c = unitOf(uchar(byte));
         if (c < 0x80) {
-            folds.unit[byte] = (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+            folds.unit[byte] = foldOfAscii(c);
         } else if (const CharacterFold* fold = tableFold(c); fold && fold->length == 1) {
             folds.unit[byte] = fold->form[0];
             classes[byte] = fold->combiningClass;

@@ -20,8 +20,9 @@ const FoldedTexts::Form* currentForm(const TranscriptEntry& entry, const FoldedT
     return nullptr;
 }
 
-// Tests the entry's text folded by table, without keeping its form: most
-// texts fold that way in about the time a table look-up of a kept form takes.
+// Tests the entry's text straight from its bytes, or folded by table, without
+// keeping its form: most texts are tested so in about the time a table
+// look-up of a kept form takes.
 std::optional<bool> containsByTable(const TranscriptEntry& entry, const pages::TextContainment& query)
 {
     const CompactTextView text = entry.textView();
