@@ -555,23 +555,21 @@ BENCHMARK(ThemeRevealFrames)
     ->Arg(20'000)
     ->Arg(100'000);
 
-// One frame of the veil at the window's ideal size: the 128-point blob, the
-// even-odd clip and the snapshot drawn through it, over the whole reveal.
+// The veil's own work in one frame at the window's ideal size: the tiles the
+// hole's edge crosses cut again, over the whole reveal.
 void VeilFrame(benchmark::State& state)
 {
-    QQuickWindow view;
-    view.resize(1060, 720);
     QImage snapshot(1060, 720, QImage::Format_ARGB32_Premultiplied);
     snapshot.fill(QColor(0xF6F4EF));
-    window::Veil veil(snapshot, QPointF(980, 690), view.contentItem());
-    QImage target(1060, 720, QImage::Format_ARGB32_Premultiplied);
+    const window::VeilTiles tiles(snapshot, {QRectF(0, 0, 1060, 720), QPointF(980, 690)});
     double t = 0;
     for (auto _ : state) {
         t = t >= 1 ? 0 : t + 1.0 / 72;
-        veil.setProgress(t);
-        QPainter painter(&target);
-        veil.paint(&painter);
-        benchmark::DoNotOptimize(target.constBits());
+        const QPainterPath hole = tiles.geometry().hole(t);
+        for (const QRectF& tile : tiles.tiles()) {
+            if (tiles.coverOf(tile, t) == window::VeilTiles::Cover::edge)
+                benchmark::DoNotOptimize(tiles.edgeImage(tile, hole).constBits());
+        }
     }
 }
 BENCHMARK(VeilFrame)->Unit(benchmark::kMillisecond);

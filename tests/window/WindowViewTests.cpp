@@ -148,7 +148,9 @@ TEST_F(WindowView, TheRevealUncoversTheNewLookFromTheClickedPoint)
     ASSERT_TRUE(played);
     window::AppearanceReveal& reveal = *played;
     ASSERT_TRUE(reveal.isPlaying());
-    EXPECT_EQ(application.settings().value(QStringLiteral("appearance")).toString(), QStringLiteral("dark"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return application.settings().value(QStringLiteral("appearance")).toString() == "dark"; },
+        1000));
     // Held still at chosen moments of its animation.
     QVariantAnimation* animation = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(

@@ -1,21 +1,23 @@
 #include "AppearanceReveal.h"
 
-#include <QPainter>
+#include "VeilNode.h"
+
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
+#include <utility>
 
 namespace olvarin::window {
 
 Veil::Veil(QImage snapshot, QPointF centre, QQuickItem* parent)
-    : QQuickPaintedItem(parent), m_snapshot(std::move(snapshot))
+    : QQuickItem(parent), m_tiles(snapshot, {QRectF(QPointF(0, 0), parent->size()), centre})
 {
+    setFlag(ItemHasContents);
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setAcceptTouchEvents(false);
     setSize(parent->size());
     setZ(1e9);
-    m_geometry = {QRectF(QPointF(0, 0), parent->size()), centre};
 }
 
 void Veil::setProgress(double progress)
@@ -27,11 +29,11 @@ void Veil::setProgress(double progress)
     update();
 }
 
-void Veil::paint(QPainter* painter)
+QSGNode* Veil::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 {
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setClipPath(m_geometry.path(m_progress));
-    painter->drawImage(m_geometry.bounds, m_snapshot);
+    auto* veil = node ? static_cast<VeilNode*>(node) : new VeilNode(*window(), m_tiles);
+    veil->show(m_progress);
+    return veil;
 }
 
 void AppearanceReveal::play(QQuickWindow* window, QPointF point, QJSValue change)
@@ -44,6 +46,7 @@ void AppearanceReveal::play(QQuickWindow* window, QPointF point, QJSValue change
 
 void AppearanceReveal::play(QQuickWindow* window, QPointF point, const std::function<void()>& change)
 {
+    applyWaitingChange();
     QQuickItem* content = window ? window->contentItem() : nullptr;
     if (m_playing || !content || content->width() <= 0) {
         change();
@@ -58,26 +61,41 @@ void AppearanceReveal::play(QQuickWindow* window, QPointF point, const std::func
     QQmlEngine::setObjectOwnership(veil, QQmlEngine::CppOwnership);
     m_playing = veil;
     emit playingChanged();
-    change();
 
+    // Taking the snapshot and drawing every item in its new look would make
+    // one long frame: the change waits until the veil is drawn, or, should
+    // the window draw nothing meanwhile, a little while.
+    m_waitingChange = change;
+    connect(window, &QQuickWindow::frameSwapped, this, &AppearanceReveal::applyWaitingChange,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(changeWaitMs, this, &AppearanceReveal::applyWaitingChange);
+}
+
+void AppearanceReveal::applyWaitingChange()
+{
+    if (!m_waitingChange)
+        return;
+    std::exchange(m_waitingChange, {})();
     // The animation starts on the next turn, after the new look is applied.
-    QPointer<Veil> guarded(veil);
-    QTimer::singleShot(0, this, [this, guarded] {
-        if (!guarded)
-            return;
-        auto* animation = new QVariantAnimation(guarded);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setDuration(durationMs);
-        QEasingCurve curve(QEasingCurve::BezierSpline);
-        curve.addCubicBezierSegment(QPointF(0.4, 0), QPointF(0.2, 1), QPointF(1, 1));
-        animation->setEasingCurve(curve);
-        Veil* veil = guarded;
-        connect(animation, &QVariantAnimation::valueChanged, veil,
-                [veil](const QVariant& value) { veil->setProgress(value.toDouble()); });
-        connect(animation, &QVariantAnimation::finished, this, [this, veil] { finish(veil); });
-        animation->start();
+    QTimer::singleShot(0, this, [this, veil = m_playing] {
+        if (veil)
+            start(veil);
     });
+}
+
+void AppearanceReveal::start(Veil* veil)
+{
+    auto* animation = new QVariantAnimation(veil);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(durationMs);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.4, 0), QPointF(0.2, 1), QPointF(1, 1));
+    animation->setEasingCurve(curve);
+    connect(animation, &QVariantAnimation::valueChanged, veil,
+            [veil](const QVariant& value) { veil->setProgress(value.toDouble()); });
+    connect(animation, &QVariantAnimation::finished, this, [this, veil] { finish(veil); });
+    animation->start();
 }
 
 void AppearanceReveal::finish(Veil* veil)

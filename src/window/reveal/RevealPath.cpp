@@ -14,19 +14,40 @@ double RevealGeometry::finalRadius() const
     return 1.02 * std::hypot(dx, dy);
 }
 
-double RevealGeometry::radius(double angle, double t) const
+namespace {
+
+constexpr double largestWobble = 0.12 + 0.06;
+
+double wobbleStrength(double t)
 {
-    const double wobbleStrength = std::pow(std::sin(std::numbers::pi * t), 2);
-    const double turn = 0.8 * std::numbers::pi * t;
-    return t * finalRadius() *
-           (1 + wobbleStrength * (0.12 * std::sin(3 * angle + turn) + 0.06 * std::sin(2 * angle - turn)));
+    return std::pow(std::sin(std::numbers::pi * t), 2);
 }
 
-QPainterPath RevealGeometry::path(double t) const
+} // namespace
+
+double RevealGeometry::radius(double angle, double t) const
+{
+    const double turn = 0.8 * std::numbers::pi * t;
+    return t * finalRadius() *
+           (1 + wobbleStrength(t) * (0.12 * std::sin(3 * angle + turn) + 0.06 * std::sin(2 * angle - turn)));
+}
+
+double RevealGeometry::innerRadius(double t) const
+{
+    // The blob is a polygon: its edges cut inside the circle through its
+    // corners.
+    return t * finalRadius() * (1 - largestWobble * wobbleStrength(t)) *
+           std::cos(std::numbers::pi / blobPoints);
+}
+
+double RevealGeometry::outerRadius(double t) const
+{
+    return t * finalRadius() * (1 + largestWobble * wobbleStrength(t));
+}
+
+QPainterPath RevealGeometry::hole(double t) const
 {
     QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.addRect(bounds);
     QPolygonF blob;
     blob.reserve(blobPoints + 1);
     for (int j = 0; j < blobPoints; ++j) {

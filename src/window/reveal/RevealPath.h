@@ -18,9 +18,12 @@ struct RevealGeometry {
     double finalRadius() const;
     // The blob's radius at angle a and progress t.
     double radius(double angle, double t) const;
-    // The bounds minus the blob at progress t (0 to 1), for even-odd filling:
-    // all of the bounds at 0, nothing of them at 1.
-    QPainterPath path(double t) const;
+    // Every point nearer the centre than the inner radius is in the hole at
+    // progress t; no point farther than the outer one is.
+    double innerRadius(double t) const;
+    double outerRadius(double t) const;
+    // The hole at progress t (0 to 1): empty at 0, beyond the bounds at 1.
+    QPainterPath hole(double t) const;
 };
 
 } // namespace olvarin::window
