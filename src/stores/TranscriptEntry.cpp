@@ -238,20 +238,6 @@ TranscriptEntry& TranscriptEntry::operator=(const TranscriptEntry& other) noexce
     return *this;
 }
 
-TranscriptEntry& TranscriptEntry::operator=(TranscriptEntry&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_handle = std::exchange(other.m_handle, 0);
-    }
-    return *this;
-}
-
-TranscriptEntry::~TranscriptEntry()
-{
-    release();
-}
-
 void TranscriptEntry::release() noexcept
 {
     Block* const held = block();

@@ -9,6 +9,7 @@
 #include <QUuid>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace olvarin {
 
@@ -51,8 +52,22 @@ public:
     TranscriptEntry(const TranscriptEntry& other) noexcept;
     TranscriptEntry(TranscriptEntry&& other) noexcept : m_handle(std::exchange(other.m_handle, 0)) {}
     TranscriptEntry& operator=(const TranscriptEntry& other) noexcept;
-    TranscriptEntry& operator=(TranscriptEntry&& other) noexcept;
-    ~TranscriptEntry();
+    // Inline, so that a long list shifting its entries (an add at the top)
+    // moves handles in a tight loop: a moved-from entry has nothing to free.
+    TranscriptEntry& operator=(TranscriptEntry&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_handle)
+                release();
+            m_handle = std::exchange(other.m_handle, 0);
+        }
+        return *this;
+    }
+    ~TranscriptEntry()
+    {
+        if (m_handle)
+            release();
+    }
 
     QUuid id() const;
     // id() == id, answered for most entries without reading their block: a

@@ -327,9 +327,14 @@ struct ModelLog {
         QObject::connect(&feed, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int a, int b) {
             events << QStringLiteral("remove %1-%2").arg(a).arg(b);
         });
+        // A change limited to some roles names them: the delegates read only
+        // those again.
         QObject::connect(&feed, &QAbstractItemModel::dataChanged,
-                         [this](const QModelIndex& a, const QModelIndex& b) {
-                             events << QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
+                         [this, &feed](const QModelIndex& a, const QModelIndex& b, const QList<int>& roles) {
+                             QString event = QStringLiteral("change %1-%2").arg(a.row()).arg(b.row());
+                             for (const int role : roles)
+                                 event += QLatin1Char(' ') + QString::fromUtf8(feed.roleNames().value(role));
+                             events << event;
                          });
     }
     QStringList take() { return std::exchange(events, {}); }
@@ -346,18 +351,21 @@ TEST(HistoryFeedChanges, AreAppliedRowByRowById)
     ModelLog log(feed);
 
     rig.stored(QStringLiteral("newest"), noon.addSecs(3600));
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("change 1-1")}))
+    EXPECT_EQ(log.take(),
+              (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("change 1-1 firstOfDay lastOfDay")}))
         << "the old first row is no longer the first of its day";
 
     rig.history->update(entries[2].id(), QStringLiteral("edited"));
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("change 3-3")});
 
     rig.history->deleteEntry(entries[0].id());
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("remove 5-5"), QStringLiteral("change 4-4")}))
+    EXPECT_EQ(log.take(),
+              (QStringList{QStringLiteral("remove 5-5"), QStringLiteral("change 4-4 firstOfDay lastOfDay")}))
         << "the new last row closes the card";
 
     rig.history->undoDelete();
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("insert 5-5"), QStringLiteral("change 4-4")}));
+    EXPECT_EQ(log.take(),
+              (QStringList{QStringLiteral("insert 5-5"), QStringLiteral("change 4-4 firstOfDay lastOfDay")}));
 
     rig.history->flush();
     EXPECT_EQ(feed.count(), 6);

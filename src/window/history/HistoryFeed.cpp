@@ -481,7 +481,8 @@ void HistoryFeed::updateDayEdges(size_t row)
         return;
     shown.first = first;
     shown.last = last;
-    emit dataChanged(index(int(row)), index(int(row)));
+    // Only these roles: the row's delegate reads nothing else again.
+    emit dataChanged(index(int(row)), index(int(row)), {FirstOfDayRole, LastOfDayRole});
 }
 
 bool HistoryFeed::sameShown(const TranscriptEntry& a, const TranscriptEntry& b)
