@@ -531,8 +531,9 @@ void ThemeRevealFrames(benchmark::State& state)
         nextFrame(*shown.window, [] {});
         firstFrames.end();
         dark = !dark;
-        // The reveal lasts well under a second.
-        bench::runEventsFor(1200);
+        // To its end and a little beyond, so that the next change plays a
+        // reveal of its own rather than applying under this one's veil.
+        bench::runEventsFor(window::AppearanceReveal::durationMs + 400);
         reveals.end();
         stalls.stop();
         QObject::disconnect(swapped);
