@@ -372,6 +372,94 @@ TEST(HistoryFeedChanges, AreAppliedRowByRowById)
     EXPECT_EQ(feed.entryAt(0).text(), QStringLiteral("newest"));
 }
 
+// Each change is applied to the one row it concerns, wherever it is, both
+// when the rows are every entry and when a search shows only the newest ones
+// (the rows then no longer follow the entries' positions once one that does
+// not match comes above them).
+TEST(HistoryFeedChanges, ReachTheRowOfTheirEntryAnywhereInTheList)
+{
+    struct Step {
+        const char* name;
+        std::function<void(HistoryRig&)> change;
+        QStringList events;
+    };
+    const auto at = [](HistoryRig& rig, size_t position) { return rig.history->entries()[position].id(); };
+    const auto texts = [](const HistoryRig& rig, const QString& query) {
+        QStringList expected;
+        for (const TranscriptEntry& entry : rig.history->entries()) {
+            if (query.isEmpty() || pages::TextContainment::contains(entry.text(), query))
+                expected << entry.text();
+        }
+        return expected;
+    };
+    const auto check = [&](HistoryRig& rig, const QString& query, const std::vector<Step>& steps) {
+        ModelLog log(*rig.page.feed());
+        for (const Step& step : steps) {
+            step.change(rig);
+            EXPECT_EQ(log.take(), step.events) << step.name;
+            EXPECT_EQ(rig.shownTexts(), texts(rig, query)) << step.name;
+            EXPECT_EQ(dayEdgeFaults(*rig.page.feed()), QStringList()) << step.name;
+        }
+    };
+    // One entry a day, so that no neighbour changes its day's edges.
+    const auto day = [](int days) { return noon.addDays(-days); };
+
+    HistoryRig every;
+    for (int i = 0; i < 6; ++i)
+        every.stored(QStringLiteral("entry %1").arg(i), day(2 * i));
+    check(every, QString(),
+          {
+              {"added at the top",
+               [&](HistoryRig& rig) { rig.stored(QStringLiteral("newest"), day(-1)); },
+               {QStringLiteral("insert 0-0")}},
+              {"added in the middle",
+               [&](HistoryRig& rig) { rig.stored(QStringLiteral("middle"), day(5)); },
+               {QStringLiteral("insert 4-4")}},
+              {"added at the bottom",
+               [&](HistoryRig& rig) { rig.stored(QStringLiteral("oldest"), day(20)); },
+               {QStringLiteral("insert 8-8")}},
+              {"edited in the middle",
+               [&](HistoryRig& rig) { rig.history->update(at(rig, 5), QStringLiteral("edited")); },
+               {QStringLiteral("change 5-5")}},
+              {"deleted in the middle",
+               [&](HistoryRig& rig) { rig.history->deleteEntry(at(rig, 3)); },
+               {QStringLiteral("remove 3-3")}},
+              {"deleted at the bottom",
+               [&](HistoryRig& rig) { rig.history->deleteEntry(at(rig, 7)); },
+               {QStringLiteral("remove 7-7")}},
+              {"brought back",
+               [&](HistoryRig& rig) { rig.history->undoDelete(); },
+               {QStringLiteral("insert 7-7")}},
+          });
+
+    HistoryRig newest;
+    for (int i = 0; i < 6; ++i)
+        newest.stored(i < 3 ? QStringLiteral("match %1").arg(i) : QStringLiteral("other %1").arg(i),
+                      day(2 * i));
+    newest.search(QStringLiteral("match"));
+    check(newest, QStringLiteral("match"),
+          {
+              {"a match edited",
+               [&](HistoryRig& rig) { rig.history->update(at(rig, 1), QStringLiteral("match one")); },
+               {QStringLiteral("change 1-1")}},
+              {"added above the matches",
+               [&](HistoryRig& rig) { rig.stored(QStringLiteral("nope"), day(-1)); },
+               {}},
+              {"the oldest match deleted",
+               [&](HistoryRig& rig) { rig.history->deleteEntry(at(rig, 3)); },
+               {QStringLiteral("remove 2-2")}},
+              {"the newest match edited",
+               [&](HistoryRig& rig) { rig.history->update(at(rig, 1), QStringLiteral("match zero")); },
+               {QStringLiteral("change 0-0")}},
+              {"a match added among them",
+               [&](HistoryRig& rig) { rig.stored(QStringLiteral("match again"), day(1)); },
+               {QStringLiteral("insert 1-1")}},
+              {"a match edited not to match",
+               [&](HistoryRig& rig) { rig.history->update(at(rig, 2), QStringLiteral("nothing")); },
+               {QStringLiteral("remove 1-1")}},
+          });
+}
+
 TEST(HistoryFeedChanges, SearchingNarrowsWithoutRebuildingSmallLists)
 {
     HistoryRig rig;

@@ -181,7 +181,7 @@ QCoro::Task<> HistoryFeed::search()
     if (self && m_generation.isCurrent(generation)) {
         m_folded.keep(selected->folded);
         m_search = m_wantedSearch;
-        m_rowPositions = std::make_shared<const Positions>(std::move(selected->positions));
+        m_rowPositions = kept(std::move(selected->positions));
         m_rowPositionsKept = m_kept;
         m_rowsInStoreOrder = selected->inStoreOrder;
         const int before = count();
@@ -381,8 +381,42 @@ void HistoryFeed::keepPositions(const std::vector<Target>& wanted)
     for (size_t k = 0; k < wanted.size(); ++k)
         positions[k] = wanted[k].position;
     m_rowsInStoreOrder = std::is_sorted(positions.begin(), positions.end());
-    m_rowPositions = std::make_shared<const Positions>(std::move(positions));
+    m_rowPositions = kept(std::move(positions));
     m_rowPositionsKept = m_kept;
+}
+
+std::shared_ptr<const HistoryFeed::Positions> HistoryFeed::kept(Positions positions)
+{
+    for (size_t k = 0; k < positions.size(); ++k) {
+        if (positions[k] != k)
+            return std::make_shared<const Positions>(std::move(positions));
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const HistoryFeed::Positions>
+HistoryFeed::positionsAfter(size_t row, quint32 at, qint64 shift, bool takes, bool drops) const
+{
+    // Row k holding entry k stays so when the rows after the change move
+    // with their entries.
+    const size_t moved = m_rows.size() - (drops ? row + 1 : row);
+    if (!m_rowPositions && (!takes || at == row) && (moved == 0 || shift == qint64(takes) - qint64(drops)))
+        return nullptr;
+    Positions firstEntries;
+    if (!m_rowPositions) {
+        firstEntries.resize(m_rows.size());
+        std::iota(firstEntries.begin(), firstEntries.end(), quint32(0));
+    }
+    const Positions& was = m_rowPositions ? *m_rowPositions : firstEntries;
+    // One pass over the old positions: the rows below move with the entries
+    // below the change.
+    Positions positions(was.size() + (takes ? 1 : 0) - (drops ? 1 : 0));
+    auto out = std::copy(was.begin(), was.begin() + qsizetype(row), positions.begin());
+    if (takes)
+        *out++ = at;
+    std::transform(was.begin() + qsizetype(drops ? row + 1 : row), was.end(), out,
+                   [shift](quint32 position) { return quint32(qint64(position) + shift); });
+    return std::make_shared<const Positions>(std::move(positions));
 }
 
 void HistoryFeed::refresh(const HistoryChange& change)
@@ -405,15 +439,19 @@ bool HistoryFeed::applyChange(const HistoryChange& change)
 {
     using Kind = HistoryChange::Kind;
     const std::vector<TranscriptEntry>& entries = m_history.entries();
-    const Positions& was = *m_rowPositions;
-    if (change.kind == Kind::any || !m_rowsInStoreOrder || was.size() != m_rows.size())
+    if (change.kind == Kind::any || !m_rowsInStoreOrder ||
+        (m_rowPositions && m_rowPositions->size() != m_rows.size()))
         return false;
     const bool removed = change.kind == Kind::removed;
     if (!removed && (change.position >= entries.size() || !entries[change.position].hasId(change.id)))
         return false;
     const auto at = quint32(change.position);
-    const size_t row = size_t(std::lower_bound(was.begin(), was.end(), at) - was.begin());
-    const bool shown = change.kind != Kind::added && row < was.size() && was[row] == at;
+    const size_t row = m_rowPositions
+                           ? size_t(std::lower_bound(m_rowPositions->begin(), m_rowPositions->end(), at) -
+                                    m_rowPositions->begin())
+                           : std::min(size_t(at), m_rows.size());
+    const bool shown = change.kind != Kind::added && row < m_rows.size() &&
+                       (m_rowPositions ? (*m_rowPositions)[row] : row) == at;
     if (shown && !m_rows[row].entry.hasId(change.id))
         return false;
 
@@ -430,17 +468,10 @@ bool HistoryFeed::applyChange(const HistoryChange& change)
             return false;
     }
 
-    // The rows' positions after the change, in one pass over the old ones:
-    // the rows below move with the entries below the change.
     const qint64 shift = change.kind == Kind::added ? 1 : removed ? -1 : 0;
     const bool drops = shown && !wanted;
     const bool takes = !shown && wanted;
-    Positions positions(was.size() + (takes ? 1 : 0) - (drops ? 1 : 0));
-    auto out = std::copy(was.begin(), was.begin() + qsizetype(row), positions.begin());
-    if (takes)
-        *out++ = at;
-    std::transform(was.begin() + qsizetype(drops ? row + 1 : row), was.end(), out,
-                   [shift](quint32 position) { return quint32(qint64(position) + shift); });
+    std::shared_ptr<const Positions> positions = positionsAfter(row, at, shift, takes, drops);
     if (shown && wanted) {
         Row& changed = m_rows[row];
         if (!sameShown(changed.entry, entries[at])) {
@@ -468,7 +499,7 @@ bool HistoryFeed::applyChange(const HistoryChange& change)
             updateDayEdges(row + 1);
         emit idsChanged();
     }
-    m_rowPositions = std::make_shared<const Positions>(std::move(positions));
+    m_rowPositions = std::move(positions);
     return true;
 }
 

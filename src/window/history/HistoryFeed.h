@@ -156,6 +156,12 @@ private:
     std::optional<std::vector<Target>> targetsAroundChange();
     // The rows now mirror wanted: their positions in the store are theirs.
     void keepPositions(const std::vector<Target>& wanted);
+    // The positions as the rows keep them: none when row k holds entry k.
+    static std::shared_ptr<const Positions> kept(Positions positions);
+    // The rows' positions once the entry at position at was added (shift 1),
+    // removed (-1) or edited (0) and its row, at row, taken in or dropped.
+    std::shared_ptr<const Positions> positionsAfter(size_t row, quint32 at, qint64 shift, bool takes,
+                                                    bool drops) const;
     QCoro::Task<> search();
     static std::shared_ptr<Selection> select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                                              FoldedTexts::Snapshot forms, Question question, QTimeZone zone,
@@ -190,8 +196,10 @@ private:
     bool m_updating = false;
     std::vector<Row> m_rows;
     // The store positions of the rows and the kept entry they were found
-    // with, kept up to date with each change of the store.
-    std::shared_ptr<const Positions> m_rowPositions = std::make_shared<const Positions>();
+    // with, kept up to date with each change of the store. None while row k
+    // holds entry k, as every row does without a search: an entry added at
+    // the top then renumbers no row.
+    std::shared_ptr<const Positions> m_rowPositions;
     std::optional<QUuid> m_rowPositionsKept;
     // The rows are in the store's order (their days are in the order of the
     // entries' instants), so a changed entry's row is found by its position.
