@@ -1,15 +1,17 @@
 #include "DitherArt.h"
 
 #include "design/artwork/DitherRenderer.h"
+#include "design/artwork/PictureNode.h"
 
-#include <QPainter>
 #include <QQmlInfo>
+#include <QQuickWindow>
+#include <cmath>
 
 namespace olvarin {
 
-DitherArt::DitherArt(QQuickItem* parent) : QQuickPaintedItem(parent)
+DitherArt::DitherArt(QQuickItem* parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void DitherArt::setScene(const QString& name)
@@ -51,28 +53,41 @@ void DitherArt::setColor(const QColor& color)
     emit colorChanged();
 }
 
-void DitherArt::paint(QPainter* painter)
+QImage DitherArt::picture(qreal ratio)
 {
-    if (!m_scene || width() <= 0 || height() <= 0)
-        return;
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
-    const QImage& mask = coverage(QSizeF(size() * ratio).toSize(), ratio);
-    if (mask.isNull())
-        return;
-    if (m_tinted.isNull() || m_tint != m_color || m_tinted.size() != mask.size() ||
-        m_tinted.devicePixelRatio() != ratio) {
-        m_tinted = QImage(mask.size(), QImage::Format_ARGB32_Premultiplied);
-        m_tinted.setDevicePixelRatio(ratio);
-        m_tinted.fill(m_color);
-        QPainter tint(&m_tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        tint.drawImage(0, 0, mask);
-        m_tint = m_color;
-    }
-    painter->drawImage(QRectF(QPointF(0, 0), size()), m_tinted);
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!m_scene || pixels.isEmpty())
+        return {};
+    return tintedCoverage(pixels, ratio);
 }
 
-const QImage& DitherArt::coverage(const QSize& pixels, qreal ratio)
+QSGNode* DitherArt::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
+{
+    const QImage shown = picture(window()->effectiveDevicePixelRatio());
+    if (shown.isNull()) {
+        delete node;
+        return nullptr;
+    }
+    auto* picture = node ? static_cast<PictureNode*>(node) : new PictureNode(*window());
+    picture->show(shown, QRectF(0, 0, width(), height()));
+    return picture;
+}
+
+void DitherArt::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+void DitherArt::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged)
+        update();
+}
+
+QImage DitherArt::tintedCoverage(const QSize& pixels, qreal ratio)
 {
     const QString key = QStringLiteral("%1 %2x%3 %4 %5 %6")
                             .arg(m_sceneName)
@@ -81,18 +96,23 @@ const QImage& DitherArt::coverage(const QSize& pixels, qreal ratio)
                             .arg(ratio)
                             .arg(m_pitch)
                             .arg(m_dot);
-    if (key == m_coverageKey)
-        return m_coverage;
-    m_coverageKey = key;
-    m_tinted = QImage();
-    m_coverage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (m_coverage.isNull())
-        return m_coverage;
-    m_coverage.setDevicePixelRatio(ratio);
-    m_coverage.fill(Qt::transparent);
-    DitherRenderer::stampDots(m_coverage, DitherRenderer::dotCells(*m_scene, size(), m_pitch), m_pitch, m_dot,
+    if (key != m_coverageKey) {
+        m_coverageKey = key;
+        m_coverage = TintedCoverage(stampedCoverage(pixels, ratio));
+    }
+    return m_coverage.tinted(m_color);
+}
+
+QImage DitherArt::stampedCoverage(const QSize& pixels, qreal ratio) const
+{
+    QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (coverage.isNull())
+        return coverage;
+    coverage.setDevicePixelRatio(ratio);
+    coverage.fill(Qt::transparent);
+    DitherRenderer::stampDots(coverage, DitherRenderer::dotCells(*m_scene, size(), m_pitch), m_pitch, m_dot,
                               ratio);
-    return m_coverage;
+    return coverage;
 }
 
 } // namespace olvarin

@@ -1,20 +1,21 @@
 #pragma once
 
 #include "design/artwork/DitherScene.h"
+#include "design/artwork/TintedCoverage.h"
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace olvarin {
 
-class Settings;
-
 // A decorative dot picture of one scene filling the item. Not exposed to
-// accessibility.
-class DitherArt : public QQuickPaintedItem {
+// accessibility. The item shows the picture as an image: a change of colour
+// (the appearance) only tints the dots' coverage, which is kept while the
+// picture's shape stays.
+class DitherArt : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     // The scene's name, e.g. "downtown".
@@ -36,7 +37,9 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
 
-    void paint(QPainter* painter) override;
+    // The picture the item shows at `ratio` pixels per point; null when
+    // there is nothing to draw.
+    QImage picture(qreal ratio);
 
 signals:
     void sceneChanged();
@@ -44,20 +47,25 @@ signals:
     void dotChanged();
     void colorChanged();
 
-private:
-    // The dots' coverage at this many pixels, kept while the picture's shape
-    // stays: a change of colour (the appearance) only tints it again.
-    const QImage& coverage(const QSize& pixels, qreal ratio);
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData* data) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
+    // The dots' coverage at this many pixels, in the item's colour.
+    virtual QImage tintedCoverage(const QSize& pixels, qreal ratio);
+    // The scene's dots stamped in black at this many pixels.
+    QImage stampedCoverage(const QSize& pixels, qreal ratio) const;
+    const std::optional<DitherScene>& ditherScene() const { return m_scene; }
+
+private:
     QString m_sceneName;
     std::optional<DitherScene> m_scene;
     qreal m_pitch = 2.5;
     qreal m_dot = 2;
     QColor m_color = Qt::black;
-    QImage m_coverage;
     QString m_coverageKey;
-    QImage m_tinted;
-    QColor m_tint;
+    TintedCoverage m_coverage;
 };
 
 } // namespace olvarin

@@ -2,24 +2,28 @@
 
 #include <QLinearGradient>
 #include <QMutex>
+#include <QPainter>
 #include <QPainterPath>
-#include <cmath>
 
 namespace olvarin::window::home {
 
 namespace {
-// The last faded picture made, for any hero: the page is made anew on every
-// visit, and its picture rarely changes between visits. Painting may run on
-// a render thread, hence the lock.
-struct KeptLayer {
+struct LayerShape {
     QString scene;
     QSize pixels;
     qreal ratio = 0;
     qreal pitch = 0;
     qreal dot = 0;
-    QColor color;
-    QPainter::RenderHints hints;
-    QImage image;
+    qreal radius = 0;
+    bool operator==(const LayerShape&) const = default;
+};
+
+// The last faded coverage made, for any hero: the page is made anew on every
+// visit, and its picture rarely changes between visits. Pictures may be made
+// on a render thread, hence the lock.
+struct KeptLayer {
+    LayerShape shape;
+    TintedCoverage coverage;
     int renders = 0;
 };
 
@@ -42,45 +46,40 @@ int HeroArt::layerRenders()
     return kept.renders;
 }
 
-QImage HeroArt::layer(const QSize& pixels, qreal ratio, QPainter::RenderHints hints)
+QImage HeroArt::tintedCoverage(const QSize& pixels, qreal ratio)
 {
     QMutexLocker locker(&keptLock);
-    if (!kept.image.isNull() && kept.scene == scene() && kept.pixels == pixels && kept.ratio == ratio &&
-        kept.pitch == pitch() && kept.dot == dot() && kept.color == color() && kept.hints == hints)
-        return kept.image;
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        QPainter art(&image);
-        art.setRenderHints(hints);
-        DitherArt::paint(&art);
-        QLinearGradient fade(0, 0, width(), 0);
-        fade.setColorAt(0.2, Qt::transparent);
-        fade.setColorAt(0.62, Qt::black);
-        art.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        art.fillRect(QRectF(0, 0, width(), height()), fade);
+    const LayerShape shape{scene(), pixels, ratio, pitch(), dot(), m_radius};
+    if (kept.coverage.coverage().isNull() || kept.shape != shape) {
+        kept.shape = shape;
+        kept.coverage = TintedCoverage(fadedCoverage(pixels, ratio));
+        ++kept.renders;
     }
-    kept = {scene(), pixels, ratio, pitch(), dot(), color(), hints, image, kept.renders + 1};
-    return image;
+    return kept.coverage.tinted(color());
 }
 
-void HeroArt::paint(QPainter* painter)
+QImage HeroArt::fadedCoverage(const QSize& pixels, qreal ratio) const
 {
-    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
-    const QSize size(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (size.isEmpty())
-        return;
-    const QImage faded = layer(size, ratio, painter->renderHints());
-    painter->save();
+    QImage coverage = stampedCoverage(pixels, ratio);
+    if (coverage.isNull())
+        return coverage;
+    QPainter painter(&coverage);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    QLinearGradient fade(0, 0, width(), 0);
+    fade.setColorAt(0.2, Qt::transparent);
+    fade.setColorAt(0.62, Qt::black);
+    painter.fillRect(QRectF(0, 0, width(), height()), fade);
     if (m_radius > 0) {
         // The leading corners lie in the clear part of the fade.
-        QPainterPath corners;
-        corners.addRoundedRect(QRectF(-m_radius, 0, width() + m_radius, height()), m_radius, m_radius);
-        painter->setClipPath(corners);
+        QPainterPath card;
+        card.addRoundedRect(QRectF(-m_radius, 0, width() + m_radius, height()), m_radius, m_radius);
+        QPainterPath outside;
+        outside.addRect(QRectF(0, 0, width(), height()));
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(outside.subtracted(card), Qt::black);
     }
-    painter->drawImage(QRectF(0, 0, width(), height()), faded);
-    painter->restore();
+    return coverage;
 }
 
 } // namespace olvarin::window::home

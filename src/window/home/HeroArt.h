@@ -2,16 +2,14 @@
 
 #include "design/artwork/DitherArt.h"
 
-#include <QImage>
-#include <QPainter>
-
 namespace olvarin::window::home {
 
 // The Home hero's dot picture, fading in from the leading edge: clear up to
 // 20 % of its width, rising to full at 62 %, its trailing corners rounded
-// with the hero's. The fade is painted with the picture, so it needs no
-// shader and works with the software renderer. The faded picture is kept
-// between pages, so a return to Home only draws it again.
+// with the hero's. The fade and the corners are part of the picture's
+// coverage, so it needs no shader and works with the software renderer. The
+// coverage and its tints are kept between pages, so a return to Home draws
+// nothing again.
 class HeroArt : public olvarin::DitherArt {
     Q_OBJECT
     QML_ELEMENT
@@ -22,17 +20,18 @@ public:
     qreal radius() const { return m_radius; }
     void setRadius(qreal radius);
 
-    void paint(QPainter* painter) override;
-
-    // How many times a faded picture was made rather than taken from the
+    // How many times a faded coverage was made rather than taken from the
     // one kept.
     static int layerRenders();
 
 signals:
     void radiusChanged();
 
+protected:
+    QImage tintedCoverage(const QSize& pixels, qreal ratio) override;
+
 private:
-    QImage layer(const QSize& pixels, qreal ratio, QPainter::RenderHints hints);
+    QImage fadedCoverage(const QSize& pixels, qreal ratio) const;
 
     qreal m_radius = 0;
 };

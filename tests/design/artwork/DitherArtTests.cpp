@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 #include "design/artwork/DitherArt.h"
 #include "design/artwork/DitherRenderer.h"
+#include "design/artwork/TintedCoverage.h"
 #include "support/QmlHarness.h"
 #include "support/RenderFolder.h"
 
@@ -293,6 +294,37 @@ TEST(DitherScenes, ContactSheet)
         painter.end();
         test::saveRender(sheet, QStringLiteral("dither-scenes-%1x").arg(scale));
     }
+}
+
+// A tint is the coverage in one colour; the last two colours' tints are
+// kept, so an appearance switched back and forth tints nothing again.
+TEST(TintedCoverage, TintsTheCoverageAndKeepsTheLastTwoColours)
+{
+    QImage coverage(4, 1, QImage::Format_ARGB32_Premultiplied);
+    const int alphas[] = {0, 64, 200, 255};
+    for (int x = 0; x < 4; ++x)
+        coverage.setPixel(x, 0, qRgba(0, 0, 0, alphas[x]));
+    TintedCoverage tints(coverage);
+    const QColor light(0xA0, 0x90, 0x80), dark(0x30, 0x40, 0x50), other(0xFF, 0, 0);
+
+    const QImage lightTint = tints.tinted(light);
+    for (int x = 0; x < 4; ++x) {
+        const QColor pixel = lightTint.pixelColor(x, 0);
+        EXPECT_EQ(pixel.alpha(), alphas[x]) << x;
+        if (alphas[x] > 128) {
+            EXPECT_NEAR(pixel.red(), light.red(), 1) << x;
+        }
+    }
+    const QImage darkTint = tints.tinted(dark);
+    EXPECT_EQ(darkTint.pixelColor(3, 0), dark);
+    EXPECT_EQ(tints.tinted(dark).cacheKey(), darkTint.cacheKey());
+    EXPECT_EQ(tints.tinted(light).cacheKey(), lightTint.cacheKey());
+
+    // A third colour pushes out the one used least recently.
+    tints.tinted(other);
+    EXPECT_EQ(tints.tinted(light).cacheKey(), lightTint.cacheKey());
+    EXPECT_NE(tints.tinted(dark).cacheKey(), darkTint.cacheKey());
+    EXPECT_TRUE(TintedCoverage().tinted(light).isNull());
 }
 
 TEST(DitherArtItem, FillsItsSizeWithTheScene)
