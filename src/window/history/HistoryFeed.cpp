@@ -227,12 +227,11 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
     Selection& selected = *made;
     const pages::TextContainment& search = question.search;
     const size_t total = question.candidates ? question.candidates->size() : entries->size();
-    // Each part tests a stretch of the entries in order and makes the rows
-    // of those that match while their entries are at hand; the stretches
-    // are joined in order.
+    // Each part tests a stretch of the entries in order; the rows of the
+    // entries that match are then made in place, each part making those of
+    // its stretch, so that no row is made twice and no list grows by steps.
     struct Part {
         Positions positions;
-        std::vector<Row> rows;
         FoldedTexts::Forms folded;
         size_t offset = 0;
     };
@@ -242,11 +241,13 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                                              size_t(std::max(QThread::idealThreadCount() - 1, 1))));
     std::vector<Part> found(static_cast<size_t>(parts));
     std::atomic_bool gaveUp = false;
+    const auto stretch = [&](int k) {
+        return std::pair(total * size_t(k) / size_t(parts), total * size_t(k + 1) / size_t(parts));
+    };
     runInParts(parts, [&](int k) {
         Part& part = found[size_t(k)];
-        DayFinder days(zone);
-        const size_t from = total * size_t(k) / size_t(parts);
-        const size_t to = total * size_t(k + 1) / size_t(parts);
+        const auto [from, to] = stretch(k);
+        part.positions.reserve(to - from);
         for (size_t at = from; at < to; ++at) {
             if ((at - from) % 4096 == 4095 && stale->load(std::memory_order_relaxed)) {
                 gaveUp = true;
@@ -258,7 +259,6 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                 !forms.contains(entry, search, part.folded))
                 continue;
             part.positions.push_back(position);
-            part.rows.push_back({entry, days.dayOf(entry.createdAt())});
         }
     });
     if (gaveUp)
@@ -272,10 +272,14 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
     selected.rows.resize(matches);
     selected.positions.resize(matches);
     runInParts(parts, [&](int k) {
-        Part& part = found[size_t(k)];
-        std::move(part.rows.begin(), part.rows.end(), selected.rows.begin() + qsizetype(part.offset));
-        std::copy(part.positions.begin(), part.positions.end(),
-                  selected.positions.begin() + qsizetype(part.offset));
+        const Part& part = found[size_t(k)];
+        DayFinder days(zone);
+        for (size_t i = 0; i < part.positions.size(); ++i) {
+            const quint32 position = part.positions[i];
+            const TranscriptEntry& entry = (*entries)[position];
+            selected.rows[part.offset + i] = {entry, days.dayOf(entry.createdAt())};
+            selected.positions[part.offset + i] = position;
+        }
     });
     found.clear();
     const auto laterDayFirst = [](const Row& a, const Row& b) { return a.day > b.day; };
