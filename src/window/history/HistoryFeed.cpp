@@ -12,6 +12,7 @@
 #include <functional>
 #include <numeric>
 #include <qcoro/qcorofuture.h>
+#include <utility>
 
 namespace olvarin {
 
@@ -174,10 +175,12 @@ QCoro::Task<> HistoryFeed::search()
     if (m_rowPositions && !m_wantedSearch.emptyQuery() && m_wantedSearch.narrows(m_search) &&
         m_kept == m_rowPositionsKept)
         question.candidates = m_rowPositions;
+    // Held here: the feed may be gone when the answer comes back.
+    const std::shared_ptr<SpareLists> spare = m_spare;
     // Shared, so that handing the answer back copies no row.
     const std::shared_ptr<Selection> selected = co_await QtConcurrent::run(
         &HistoryFeed::select, m_history.sharedEntries(), m_folded.snapshot(), std::move(question), m_zone,
-        std::shared_ptr<const std::atomic_bool>(m_stale));
+        std::shared_ptr<const std::atomic_bool>(m_stale), spare);
     if (self && m_generation.isCurrent(generation)) {
         m_folded.keep(selected->folded);
         m_search = m_wantedSearch;
@@ -191,8 +194,16 @@ QCoro::Task<> HistoryFeed::search()
             emit countChanged();
     }
     // A stale answer, or the rows the feed no longer holds, are freed on a
-    // worker too.
-    QThreadPool::globalInstance()->start([dropped = std::move(*selected)] {});
+    // worker too, and their lists kept for the next search.
+    QThreadPool::globalInstance()->start([spare, dropped = std::move(*selected)]() mutable {
+        dropped.rows.clear();
+        dropped.targets.clear();
+        const std::lock_guard lock(spare->lock);
+        if (dropped.rows.capacity() > spare->rows.capacity())
+            std::swap(spare->rows, dropped.rows);
+        if (dropped.targets.capacity() > spare->targets.capacity())
+            std::swap(spare->targets, dropped.targets);
+    });
 }
 
 namespace {
@@ -221,10 +232,16 @@ void runInParts(int parts, const std::function<void(int)>& work)
 
 std::shared_ptr<HistoryFeed::Selection>
 HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries, FoldedTexts::Snapshot forms,
-                    Question question, QTimeZone zone, std::shared_ptr<const std::atomic_bool> stale)
+                    Question question, QTimeZone zone, std::shared_ptr<const std::atomic_bool> stale,
+                    std::shared_ptr<SpareLists> spare)
 {
     auto made = std::make_shared<Selection>();
     Selection& selected = *made;
+    {
+        const std::lock_guard lock(spare->lock);
+        selected.rows = std::exchange(spare->rows, {});
+        selected.targets = std::exchange(spare->targets, {});
+    }
     const pages::TextContainment& search = question.search;
     const size_t total = question.candidates ? question.candidates->size() : entries->size();
     // Each part tests a stretch of the entries in order; the rows of the

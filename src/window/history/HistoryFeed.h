@@ -12,6 +12,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -136,6 +137,14 @@ private:
         // Forms folded on the way.
         FoldedTexts::Forms folded;
     };
+    // The lists of the searches shown, emptied on a worker and handed to the
+    // next search: lists as long as the history would otherwise take new
+    // memory at every keystroke, which costs more than filling them.
+    struct SpareLists {
+        std::mutex lock;
+        std::vector<Row> rows;
+        std::vector<Target> targets;
+    };
     struct Question {
         pages::TextContainment search;
         std::optional<QUuid> kept;
@@ -165,7 +174,8 @@ private:
     QCoro::Task<> search();
     static std::shared_ptr<Selection> select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                                              FoldedTexts::Snapshot forms, Question question, QTimeZone zone,
-                                             std::shared_ptr<const std::atomic_bool> stale);
+                                             std::shared_ptr<const std::atomic_bool> stale,
+                                             std::shared_ptr<SpareLists> spare);
     void setUpdating(bool updating);
     void apply(std::vector<Target>& wanted, Selection* selected = nullptr);
     // A change as large as a new search, in few steps.
@@ -193,6 +203,7 @@ private:
     // Renewed by every change a search under way has not seen.
     Generation m_generation;
     std::shared_ptr<std::atomic_bool> m_stale = std::make_shared<std::atomic_bool>(false);
+    std::shared_ptr<SpareLists> m_spare = std::make_shared<SpareLists>();
     bool m_updating = false;
     std::vector<Row> m_rows;
     // The store positions of the rows and the kept entry they were found
