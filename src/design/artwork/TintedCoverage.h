@@ -12,7 +12,11 @@ namespace olvarin {
 class TintedCoverage {
 public:
     TintedCoverage() = default;
-    explicit TintedCoverage(QImage coverage) : m_coverage(std::move(coverage)) {}
+    // Only the coverage's alpha is kept, a byte per pixel.
+    explicit TintedCoverage(const QImage& coverage)
+        : m_coverage(coverage.convertToFormat(QImage::Format_Alpha8))
+    {
+    }
 
     const QImage& coverage() const { return m_coverage; }
     QImage tinted(const QColor& colour);
