@@ -258,12 +258,10 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                                              size_t(std::max(QThread::idealThreadCount() - 1, 1))));
     std::vector<Part> found(static_cast<size_t>(parts));
     std::atomic_bool gaveUp = false;
-    const auto stretch = [&](int k) {
-        return std::pair(total * size_t(k) / size_t(parts), total * size_t(k + 1) / size_t(parts));
-    };
     runInParts(parts, [&](int k) {
         Part& part = found[size_t(k)];
-        const auto [from, to] = stretch(k);
+        const size_t from = total * size_t(k) / size_t(parts);
+        const size_t to = total * size_t(k + 1) / size_t(parts);
         part.positions.reserve(to - from);
         for (size_t at = from; at < to; ++at) {
             if ((at - from) % 4096 == 4095 && stale->load(std::memory_order_relaxed)) {
