@@ -54,7 +54,12 @@ QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         node = new ShadowNode;
         for (QSGImageNode*& slice : node->slices) {
             slice = window()->createImageNode();
-            slice->setFiltering(QSGTexture::Linear);
+            // A slice is drawn as it is or stretched from a single line:
+            // smoothing would only blur it by part of a pixel where it stands
+            // between pixels, and it puts the software renderer on its slow
+            // path for scaled images, the larger part of drawing a list of
+            // cards.
+            slice->setFiltering(QSGTexture::Nearest);
             slice->setOwnsTexture(false);
             node->appendChildNode(slice);
         }
