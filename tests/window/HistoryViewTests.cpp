@@ -5,6 +5,7 @@
 
 #include "core/AtomicFile.h"
 #include "design/theme/DesignServices.h"
+#include "design/theme/SoftShadow.h"
 #include "stores/HistoryFileWriter.h"
 #include "support/FakeClock.h"
 #include "window/history/HistoryPage.h"
@@ -17,6 +18,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace olvarin::test {
 namespace {
@@ -455,6 +458,91 @@ TEST_F(HistoryView, EveryTranscriptStartsAtTheSameX)
             EXPECT_DOUBLE_EQ(x, starts.front()) << times.join(QStringLiteral(", ")).toStdString();
     }
     application.localization().setLanguage(AppLanguage::english);
+}
+
+// The rows of a day draw its card's shadow band by band: around the card
+// the bands must add up to the shadow of the whole card, with no band
+// missing, drawn twice or leaving a seam where two rows meet, wherever the
+// rows stand. The shadow's share of each pixel is read from the window
+// drawn with and without it.
+TEST_F(HistoryView, TheRowsShadowBandsMakeTheWholeCardsShadow)
+{
+    ASSERT_TRUE(started && page);
+    application.mainWindow()->resize(1000, 720);
+    const QDateTime noon(QDate::currentDate().addDays(-1), QTime(12, 0));
+    add(QStringLiteral("A day's first dictation."), noon);
+    add(QStringLiteral("A second one,\nover two lines."), noon.addSecs(-600));
+    add(QStringLiteral("A third."), noon.addSecs(-1200));
+    add(QStringLiteral("And the day's last one."), noon.addSecs(-1800));
+    const auto drawn = [&](bool shadowShown) {
+        for (QQuickItem* slot : rowsInView())
+            findIn(slot, QStringLiteral("rowShadow"))->setOpacity(shadowShown ? 1 : 0);
+        settle();
+        return application.mainWindow()->grabWindow().convertToFormat(QImage::Format_RGB32);
+    };
+
+    QQuickItem* feed = find("feed");
+    ASSERT_TRUE(feed);
+    // At rest, and scrolled by parts of a pixel as the list's animations
+    // leave it.
+    for (const qreal scroll : {0.0, 0.3, 0.5, 0.8}) {
+        for (const char* appearance : {"light", "dark"}) {
+            SCOPED_TRACE(std::string(appearance) + " scrolled by " + std::to_string(scroll));
+            application.settings().setValue(QStringLiteral("appearance"), QString::fromLatin1(appearance));
+            showFeed();
+            feed->setProperty("contentY", feed->property("originY").toReal() + scroll);
+            // The card: its rows once laid out, each where the one above ends.
+            QRectF card;
+            const auto laidOut = [&] {
+                settle(100);
+                std::vector<QQuickItem*> shown = rowsInView();
+                std::sort(shown.begin(), shown.end(),
+                          [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+                card = QRectF();
+                for (QQuickItem* slot : shown) {
+                    QQuickItem* row = findIn(slot, QStringLiteral("rowShadow"))->parentItem();
+                    const QRectF box = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+                    if (!card.isNull() && qAbs(box.top() - card.bottom()) > 0.01)
+                        return false;
+                    card |= box;
+                }
+                return shown.size() == 4;
+            };
+            ASSERT_TRUE(QTest::qWaitFor(laidOut, 5000));
+            const QImage with = drawn(true);
+            const QImage without = drawn(false);
+            ASSERT_EQ(with.size(), without.size());
+
+            // The shadow of the whole card: 9 soft, 4 down.
+            const qreal spread = 13.5;
+            const QRect box = card.adjusted(-spread, -spread + 4, spread, spread + 4).toRect();
+            const bool light = std::string_view(appearance) == "light";
+            const QImage whole = design::shadowImage(
+                box.size(), 1, 18, 9, light ? QColor::fromRgbF(0, 0, 0, 0.045) : Qt::transparent);
+            int worst = 0;
+            QPoint worstAt;
+            int shaded = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    // Under the card and its edge the card covers the shadow.
+                    if (card.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5)))
+                        continue;
+                    const int under = qGreen(without.pixel(x, y));
+                    const int share =
+                        under > 0 ? qRound(255.0 * (under - qGreen(with.pixel(x, y))) / under) : 0;
+                    const int expected = qAlpha(whole.pixel(x - box.left(), y - box.top()));
+                    if (std::abs(share - expected) > worst) {
+                        worst = std::abs(share - expected);
+                        worstAt = {x, y};
+                    }
+                    shaded += share > 0;
+                }
+            }
+            EXPECT_LE(worst, 2) << "at " << worstAt.x() << "," << worstAt.y() << " of the card " << card.x()
+                                << "," << card.y() << " " << card.width() << "x" << card.height();
+            EXPECT_EQ(shaded > 1000, light) << "the light card casts its shadow, the dark one none";
+        }
+    }
 }
 
 TEST_F(HistoryView, MenusAndTooltipsWearTheHouseLookInBothThemes)

@@ -74,13 +74,25 @@ QSGNode* SoftShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*)
         node->tileKey = tile.cacheKey();
     }
     const std::array<ShadowSlice, 9> slices = shadowSlices(tile.size(), pixels);
+    const QRectF area = m_drawnArea.isEmpty()
+                            ? QRectF(QPointF(0, 0), QSizeF(pixels))
+                            : QRectF(m_drawnArea.topLeft() * scale, m_drawnArea.size() * scale);
     for (size_t i = 0; i < slices.size(); ++i) {
-        const QRect& target = slices[i].target;
-        node->slices[i]->setSourceRect(QRectF(slices[i].source));
-        node->slices[i]->setRect(QRectF(QPointF(target.topLeft()) / scale, QSizeF(target.size()) / scale));
+        const CutSlice cut = cutSlice(slices[i], area);
+        node->slices[i]->setSourceRect(cut.source);
+        node->slices[i]->setRect(QRectF(cut.target.topLeft() / scale, cut.target.size() / scale));
         node->slices[i]->markDirty(QSGNode::DirtyMaterial);
     }
     return node;
+}
+
+void SoftShadow::setDrawnArea(const QRectF& area)
+{
+    if (m_drawnArea == area)
+        return;
+    m_drawnArea = area;
+    emit drawnAreaChanged();
+    update();
 }
 
 void SoftShadow::setRadius(qreal radius)
@@ -193,6 +205,24 @@ std::array<ShadowSlice, 9> shadowSlices(QSize tile, QSize pixels)
             slice.target = QRect(column.target, row.target, column.targetLength, row.targetLength);
         }
     return slices;
+}
+
+CutSlice cutSlice(const ShadowSlice& slice, const QRectF& area)
+{
+    const QRectF target(slice.target);
+    const QRectF kept = target.intersected(area);
+    if (slice.source.isEmpty() || kept.isEmpty())
+        return {};
+    QRectF source(slice.source);
+    if (source.width() == target.width()) {
+        source.setLeft(source.left() + kept.left() - target.left());
+        source.setWidth(kept.width());
+    }
+    if (source.height() == target.height()) {
+        source.setTop(source.top() + kept.top() - target.top());
+        source.setHeight(kept.height());
+    }
+    return {source, kept};
 }
 
 void drawShadow(QPainter& painter, QSize pixels, const QImage& tile)

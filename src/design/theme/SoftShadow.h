@@ -21,6 +21,12 @@ class SoftShadow : public QQuickItem {
     Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY shapeChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY shapeChanged)
     Q_PROPERTY(qreal spread READ spread NOTIFY shapeChanged)
+    // Only this part of the shadow is drawn, in the item's coordinates; an
+    // empty rectangle draws all of it. Items that each draw their band of
+    // one shadow draw it this way rather than through a clip, which the
+    // software renderer rounds on its own, so bands met at a fraction of a
+    // pixel would overlap or part.
+    Q_PROPERTY(QRectF drawnArea READ drawnArea WRITE setDrawnArea NOTIFY drawnAreaChanged)
 public:
     explicit SoftShadow(QQuickItem* parent = nullptr);
 
@@ -31,9 +37,12 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
     qreal spread() const { return m_blur * 1.5; }
+    QRectF drawnArea() const { return m_drawnArea; }
+    void setDrawnArea(const QRectF& area);
 
 signals:
     void shapeChanged();
+    void drawnAreaChanged();
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
@@ -43,6 +52,7 @@ private:
     qreal m_radius = 0;
     qreal m_blur = 0;
     QColor m_color = QColor(0, 0, 0, 30);
+    QRectF m_drawnArea;
 };
 
 // Where the nine slices of a tile go on an item of the given size in pixels:
@@ -53,6 +63,14 @@ struct ShadowSlice {
     QRect target;
 };
 std::array<ShadowSlice, 9> shadowSlices(QSize tile, QSize pixels);
+
+// The part of a slice within area (in pixels): a slice drawn as it is loses
+// the same part of its source; one stretched from a single line keeps it.
+struct CutSlice {
+    QRectF source;
+    QRectF target;
+};
+CutSlice cutSlice(const ShadowSlice& slice, const QRectF& area);
 
 // The shadow of an item of the given size in pixels, blurred whole.
 QImage shadowImage(QSize pixels, qreal scale, qreal radius, qreal blur, const QColor& color);

@@ -37,31 +37,24 @@ Item {
     // row shades its own band of a card that runs on past it, so the bands
     // join without seams; the first row's band reaches above the card and
     // the last row's below it.
-    Item {
-        id: shadowBand
-        readonly property real spread: shadow.spread
-        readonly property real reach: spread + 4
+    SoftShadow {
+        id: shadow
+        objectName: "rowShadow"
         visible: !OlvarinTheme.dark
+        // The card's shape, moved 4 down, ending at this row's ends only
+        // where the card does.
+        readonly property real above: entry.firstOfDay ? 0 : 2 * spread + 18
+        readonly property real below: entry.lastOfDay ? 0 : 2 * spread + 18
+        readonly property real bandTop: entry.firstOfDay ? -spread : 0
+        readonly property real bandBottom: entry.height + (entry.lastOfDay ? spread + 4 : 0)
         x: -spread
-        y: entry.firstOfDay ? -spread : 0
+        y: -spread + 4 - above
         width: entry.width + 2 * spread
-        height: entry.height - y + (entry.lastOfDay ? reach : 0)
-        clip: true
-
-        SoftShadow {
-            id: shadow
-            // The card's shape, moved 4 down, ending at this row's ends only
-            // where the card does.
-            readonly property real above: entry.firstOfDay ? 0 : 2 * spread + 18
-            readonly property real below: entry.lastOfDay ? 0 : 2 * spread + 18
-            x: 0
-            y: -shadowBand.y - spread + 4 - above
-            width: shadowBand.width
-            height: entry.height + 2 * spread + above + below
-            radius: 18
-            blur: 9
-            color: Qt.rgba(0, 0, 0, 0.045)
-        }
+        height: entry.height + 2 * spread + above + below
+        drawnArea: Qt.rect(0, bandTop - y, width, bandBottom - bandTop)
+        radius: 18
+        blur: 9
+        color: Qt.rgba(0, 0, 0, 0.045)
     }
 
     CardPiece {

@@ -103,6 +103,48 @@ TEST(SoftShadowBlur, TheStretchedTileDrawsTheWholeShadow)
     }
 }
 
+// A shadow drawn in bands, each cut to its part, adds up to the shadow drawn
+// whole: nothing missing or drawn twice where two bands meet, through the
+// stretched middle and through the corners. The bands are rows of whole
+// pixels in height standing at any fraction of a pixel, as the rows of a
+// list do while it moves.
+TEST(SoftShadowBlur, BandsCutFromTheSlicesAddUpToTheWhole)
+{
+    const QSize pixels(300, 400);
+    const QColor color = QColor::fromRgbF(0, 0, 0, 0.3);
+    const QImage tile = shadowTile(pixels, 1, 18, 9, color);
+    const auto drawn = [&](qreal offset, const std::vector<int>& cuts) {
+        QImage image(pixels + QSize(0, 1), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(0, offset);
+        int top = 0;
+        for (size_t k = 0; k <= cuts.size(); ++k) {
+            const int bottom = k < cuts.size() ? cuts[k] : pixels.height();
+            for (const ShadowSlice& slice : shadowSlices(tile.size(), pixels)) {
+                const CutSlice cut = cutSlice(slice, QRectF(0, top, pixels.width(), bottom - top));
+                if (!cut.target.isEmpty())
+                    painter.drawImage(cut.target, tile, cut.source);
+            }
+            top = bottom;
+        }
+        return image;
+    };
+    const std::vector<std::vector<int>> cutsOfEachCase = {
+        {200}, {20, 120, 260}, {31, 57, 368, 390}, {1, 399}};
+    for (const qreal offset : {0.0, 0.25, 0.5, 0.75}) {
+        const QImage whole = drawn(offset, {});
+        for (const std::vector<int>& cuts : cutsOfEachCase) {
+            const QImage bands = drawn(offset, cuts);
+            int worst = 0;
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    worst = std::max(worst, std::abs(qAlpha(whole.pixel(x, y)) - qAlpha(bands.pixel(x, y))));
+            EXPECT_EQ(worst, 0) << "cut at " << ::testing::PrintToString(cuts) << " standing at " << offset;
+        }
+    }
+}
+
 // Every card of a page, and of the page made again, shares one tile per
 // look; a card of another look gets its own.
 TEST(SoftShadowBlur, CardsOfOneLookShareTheirTile)
