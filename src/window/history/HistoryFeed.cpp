@@ -17,6 +17,10 @@
 namespace olvarin {
 
 namespace {
+// Room kept for the rows of new dictations in a list made whole, so that the
+// first one to arrive does not move every row to new memory.
+constexpr size_t roomForNewRows = 1024;
+
 // The calendar day of an instant in a zone, converting only when the instant
 // leaves the day found last: the feed's entries come mostly day by day.
 class DayFinder {
@@ -284,6 +288,7 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
         matches += part.positions.size();
         selected.folded.insert(part.folded);
     }
+    selected.rows.reserve(matches + roomForNewRows);
     selected.rows.resize(matches);
     selected.positions.resize(matches);
     runInParts(parts, [&](int k) {
@@ -306,7 +311,7 @@ HistoryFeed::select(std::shared_ptr<const std::vector<TranscriptEntry>> entries,
                          [&](size_t a, size_t b) { return selected.rows[a].day > selected.rows[b].day; });
         std::vector<Row> rows;
         Positions positions;
-        rows.reserve(matches);
+        rows.reserve(matches + roomForNewRows);
         positions.reserve(matches);
         for (const size_t k : order) {
             rows.push_back(std::move(selected.rows[k]));
@@ -681,7 +686,7 @@ void HistoryFeed::replaceInPlace(const std::vector<Target>& wanted, Selection* s
         // The worker's rows are swapped in; the old ones leave with it.
         rows = std::move(selected->rows);
     } else {
-        rows.reserve(wanted.size());
+        rows.reserve(wanted.size() + roomForNewRows);
         for (size_t k = 0; k < wanted.size(); ++k)
             rows.push_back(rowFor(wanted, k));
     }
