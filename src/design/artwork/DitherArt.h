@@ -56,7 +56,6 @@ protected:
     virtual QImage tintedCoverage(const QSize& pixels, qreal ratio);
     // The scene's dots stamped in black at this many pixels.
     QImage stampedCoverage(const QSize& pixels, qreal ratio) const;
-    const std::optional<DitherScene>& ditherScene() const { return m_scene; }
 
 private:
     QString m_sceneName;
