@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 
 namespace olvarin::test {
 namespace {
@@ -495,6 +496,50 @@ TEST_F(DictionaryInUse, TabLandsOnlyOnControlsThatShow)
     QTest::keyClick(&harness->window(), Qt::Key_Space);
     frame();
     EXPECT_EQ(large->words().size(), before - 1) << "Space removes the word it shows";
+}
+
+// A search that leaves a single card and is then erased takes the rows back
+// from the grid's pool in another order than they were made in.
+TEST_F(DictionaryInUse, TabGoesThroughTheCardsAsTheyStandAndBringsEachIntoView)
+{
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    click(find("dictionarySearchField"));
+    type(QStringLiteral("1999"));
+    frame(300);
+    for (int erased = 0; erased < 4; ++erased) {
+        QTest::keyClick(&harness->window(), Qt::Key_Backspace);
+        frame(300);
+    }
+    ASSERT_EQ(rules()->property("query").toString(), QString());
+
+    QQuickItem* grid = find("dictionaryGrid");
+    QPointF lastCard(-1, -1);
+    std::set<std::pair<qreal, qreal>> cardsVisited;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(&harness->window(), Qt::Key_Tab);
+        frame(20);
+        QQuickItem* focused = harness->window().activeFocusItem();
+        QQuickItem* card = focused;
+        while (card && card->objectName() != QLatin1String("wordCard"))
+            card = card->parentItem();
+        if (!card) {
+            lastCard = {-1, -1};
+            continue;
+        }
+        const QRectF shown = focused->mapRectToItem(grid, focused->boundingRect());
+        EXPECT_TRUE(shown.top() >= 0 && shown.bottom() <= grid->height())
+            << "step " << step << ": the control Tab reached lies out of view, at " << shown.top();
+        const QPointF inContent =
+            card->mapToItem(grid->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+        const QPointF at(qRound(inContent.x()), qRound(inContent.y()));
+        cardsVisited.insert({at.y(), at.x()});
+        EXPECT_TRUE(at.y() > lastCard.y() || (at.y() == lastCard.y() && at.x() >= lastCard.x()))
+            << "step " << step << ": Tab went from the card at (" << lastCard.x() << ", " << lastCard.y()
+            << ") back to the one at (" << at.x() << ", " << at.y() << ")";
+        lastCard = at;
+    }
+    EXPECT_GE(cardsVisited.size(), 6u) << "Tab reaches the cards in view";
 }
 
 // A search keystroke builds no cards: the cards in view stay and show the

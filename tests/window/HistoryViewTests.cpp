@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -273,6 +274,18 @@ protected:
         return rows;
     }
 
+    // The feed's delegate that holds an item, if the item is in the feed.
+    QQuickItem* rowHolding(QQuickItem* item)
+    {
+        QQuickItem* feed = find("feed");
+        auto* content = feed ? feed->property("contentItem").value<QQuickItem*>() : nullptr;
+        for (; item && content; item = item->parentItem()) {
+            if (item->parentItem() == content)
+                return item->property("model").isValid() ? item : nullptr;
+        }
+        return nullptr;
+    }
+
     QString render(const QString& name)
     {
         QQuickWindow& window = *application.mainWindow();
@@ -378,20 +391,23 @@ TEST_F(HistoryView, TypingASearchWhileEditingKeepsTheFocusAndTheDraft)
     EXPECT_EQ(history->entries()[0].text(), edited.text()) << "Save writes the transcript as it was";
 }
 
-TEST_F(HistoryView, EveryRowInViewIsOpaqueAfterASearchIsCleared)
+TEST_F(HistoryView, EveryRowInViewIsOpaqueAndTabbedTopDownAfterASearchIsCleared)
 {
     ASSERT_TRUE(started && page);
     application.mainWindow()->resize(1000, 720);
     fillFeed(300);
     showFeed();
-    const auto allOpaque = [&] {
+    // What a person can click: the rows in view that take input.
+    const auto clickableRowsOpaque = [&] {
         settle();
         const std::vector<QQuickItem*> rows = rowsInView();
-        return !rows.empty() &&
-               std::all_of(rows.begin(), rows.end(), [](QQuickItem* row) { return row->opacity() == 1; });
+        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [](QQuickItem* row) {
+            return !row->isEnabled() || row->opacity() == 1;
+        });
     };
     // Typed at a person's pace and cleared at once: the rows that faded out
-    // with each key wait in the list's pool when the full list comes back.
+    // with each key wait in the list's pool when the full list comes back,
+    // and a row still fading when the list is replaced may be left behind.
     for (const int pause : {120, 700}) {
         click(find("searchInput"));
         type(QStringLiteral("cafe"), pause);
@@ -400,9 +416,37 @@ TEST_F(HistoryView, EveryRowInViewIsOpaqueAfterASearchIsCleared)
         ASSERT_TRUE(feedArrives());
         settle(pause);
         ASSERT_EQ(page->feed()->count(), 300);
-        EXPECT_TRUE(QTest::qWaitFor(allOpaque, 3000))
+        EXPECT_TRUE(QTest::qWaitFor(clickableRowsOpaque, 3000))
             << "typed with " << pause << " ms pauses: a row left transparent still takes clicks";
     }
+    // Tab walks the controls of the rows from the top down, bringing each
+    // into view, never into a row nobody sees, though the rows taken back
+    // from the pool were made in another order.
+    click(find("searchInput"));
+    QQuickWindow& window = *application.mainWindow();
+    int lastRow = -1;
+    std::vector<int> rowsVisited;
+    for (int press = 0; press < 40; ++press) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QQuickItem* row = rowHolding(window.activeFocusItem());
+        if (!row) {
+            lastRow = -1;
+            continue;
+        }
+        const int index = row->property("index").toInt();
+        rowsVisited.push_back(index);
+        QQuickItem* feed = find("feed");
+        const QRectF control =
+            window.activeFocusItem()->mapRectToItem(feed, window.activeFocusItem()->boundingRect());
+        EXPECT_TRUE(control.top() >= 0 && control.bottom() <= feed->height())
+            << "the control Tab reached in row " << index << " lies out of view, at " << control.top();
+        EXPECT_EQ(row->opacity(), 1) << "Tab went into a transparent row";
+        EXPECT_GE(index, 0) << "Tab went into a row that has left the list";
+        EXPECT_GE(index, lastRow) << "Tab went back up the list";
+        lastRow = index;
+    }
+    EXPECT_GE(std::set<int>(rowsVisited.begin(), rowsVisited.end()).size(), 5u)
+        << "Tab reaches the rows in view";
     render(QStringLiteral("search-cleared"));
 }
 

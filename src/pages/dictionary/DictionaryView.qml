@@ -355,6 +355,16 @@ Item {
                 reuseItems: true
                 Component.onCompleted: page.rules.grid.width = Qt.binding(() => page.contentWidth)
 
+                // Rows taken from the pool stand in the grid in another order
+                // than they were made in; Tab follows the cards as they stand
+                // and brings the one it reaches into view.
+                PositionTabOrder {
+                    target: grid.contentItem
+                }
+                FocusInView {
+                    view: grid
+                }
+
                 ScrollBar.vertical: ScrollBar {
                     policy: SystemPrefs.legacyScrollBars ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 }

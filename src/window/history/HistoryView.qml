@@ -232,6 +232,16 @@ Item {
                 // while nobody sees them. Scrolling takes rows from the pool.
                 cacheBuffer: 0
 
+                // Rows taken from the pool stand in the list in another order
+                // than they were made in; Tab follows the rows as they stand
+                // and brings the one it reaches into view.
+                PositionTabOrder {
+                    target: feed.contentItem
+                }
+                FocusInView {
+                    view: feed
+                }
+
                 // The very top of the content, above the first day.
                 header: Item {
                     objectName: "feedStart"
@@ -283,8 +293,14 @@ Item {
                 delegate: Item {
                     id: slot
                     required property var model
+                    required property int index
                     width: feed.width
                     implicitHeight: row.implicitHeight
+                    // A row that has left the list takes no clicks and no
+                    // keyboard focus, neither while it fades out nor if the
+                    // list fails to let go of it: a reset made while rows
+                    // fade out can leave one behind, transparent.
+                    enabled: index >= 0
                     // A row the remove transition faded out goes back to the
                     // pool at opacity 0; a row taken from it is shown again,
                     // whether or not an add transition plays (a new list

@@ -1,9 +1,12 @@
 #include "../DesignFixture.h"
 #include "../ManualAnimationDriver.h"
+#include "design/furniture/FocusInView.h"
 #include "design/furniture/ScriptLeading.h"
 
 #include <QFont>
 #include <QPointer>
+#include <QQuickWindow>
+#include <QTest>
 
 namespace olvarin::design {
 namespace {
@@ -215,6 +218,105 @@ BlurReplace {
     EXPECT_EQ(keysShown(replace), QStringList{QStringLiteral("fourth")});
     EXPECT_EQ(replace->implicitHeight(), 60);
     EXPECT_EQ(test::qmlWarningCount(), 0);
+}
+
+// Where Tab goes next from each of the box's children in turn, starting at
+// the first child in the box's order.
+QStringList tabWalk(QQuickWindow* window, QQuickItem* box)
+{
+    QStringList names;
+    box->childItems().constFirst()->forceActiveFocus();
+    for (qsizetype i = 0; i < box->childItems().size(); ++i) {
+        names << window->activeFocusItem()->objectName();
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    return names;
+}
+
+TEST_F(Furniture, PositionTabOrderLetsTabVisitChildrenAsTheyStand)
+{
+    QQuickItem* root = loadDesign(R"(
+Item {
+    Item {
+        id: box
+        objectName: "box"
+        anchors.fill: parent
+        Rectangle { objectName: "bottom"; y: 200; width: 50; height: 40; activeFocusOnTab: true }
+        Rectangle { objectName: "top right"; x: 100; width: 50; height: 40; activeFocusOnTab: true }
+        Rectangle { objectName: "middle"; y: 100; width: 50; height: 40; activeFocusOnTab: true }
+        Rectangle { objectName: "top left"; width: 50; height: 40; activeFocusOnTab: true }
+    }
+    PositionTabOrder { target: box }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* box = child(root, "box");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabWalk(&harness->window(), box), (QStringList{"top left", "top right", "middle", "bottom"}));
+
+    // A child that moves, as a list's row taken from its pool does, takes
+    // its new place in the walk.
+    child(root, "bottom")->setY(50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tabWalk(&harness->window(), box), (QStringList{"top left", "top right", "bottom", "middle"}));
+}
+
+TEST(ContentYShowing, MovesTheLeastThatShowsTheSpan)
+{
+    struct Case {
+        const char* name;
+        qreal contentY, top, bottom, expected;
+    };
+    // A view 100 high over content that scrolls from 0 to 400.
+    const std::vector<Case> cases = {
+        {"already shown", 50, 60, 90, 50},
+        {"below the fold", 0, 150, 180, 80},
+        {"above the view", 200, 120, 150, 120},
+        {"partly shown at the bottom", 0, 90, 120, 20},
+        {"taller than the view shows its top", 0, 150, 300, 150},
+        {"reaching past the end stops at the end", 0, 480, 520, 400},
+        {"above the start stops at the start", 50, -20, 10, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(contentYShowing(c.contentY, 100, c.top, c.bottom, 0, 400), c.expected) << c.name;
+}
+
+TEST_F(Furniture, FocusInViewScrollsTabbedControlsIntoView)
+{
+    QQuickItem* root = loadDesign(R"(
+Flickable {
+    id: list
+    objectName: "list"
+    width: 200
+    height: 120
+    contentHeight: column.height
+    Column {
+        id: column
+        Repeater {
+            model: 12
+            Rectangle { objectName: "row" + index; width: 200; height: 50; activeFocusOnTab: true }
+        }
+    }
+    FocusInView { view: list }
+})",
+                                  {200, 120});
+    ASSERT_TRUE(root);
+    child(root, "row0")->forceActiveFocus();
+    for (int press = 1; press < 12; ++press) {
+        QTest::keyClick(&harness->window(), Qt::Key_Tab);
+        QQuickItem* focused = harness->window().activeFocusItem();
+        ASSERT_EQ(focused->objectName(), QStringLiteral("row%1").arg(press));
+        const QRectF shown = focused->mapRectToItem(root, focused->boundingRect());
+        EXPECT_GE(shown.top(), 0) << press;
+        EXPECT_LE(shown.bottom(), root->height()) << press << ": the focused row is below the fold";
+    }
+    // Back up from the end: each row above the view comes down into it.
+    for (int press = 10; press >= 0; --press) {
+        QTest::keyClick(&harness->window(), Qt::Key_Backtab);
+        const QRectF shown = harness->window().activeFocusItem()->mapRectToItem(
+            root, harness->window().activeFocusItem()->boundingRect());
+        EXPECT_GE(shown.top(), 0) << press << ": the focused row is above the view";
+    }
+    EXPECT_EQ(root->property("contentY").toReal(), 0);
 }
 
 } // namespace
