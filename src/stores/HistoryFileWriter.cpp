@@ -3,7 +3,14 @@
 #include "StoreFile.h"
 #include "VersionedArchive.h"
 
+#include <QThread>
+
 namespace olvarin {
+
+namespace {
+// About 0.15 ms of encoding: a yield costs a system call, well under 1% of it.
+constexpr size_t entriesBetweenYields = 64;
+} // namespace
 
 QByteArray encodeHistoryFile(const std::vector<TranscriptEntry>& entries)
 {
@@ -16,6 +23,13 @@ QByteArray encodeHistoryFile(const std::vector<TranscriptEntry>& entries)
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0)
             out += ',';
+        // The encoding runs on the writer's thread for a few hundred ms with
+        // a long history, and a scheduler may wake the main thread on the
+        // processor the writer holds rather than on an idle one: without a
+        // yield the main thread waits out the writer's time slice, several
+        // ms.
+        if (i % entriesBetweenYields == entriesBetweenYields - 1)
+            QThread::yieldCurrentThread();
         appendJson(out, entries[i]);
     }
     out += "]}";

@@ -9,7 +9,8 @@ namespace olvarin {
 
 // The bytes of "history.json" holding the entries, as
 // encodeVersionedArchive() would write them, streamed: the JsonValue tree of
-// a large history costs more than writing it. Throws JsonFormatError.
+// a large history costs more than writing it. Gives the processor up every
+// few entries to any thread waiting for it. Throws JsonFormatError.
 QByteArray encodeHistoryFile(const std::vector<TranscriptEntry>& entries);
 
 } // namespace olvarin
