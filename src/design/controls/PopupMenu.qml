@@ -16,6 +16,10 @@ T.Menu {
 
     delegate: PopupMenuItem {}
 
+    FocusReturn {
+        popup: menu
+    }
+
     contentItem: ListView {
         implicitHeight: contentHeight
         implicitWidth: {

@@ -45,6 +45,11 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
+        // Tab brings a control below the fold into view.
+        FocusInView {
+            view: scroller
+        }
+
         ScrollBar.vertical: ScrollBar {
             policy: SystemPrefs.legacyScrollBars ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }

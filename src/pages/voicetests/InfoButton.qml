@@ -37,6 +37,12 @@ Item {
         padding: 16
         contentWidth: 300
         closePolicy: Popup.CloseOnPressOutsideParent | Popup.CloseOnEscape
+        // Escape reaches a popup that holds the focus; closed, it hands the
+        // focus back to the button.
+        focus: true
+        FocusReturn {
+            popup: popover
+        }
         background: CardSurface {
             radius: 12
         }

@@ -313,7 +313,19 @@ Item {
     Component {
         id: editorView
         ColumnLayout {
+            id: editor
             spacing: 10
+
+            // Whether the editor closes with a button or a key, the keyboard
+            // stays on its row, on the More button, rather than nowhere.
+            function leave(close) {
+                close()
+                if (!entry.editing)
+                    moreButton.forceActiveFocus(Qt.OtherFocusReason)
+            }
+            function cancel() { leave(() => entry.page.cancelEdit()) }
+            function save() { leave(() => entry.page.save(entry.entryId)) }
+
             ScrollView {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 170
@@ -337,6 +349,17 @@ Item {
                     background: null
                     Accessible.name: qsTr("Edit transcript")
                     onTextChanged: entry.page.draft = text
+                    // Tab leaves the text for Cancel and Save instead of
+                    // typing a tab; Escape cancels, Ctrl+Return saves.
+                    Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                    Keys.onEscapePressed: editor.cancel()
+                    Keys.onReturnPressed: event => {
+                        if ((event.modifiers & Qt.ControlModifier) && entry.page.canSave)
+                            editor.save()
+                        else
+                            event.accepted = false
+                    }
                     Component.onCompleted: {
                         if (entry.page.takeEditorFocus())
                             forceActiveFocus()
@@ -356,7 +379,7 @@ Item {
                     title: "Cancel"
                     kind: PillButton.Soft
                     size: PillButton.Small
-                    onClicked: entry.page.cancelEdit()
+                    onClicked: editor.cancel()
                 }
                 PillButton {
                     objectName: "saveButton"
@@ -364,7 +387,7 @@ Item {
                     kind: PillButton.Primary
                     size: PillButton.Small
                     enabled: entry.page.canSave
-                    onClicked: entry.page.save(entry.entryId)
+                    onClicked: editor.save()
                 }
             }
         }

@@ -74,6 +74,7 @@ Item {
         selectionColor: OlvarinTheme.accentSoft
         selectedTextColor: OlvarinTheme.ink
         selectByMouse: true
+        activeFocusOnTab: true
         clip: true
         Accessible.role: Accessible.EditableText
         Accessible.name: qsTr("Search transcripts")

@@ -1,0 +1,214 @@
+#include "WindowFixture.h"
+#include "design/ManualAnimationDriver.h"
+
+#include "core/ReferenceDate.h"
+
+#include <QQuickWindow>
+#include <QUuid>
+
+namespace olvarin::test {
+namespace {
+
+using Page = Dictation::Page;
+
+// The main window driven with the keyboard alone.
+class KeyboardWalk : public WindowFixture {
+protected:
+    QQuickWindow& window() { return *application.mainWindow(); }
+    QQuickItem* focused() { return window().activeFocusItem(); }
+
+    // Presses a key as a person does, then lets the window play what the
+    // key set off and draw it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(&window(), key, modifiers);
+        playAnimations(400);
+        window().grabWindow();
+        QCoreApplication::processEvents();
+    }
+    // Tabs on until the focus is on the named control; false when a whole
+    // round of the window does not reach it.
+    bool tabTo(const char* name)
+    {
+        for (int step = 0; step < 80; ++step) {
+            press(Qt::Key_Tab);
+            if (focused() && focused()->objectName() == QLatin1String(name))
+                return true;
+        }
+        return false;
+    }
+    void showPage(Page page)
+    {
+        model().setPage(page);
+        playAnimations(800);
+        window().grabWindow();
+        QCoreApplication::processEvents();
+    }
+
+    // The part of an item a person sees: cut by every clipping item above
+    // it and the window, empty when it or an item above it is hidden or
+    // transparent.
+    QRectF shownPart(QQuickItem* item)
+    {
+        QRectF shown = item->mapRectToScene(item->boundingRect());
+        for (QQuickItem* above = item; above; above = above->parentItem()) {
+            if (!above->isVisible() || above->opacity() == 0)
+                return {};
+            if (above != item && above->clip())
+                shown = shown.intersected(above->mapRectToScene(above->boundingRect()));
+        }
+        return shown.intersected(QRectF(0, 0, window().width(), window().height()));
+    }
+    bool wholeInView(QQuickItem* item)
+    {
+        const QRectF whole = item->mapRectToScene(item->boundingRect());
+        const QRectF shown = shownPart(item);
+        return !shown.isEmpty() && shown.height() >= whole.height() - 0.5 && shown.width() >= whole.width() - 0.5;
+    }
+};
+
+class HistoryKeyboard : public KeyboardWalk {
+protected:
+    HistoryKeyboard()
+    {
+        if (!started)
+            return;
+        window().resize(1000, 720);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 5; ++i) {
+            application.history().add(TranscriptEntry{QUuid::createUuid(),
+                                                      ReferenceDate::fromDateTime(now.addSecs(-600 * (i + 1))),
+                                                      QStringLiteral("Dictation number %1").arg(i), 4.2,
+                                                      std::nullopt, std::nullopt});
+        }
+        showPage(Page::history);
+    }
+    QObject* entryMenu() { return find("historyView")->findChild<QObject*>(QStringLiteral("entryMenu")); }
+    bool menuOpen() { return entryMenu()->property("visible").toBool(); }
+    QString newestText() { return application.history().entries().front().text(); }
+};
+
+TEST_F(HistoryKeyboard, SearchMenuAndEditorWorkFromTheKeyboardAndKeepTheFocusInTheRow)
+{
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(tabTo("searchInput")) << "Tab reaches the search field";
+    ASSERT_TRUE(tabTo("moreButton"));
+    QQuickItem* more = focused();
+
+    // The row's menu opens with Space and closes with Escape, leaving the
+    // keyboard on the button that opened it.
+    press(Qt::Key_Space);
+    ASSERT_TRUE(menuOpen());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(menuOpen());
+    EXPECT_EQ(focused(), more) << "Escape left the focus on "
+                               << (focused() ? focused()->metaObject()->className() : "nothing");
+
+    // Edit from the menu: the text takes the keys, Tab goes on to Cancel and
+    // Save instead of typing a tab, and Space on Save writes the edit and
+    // leaves the keyboard on the row's More button, in view.
+    press(Qt::Key_Space);
+    press(Qt::Key_Down);
+    ASSERT_EQ(focused()->property("text").toString(), QStringLiteral("Edit"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("transcriptEditor"));
+    press(Qt::Key_X);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused()->objectName(), QStringLiteral("cancelButton"));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("saveButton"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(newestText(), QStringLiteral("xDictation number 0")) << "the edit is saved as typed, without a tab";
+    EXPECT_EQ(focused(), more);
+    EXPECT_TRUE(wholeInView(more));
+
+    // Escape in the editor cancels it, Ctrl+Return saves it; either way the
+    // keyboard is back on More.
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString kept;
+    };
+    for (const Case& c : {Case{"Escape", Qt::Key_Escape, {}, QStringLiteral("xDictation number 0")},
+                          Case{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier,
+                               QStringLiteral("yxDictation number 0")}}) {
+        press(Qt::Key_Space);
+        press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        ASSERT_EQ(focused()->objectName(), QStringLiteral("transcriptEditor")) << c.name;
+        press(Qt::Key_Y);
+        press(c.key, c.modifiers);
+        EXPECT_EQ(find("transcriptEditor"), nullptr) << c.name << " closes the editor";
+        EXPECT_EQ(newestText(), c.kept) << c.name;
+        EXPECT_EQ(focused(), more) << c.name;
+    }
+}
+
+// The explanation behind the Voice tests page's info button opens with
+// Space and closes with Escape, leaving the keyboard on the button.
+TEST_F(KeyboardWalk, TheInfoPopoverClosesWithEscapeBackToItsButton)
+{
+    ASSERT_TRUE(started);
+    window().resize(1000, 720);
+    showPage(Page::tests);
+    QQuickItem* info = find("packInfo");
+    ASSERT_TRUE(info);
+    QQuickItem* button = nullptr;
+    for (int step = 0; step < 40 && !button; ++step) {
+        press(Qt::Key_Tab);
+        if (focused() && info->isAncestorOf(focused()))
+            button = focused();
+    }
+    ASSERT_TRUE(button) << "Tab reaches the info button";
+    press(Qt::Key_Space);
+    ASSERT_TRUE(info->property("shown").toBool());
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(info->property("shown").toBool()) << "Escape closes the explanation";
+    EXPECT_EQ(focused(), button);
+}
+
+// Every control Tab reaches in a scrolling page shows whole: the page
+// scrolls to bring one below the fold into view.
+TEST_F(KeyboardWalk, TabShowsEveryControlItReachesOnTheScrollingPages)
+{
+    ASSERT_TRUE(started);
+    window().resize(880, 600);
+    struct Case {
+        const char* name;
+        Page page;
+        const char* scroller;
+    };
+    const Case cases[] = {
+        {"Home", Page::home, "homeScroll"},
+        {"Settings", Page::settings, "settingsScroller"},
+        {"Voice tests", Page::tests, "testsScroll"},
+    };
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
+        application.localization().setLanguage(language);
+        for (const Case& c : cases) {
+            const std::string where = std::string(c.name) + ", " + rawValue(language).toStdString();
+            showPage(c.page);
+            QQuickItem* scroller = find(c.scroller);
+            ASSERT_TRUE(scroller) << where;
+            ASSERT_TRUE(tabTo("settingsButton")) << where;
+            int reached = 0;
+            for (int step = 0; step < 60; ++step) {
+                press(Qt::Key_Tab);
+                QQuickItem* item = focused();
+                ASSERT_TRUE(item) << where << ", step " << step << ": the focus went nowhere";
+                if (!scroller->isAncestorOf(item))
+                    continue;
+                ++reached;
+                EXPECT_TRUE(wholeInView(item))
+                    << where << ", step " << step << ": Tab reached " << item->objectName().toStdString() << " \""
+                    << item->property("text").toString().toStdString() << "\", which shows only in part or not at all";
+            }
+            EXPECT_GT(reached, 0) << where << ": Tab reaches the page";
+        }
+    }
+    application.localization().setLanguage(AppLanguage::english);
+}
+
+} // namespace
+} // namespace olvarin::test
