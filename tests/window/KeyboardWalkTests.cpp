@@ -14,6 +14,8 @@ using Page = Dictation::Page;
 // The main window driven with the keyboard alone.
 class KeyboardWalk : public WindowFixture {
 protected:
+    using WindowFixture::WindowFixture;
+
     QQuickWindow& window() { return *application.mainWindow(); }
     QQuickItem* focused() { return window().activeFocusItem(); }
 
@@ -63,7 +65,8 @@ protected:
     {
         const QRectF whole = item->mapRectToScene(item->boundingRect());
         const QRectF shown = shownPart(item);
-        return !shown.isEmpty() && shown.height() >= whole.height() - 0.5 && shown.width() >= whole.width() - 0.5;
+        return !shown.isEmpty() && shown.height() >= whole.height() - 0.5 &&
+               shown.width() >= whole.width() - 0.5;
     }
 };
 
@@ -76,10 +79,9 @@ protected:
         window().resize(1000, 720);
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 5; ++i) {
-            application.history().add(TranscriptEntry{QUuid::createUuid(),
-                                                      ReferenceDate::fromDateTime(now.addSecs(-600 * (i + 1))),
-                                                      QStringLiteral("Dictation number %1").arg(i), 4.2,
-                                                      std::nullopt, std::nullopt});
+            application.history().add(TranscriptEntry{
+                QUuid::createUuid(), ReferenceDate::fromDateTime(now.addSecs(-600 * (i + 1))),
+                QStringLiteral("Dictation number %1").arg(i), 4.2, std::nullopt, std::nullopt});
         }
         showPage(Page::history);
     }
@@ -118,7 +120,8 @@ TEST_F(HistoryKeyboard, SearchMenuAndEditorWorkFromTheKeyboardAndKeepTheFocusInT
     press(Qt::Key_Tab);
     ASSERT_EQ(focused()->objectName(), QStringLiteral("saveButton"));
     press(Qt::Key_Space);
-    EXPECT_EQ(newestText(), QStringLiteral("xDictation number 0")) << "the edit is saved as typed, without a tab";
+    EXPECT_EQ(newestText(), QStringLiteral("xDictation number 0"))
+        << "the edit is saved as typed, without a tab";
     EXPECT_EQ(focused(), more);
     EXPECT_TRUE(wholeInView(more));
 
@@ -130,9 +133,9 @@ TEST_F(HistoryKeyboard, SearchMenuAndEditorWorkFromTheKeyboardAndKeepTheFocusInT
         Qt::KeyboardModifiers modifiers;
         QString kept;
     };
-    for (const Case& c : {Case{"Escape", Qt::Key_Escape, {}, QStringLiteral("xDictation number 0")},
-                          Case{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier,
-                               QStringLiteral("yxDictation number 0")}}) {
+    for (const Case& c :
+         {Case{"Escape", Qt::Key_Escape, {}, QStringLiteral("xDictation number 0")},
+          Case{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("yxDictation number 0")}}) {
         press(Qt::Key_Space);
         press(Qt::Key_Down);
         press(Qt::Key_Return);
@@ -201,11 +204,50 @@ TEST_F(KeyboardWalk, TabShowsEveryControlItReachesOnTheScrollingPages)
                     continue;
                 ++reached;
                 EXPECT_TRUE(wholeInView(item))
-                    << where << ", step " << step << ": Tab reached " << item->objectName().toStdString() << " \""
-                    << item->property("text").toString().toStdString() << "\", which shows only in part or not at all";
+                    << where << ", step " << step << ": Tab reached " << item->objectName().toStdString()
+                    << " \"" << item->property("text").toString().toStdString()
+                    << "\", which shows only in part or not at all";
             }
             EXPECT_GT(reached, 0) << where << ": Tab reaches the page";
         }
+    }
+    application.localization().setLanguage(AppLanguage::english);
+}
+
+// The onboarding's practice step, whose buttons stand at the foot of the
+// window: in Burmese, taller, they fall below it at the smallest size.
+class PracticeKeyboard : public KeyboardWalk {
+protected:
+    PracticeKeyboard()
+        : KeyboardWalk([](Application& application) {
+              application.settings().setValue(QStringLiteral("onboardingDone"), false);
+              application.settings().setValue(QStringLiteral("onboardingStep"), 4);
+          })
+    {
+    }
+};
+
+TEST_F(PracticeKeyboard, TabShowsTheStepsButtonsInBothLanguages)
+{
+    ASSERT_TRUE(started);
+    window().resize(880, 600);
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::burmese}) {
+        application.localization().setLanguage(language);
+        playAnimations(1500);
+        window().grabWindow();
+        QStringList reached;
+        for (int step = 0; step < 6; ++step) {
+            press(Qt::Key_Tab);
+            QQuickItem* item = focused();
+            ASSERT_TRUE(item) << rawValue(language).toStdString() << ", step " << step;
+            reached << item->objectName();
+            EXPECT_TRUE(wholeInView(item))
+                << rawValue(language).toStdString() << ", step " << step << ": Tab reached "
+                << item->objectName().toStdString() << ", which lies outside the window";
+        }
+        EXPECT_TRUE(reached.contains(QStringLiteral("stepBack")) &&
+                    reached.contains(QStringLiteral("stepSecondary")))
+            << reached.join(QLatin1Char(' ')).toStdString();
     }
     application.localization().setLanguage(AppLanguage::english);
 }

@@ -74,6 +74,11 @@ FocusScope {
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
 
+        // Tab brings a button below the window's edge into view.
+        FocusInView {
+            view: scroller
+        }
+
         // Shown for as long as the step is taller than the window, so the
         // buttons below the edge are known to be there.
         ScrollBar.vertical: ScrollBar {
