@@ -105,6 +105,11 @@ TEST_F(HistoryKeyboard, SearchMenuAndEditorWorkFromTheKeyboardAndKeepTheFocusInT
     EXPECT_FALSE(menuOpen());
     EXPECT_EQ(focused(), more) << "Escape left the focus on "
                                << (focused() ? focused()->metaObject()->className() : "nothing");
+    // The arrow keys do not take it to a row, which shows no focus.
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(focused(), more) << "the arrows left the focus on "
+                               << (focused() ? focused()->metaObject()->className() : "nothing");
 
     // Edit from the menu: the text takes the keys, Tab goes on to Cancel and
     // Save instead of typing a tab, and Space on Save writes the edit and
@@ -145,6 +150,51 @@ TEST_F(HistoryKeyboard, SearchMenuAndEditorWorkFromTheKeyboardAndKeepTheFocusInT
         EXPECT_EQ(find("transcriptEditor"), nullptr) << c.name << " closes the editor";
         EXPECT_EQ(newestText(), c.kept) << c.name;
         EXPECT_EQ(focused(), more) << c.name;
+    }
+}
+
+// The entry a control belongs to, empty when it is in no row.
+QString entryOf(QQuickItem* item)
+{
+    for (; item; item = item->parentItem()) {
+        const QVariant id = item->property("entryId");
+        if (id.isValid())
+            return id.toString();
+    }
+    return {};
+}
+
+// Deleting a dictation from its row's menu leaves the keyboard on the row
+// that takes its place, or on the new last row, rather than nowhere.
+TEST_F(HistoryKeyboard, DeletingFromTheMenuLeavesTheFocusOnTheNextRow)
+{
+    ASSERT_TRUE(started);
+    struct Case {
+        const char* name;
+        int moreButtons;  // the row, by the More buttons Tab passes
+        int focusedAfter; // the entry, counted from the newest, that has the focus after
+    };
+    // Five rows, then four.
+    for (const Case& c : {Case{"second row", 2, 1}, Case{"last row", 4, 2}}) {
+        ASSERT_TRUE(tabTo("searchInput")) << c.name;
+        for (int i = 0; i < c.moreButtons; ++i)
+            ASSERT_TRUE(tabTo("moreButton")) << c.name;
+        const qsizetype before = application.history().entries().size();
+        press(Qt::Key_Space);
+        ASSERT_TRUE(menuOpen()) << c.name;
+        for (int step = 0; step < 4 && focused()->property("text").toString() != QStringLiteral("Delete");
+             ++step)
+            press(Qt::Key_Down);
+        press(Qt::Key_Return);
+        ASSERT_EQ(application.history().entries().size(), before - 1) << c.name;
+        ASSERT_LT(c.focusedAfter, before - 1);
+        ASSERT_TRUE(focused()) << c.name;
+        EXPECT_EQ(focused()->objectName(), QStringLiteral("moreButton"))
+            << c.name << ": the focus is on " << focused()->metaObject()->className();
+        EXPECT_EQ(entryOf(focused()),
+                  application.history().entries()[size_t(c.focusedAfter)].id().toString(QUuid::WithoutBraces))
+            << c.name;
+        EXPECT_TRUE(wholeInView(focused())) << c.name;
     }
 }
 

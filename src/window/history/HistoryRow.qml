@@ -33,6 +33,8 @@ Item {
 
     implicitHeight: column.implicitHeight
 
+    function focusMore() { moreButton.forceActiveFocus(Qt.OtherFocusReason) }
+
     // The day card's soft shadow (light scheme only), drawn row by row: each
     // row shades its own band of a card that runs on past it, so the bands
     // join without seams; the first row's band reaches above the card and

@@ -231,6 +231,12 @@ Item {
                 // list, and rows made for the margin cost a keystroke's frame
                 // while nobody sees them. Scrolling takes rows from the pool.
                 cacheBuffer: 0
+                // The rows are no items to choose: a current row would take the
+                // focus from the control a keyboard user is on whenever rows
+                // come or go, and the arrow keys would move it to a row that
+                // shows no focus.
+                currentIndex: -1
+                keyNavigationEnabled: false
 
                 // Rows taken from the pool stand in the list in another order
                 // than they were made in; Tab follows the rows as they stand
@@ -307,6 +313,8 @@ Item {
                     // plays none).
                     ListView.onReused: opacity = 1
 
+                    function focusMore() { row.focusMore() }
+
                     HistoryRow {
                         id: row
                         x: (feed.width - view.columnWidth) / 2 + 36
@@ -323,6 +331,20 @@ Item {
                         hasOriginal: slot.model.hasOriginal
                         openMenu: entryMenu.openFor
                     }
+                }
+
+                // A row deleted from the keyboard leaves the focus on the list
+                // or the window, where nobody sees it: it goes to the row that
+                // took its place, or the new last row.
+                function focusRowNear(index) {
+                    const focused = view.Window.activeFocusItem
+                    if (focused && focused !== view.Window.contentItem && focused !== feed)
+                        return
+                    // The rows stand where the removal puts them only once laid out.
+                    forceLayout()
+                    const slot = itemAtIndex(Math.min(index, count - 1))
+                    if (slot)
+                        slot.focusMore()
                 }
 
                 // A row moved while a transition plays on it keeps the place
@@ -380,10 +402,14 @@ Item {
 
         property string entryId
         property var items: []
+        // The row of the More button that opened the menu, or -1.
+        property int rowIndex: -1
 
         // Under the anchor item, or at the pointer when there is none.
         function openFor(id, anchor, withCopy) {
             entryId = id
+            const at = anchor ? anchor.mapToItem(feed.contentItem, 0, 0) : null
+            rowIndex = at ? feed.indexAt(at.x, at.y) : -1
             items = pageState.menuItems(id, withCopy)
             if (anchor)
                 popup(anchor, 0, anchor.height)
@@ -407,7 +433,12 @@ Item {
             objectName: "deleteItem"
             text: qsTr("Delete")
             destructive: true
-            onTriggered: pageState.perform("remove", entryMenu.entryId)
+            onTriggered: {
+                const at = entryMenu.rowIndex
+                pageState.perform("remove", entryMenu.entryId)
+                if (at >= 0)
+                    Qt.callLater(feed.focusRowNear, at)
+            }
         }
     }
 
