@@ -498,6 +498,50 @@ TEST_F(DictionaryInUse, TabLandsOnlyOnControlsThatShow)
     EXPECT_EQ(large->words().size(), before - 1) << "Space removes the word it shows";
 }
 
+// Removing a word or a heard-as form with Space leaves the keyboard on the
+// card after it, in view, rather than on the grid, where nothing shows it
+// and from where Tab starts again at the top of the window.
+TEST_F(DictionaryInUse, RemovingFromTheKeyboardLeavesTheFocusOnTheNextCard)
+{
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    QQuickItem* grid = find("dictionaryGrid");
+    struct Case {
+        const char* control;
+        const char* removes;
+    };
+    for (const Case& c : {Case{"wordCardRemove", "a word"}, Case{"chipRemove", "a heard-as form"}}) {
+        click(find("dictionaryWordField"));
+        QQuickItem* control = nullptr;
+        for (int step = 0; step < 40 && !control; ++step) {
+            QTest::keyClick(&harness->window(), Qt::Key_Tab);
+            frame(20);
+            if (harness->window().activeFocusItem()->objectName() == QLatin1String(c.control))
+                control = harness->window().activeFocusItem();
+        }
+        ASSERT_TRUE(control) << c.control;
+        // Words and heard-as forms in all.
+        const auto entries = [&] {
+            size_t count = 0;
+            for (const DictionaryWord& word : large->words())
+                count += 1 + size_t(word.heardAs.size());
+            return count;
+        };
+        const size_t before = entries();
+        QTest::keyClick(&harness->window(), Qt::Key_Space);
+        frame(300);
+        ASSERT_LT(entries(), before) << "Space removes " << c.removes;
+        QQuickItem* focused = harness->window().activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(grid->isAncestorOf(focused) && focused != grid)
+            << "after removing " << c.removes << ", the focus is on " << focused->metaObject()->className()
+            << " " << focused->objectName().toStdString();
+        const QRectF shown = focused->mapRectToItem(grid, focused->boundingRect());
+        EXPECT_TRUE(shown.top() >= 0 && shown.bottom() <= grid->height()) << c.removes;
+        EXPECT_GT(shownOpacity(focused), 0.99) << c.removes;
+    }
+}
+
 // A search that leaves a single card and is then erased takes the rows back
 // from the grid's pool in another order than they were made in.
 TEST_F(DictionaryInUse, TabGoesThroughTheCardsAsTheyStandAndBringsEachIntoView)

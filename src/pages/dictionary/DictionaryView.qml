@@ -357,11 +357,15 @@ Item {
 
                 // Rows taken from the pool stand in the grid in another order
                 // than they were made in; Tab follows the cards as they stand
-                // and brings the one it reaches into view.
+                // and brings the one it reaches into view, and a removed word
+                // or heard-as form leaves the keyboard on the card after it.
                 PositionTabOrder {
                     target: grid.contentItem
                 }
                 FocusInView {
+                    view: grid
+                }
+                FocusAfterRemoval {
                     view: grid
                 }
 
