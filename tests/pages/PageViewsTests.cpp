@@ -500,7 +500,8 @@ TEST_F(DictionaryInUse, TabLandsOnlyOnControlsThatShow)
 
 // Removing a word or a heard-as form with Space leaves the keyboard on the
 // card after it, in view, rather than on the grid, where nothing shows it
-// and from where Tab starts again at the top of the window.
+// and from where Tab starts again at the top of the window; the arrow keys
+// leave it where it is.
 TEST_F(DictionaryInUse, RemovingFromTheKeyboardLeavesTheFocusOnTheNextCard)
 {
     QQuickItem* root = load();
@@ -520,6 +521,14 @@ TEST_F(DictionaryInUse, RemovingFromTheKeyboardLeavesTheFocusOnTheNextCard)
                 control = harness->window().activeFocusItem();
         }
         ASSERT_TRUE(control) << c.control;
+        // The arrow keys do not take the focus to a row of cards, which
+        // shows no focus.
+        QTest::keyClick(&harness->window(), Qt::Key_Down);
+        QTest::keyClick(&harness->window(), Qt::Key_Up);
+        frame(20);
+        ASSERT_EQ(harness->window().activeFocusItem(), control)
+            << "the arrows took the focus to "
+            << harness->window().activeFocusItem()->metaObject()->className();
         // Words and heard-as forms in all.
         const auto entries = [&] {
             size_t count = 0;

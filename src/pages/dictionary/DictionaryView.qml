@@ -353,6 +353,12 @@ Item {
                 // and erased) takes rows from the pool instead of building
                 // their cards again.
                 reuseItems: true
+                // The rows of cards are no items to choose: a current row
+                // would take the focus from the control a keyboard user is
+                // on, and the arrow keys would move it to a row that shows no
+                // focus.
+                currentIndex: -1
+                keyNavigationEnabled: false
                 Component.onCompleted: page.rules.grid.width = Qt.binding(() => page.contentWidth)
 
                 // Rows taken from the pool stand in the grid in another order
