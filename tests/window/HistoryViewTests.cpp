@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QSignalSpy>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -70,6 +71,17 @@ TEST_F(ClampedTranscript, OffersTheLinkOnlyPastFiveLines)
             EXPECT_EQ(shownHeight(item), fullHeight(item)) << c.name;
         }
     }
+}
+
+TEST_F(ClampedTranscript, TheLinkTakesSpaceReturnAndEnter)
+{
+    QQuickItem* item = load(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"), 400);
+    ASSERT_TRUE(item);
+    QSignalSpy toggles(item, SIGNAL(toggle()));
+    child(item, "showMoreLink")->forceActiveFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&harness->window(), key);
+    EXPECT_EQ(toggles.size(), 3);
 }
 
 // A row is placed by its height the moment it gets its text. A height

@@ -221,6 +221,25 @@ TEST_F(KeyboardWalk, TheInfoPopoverClosesWithEscapeBackToItsButton)
     EXPECT_EQ(focused(), button);
 }
 
+// The sidebar's rows and its Settings button take Return and Enter as they
+// take Space.
+TEST_F(KeyboardWalk, TheSidebarChangesThePageWithReturnEnterAndSpace)
+{
+    ASSERT_TRUE(started);
+    struct Case {
+        const char* button;
+        Qt::Key key;
+        Page page;
+    };
+    for (const Case& c : {Case{"dictionaryRow", Qt::Key_Return, Page::dictionary},
+                          Case{"settingsButton", Qt::Key_Enter, Page::settings},
+                          Case{"historyRow", Qt::Key_Space, Page::history}}) {
+        ASSERT_TRUE(tabTo(c.button)) << c.button;
+        press(c.key);
+        EXPECT_EQ(model().page(), c.page) << c.button;
+    }
+}
+
 // Every control Tab reaches in a scrolling page shows whole: the page
 // scrolls to bring one below the fold into view.
 TEST_F(KeyboardWalk, TabShowsEveryControlItReachesOnTheScrollingPages)

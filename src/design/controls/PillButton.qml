@@ -44,6 +44,9 @@ T.AbstractButton {
     text: translated ? qsTr(title) : title
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
+    // Return and Enter press a focused button as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     font.pixelSize: [12, 13, 14][size]
     font.weight: Font.DemiBold
     leftPadding: horizontalMargin

@@ -142,6 +142,9 @@ Item {
                 objectName: "segment" + index
                 text: qsTr(modelData.title)
                 focusPolicy: Qt.TabFocus
+                // Return and Enter press a focused button as Space does.
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 height: 28
                 topPadding: 0
                 bottomPadding: 0

@@ -10,6 +10,9 @@ T.AbstractButton {
 
     text: expanded ? qsTr("Show less") : qsTr("Show more")
     focusPolicy: Qt.TabFocus
+    // Return and Enter press a focused button as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     padding: 0
     font.pixelSize: 12
     font.weight: Font.DemiBold

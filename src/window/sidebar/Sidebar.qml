@@ -243,6 +243,9 @@ Rectangle {
         rightPadding: 10
         hoverEnabled: true
         focusPolicy: Qt.TabFocus
+        // Return and Enter press a focused button as Space does.
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         enabled: !sidebar.locked
         opacity: enabled ? 1 : 0.45
         scale: down && !Motion.reduceMotion ? 0.97 : 1

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QTest>
+#include <tuple>
 
 namespace olvarin::design {
 namespace {
@@ -226,6 +227,46 @@ TEST_F(Controls, SpinnerStrokeFollowsItsSize)
     QQuickItem* large = loadDesign("Spinner { size: 32 }");
     ASSERT_TRUE(large);
     EXPECT_DOUBLE_EQ(large->property("lineWidth").toReal(), 4);
+}
+
+// A keyboard user presses the focused button with Space, Return or Enter,
+// and a segment of a pill chooses its option the same way.
+TEST_F(Controls, SpaceReturnAndEnterPressTheFocusedButton)
+{
+    const QByteArray buttons[] = {
+        "PillButton { title: \"Save\" }",
+        "IconButton { iconName: \"close\"; label: \"Close\" }",
+        "LinkButton { title: \"Open\" }",
+    };
+    for (const QByteArray& button : buttons) {
+        QQuickItem* root = loadDesign("Item { property int presses: 0\n " + button.chopped(1) +
+                                      "; objectName: \"button\"; onClicked: parent.presses++ } }");
+        ASSERT_TRUE(root) << button.constData();
+        child(root, "button")->forceActiveFocus(Qt::TabFocusReason);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+            QTest::keyClick(&harness->window(), key);
+        EXPECT_EQ(root->property("presses").toInt(), 3) << button.constData();
+    }
+
+    QQuickItem* root = loadDesign(R"(
+Item {
+    property string stored: "system"
+    SegmentedPill {
+        objectName: "pill"
+        selection: parent.stored
+        options: [{ value: "system", title: "System" }, { value: "light", title: "Light" }, { value: "dark", title: "Dark" }]
+        onPicked: value => parent.stored = value
+    }
+})");
+    ASSERT_TRUE(root);
+    QQuickItem* pill = child(root, "pill");
+    for (const auto& [key, segment, value] :
+         {std::tuple{Qt::Key_Space, "segment1", "light"}, std::tuple{Qt::Key_Return, "segment2", "dark"},
+          std::tuple{Qt::Key_Enter, "segment0", "system"}}) {
+        child(pill, segment)->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness->window(), key);
+        EXPECT_EQ(root->property("stored").toString(), QLatin1String(value)) << segment;
+    }
 }
 
 } // namespace
