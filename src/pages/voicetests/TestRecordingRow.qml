@@ -357,6 +357,10 @@ Item {
         focus: true
         closePolicy: Popup.CloseOnEscape
         padding: 22
+        // Closed, it hands the keyboard back to the delete button.
+        FocusReturn {
+            popup: deleteQuestion
+        }
         // The title names the dialog for accessibility; the question itself
         // is drawn in the content.
         title: question

@@ -653,6 +653,36 @@ TEST_F(VoiceTestViews, Renders)
     renderAll(QStringLiteral("compare-polish"), [this] { page->setProperty("guided", false); });
 }
 
+// The delete question asked from the keyboard: Escape or Cancel close it,
+// leaving the keyboard on the take's delete button and the take in place.
+TEST_F(VoiceTestViews, TheDeleteQuestionGivesTheFocusBackToItsButton)
+{
+    saveTake(std::nullopt, 3.02);
+    ASSERT_TRUE(loadPage({980, 700}));
+    page->setProperty("guided", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOf(page).size() == 1; }));
+    QQuickItem* remove = child(rowsOf(page).front(), "deleteButton");
+    QObject* question = rowsOf(page).front()->findChild<QObject*>(QStringLiteral("deleteQuestion"));
+    ASSERT_TRUE(remove && question);
+    QQuickWindow& window = harness->window();
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+    };
+    for (const Case& c : {Case{"Escape", {Qt::Key_Escape}}, Case{"Cancel", {Qt::Key_Tab, Qt::Key_Space}}}) {
+        remove->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&window, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question->property("opened").toBool(); })) << c.name;
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(&window, key);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !question->property("visible").toBool(); })) << c.name;
+        EXPECT_EQ(window.activeFocusItem(), remove)
+            << c.name << " left the focus on "
+            << (window.activeFocusItem() ? window.activeFocusItem()->metaObject()->className() : "nothing");
+        EXPECT_EQ(store->recordings().size(), 1u) << c.name;
+    }
+}
+
 // The take controls after a failed save, and the delete question over the
 // comparison list (drawn with the window, where its overlay lives).
 TEST_F(VoiceTestViews, RendersASaveFailureAndTheDeleteQuestion)
