@@ -187,6 +187,11 @@ Item {
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         onContentYChanged: if (!page.adjusting) page.holdAnchor()
 
+        // Tab brings a control below the fold into view.
+        FocusInView {
+            view: scroller
+        }
+
         Column {
             id: column
             y: 46

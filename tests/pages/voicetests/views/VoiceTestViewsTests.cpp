@@ -653,6 +653,35 @@ TEST_F(VoiceTestViews, Renders)
     renderAll(QStringLiteral("compare-polish"), [this] { page->setProperty("guided", false); });
 }
 
+// Tab through the comparison list of several takes in a short window: each
+// control it reaches is brought whole into the page's view.
+TEST_F(VoiceTestViews, TabBringsEveryTakesControlIntoView)
+{
+    for (int take = 0; take < 4; ++take)
+        saveTake(std::nullopt, 3.02);
+    QQuickItem* frame = loadPage({980, 600});
+    ASSERT_TRUE(frame);
+    page->setProperty("guided", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsOf(page).size() == 4; }));
+    QQuickItem* scroller = child(page, "testsScroll");
+    QQuickWindow& window = harness->window();
+    int reached = 0;
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QQuickItem* focused = window.activeFocusItem();
+        ASSERT_TRUE(focused) << "step " << step;
+        if (!scroller->isAncestorOf(focused))
+            continue;
+        ++reached;
+        const QRectF shown = focused->mapRectToItem(scroller, focused->boundingRect());
+        EXPECT_TRUE(shown.top() >= -0.5 && shown.bottom() <= scroller->height() + 0.5)
+            << "step " << step << ": Tab reached " << focused->objectName().toStdString() << " at "
+            << shown.top() << ", out of the page's view";
+    }
+    EXPECT_GT(reached, 8);
+}
+
 // The delete question asked from the keyboard: Escape or Cancel close it,
 // leaving the keyboard on the take's delete button and the take in place.
 TEST_F(VoiceTestViews, TheDeleteQuestionGivesTheFocusBackToItsButton)
