@@ -240,6 +240,27 @@ TEST_F(KeyboardWalk, TheSidebarChangesThePageWithReturnEnterAndSpace)
     }
 }
 
+// The sidebar's appearance picker, opened with Space on its option, is
+// walked by Tab from left to right, as its options stand.
+TEST_F(KeyboardWalk, TabGoesThroughTheOpenAppearancePickerFromLeftToRight)
+{
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(tabTo("themeOption_system"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(tabTo("settingsButton"));
+    QStringList options;
+    qreal lastX = -1;
+    for (press(Qt::Key_Tab); focused() && focused()->objectName().startsWith(QLatin1String("themeOption_"));
+         press(Qt::Key_Tab)) {
+        const qreal x = focused()->mapToScene(QPointF(0, 0)).x();
+        options << focused()->objectName();
+        EXPECT_GT(x, lastX) << "Tab went left to " << focused()->objectName().toStdString();
+        lastX = x;
+        ASSERT_LT(options.size(), 4);
+    }
+    EXPECT_EQ(options.size(), 3) << options.join(QLatin1Char(' ')).toStdString();
+}
+
 // Every control Tab reaches in a scrolling page shows whole: the page
 // scrolls to bring one below the fold into view.
 TEST_F(KeyboardWalk, TabShowsEveryControlItReachesOnTheScrollingPages)

@@ -55,6 +55,11 @@ Item {
         height: parent.height
         width: 0
 
+        // Tab goes through the options as they stand, left to right.
+        PositionTabOrder {
+            target: rightEdge
+        }
+
         Repeater {
             model: rules.all
             IconButton {
