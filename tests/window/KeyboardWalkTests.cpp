@@ -130,27 +130,19 @@ TEST_F(HistoryKeyboard, SearchMenuAndEditorWorkFromTheKeyboardAndKeepTheFocusInT
     EXPECT_EQ(focused(), more);
     EXPECT_TRUE(wholeInView(more));
 
-    // Escape in the editor cancels it, Ctrl+Return saves it; either way the
-    // keyboard is back on More.
-    struct Case {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QString kept;
-    };
-    for (const Case& c :
-         {Case{"Escape", Qt::Key_Escape, {}, QStringLiteral("xDictation number 0")},
-          Case{"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, QStringLiteral("yxDictation number 0")}}) {
-        press(Qt::Key_Space);
-        press(Qt::Key_Down);
-        press(Qt::Key_Return);
-        ASSERT_EQ(focused()->objectName(), QStringLiteral("transcriptEditor")) << c.name;
-        press(Qt::Key_Y);
-        press(c.key, c.modifiers);
-        EXPECT_EQ(find("transcriptEditor"), nullptr) << c.name << " closes the editor";
-        EXPECT_EQ(newestText(), c.kept) << c.name;
-        EXPECT_EQ(focused(), more) << c.name;
-    }
+    // Cancel from the keyboard throws the draft away and also leaves the
+    // keyboard on More.
+    press(Qt::Key_Space);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("transcriptEditor"));
+    press(Qt::Key_Y);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("cancelButton"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(find("transcriptEditor"), nullptr) << "Cancel closes the editor";
+    EXPECT_EQ(newestText(), QStringLiteral("xDictation number 0"));
+    EXPECT_EQ(focused(), more);
 }
 
 // The entry a control belongs to, empty when it is in no row.

@@ -352,16 +352,10 @@ Item {
                     Accessible.name: qsTr("Edit transcript")
                     onTextChanged: entry.page.draft = text
                     // Tab leaves the text for Cancel and Save instead of
-                    // typing a tab; Escape cancels, Ctrl+Return saves.
+                    // typing a tab. The editor binds no other keys: Return
+                    // types a line break.
                     Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
-                    Keys.onEscapePressed: editor.cancel()
-                    Keys.onReturnPressed: event => {
-                        if ((event.modifiers & Qt.ControlModifier) && entry.page.canSave)
-                            editor.save()
-                        else
-                            event.accepted = false
-                    }
                     Component.onCompleted: {
                         if (entry.page.takeEditorFocus())
                             forceActiveFocus()
