@@ -1,49 +1,25 @@
 #include "FocusAfterRemoval.h"
 
+#include "ReadingOrder.h"
+
 #include <QQuickItem>
 
 namespace olvarin::design {
-
-namespace {
-
-bool before(QPointF a, QPointF b)
-{
-    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-}
-
-} // namespace
 
 void FocusAfterRemoval::setView(QQuickItem* view)
 {
     if (m_view == view)
         return;
-    if (m_view)
-        disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
-    if (m_view)
-        connect(m_view, &QQuickItem::windowChanged, this, &FocusAfterRemoval::followWindow);
-    followWindow(m_view ? m_view->window() : nullptr);
+    m_focus.setItem(view);
     emit viewChanged();
-}
-
-void FocusAfterRemoval::followWindow(QQuickWindow* window)
-{
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
-    if (m_window)
-        connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &FocusAfterRemoval::focusMoved);
-}
-
-QQuickItem* FocusAfterRemoval::content() const
-{
-    return m_view ? m_view->property("contentItem").value<QQuickItem*>() : nullptr;
 }
 
 void FocusAfterRemoval::focusMoved()
 {
-    QQuickItem* focused = m_window ? m_window->activeFocusItem() : nullptr;
-    QQuickItem* inside = content();
+    QQuickWindow* window = m_focus.window();
+    QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+    QQuickItem* inside = scrolledContent(m_view);
     if (!focused || !inside)
         return;
     if (inside->isAncestorOf(focused)) {
@@ -59,8 +35,9 @@ void FocusAfterRemoval::focusMoved()
 
 void FocusAfterRemoval::refocus()
 {
-    QQuickItem* inside = content();
-    if (!m_view || !inside || !m_window || m_window->activeFocusItem() != m_view || !m_lastPlace)
+    QQuickItem* inside = scrolledContent(m_view);
+    QQuickWindow* window = m_focus.window();
+    if (!inside || !window || window->activeFocusItem() != m_view || !m_lastPlace)
         return;
     QMetaObject::invokeMethod(m_view, "forceLayout");
     QQuickItem* chosen = nullptr;
@@ -71,7 +48,7 @@ void FocusAfterRemoval::refocus()
         if (!item || !inside->isAncestorOf(item))
             break;
         chosen = item;
-        if (!before(item->mapToItem(inside, QPointF(0, 0)), *m_lastPlace))
+        if (!readsBefore(item->mapToItem(inside, QPointF(0, 0)), *m_lastPlace))
             break;
     }
     if (chosen)

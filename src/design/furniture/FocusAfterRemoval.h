@@ -1,10 +1,10 @@
 #pragma once
 
+#include "WindowFocusWatch.h"
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQuickWindow>
 #include <optional>
 
 class QQuickItem;
@@ -30,16 +30,12 @@ public:
 signals:
     void viewChanged();
 
-private slots:
-    void followWindow(QQuickWindow* window);
-    void focusMoved();
-
 private:
-    QQuickItem* content() const;
+    void focusMoved();
     void refocus();
 
     QPointer<QQuickItem> m_view;
-    QPointer<QQuickWindow> m_window;
+    WindowFocusWatch m_focus{[this] { focusMoved(); }};
     // Where the control last focused in the view stood, in content
     // coordinates; none when the focus left the view by a person's choice.
     std::optional<QPointF> m_lastPlace;

@@ -20,30 +20,15 @@ void FocusInView::setView(QQuickItem* view)
 {
     if (m_view == view)
         return;
-    if (m_view)
-        disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
-    if (m_view)
-        connect(m_view, &QQuickItem::windowChanged, this, &FocusInView::followWindow);
-    followWindow(m_view ? m_view->window() : nullptr);
+    m_focus.setItem(view);
     emit viewChanged();
-}
-
-void FocusInView::followWindow(QQuickWindow* window)
-{
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
-    if (m_window)
-        connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &FocusInView::reveal);
 }
 
 void FocusInView::reveal()
 {
-    if (!m_view || !m_window)
-        return;
-    QQuickItem* focused = m_window->activeFocusItem();
-    auto* content = m_view->property("contentItem").value<QQuickItem*>();
+    QQuickItem* focused = m_focus.window() ? m_focus.window()->activeFocusItem() : nullptr;
+    QQuickItem* content = scrolledContent(m_view);
     if (!focused || !content || !content->isAncestorOf(focused))
         return;
     // Scrolling can make rows and lay them out anew, which moves the control:

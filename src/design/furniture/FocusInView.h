@@ -1,9 +1,9 @@
 #pragma once
 
+#include "WindowFocusWatch.h"
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQuickWindow>
 
 class QQuickItem;
 
@@ -31,13 +31,11 @@ public:
 signals:
     void viewChanged();
 
-private slots:
-    void followWindow(QQuickWindow* window);
+private:
     void reveal();
 
-private:
     QPointer<QQuickItem> m_view;
-    QPointer<QQuickWindow> m_window;
+    WindowFocusWatch m_focus{[this] { reveal(); }};
 };
 
 } // namespace olvarin::design

@@ -1,5 +1,7 @@
 #include "PositionTabOrder.h"
 
+#include "ReadingOrder.h"
+
 #include <QQuickItem>
 #include <algorithm>
 
@@ -50,7 +52,7 @@ void PositionTabOrder::arrange(QQuickItem* container)
     const QList<QQuickItem*> children = container->childItems();
     QList<QQuickItem*> ordered = children;
     std::stable_sort(ordered.begin(), ordered.end(), [](const QQuickItem* a, const QQuickItem* b) {
-        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        return readsBefore(a->position(), b->position());
     });
     if (ordered == children)
         return;
